@@ -1,0 +1,115 @@
+#include "asynchttpreply.h"
+
+#include "networkexception.h"
+#include "threadstorage.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <functional>
+
+namespace {
+
+using Issue = std::function<QNetworkReply*(QNetworkAccessManager*)>;
+
+bool onGuiThread()
+{
+    return QCoreApplication::instance()
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
+{
+    const bool guiThread = onGuiThread();
+    QNetworkAccessManager* manager = ThreadStorage::instance()->qnam();
+    QEventLoop loop;
+    QNetworkReply* reply = issue(manager);
+    if (guiThread) {
+        // A manager made for the GUI thread is not stored; it goes with the last reply it made.
+        QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
+    }
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::AllEvents);
+    if (reply->isFinished())
+        return reply;
+    reply->abort();
+    reply->deleteLater();
+    throw NetworkException(QNetworkReply::TimeoutError);
+}
+
+QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [issue = std::move(issue), timeoutMs] {
+        return runBlocking(issue, timeoutMs);
+    });
+}
+
+} // namespace
+
+QFuture<QNetworkReply*> AsyncHttpReply::get(const QNetworkRequest& request)
+{
+    return start([request](QNetworkAccessManager* m) { return m->get(request); },
+                 defaultTimeoutMs);
+}
+
+QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
+                                             const QByteArray& body, int timeoutMs)
+{
+    return start([request, body](QNetworkAccessManager* m) { return m->post(request, body); },
+                 timeoutMs);
+}
+
+QFuture<QNetworkReply*> AsyncHttpReply::sendCustomRequest(const QNetworkRequest& request,
+                                                          const QByteArray& verb,
+                                                          const QByteArray& body, int timeoutMs)
+{
+    return start(
+        [request, verb, body](QNetworkAccessManager* m) {
+            return m->sendCustomRequest(request, verb, body);
+        },
+        timeoutMs);
+}
+
+QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
+                                             QHttpMultiPart* multiPart, int timeoutMs)
+{
+    return start([request, multiPart](
+                     QNetworkAccessManager* m) { return m->post(request, multiPart); },
+                 timeoutMs);
+}
+
+QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
+{
+    const QByteArray body = reply->readAll();
+    const QNetworkReply::NetworkError code = reply->error();
+    reply->deleteLater();
+    if (code != QNetworkReply::NoError)
+        throw NetworkException(code);
+    return QJsonDocument::fromJson(body).object();
+}
+
+PoolWaitGuard::PoolWaitGuard()
+{
+    if (onGuiThread())
+        return;
+    // releaseThread() is only meaningful for a thread of the global pool; Qt offers no direct
+    // test, but the pool's threads are the only non-GUI threads this system starts.
+    QThreadPool::globalInstance()->releaseThread();
+    m_released = true;
+}
+
+PoolWaitGuard::~PoolWaitGuard()
+{
+    if (m_released)
+        QThreadPool::globalInstance()->reserveThread();
+}

@@ -1,0 +1,38 @@
+#include "appcore.h"
+
+#include "aichatcontroller.h"
+#include "appenv.h"
+#include "appmetricapushbridge.h"
+#include "filtersmodel.h"
+
+#include <QJSEngine>
+
+AppCore* AppCore::instance = nullptr;
+
+AppCore::AppCore(QObject* parent)
+    : QObject(parent)
+    , env(new AppEnv)
+    , m_bridge(AppMetricaPushBridge::instance())
+    , m_selectedFiltersModel(new FiltersModel(env))
+    , m_aiChat(new AiChatController(nullptr))
+{
+    m_aiChat->setParent(this);
+    connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);
+    connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
+    connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
+    m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
+}
+
+AppCore* AppCore::create(QQmlEngine*, QJSEngine*)
+{
+    Q_ASSERT(instance);
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+QVariantMap AppCore::takePendingPushPayload()
+{
+    QVariantMap pending;
+    pending.swap(m_pendingPushPayload);
+    return pending;
+}

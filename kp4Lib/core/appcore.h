@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class AiChatController;
+class AppEnv;
+class AppMetricaPushBridge;
+class FiltersModel;
+class QJSEngine;
+Q_MOC_INCLUDE("aichatcontroller.h")
+Q_MOC_INCLUDE("appenv.h")
+Q_MOC_INCLUDE("filtersmodel.h")
+class QQmlEngine;
+
+// The only door from QML into the native core. Created once by the entry function before the
+// interface loads and never destroyed; QML gets it through the singleton factory below.
+class AppCore : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AppCore)
+    QML_SINGLETON
+    Q_PROPERTY(AppEnv* env READ getenv NOTIFY envChanged)
+    Q_PROPERTY(FiltersModel* selectedFiltersModel READ selectedFiltersModel CONSTANT)
+    Q_PROPERTY(AiChatController* aiChat READ aiChat CONSTANT)
+
+public:
+    // No default constructor on purpose: the QML engine would otherwise build its own
+    // instance with `new AppCore` and ignore create().
+    explicit AppCore(QObject* parent);
+
+    static AppCore* instance;
+    static AppCore* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    AppEnv* getenv() const { return env; }
+    FiltersModel* selectedFiltersModel() const { return m_selectedFiltersModel; }
+    AiChatController* aiChat() const { return m_aiChat; }
+
+public slots:
+    QVariantMap takePendingPushPayload();
+
+signals:
+    void envChanged();
+    void error(QString message);
+    void changed();
+    void updateFinished();
+    void pushPayloadOpened(QVariantMap payload);
+    void pushPayloadReceived(QVariantMap payload);
+
+private:
+    AppEnv* env;
+    AppMetricaPushBridge* m_bridge;
+    FiltersModel* m_selectedFiltersModel;
+    AiChatController* m_aiChat;
+    QVariantMap m_pendingPushPayload;
+};

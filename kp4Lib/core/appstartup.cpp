@@ -1,0 +1,35 @@
+#include "appstartup.h"
+
+#include "appcore.h"
+#include "kp4config.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+QUrl AppStartup::mainUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/kp4App/Main.qml"));
+}
+
+void AppStartup::configureApplication(QGuiApplication& app)
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("OwnerDesk"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("ownerdesk.example"));
+    QGuiApplication::setApplicationName(QStringLiteral("OwnerDashboard"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KP4_VERSION_NAME));
+    app.setProperty("VERSION_CODE", QStringLiteral(KP4_VERSION_CODE));
+}
+
+int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
+{
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (!AppCore::instance)
+        AppCore::instance = new AppCore(nullptr);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+    engine.load(rootUrl);
+    return app.exec();
+}

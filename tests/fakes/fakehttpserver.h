@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+// One request as the fake saw it. `url` is absolute: proxied requests carry it in the request
+// line, direct ones are rebuilt from the Host header.
+struct RecordedRequest
+{
+    QByteArray method;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const;
+    QString path() const { return url.path(); }
+    QString host() const { return url.host(); }
+};
+
+// Answers one request, now or later. Once the response is complete, further calls do nothing.
+class FakeResponder
+{
+public:
+    void respond(int status, const QByteArray& body,
+                 const QByteArray& contentType = "application/json");
+    void respondJson(int status, const QJsonValue& json);
+    // A response without Content-Length whose body the caller writes in pieces and ends with
+    // `finish()` (closing the connection), as a server-sent-events stream needs.
+    void startStream(int status, const QByteArray& contentType = "text/event-stream");
+    void write(const QByteArray& bytes);
+    void finish();
+    void drop();
+    bool isOpen() const;
+
+private:
+    friend class FakeHttpServer;
+    QPointer<QTcpSocket> m_socket;
+    bool m_done = false;
+};
+using FakeResponderPtr = std::shared_ptr<FakeResponder>;
+
+// What a route does instead of its handler.
+struct FakeFault
+{
+    // Status answers with `status` and `body` as they stand (not JSON, an array, an error).
+    enum Kind { None, NeverAnswer, Drop, Status };
+    Kind kind = None;
+    int delayMs = 0;
+    int status = 200;
+    QByteArray body;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests and the demo. It can stand as an HTTP proxy
+// for every tenant host, records every request, and lets a test inject faults per route.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(const RecordedRequest&, const FakeResponderPtr&)>;
+
+    explicit FakeHttpServer(QObject* parent = nullptr);
+    ~FakeHttpServer() override;
+
+    // Binds to 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+
+    // Exact path match; `method` "*" matches any method.
+    void route(const QByteArray& method, const QString& path, Handler handler);
+    void routeJson(const QByteArray& method, const QString& path, const QJsonValue& json,
+                   int status = 200);
+    void setFallback(Handler handler);
+    void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
+    void clearFaults();
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const RecordedRequest& request);
+
+private:
+    struct Connection;
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    bool takeRequest(Connection& connection, RecordedRequest& request);
+    void dispatch(const RecordedRequest& request, QTcpSocket* socket);
+    Handler handlerFor(const RecordedRequest& request) const;
+    static QString routeKey(const QByteArray& method, const QString& path);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
+    QHash<QString, Handler> m_routes;
+    QHash<QString, FakeFault> m_faults;
+    Handler m_fallback;
+    QList<RecordedRequest> m_requests;
+};

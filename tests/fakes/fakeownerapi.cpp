@@ -1,0 +1,6 @@
+#include "fakeownerapi.h"
+
+FakeOwnerApi::FakeOwnerApi(QObject* parent)
+    : FakeHttpServer(parent)
+{
+}

@@ -1,0 +1,52 @@
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QNetworkProxy>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir& settingsFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+namespace TestEnvironment {
+
+void prepare()
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("OwnerDeskTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("OwnerDashboardTests"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder().path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder().path());
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void useProxy(quint16 port)
+{
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+}
+
+void clearProxy()
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+QString settingsDir()
+{
+    return settingsFolder().path();
+}
+
+} // namespace TestEnvironment

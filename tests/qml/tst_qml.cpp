@@ -1,0 +1,40 @@
+#include "appcore.h"
+#include "appstartup.h"
+#include "testenvironment.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
+Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
+
+// Hands the QML tests the same modules and the same native singleton the application uses.
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!AppCore::instance)
+            AppCore::instance = new AppCore(nullptr);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+};
+
+static void prepareEnvironment()
+{
+    TestEnvironment::prepare();
+}
+Q_CONSTRUCTOR_FUNCTION(prepareEnvironment)
+
+QUICK_TEST_MAIN_WITH_SETUP(kp4, Setup)
+
+#include "tst_qml.moc"

@@ -1,0 +1,34 @@
+#include "fakeownerapi.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+// The demo owner API (and, as they land, the other demo services) on one local port, acting
+// as an HTTP proxy for every tenant host so the application's URLs stay as in production.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any)."),
+                      QStringLiteral("port"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("port-file"), QStringLiteral("Write the port here."),
+                      QStringLiteral("file")});
+    parser.process(app);
+
+    FakeOwnerApi ownerApi;
+    if (!ownerApi.listen(parser.value(QStringLiteral("port")).toUShort())) {
+        QTextStream(stderr) << "cannot listen\n";
+        return 1;
+    }
+    const QString portText = QString::number(ownerApi.port());
+    if (parser.isSet(QStringLiteral("port-file"))) {
+        QFile file(parser.value(QStringLiteral("port-file")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(portText.toUtf8());
+    }
+    QTextStream(stdout) << "demo services on 127.0.0.1:" << portText << Qt::endl;
+    return app.exec();
+}
