@@ -59,6 +59,13 @@ struct FakeFault
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+
+    static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}}; }
+    static FakeFault dropConnection(int delayMs = 0) { return {Drop, delayMs, 200, {}}; }
+    static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)
+    {
+        return {Status, delayMs, status, body};
+    }
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests and the demo. It can stand as an HTTP proxy
