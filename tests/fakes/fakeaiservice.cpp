@@ -192,17 +192,17 @@ QList<FakeAiEvent> FakeAiService::demoScript()
         return QJsonObject{{QStringLiteral("name"), n}};
     };
     const QJsonArray sources{
-        QJsonObject{{QStringLiteral("title"), QStringLiteral("Продажи за день")},
-                    {QStringLiteral("url"), QStringLiteral("https://help.example.net/sales")}}};
+            QJsonObject{{QStringLiteral("title"), QStringLiteral("Продажи за день")},
+                        {QStringLiteral("url"), QStringLiteral("https://help.example.net/sales")}}};
     return {
-        {QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
-        {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
-        {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))},
-        {QStringLiteral("token"), text(QStringLiteral("Сегодня выручка "))},
-        {QStringLiteral("token"), text(QStringLiteral("составила **48 250 ₽**, "))},
-        {QStringLiteral("token"), text(QStringLiteral("это на 12% больше, чем неделю назад."))},
-        {QStringLiteral("sources"), {{QStringLiteral("sources"), sources}}},
-        {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
+            {QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
+            {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
+            {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))},
+            {QStringLiteral("token"), text(QStringLiteral("Сегодня выручка "))},
+            {QStringLiteral("token"), text(QStringLiteral("составила **48 250 ₽**, "))},
+            {QStringLiteral("token"), text(QStringLiteral("это на 12% больше, чем неделю назад."))},
+            {QStringLiteral("sources"), {{QStringLiteral("sources"), sources}}},
+            {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
     };
 }
 
@@ -228,7 +228,7 @@ void FakeAiService::answer(const QString& path, const FakeResponderPtr& responde
 {
     const int delay = m_delays.value(path);
     const QByteArray bytes =
-        status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+            status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     if (delay <= 0) {
         responder->respond(status, bytes);
         return;
@@ -321,8 +321,8 @@ void FakeAiService::handleFiles(const RecordedRequest& request, const FakeRespon
         const qsizetype end = start < 0 ? -1 : request.body.indexOf('"', start + marker.size());
         if (end < 0)
             return answer(request.path(), responder, 400, error(QStringLiteral("Нет файла")));
-        const QString name =
-            QString::fromUtf8(request.body.mid(start + marker.size(), end - start - marker.size()));
+        const QString name = QString::fromUtf8(
+                request.body.mid(start + marker.size(), end - start - marker.size()));
         const QString fileId = QStringLiteral("file-%1").arg(m_nextId++);
         m_files.insert(fileId, name);
         return answer(request.path(), responder, 201,
@@ -356,8 +356,8 @@ void FakeAiService::handleReports(const RecordedRequest& request, const FakeResp
         for (int i = offset; i < m_reports.size() && page.size() < limit; ++i)
             page.append(m_reports.at(i));
         return answer(
-            request.path(), responder, 200,
-            {{QStringLiteral("reports"), page}, {QStringLiteral("unreadCount"), unread()}});
+                request.path(), responder, 200,
+                {{QStringLiteral("reports"), page}, {QStringLiteral("unreadCount"), unread()}});
     }
     for (qsizetype i = 0; i < m_reports.size() && segments.size() >= 3; ++i) {
         QJsonObject report = m_reports.at(i).toObject();
@@ -406,8 +406,8 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
     }
     QJsonArray& messages = m_messages[conversationId];
     messages.append(
-        QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                    {QStringLiteral("content"), body.value(QStringLiteral("message"))}});
+            QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                        {QStringLiteral("content"), body.value(QStringLiteral("message"))}});
     messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                 {QStringLiteral("content"), reply},
                                 {QStringLiteral("runId"), m_lastRunId}});
@@ -420,7 +420,7 @@ void FakeAiService::handleResume(const RecordedRequest& request, const FakeRespo
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
     const QUrlQuery query(request.url);
     const auto run =
-        m_runs.constFind(query.queryItemValue(QStringLiteral("runId"), QUrl::FullyDecoded));
+            m_runs.constFind(query.queryItemValue(QStringLiteral("runId"), QUrl::FullyDecoded));
     if (run == m_runs.cend())
         return answer(request.path(), responder, 404, error(QStringLiteral("Прогон не найден")));
     stream(responder, *run, query.queryItemValue(QStringLiteral("lastEventId")).toLongLong());

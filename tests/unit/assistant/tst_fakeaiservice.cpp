@@ -74,7 +74,7 @@ QByteArray TestFakeAiService::readStream(QNetworkReply* reply)
 QString TestFakeAiService::startRun()
 {
     QNetworkReply* reply =
-        send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})");
+            send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})");
     readStream(reply);
     return m_ai->lastRunId();
 }
@@ -106,12 +106,12 @@ void TestFakeAiService::streamBytesDoNotDependOnChunking()
 {
     QFETCH(int, chunkBytes);
     const QByteArray whole =
-        readStream(send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})"));
+            readStream(send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})"));
     FakeStreamPlan plan;
     plan.chunkBytes = chunkBytes;
     m_ai->queueStreamPlan(plan);
     const QByteArray chunked =
-        readStream(send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})"));
+            readStream(send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})"));
     // Only the run id differs between the two runs.
     QCOMPARE(QString::fromUtf8(chunked).replace(m_ai->lastRunId(), "R"),
              QString::fromUtf8(whole).replace(QRegularExpression("run-\\d+"), "R"));
@@ -127,14 +127,14 @@ void TestFakeAiService::resumeReplaysAfterLastEventId()
 {
     const QString runId = startRun();
     const QByteArray bytes = readStream(
-        send("GET", QStringLiteral("/api/chat/v2/resume?runId=%1&lastEventId=3").arg(runId)));
+            send("GET", QStringLiteral("/api/chat/v2/resume?runId=%1&lastEventId=3").arg(runId)));
     SseParser parser;
     const QList<SseEvent> events = parser.feed(bytes);
     QCOMPARE(events.size(), FakeAiService::demoScript().size() - 2);
     QCOMPARE(events.first().id, 4);
 
     QNetworkReply* unknown =
-        send("GET", QStringLiteral("/api/chat/v2/resume?runId=x&lastEventId=0"));
+            send("GET", QStringLiteral("/api/chat/v2/resume?runId=x&lastEventId=0"));
     readStream(unknown);
     QCOMPARE(unknown->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
 }
@@ -147,7 +147,7 @@ void TestFakeAiService::streamStopsEarlyWithKeepalives()
     plan.keepaliveEvery = 1;
     m_ai->queueStreamPlan(plan);
     QNetworkReply* reply =
-        send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})");
+            send("POST", QStringLiteral("/api/chat/v2"), R"({"conversationId":"c"})");
     const QByteArray bytes = readStream(reply);
     SseParser parser;
     QCOMPARE(parser.feed(bytes).size(), 2);
