@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kpexception.h"
 #include "kpllmapi.h"
 
 #include <QFuture>
