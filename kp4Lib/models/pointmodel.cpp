@@ -18,8 +18,10 @@ QHash<QString, QJsonObject> openShiftsByPoint(const QJsonArray& shifts)
             || !shift.value(QLatin1String("deleted_at")).toString().isEmpty()) {
             continue;
         }
-        const QString point =
-                shift.value(QLatin1String("point")).toObject().value(QLatin1String("uuid")).toString();
+        const QString point = shift.value(QLatin1String("point"))
+                                      .toObject()
+                                      .value(QLatin1String("uuid"))
+                                      .toString();
         if (!open.contains(point))
             open.insert(point, shift);
     }
@@ -151,9 +153,9 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
         const auto shift = open.constFind(point->uuid);
         if (shift == open.cend())
             continue;
-        const QDateTime opened = QDateTime::fromString(
-                shift->value(QLatin1String("created_at")).toString(),
-                QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QDateTime opened =
+                QDateTime::fromString(shift->value(QLatin1String("created_at")).toString(),
+                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         if (opened.isValid() && opened.toSecsSinceEpoch() > 0)
             point->currentShiftCreatedAt = opened.toSecsSinceEpoch();
     }

@@ -13,9 +13,14 @@
 
 namespace {
 
-QJsonObject pointJson(int id, const QString& uuid, const QString& name, const QJsonObject& shift = {})
+QJsonObject pointJson(int id, const QString& uuid, const QString& name,
+                      const QJsonObject& shift = {})
 {
-    return {{"id", id}, {"uuid", uuid}, {"name", name}, {"address", "ул. " + name}, {"shift", shift}};
+    return {{"id", id},
+            {"uuid", uuid},
+            {"name", name},
+            {"address", "ул. " + name},
+            {"shift", shift}};
 }
 
 // Three points: 1 "p1" "Центр", 2 "p2" "Вокзал", 3 "p3" "Парк".
@@ -259,29 +264,42 @@ void TestPointModel::chipsOfTheSelectedPoints()
     PointModel model;
     fillThree(model);
     model.syncSelectionByUuids({"p3", "p2"});
-    const QJsonArray expected{
-            QJsonObject{{"type", "point"},
-                        {"title", "Вокзал"},
-                        {"data", QJsonObject{{"uuid", "p2"}, {"key", "p2"}}}},
-            QJsonObject{{"type", "point"},
-                        {"title", "Парк"},
-                        {"data", QJsonObject{{"uuid", "p3"}, {"key", "p3"}}}}};
+    const QJsonArray expected{QJsonObject{{"type", "point"},
+                                          {"title", "Вокзал"},
+                                          {"data", QJsonObject{{"uuid", "p2"}, {"key", "p2"}}}},
+                              QJsonObject{{"type", "point"},
+                                          {"title", "Парк"},
+                                          {"data", QJsonObject{{"uuid", "p3"}, {"key", "p3"}}}}};
     QCOMPARE(model.buildFilterSelections(), expected);
 }
 
 void TestPointModel::sumOfTheSelectedPoints()
 {
     PointModel model;
-    const QJsonObject first{{"table_all", 10}, {"table_busy", 4},  {"open_orders", 2},
-                            {"guests", 30},    {"receipts", 3},    {"discount_sum", 500},
-                            {"profit", 7000},  {"revenue", 10000}, {"replenishment_bonus", 11},
-                            {"expense_bonus", 5}, {"awaiting_profit", 900}, {"food_cost", 3000},
-                            {"payment_types", QJsonArray{QJsonObject{{"uuid", "cash"}, {"amount", 6000}, {"type", "cash"}},
-                                                         QJsonObject{{"uuid", "card"}, {"amount", 4000}}}}};
-    const QJsonObject second{{"table_all", 5}, {"receipts", 4}, {"revenue", 20001},
-                             {"profit", 1}, {"food_cost", 250},
-                             {"payment_types", QJsonArray{QJsonObject{{"uuid", "card"}, {"amount", 20001}},
-                                                          QJsonObject{{"uuid", "bonus"}, {"amount", 7}}}}};
+    const QJsonObject first{
+            {"table_all", 10},
+            {"table_busy", 4},
+            {"open_orders", 2},
+            {"guests", 30},
+            {"receipts", 3},
+            {"discount_sum", 500},
+            {"profit", 7000},
+            {"revenue", 10000},
+            {"replenishment_bonus", 11},
+            {"expense_bonus", 5},
+            {"awaiting_profit", 900},
+            {"food_cost", 3000},
+            {"payment_types",
+             QJsonArray{QJsonObject{{"uuid", "cash"}, {"amount", 6000}, {"type", "cash"}},
+                        QJsonObject{{"uuid", "card"}, {"amount", 4000}}}}};
+    const QJsonObject second{
+            {"table_all", 5},
+            {"receipts", 4},
+            {"revenue", 20001},
+            {"profit", 1},
+            {"food_cost", 250},
+            {"payment_types", QJsonArray{QJsonObject{{"uuid", "card"}, {"amount", 20001}},
+                                         QJsonObject{{"uuid", "bonus"}, {"amount", 7}}}}};
     model.update({{"points", QJsonArray{pointJson(1, "p1", "Центр", first),
                                         pointJson(2, "p2", "Вокзал", {{"revenue", 99999}}),
                                         pointJson(3, "p3", "Парк", second)}}});
@@ -328,10 +346,10 @@ void TestPointModel::currentShiftOpeningTimes()
     closed.insert("closed_at", "2025-03-01 20:00:00");
     QJsonObject deleted = openShift("p2", "2025-03-01 07:30:00");
     deleted.insert("deleted_at", "2025-03-01 08:00:00");
-    model.updateLastGeneralShifts({{"shifts", QJsonArray{closed, deleted,
-                                                          openShift("p1", "2025-03-01 08:00:00"),
-                                                          openShift("p1", "2025-03-01 09:00:00"),
-                                                          openShift("p3", "garbage")}}});
+    model.updateLastGeneralShifts(
+            {{"shifts",
+              QJsonArray{closed, deleted, openShift("p1", "2025-03-01 08:00:00"),
+                         openShift("p1", "2025-03-01 09:00:00"), openShift("p3", "garbage")}}});
     QCOMPARE(resets.count(), 1);
     QCOMPARE(model.index(0, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(),
              localEpoch("2025-03-01 08:00:00"));

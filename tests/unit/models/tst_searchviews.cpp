@@ -40,10 +40,11 @@ QJsonObject shiftJson(const QString& uuid, int number, const QString& point,
 
 void fillShifts(ShiftModel& model)
 {
-    model.update({{"shifts", QJsonArray{shiftJson("a", 101, "p1", "2025-03-01 09:00:00", "Ольга"),
-                                        shiftJson("b", 102, "p2", "2025-03-01 10:00:00", "Пётр"),
-                                        shiftJson("c", 103, "p1", "2025-03-02 09:00:00", "Ольга"),
-                                        shiftJson("d", 204, "p3", "2025-02-11 09:00:00", "Анна")}}});
+    model.update(
+            {{"shifts", QJsonArray{shiftJson("a", 101, "p1", "2025-03-01 09:00:00", "Ольга"),
+                                   shiftJson("b", 102, "p2", "2025-03-01 10:00:00", "Пётр"),
+                                   shiftJson("c", 103, "p1", "2025-03-02 09:00:00", "Ольга"),
+                                   shiftJson("d", 204, "p3", "2025-02-11 09:00:00", "Анна")}}});
 }
 
 QStringList column(const QAbstractItemModel& model, int role)
