@@ -14,6 +14,14 @@ const QString kInfo = QStringLiteral("info");
 const QString kCalling = QStringLiteral("calling");
 const QString kDone = QStringLiteral("done");
 
+ChatMessagesModel::ChatRow makeRow(const QString& type, const QString& content)
+{
+    ChatMessagesModel::ChatRow row;
+    row.type = type;
+    row.content = content;
+    return row;
+}
+
 } // namespace
 
 ChatMessagesModel::ChatMessagesModel(QObject* parent)
@@ -76,9 +84,7 @@ void ChatMessagesModel::clearModel()
 
 void ChatMessagesModel::appendUser(const QString& text, const QVariantList& attachments)
 {
-    ChatRow row;
-    row.type = kUser;
-    row.content = text;
+    ChatRow row = makeRow(kUser, text);
     row.attachments = attachments;
     appendRow(std::move(row));
 }
@@ -92,9 +98,7 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         changed(int(m_rows.size()) - 1, ContentRole);
         return;
     }
-    ChatRow row;
-    row.type = kAssistant;
-    row.content = text;
+    ChatRow row = makeRow(kAssistant, text);
     row.isStreaming = true;
     appendRow(std::move(row));
 }
@@ -119,9 +123,7 @@ void ChatMessagesModel::truncateLastText(int length)
 
 void ChatMessagesModel::appendToolCall(const QString& name)
 {
-    ChatRow row;
-    row.type = kTool;
-    row.content = name;
+    ChatRow row = makeRow(kTool, name);
     row.toolStatus = kCalling;
     appendRow(std::move(row));
 }
@@ -148,18 +150,14 @@ void ChatMessagesModel::markToolDone(const QString& name)
 
 void ChatMessagesModel::appendFile(const QString& fileId, const QString& name)
 {
-    ChatRow row;
-    row.type = kFile;
-    row.content = name;
+    ChatRow row = makeRow(kFile, name);
     row.fileId = fileId;
     appendRow(std::move(row));
 }
 
 void ChatMessagesModel::appendInfo(const QString& text)
 {
-    ChatRow row;
-    row.type = kInfo;
-    row.content = text;
+    ChatRow row = makeRow(kInfo, text);
     appendRow(std::move(row));
 }
 
@@ -215,9 +213,7 @@ void ChatMessagesModel::loadFromMessagesJson(const QJsonArray& messages)
         const QJsonObject message = element.toObject();
         const QString role = message.value(QLatin1String("role")).toString();
         if (role == kUser) {
-            ChatRow row;
-            row.type = kUser;
-            row.content = message.value(QLatin1String("content")).toString();
+            ChatRow row = makeRow(kUser, message.value(QLatin1String("content")).toString());
             row.attachments = message.value(QLatin1String("blocks"))
                                       .toObject()
                                       .value(QLatin1String("attachments"))
@@ -241,9 +237,7 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 {
     const QString content = message.value(QLatin1String("content")).toString();
     if (!content.isEmpty()) {
-        ChatRow row;
-        row.type = kAssistant;
-        row.content = content;
+        ChatRow row = makeRow(kAssistant, content);
         rows.append(std::move(row));
         answerRow = int(rows.size()) - 1;
     }
@@ -254,9 +248,8 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
                                             .value(QLatin1String("function"))
                                             .toObject()
                                             .value(QLatin1String("name"));
-            ChatRow row;
-            row.type = kTool;
-            row.content = name.isString() ? name.toString() : QStringLiteral("unknown");
+            ChatRow row =
+                    makeRow(kTool, name.isString() ? name.toString() : QStringLiteral("unknown"));
             row.toolStatus = kDone;
             rows.append(std::move(row));
         }
@@ -280,9 +273,7 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
         if (!file.isObject())
             continue;
         const QJsonObject object = file.toObject();
-        ChatRow row;
-        row.type = kFile;
-        row.content = object.value(QLatin1String("name")).toString();
+        ChatRow row = makeRow(kFile, object.value(QLatin1String("name")).toString());
         row.fileId = object.value(QLatin1String("fileId")).toString();
         rows.append(std::move(row));
     }
