@@ -57,9 +57,12 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// The business, the point and the models live as long as the process; nothing deletes this
-// object, so nothing is released here either.
-AppEnv::~AppEnv() = default;
+// In the application nothing destroys this object; tests do, and get everything back.
+AppEnv::~AppEnv()
+{
+    delete point;
+    delete business;
+}
 
 void AppEnv::createModels()
 {

@@ -167,9 +167,9 @@ void TestCatalogueEntities::writeOffDate_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QDateTime>("expected");
-    QTest::newRow("processed")
-            << QByteArray(R"({"processed_at": "2024-03-02 12:00:00", "created_at": "2024-03-01 09:00:00"})")
-            << QDateTime(QDate(2024, 3, 2), QTime(12, 0));
+    QTest::newRow("processed") << QByteArray(
+            R"({"processed_at": "2024-03-02 12:00:00", "created_at": "2024-03-01 09:00:00"})")
+                               << QDateTime(QDate(2024, 3, 2), QTime(12, 0));
     QTest::newRow("empty processed_at takes created_at")
             << QByteArray(R"({"processed_at": "", "created_at": "2024-03-01 09:00:00"})")
             << QDateTime(QDate(2024, 3, 1), QTime(9, 0));
@@ -192,9 +192,9 @@ void TestCatalogueEntities::writeOffAuthor_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("author");
-    QTest::newRow("both names")
-            << QByteArray(R"({"createdBy": {"userGeneral": {"firstname": "Анна", "lastname": "Котова"}}})")
-            << QStringLiteral("Анна Котова");
+    QTest::newRow("both names") << QByteArray(
+            R"({"createdBy": {"userGeneral": {"firstname": "Анна", "lastname": "Котова"}}})")
+                                << QStringLiteral("Анна Котова");
     QTest::newRow("last name only")
             << QByteArray(R"({"createdBy": {"userGeneral": {"lastname": "Котова"}}})")
             << QStringLiteral("Котова");
@@ -236,8 +236,7 @@ void TestCatalogueEntities::categoryRoundTrip()
     Category category;
     category.fromJson(object(R"({"id": 3, "parent_id": 1, "uuid": "k", "name": "Напитки",
         "sub_categories": {"id": 4}})"));
-    QCOMPARE(category.toJson(),
-             object(R"({"id": 3, "parent_id": 1, "uuid": "k", "name": "Напитки",
+    QCOMPARE(category.toJson(), object(R"({"id": 3, "parent_id": 1, "uuid": "k", "name": "Напитки",
                  "sub_categories": []})"));
 }
 

@@ -80,23 +80,20 @@ void TestClientEntity::numbersAreReadStrictly_data()
     QTest::addColumn<int>("percent");
     QTest::addColumn<QString>("phone");
 
-    QTest::newRow("whole numbers") << QByteArray(R"({"id": 12, "bonus_programm_percent": 10})")
-                                   << 12 << 10 << QString();
+    QTest::newRow("whole numbers")
+            << QByteArray(R"({"id": 12, "bonus_programm_percent": 10})") << 12 << 10 << QString();
     QTest::newRow("whole number written as a fraction")
             << QByteArray(R"({"id": 12.0})") << 12 << 0 << QString();
     QTest::newRow("fraction") << QByteArray(R"({"id": 12.5})") << 0 << 0 << QString();
     QTest::newRow("digits as text")
-            << QByteArray(R"({"id": "12", "bonus_programm_percent": "10"})") << 0 << 0
-            << QString();
+            << QByteArray(R"({"id": "12", "bonus_programm_percent": "10"})") << 0 << 0 << QString();
     QTest::newRow("beyond int") << QByteArray(R"({"id": 3000000000})") << 0 << 0 << QString();
     QTest::newRow("boolean and null")
-            << QByteArray(R"({"id": true, "bonus_programm_percent": null})") << 0 << 0
-            << QString();
+            << QByteArray(R"({"id": true, "bonus_programm_percent": null})") << 0 << 0 << QString();
     QTest::newRow("phone as a number")
             << QByteArray(R"({"phone_number": 79001234567})") << 0 << 0 << QString();
-    QTest::newRow("phone as text")
-            << QByteArray(R"({"phone_number": "79001234567"})") << 0 << 0
-            << QStringLiteral("79001234567");
+    QTest::newRow("phone as text") << QByteArray(R"({"phone_number": "79001234567"})") << 0 << 0
+                                   << QStringLiteral("79001234567");
 }
 
 void TestClientEntity::numbersAreReadStrictly()

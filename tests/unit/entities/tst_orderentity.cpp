@@ -99,8 +99,7 @@ void TestOrderEntity::dates_data()
     QTest::addColumn<QDateTime>("expected");
     QTest::newRow("pattern") << QJsonValue(QStringLiteral("2024-03-01 18:05:07"))
                              << QDateTime(QDate(2024, 3, 1), QTime(18, 5, 7), Qt::LocalTime);
-    QTest::newRow("ISO with T") << QJsonValue(QStringLiteral("2024-03-01T18:05:07"))
-                                << QDateTime();
+    QTest::newRow("ISO with T") << QJsonValue(QStringLiteral("2024-03-01T18:05:07")) << QDateTime();
     QTest::newRow("date only") << QJsonValue(QStringLiteral("2024-03-01")) << QDateTime();
     QTest::newRow("epoch number") << QJsonValue(1709305507) << QDateTime();
 }

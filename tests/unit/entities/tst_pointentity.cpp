@@ -137,7 +137,8 @@ void TestPointEntity::readsIdentityAndShiftFigures()
 void TestPointEntity::shiftThatIsNotAnObject_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::newRow("missing") << QByteArray(R"({"id": 1, "name": "N", "uuid": "U", "address": "A"})");
+    QTest::newRow("missing") << QByteArray(
+            R"({"id": 1, "name": "N", "uuid": "U", "address": "A"})");
     QTest::newRow("array") << QByteArray(R"({"id": 1, "name": "N", "uuid": "U", "address": "A",
         "shift": [{"revenue": 5}]})");
     QTest::newRow("text") << QByteArray(R"({"id": 1, "name": "N", "uuid": "U", "address": "A",
@@ -163,16 +164,15 @@ void TestPointEntity::shiftValuesAreReadStrictly_data()
     QTest::addColumn<QJsonValue>("createdAt");
     QTest::addColumn<qint64>("expectedRevenue");
     QTest::addColumn<qint64>("expectedCreatedAt");
-    QTest::newRow("whole numbers") << QJsonValue(1500) << QJsonValue(1709290000) << qint64(1500)
-                                   << qint64(1709290000);
+    QTest::newRow("whole numbers")
+            << QJsonValue(1500) << QJsonValue(1709290000) << qint64(1500) << qint64(1709290000);
     QTest::newRow("written as fractions")
-            << QJsonValue(1500.0) << QJsonValue(1709290000.0) << qint64(1500)
-            << qint64(1709290000);
+            << QJsonValue(1500.0) << QJsonValue(1709290000.0) << qint64(1500) << qint64(1709290000);
     QTest::newRow("fraction, date text")
-            << QJsonValue(1500.5) << QJsonValue(QStringLiteral("2024-03-01 11:00:00"))
-            << qint64(0) << qint64(0);
-    QTest::newRow("text, null") << QJsonValue(QStringLiteral("1500")) << QJsonValue()
-                                << qint64(0) << qint64(0);
+            << QJsonValue(1500.5) << QJsonValue(QStringLiteral("2024-03-01 11:00:00")) << qint64(0)
+            << qint64(0);
+    QTest::newRow("text, null") << QJsonValue(QStringLiteral("1500")) << QJsonValue() << qint64(0)
+                                << qint64(0);
 }
 
 void TestPointEntity::shiftValuesAreReadStrictly()
@@ -180,9 +180,9 @@ void TestPointEntity::shiftValuesAreReadStrictly()
     QFETCH(QJsonValue, revenue);
     QFETCH(QJsonValue, createdAt);
     Point point;
-    point.fromJson({{QStringLiteral("shift"),
-                     QJsonObject{{QStringLiteral("revenue"), revenue},
-                                 {QStringLiteral("created_at"), createdAt}}}});
+    point.fromJson(
+            {{QStringLiteral("shift"), QJsonObject{{QStringLiteral("revenue"), revenue},
+                                                   {QStringLiteral("created_at"), createdAt}}}});
     QTEST(point.revenue, "expectedRevenue");
     QTEST(point.currentShiftCreatedAt, "expectedCreatedAt");
 }
@@ -224,8 +224,8 @@ void TestPointEntity::resetKeepsIdentityAndComparison()
 {
     Point point;
     Business business;
-    for (SalesFigures* figures : {static_cast<SalesFigures*>(&point),
-                                  static_cast<SalesFigures*>(&business)}) {
+    for (SalesFigures* figures :
+         {static_cast<SalesFigures*>(&point), static_cast<SalesFigures*>(&business)}) {
         giveFigures(*figures);
         QSignalSpy changed(figures, &SalesFigures::changed);
         figures->reset();
@@ -248,8 +248,10 @@ void TestPointEntity::mergePaymentTypes_data()
     QTest::addColumn<QByteArray>("merged");
     QTest::newRow("same uuid summed, first keys kept, first-seen order")
             << QByteArray(R"([{"uuid": "A", "amount": 100, "name": "X"}])")
-            << QByteArray(R"([{"uuid": "A", "amount": 50, "name": "Y"}, {"uuid": "B", "amount": 10}])")
-            << QByteArray(R"([{"uuid": "A", "amount": 150, "name": "X"}, {"uuid": "B", "amount": 10}])");
+            << QByteArray(
+                       R"([{"uuid": "A", "amount": 50, "name": "Y"}, {"uuid": "B", "amount": 10}])")
+            << QByteArray(
+                       R"([{"uuid": "A", "amount": 150, "name": "X"}, {"uuid": "B", "amount": 10}])");
     QTest::newRow("both empty") << QByteArray("[]") << QByteArray("[]") << QByteArray("[]");
     QTest::newRow("duplicates within one array")
             << QByteArray(R"([{"uuid": "A", "amount": 100}, {"uuid": "A", "amount": 20}])")
