@@ -38,7 +38,7 @@ TestCase {
 
     function test_figuresAndClientCardAreReachable() {
         compare(AppCore.env.business.revenue, 0)
-        compare(AppCore.env.point.paymentTypes.length, 0)
+        compare(AppCore.env.point.guests, 0)
         verify(AppCore.client !== null)
         compare(AppCore.client.id, 0)
         compare(AppCore.client.uuid, "")
@@ -48,7 +48,7 @@ TestCase {
     function test_fixedValuesCannotBeWritten() {
         let failed = false
         try {
-            AppCore.env.currency = "$"
+            AppCore.env.currency = "$" // qmllint disable property
         } catch (e) {
             failed = true
         }

@@ -134,7 +134,7 @@ void TestAppEnv::firstStartDefaults()
 
 void TestAppEnv::readOnlyValuesAreFixed()
 {
-    qApp->setProperty("VERSION_CODE", QStringLiteral("154"));
+    QCoreApplication::instance()->setProperty("VERSION_CODE", QStringLiteral("154"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.0"));
     AppEnv env(&m_credentials, nullptr);
     QCOMPARE(env.versionName, QStringLiteral("1.2.0"));
