@@ -59,7 +59,7 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// In the application nothing destroys this object; tests do, and get everything back.
+// Nothing destroys this object in the application; tests do.
 AppEnv::~AppEnv()
 {
     delete point;
@@ -69,6 +69,15 @@ AppEnv::~AppEnv()
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    pointModel = new PointModel;
+    filteredPointsModel = new FilteredPointsModel(pointModel);
+
+    paymentStatusFilterModel = new PaymentStatusFilterModel;
+    paymentMethodFilterModel = new PaymentMethodFilterModel;
+    sourceTypeFilterModel = new SourceTypeFilterModel;
+
+    shiftModel = new ShiftModel;
+    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
 }
 
 void AppEnv::loadSettings()
