@@ -58,12 +58,11 @@ QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
 
 QFuture<QNetworkReply*> AsyncHttpReply::get(const QNetworkRequest& request)
 {
-    return start([request](QNetworkAccessManager* m) { return m->get(request); },
-                 defaultTimeoutMs);
+    return start([request](QNetworkAccessManager* m) { return m->get(request); }, defaultTimeoutMs);
 }
 
-QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
-                                             const QByteArray& body, int timeoutMs)
+QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request, const QByteArray& body,
+                                             int timeoutMs)
 {
     return start([request, body](QNetworkAccessManager* m) { return m->post(request, body); },
                  timeoutMs);
@@ -74,18 +73,18 @@ QFuture<QNetworkReply*> AsyncHttpReply::sendCustomRequest(const QNetworkRequest&
                                                           const QByteArray& body, int timeoutMs)
 {
     return start(
-        [request, verb, body](QNetworkAccessManager* m) {
-            return m->sendCustomRequest(request, verb, body);
-        },
-        timeoutMs);
+            [request, verb, body](QNetworkAccessManager* m) {
+                return m->sendCustomRequest(request, verb, body);
+            },
+            timeoutMs);
 }
 
 QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
                                              QHttpMultiPart* multiPart, int timeoutMs)
 {
-    return start([request, multiPart](
-                     QNetworkAccessManager* m) { return m->post(request, multiPart); },
-                 timeoutMs);
+    return start(
+            [request, multiPart](QNetworkAccessManager* m) { return m->post(request, multiPart); },
+            timeoutMs);
 }
 
 QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)

@@ -25,8 +25,8 @@ public:
     static QFuture<QNetworkReply*> post(const QNetworkRequest& request, const QByteArray& body,
                                         int timeoutMs);
     static QFuture<QNetworkReply*> sendCustomRequest(const QNetworkRequest& request,
-                                                     const QByteArray& verb,
-                                                     const QByteArray& body, int timeoutMs);
+                                                     const QByteArray& verb, const QByteArray& body,
+                                                     int timeoutMs);
     // The multipart object stays the caller's and must outlive the request.
     static QFuture<QNetworkReply*> post(const QNetworkRequest& request, QHttpMultiPart* multiPart,
                                         int timeoutMs);

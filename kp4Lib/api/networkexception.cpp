@@ -78,8 +78,7 @@ const char* messageFor(QNetworkReply::NetworkError code)
 
 NetworkException::NetworkException(QNetworkReply::NetworkError code)
     : m_error(code)
-{
-}
+{}
 
 NetworkException::~NetworkException() = default;
 

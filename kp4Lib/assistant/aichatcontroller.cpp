@@ -2,8 +2,7 @@
 
 AiChatController::AiChatController(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 void AiChatController::setDomainProvider(DomainProvider provider)
 {

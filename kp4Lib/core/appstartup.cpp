@@ -31,8 +31,8 @@ int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
     if (!AppCore::instance)
         AppCore::instance = new AppCore(nullptr);
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+            &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+            [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
     engine.load(rootUrl);
     return app.exec();
 }

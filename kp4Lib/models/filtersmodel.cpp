@@ -3,8 +3,7 @@
 FiltersModel::FiltersModel(AppEnv* env, QObject* parent)
     : QAbstractListModel(parent)
     , m_env(env)
-{
-}
+{}
 
 int FiltersModel::rowCount(const QModelIndex& parent) const
 {

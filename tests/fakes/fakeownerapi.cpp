@@ -2,5 +2,4 @@
 
 FakeOwnerApi::FakeOwnerApi(QObject* parent)
     : FakeHttpServer(parent)
-{
-}
+{}

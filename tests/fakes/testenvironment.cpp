@@ -1,5 +1,7 @@
 #include "testenvironment.h"
 
+#include "memorycredentialstore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -22,8 +24,8 @@ namespace TestEnvironment {
 
 void prepare()
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("OwnerDeskTests"));
     QCoreApplication::setApplicationName(QStringLiteral("OwnerDashboardTests"));
@@ -31,12 +33,20 @@ void prepare()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder().path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder().path());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    CredentialStore::setDefaultStore(credentialStore());
+}
+
+MemoryCredentialStore* credentialStore()
+{
+    // Lives to the end of the process, like the AppEnv objects that read it.
+    static auto* store = new MemoryCredentialStore;
+    return store;
 }
 
 void useProxy(quint16 port)
 {
     QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port));
 }
 
 void clearProxy()

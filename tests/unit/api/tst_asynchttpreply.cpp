@@ -71,12 +71,14 @@ void TestAsyncHttpReply::initTestCase()
     QVERIFY(m_server.listen());
     TestEnvironment::useProxy(m_server.port());
     m_defaultThreads = QThreadPool::globalInstance()->maxThreadCount();
-    m_server.route("*", QStringLiteral("/echo"),
-                   [](const RecordedRequest& request, const FakeResponderPtr& responder) {
-                       responder->respondJson(
-                           200, QJsonObject{{QStringLiteral("method"), QString::fromLatin1(request.method)},
-                                            {QStringLiteral("body"), QString::fromUtf8(request.body)}});
-                   });
+    m_server.route(
+            "*", QStringLiteral("/echo"),
+            [](const RecordedRequest& request, const FakeResponderPtr& responder) {
+                responder->respondJson(
+                        200,
+                        QJsonObject{{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                                    {QStringLiteral("body"), QString::fromUtf8(request.body)}});
+            });
 }
 
 void TestAsyncHttpReply::init()
@@ -132,7 +134,7 @@ void TestAsyncHttpReply::multipart()
     part.setBody("file contents");
     form.append(part);
     QFuture<ReplySeen> seen =
-        readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/echo")), &form, 5000));
+            readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/echo")), &form, 5000));
     QTRY_VERIFY(seen.isFinished());
     QCOMPARE(seen.result().json.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     const RecordedRequest recorded = m_server.requests().constFirst();
@@ -147,13 +149,14 @@ void TestAsyncHttpReply::neverAnsweringServerTimesOut()
     QElapsedTimer timer;
     timer.start();
     QFuture<QNetworkReply*> sent =
-        AsyncHttpReply::post(requestTo(QStringLiteral("/silent")), "{}", 400);
+            AsyncHttpReply::post(requestTo(QStringLiteral("/silent")), "{}", 400);
     QString message;
     QNetworkReply::NetworkError code = QNetworkReply::NoError;
-    QFuture<void> handled = sent.then([](QNetworkReply*) {}).onFailed([&](const NetworkException& e) {
-        message = e.message();
-        code = e.error();
-    });
+    QFuture<void> handled =
+            sent.then([](QNetworkReply*) {}).onFailed([&](const NetworkException& e) {
+                message = e.message();
+                code = e.error();
+            });
     QTRY_VERIFY(handled.isFinished());
     QVERIFY(timer.elapsed() >= 400);
     QCOMPARE(code, QNetworkReply::TimeoutError);
@@ -165,7 +168,7 @@ void TestAsyncHttpReply::answerJustBeforeTheLimitIsDelivered()
     m_server.setFault("POST", QStringLiteral("/slow"),
                       FakeFault::answer(200, R"({"late":true})", 300));
     QFuture<ReplySeen> seen =
-        readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/slow")), "{}", 1500));
+            readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/slow")), "{}", 1500));
     QTRY_VERIFY(seen.isFinished());
     QCOMPARE(seen.result().json.value(QStringLiteral("late")).toBool(), true);
 }
@@ -194,14 +197,13 @@ void TestAsyncHttpReply::httpErrorReachesTypedHandler()
                       FakeFault::answer(status, R"({"message":"no"})"));
     int caughtCode = -1;
     QString caughtText;
-    QFuture<QJsonObject> handled =
-        AsyncHttpReply::get(requestTo(QStringLiteral("/failing")))
-            .then(&AsyncHttpReply::readJson)
-            .onFailed([&](const NetworkException& e) {
-                caughtCode = e.error();
-                caughtText = e.message();
-                return QJsonObject();
-            });
+    QFuture<QJsonObject> handled = AsyncHttpReply::get(requestTo(QStringLiteral("/failing")))
+                                           .then(&AsyncHttpReply::readJson)
+                                           .onFailed([&](const NetworkException& e) {
+                                               caughtCode = e.error();
+                                               caughtText = e.message();
+                                               return QJsonObject();
+                                           });
     QTRY_VERIFY(handled.isFinished());
     QCOMPARE(caughtCode, code);
     QCOMPARE(caughtText, text);
@@ -220,7 +222,7 @@ void TestAsyncHttpReply::bodyThatIsNotAnObjectReadsEmpty()
     QFETCH(QByteArray, body);
     m_server.setFault("GET", QStringLiteral("/odd"), FakeFault::answer(200, body));
     QFuture<QJsonObject> read =
-        AsyncHttpReply::get(requestTo(QStringLiteral("/odd"))).then(&AsyncHttpReply::readJson);
+            AsyncHttpReply::get(requestTo(QStringLiteral("/odd"))).then(&AsyncHttpReply::readJson);
     QTRY_VERIFY(read.isFinished());
     QVERIFY(read.result().isEmpty());
 }
@@ -230,8 +232,7 @@ void TestAsyncHttpReply::consecutiveRequestsOnOneThreadShareAManager()
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QFuture<ReplySeen> first = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
     QTRY_VERIFY(first.isFinished());
-    QFuture<ReplySeen> second =
-        readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
+    QFuture<ReplySeen> second = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
     QTRY_VERIFY(second.isFinished());
     QVERIFY(first.result().manager);
     QCOMPARE(second.result().manager, first.result().manager);
@@ -245,8 +246,8 @@ void TestAsyncHttpReply::waitingInsideAPoolTaskDoesNotStarveThePool()
     QFuture<QJsonObject> outer = QtConcurrent::run([] {
         PoolWaitGuard waiting;
         return AsyncHttpReply::get(requestTo(QStringLiteral("/echo")))
-            .then(&AsyncHttpReply::readJson)
-            .result();
+                .then(&AsyncHttpReply::readJson)
+                .result();
     });
     QTRY_VERIFY_WITH_TIMEOUT(outer.isFinished(), 10000);
     QCOMPARE(outer.result().value(QStringLiteral("method")).toString(), QStringLiteral("GET"));

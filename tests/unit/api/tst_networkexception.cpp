@@ -22,23 +22,29 @@ void TestNetworkException::message_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     // Latin "C" opens the first two texts; the rest start with Cyrillic letters.
-    QTest::newRow("refused") << 1 << QLatin1Char('C') + QStringLiteral("ервер отказал в подключении");
-    QTest::newRow("closed") << 2 << QLatin1Char('C') + QStringLiteral("ервер преждевременно разорвал соединение");
+    QTest::newRow("refused") << 1
+                             << QLatin1Char('C') + QStringLiteral("ервер отказал в подключении");
+    QTest::newRow("closed") << 2
+                            << QLatin1Char('C')
+                                       + QStringLiteral("ервер преждевременно разорвал соединение");
     QTest::newRow("timeout") << 4 << QStringLiteral("Время ожидания подключения к серверу истекло");
-    QTest::newRow("temporary") << 7 << QStringLiteral("Соединение было прервано из-за отключения от сети");
-    QTest::newRow("session") << 8 << QStringLiteral("Соединение было прервано из-за отключения от сети");
+    QTest::newRow("temporary") << 7
+                               << QStringLiteral(
+                                          "Соединение было прервано из-за отключения от сети");
+    QTest::newRow("session") << 8
+                             << QStringLiteral("Соединение было прервано из-за отключения от сети");
     QTest::newRow("proxy timeout, trailing comma")
-        << 104 << QStringLiteral("Время ожидания подключения к прокси-серверу истекло,");
+            << 104 << QStringLiteral("Время ожидания подключения к прокси-серверу истекло,");
     QTest::newRow("403 access denied") << 201 << QStringLiteral("Требуется авторизация");
     QTest::newRow("404 not found") << 203 << QStringLiteral("Контент не был найден на сервере");
     QTest::newRow("401 authentication") << 204 << QStringLiteral("Требуется аутентификация");
     QTest::newRow("gone, small letter")
-        << 207 << QStringLiteral("запрошенный ресурс больше не доступен на сервере");
+            << 207 << QStringLiteral("запрошенный ресурс больше не доступен на сервере");
     QTest::newRow("500") << 401 << QStringLiteral("Внутрення ошибка сервера");
     QTest::newRow("unknown network") << 99 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("resend reads as unknown") << 205 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("invalid operation reads as unknown")
-        << 302 << QStringLiteral("Неизвестная ошибка сети");
+            << 302 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("no error") << 0 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("not in the table") << 100 << QStringLiteral("Неизвестная ошибка сети");
 }
@@ -73,9 +79,8 @@ void TestNetworkException::copiesKeepTheCode()
 void TestNetworkException::baseHandlerReceivesNetworkText()
 {
     // A failure raised on a pool thread keeps its type through the future.
-    QFuture<int> future = QtConcurrent::run([]() -> int {
-        throw NetworkException(QNetworkReply::TimeoutError);
-    });
+    QFuture<int> future =
+            QtConcurrent::run([]() -> int { throw NetworkException(QNetworkReply::TimeoutError); });
     QString caught;
     QFuture<int> handled = future.onFailed([&caught](const KPException& error) {
         caught = error.message();

@@ -30,21 +30,51 @@ void TestPushBridge::parse_data()
     QTest::addColumn<QString>("routeType");
     QTest::addColumn<QString>("routeUuid");
 
-    QTest::newRow("order as host") << "kpnolva://order/AbC-1" << "order" << "AbC-1";
-    QTest::newRow("shift as path") << "kpnolva:shift/u-2" << "shift" << "u-2";
-    QTest::newRow("blank around") << "  kpnolva://order/u-3\n" << "order" << "u-3";
-    QTest::newRow("scheme in capitals") << "KPNOLVA://shift/u-4" << "shift" << "u-4";
-    QTest::newRow("route in capitals") << "kpnolva:ORDER/UuId" << "order" << "UuId";
-    QTest::newRow("extra segments ignored") << "kpnolva://order/u-5/more/parts" << "order" << "u-5";
-    QTest::newRow("doubled slashes") << "kpnolva://order//u-6" << "order" << "u-6";
-    QTest::newRow("encoded spaces trimmed") << "kpnolva://order/%20u-7%20" << "order" << "u-7";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("blank") << "   " << "" << "";
-    QTest::newRow("web link") << "https://order/u-8" << "" << "";
-    QTest::newRow("path with route only") << "kpnolva:order" << "" << "";
-    QTest::newRow("host without path") << "kpnolva://order" << "" << "";
-    QTest::newRow("unknown route") << "kpnolva://client/u-9" << "" << "";
-    QTest::newRow("blank uuid") << "kpnolva://order/%20" << "" << "";
+    QTest::newRow("order as host") << "kpnolva://order/AbC-1"
+                                   << "order"
+                                   << "AbC-1";
+    QTest::newRow("shift as path") << "kpnolva:shift/u-2"
+                                   << "shift"
+                                   << "u-2";
+    QTest::newRow("blank around") << "  kpnolva://order/u-3\n"
+                                  << "order"
+                                  << "u-3";
+    QTest::newRow("scheme in capitals") << "KPNOLVA://shift/u-4"
+                                        << "shift"
+                                        << "u-4";
+    QTest::newRow("route in capitals") << "kpnolva:ORDER/UuId"
+                                       << "order"
+                                       << "UuId";
+    QTest::newRow("extra segments ignored") << "kpnolva://order/u-5/more/parts"
+                                            << "order"
+                                            << "u-5";
+    QTest::newRow("doubled slashes") << "kpnolva://order//u-6"
+                                     << "order"
+                                     << "u-6";
+    QTest::newRow("encoded spaces trimmed") << "kpnolva://order/%20u-7%20"
+                                            << "order"
+                                            << "u-7";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << ""
+                           << "";
+    QTest::newRow("web link") << "https://order/u-8"
+                              << ""
+                              << "";
+    QTest::newRow("path with route only") << "kpnolva:order"
+                                          << ""
+                                          << "";
+    QTest::newRow("host without path") << "kpnolva://order"
+                                       << ""
+                                       << "";
+    QTest::newRow("unknown route") << "kpnolva://client/u-9"
+                                   << ""
+                                   << "";
+    QTest::newRow("blank uuid") << "kpnolva://order/%20"
+                                << ""
+                                << "";
 }
 
 void TestPushBridge::parse()
@@ -100,7 +130,8 @@ void TestPushBridge::rejectedLinkChangesNothing()
 void TestPushBridge::linkOpenedBeforeStartIsTakenOnce()
 {
     AppMetricaPushBridge::instance()->takePendingOpenedPayload();
-    AppMetricaPushBridge::instance()->handlePushOpenedPayload(QStringLiteral("kpnolva:order/early"));
+    AppMetricaPushBridge::instance()->handlePushOpenedPayload(
+            QStringLiteral("kpnolva:order/early"));
     AppCore core(nullptr);
     QCOMPARE(core.takePendingPushPayload().value(QStringLiteral("routeUuid")).toString(),
              QStringLiteral("early"));

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Page bookkeeping shared by the paged list models (orders, clients, staff, remains,
+// write-offs). Every request carries the listing generation it was made for: a reset, a
+// replacement or a clear starts a new generation, so an answer for the old listing is dropped
+// instead of joining the new one. A failed page ends the loading state and gives the page back,
+// so the next loadNextPage() asks for it again.
+class PagingState
+{
+public:
+    int pagesCount = 0;
+    int currentPage = 0;
+    bool isLoading = false;
+
+    using Generation = quint64;
+
+    // Page 1 has been handed in from outside (a refresh): a new listing begins.
+    void startListing(int pages)
+    {
+        ++m_generation;
+        pagesCount = pages;
+        currentPage = 1;
+        isLoading = false;
+    }
+
+    // The list was emptied: answers still in flight belong to nothing.
+    void reset()
+    {
+        ++m_generation;
+        pagesCount = 0;
+        currentPage = 0;
+        isLoading = false;
+    }
+
+    bool hasNextPage() const { return currentPage < pagesCount; }
+
+    // Marks the next page as requested; returns the generation to hand back with the answer.
+    Generation beginNextPage()
+    {
+        ++currentPage;
+        isLoading = true;
+        return m_generation;
+    }
+
+    bool isCurrent(Generation generation) const { return generation == m_generation; }
+
+    void pageArrived(Generation generation)
+    {
+        if (isCurrent(generation))
+            isLoading = false;
+    }
+
+    void pageFailed(Generation generation)
+    {
+        if (!isCurrent(generation))
+            return;
+        isLoading = false;
+        --currentPage;
+    }
+
+    Generation generation() const { return m_generation; }
+
+private:
+    Generation m_generation = 0;
+};
