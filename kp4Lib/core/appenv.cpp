@@ -2,6 +2,9 @@
 
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filteredordersmodel.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -64,6 +67,13 @@ AppEnv::~AppEnv() = default;
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    orderModel = new OrderModel;
+    orderModel->setEnv(this);
+    clientOrderModel = new OrderModel;
+    clientOrderModel->setEnv(this);
+    orderStatusesModel = new OrderStatusesModel;
+    filteredOrdersModel = new FilteredOrdersModel(orderModel);
+    serviceOrderModel = new FilteredOrdersModel(orderModel);
 }
 
 void AppEnv::loadSettings()

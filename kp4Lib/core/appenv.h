@@ -15,6 +15,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class CredentialStore;
+class FilteredOrdersModel;
+class OrderModel;
+class OrderStatusesModel;
+Q_MOC_INCLUDE("filteredordersmodel.h")
+Q_MOC_INCLUDE("ordermodel.h")
+Q_MOC_INCLUDE("orderstatusesmodel.h")
 
 // The state of the signed-in account: credentials, display settings, saved accounts, the
 // current selection with its captions, the figures the analytics fill, the loading flags and the
@@ -91,10 +97,13 @@ class AppEnv : public QObject
     // filterWarehouseModel (FilterWarehouseModel over warehouseModel)
 
     // orderModel (OrderModel)
+    Q_PROPERTY(OrderModel* orderModel MEMBER orderModel CONSTANT)
 
     // clientOrderModel (OrderModel: the orders of the client on the client page)
+    Q_PROPERTY(OrderModel* clientOrderModel MEMBER clientOrderModel CONSTANT)
 
     // orderStatusesModel (OrderStatusesModel)
+    Q_PROPERTY(OrderStatusesModel* orderStatusesModel MEMBER orderStatusesModel CONSTANT)
 
     // paymentStatusFilterModel (PaymentStatusFilterModel)
 
@@ -103,8 +112,10 @@ class AppEnv : public QObject
     // sourceTypeFilterModel (SourceTypeFilterModel)
 
     // filteredOrdersModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* filteredOrdersModel MEMBER filteredOrdersModel CONSTANT)
 
     // serviceOrderModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* serviceOrderModel MEMBER serviceOrderModel CONSTANT)
 
     // categoryModel (CategoryModel)
 
@@ -228,10 +239,13 @@ public:
     // filterWarehouseModel
 
     // orderModel
+    OrderModel* orderModel = nullptr;
 
     // clientOrderModel
+    OrderModel* clientOrderModel = nullptr;
 
     // orderStatusesModel
+    OrderStatusesModel* orderStatusesModel = nullptr;
 
     // paymentStatusFilterModel
 
@@ -240,8 +254,10 @@ public:
     // sourceTypeFilterModel
 
     // filteredOrdersModel
+    FilteredOrdersModel* filteredOrdersModel = nullptr;
 
     // serviceOrderModel
+    FilteredOrdersModel* serviceOrderModel = nullptr;
 
     // categoryModel
 

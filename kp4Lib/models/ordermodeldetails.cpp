@@ -243,11 +243,11 @@ void OrderModel::forEachReceipt(const QString& orderUuid, const QString& receipt
 
 QString OrderModel::currency() const
 {
-    return m_env ? m_env->currency() : QStringLiteral("₽");
+    return m_env ? m_env->getcurrency() : QStringLiteral("₽");
 }
 
 QString OrderModel::primaryTextColor() const
 {
-    const bool light = m_env && m_env->theme() == QLatin1String("light");
+    const bool light = m_env && m_env->theme == QLatin1String("light");
     return light ? textPrimaryLight : textPrimaryDark;
 }

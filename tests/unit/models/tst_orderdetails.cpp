@@ -5,7 +5,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTest>
 
 using namespace OrderFixtures;
@@ -303,17 +302,19 @@ void TestOrderDetails::moneySummary()
 
 void TestOrderDetails::valueColourFollowsTheTheme()
 {
-    QSettings().setValue("theme", "light");
-    AppEnv env;
-    m_model->setEnv(&env);
+    // Kept for the run, as the application keeps it.
+    static AppEnv* env = new AppEnv;
+    env->theme = QStringLiteral("light");
+    m_model->setEnv(env);
     const QJsonArray summary = m_model->receiptInfoByUuid("paid", "all");
     QCOMPARE(summary.at(0)["afterTextColor"].toString(), QStringLiteral("#404040"));
-    QCOMPARE(summary.at(0)["currency"].toString(), env.currency());
+    QCOMPARE(summary.at(0)["currency"].toString(), env->getcurrency());
     QCOMPARE(summary.at(4)["afterTextColor"].toString(), QStringLiteral("#64CC64"));
     QCOMPARE(m_model->orderInfoByUuid("paid", "all").at(3)["afterTextColor"].toString(),
              QStringLiteral("#404040"));
-    m_model->setEnv(nullptr);
-    QSettings().remove("theme");
+    env->theme = QStringLiteral("dark");
+    QCOMPARE(m_model->receiptInfoByUuid("paid", "all").at(0)["afterTextColor"].toString(),
+             QStringLiteral("#FFFFFF"));
 }
 
 void TestOrderDetails::goodsOfAReceiptOrOfTheWholeOrder()
