@@ -67,13 +67,24 @@ AppEnv::~AppEnv() = default;
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    pointModel = new PointModel;
+    filteredPointsModel = new FilteredPointsModel(pointModel);
+
     orderModel = new OrderModel;
     orderModel->setEnv(this);
     clientOrderModel = new OrderModel;
     clientOrderModel->setEnv(this);
     orderStatusesModel = new OrderStatusesModel;
+
+    paymentStatusFilterModel = new PaymentStatusFilterModel;
+    paymentMethodFilterModel = new PaymentMethodFilterModel;
+    sourceTypeFilterModel = new SourceTypeFilterModel;
+
     filteredOrdersModel = new FilteredOrdersModel(orderModel);
     serviceOrderModel = new FilteredOrdersModel(orderModel);
+
+    shiftModel = new ShiftModel;
+    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
 }
 
 void AppEnv::loadSettings()
