@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +27,17 @@ public:
     QString domain() const { return m_domain; }
     QString username() const { return m_username; }
     QString theme() const { return m_theme; }
+
+    // TEMPORARY STUB until the account state lands: the selection members the queries read.
+    QList<QString> selectedPointUuids;
+    bool isUsePeriodFilter = true;
+    QDateTime periodStart;
+    QDateTime periodEnd;
+    QList<QString> selectedShiftUuids;
+    QString comparisonPeriodName;
+    QDateTime previousPeriodStart;
+    QDateTime previousPeriodEnd;
+    int allOrdersCount = 0;
 
 signals:
     void changed();
