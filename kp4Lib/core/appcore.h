@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kpnolvaapi.h"
+#include "kpspaapi.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +53,12 @@ signals:
 
 private:
     AppEnv* env;
+
+public:
+    KPNolvaApi nolvaApi;
+    KPSpaApi spaApi;
+
+private:
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;
