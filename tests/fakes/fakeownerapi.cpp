@@ -84,6 +84,13 @@ QJsonObject failure(int status, const QString& message)
 
 } // namespace
 
+FakeOwnerApi::Reply FakeOwnerApi::Reply::refused(int status)
+{
+    Reply reply(failure(status, QStringLiteral("Refused")));
+    reply.status = status;
+    return reply;
+}
+
 FakeOwnerApi::FakeOwnerApi(QObject* parent)
     : FakeOwnerApi(FakeOwnerData::small(), parent)
 {}
@@ -151,13 +158,8 @@ void FakeOwnerApi::serve(const QByteArray& method, const QString& path, Answer a
                                                "Your request was made with invalid credentials.")));
                   return;
               }
-              const QJsonValue value = answer(request);
-              if (value.isObject() && value.toObject().contains(QLatin1String("__status"))) {
-                  const int status = value.toObject().value(QLatin1String("__status")).toInt();
-                  responder->respondJson(status, failure(status, QStringLiteral("Refused")));
-                  return;
-              }
-              responder->respondJson(200, value);
+              const Reply reply = answer(request);
+              responder->respondJson(reply.status, reply.body);
           });
 }
 
@@ -165,11 +167,11 @@ void FakeOwnerApi::serveList(const QString& path, std::function<QJsonArray(const
                              bool spa, int defaultPerPage)
 {
     serve("GET", path,
-          [this, path, rows, spa, defaultPerPage](const RecordedRequest& request) -> QJsonValue {
+          [this, path, rows, spa, defaultPerPage](const RecordedRequest& request) -> Reply {
               const QUrlQuery query = queryOf(request);
               const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
               if (m_pageFaults.value(path).contains(page))
-                  return QJsonObject{{QStringLiteral("__status"), m_pageFaultStatus.value(path)}};
+                  return Reply::refused(m_pageFaultStatus.value(path));
               const QJsonObject answer = pageOf(rows(query), query, defaultPerPage);
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
@@ -196,7 +198,7 @@ void FakeOwnerApi::serveTokens(const QString& api)
 {
     serve(
             "POST", api + QStringLiteral("/oauth/token"),
-            [this](const RecordedRequest& request) -> QJsonValue {
+            [this](const RecordedRequest& request) -> Reply {
                 const QJsonObject body = QJsonDocument::fromJson(request.body).object();
                 const QString tenant = tenantOf(request);
                 const QString grantType = body.value(QLatin1String("grant_type")).toString();
@@ -211,7 +213,7 @@ void FakeOwnerApi::serveTokens(const QString& api)
                             return issueTokens({tenant, account.email});
                         }
                     }
-                    return QJsonObject{{QStringLiteral("__status"), 401}};
+                    return Reply::refused(401);
                 }
                 if (grantType == QLatin1String("refresh_token") && !refuseRefresh) {
                     const QString token = body.value(QLatin1String("refresh_token")).toString();
@@ -222,7 +224,7 @@ void FakeOwnerApi::serveTokens(const QString& api)
                         return issueTokens(renewed);
                     }
                 }
-                return QJsonObject{{QStringLiteral("__status"), 401}};
+                return Reply::refused(401);
             },
             false);
 }

@@ -43,7 +43,23 @@ private:
         QString domain;
         QString email;
     };
-    using Answer = std::function<QJsonValue(const RecordedRequest&)>;
+    // What a route answers: a JSON body with 200, or a refusal with an error status.
+    struct Reply
+    {
+        Reply(const QJsonValue& json)
+            : body(json)
+        {}
+        Reply(const QJsonObject& json)
+            : body(json)
+        {}
+        Reply(const QJsonArray& json)
+            : body(json)
+        {}
+        static Reply refused(int status);
+        int status = 200;
+        QJsonValue body;
+    };
+    using Answer = std::function<Reply(const RecordedRequest&)>;
 
     void installRoutes();
     void serve(const QByteArray& method, const QString& path, Answer answer,
