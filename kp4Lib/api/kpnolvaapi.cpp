@@ -36,12 +36,6 @@ KPNolvaApi::KPNolvaApi(AppEnv* env, QObject* parent)
     , env(env)
 {}
 
-void KPNolvaApi::setSelectionResolvers(PointIdsResolver pointIds, ShiftBoundsResolver shiftBounds)
-{
-    m_pointIds = std::move(pointIds);
-    m_shiftBounds = std::move(shiftBounds);
-}
-
 void KPNolvaApi::reportError(const QString& message)
 {
     emit errorRequest(message);
@@ -126,14 +120,13 @@ QuerySelection KPNolvaApi::takeSelection() const
     selection.boundsStart = env->periodStart;
     selection.boundsEnd = env->periodEnd;
     selection.shiftUuids = env->selectedShiftUuids;
-    if (m_pointIds)
-        selection.pointIds = m_pointIds(env->selectedPointUuids);
+    selection.pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
     if (env->isUsePeriodFilter)
         selection.mode = QuerySelection::Mode::Period;
     else if (!selection.shiftUuids.isEmpty())
         selection.mode = QuerySelection::Mode::Shifts;
-    if (selection.mode == QuerySelection::Mode::Shifts && m_shiftBounds) {
-        const auto [start, end] = m_shiftBounds(selection.shiftUuids);
+    if (selection.mode == QuerySelection::Mode::Shifts) {
+        const auto [start, end] = env->shiftModel->periodBoundsByUuids(selection.shiftUuids);
         if (start.isValid() && end.isValid()) {
             selection.boundsStart = start;
             selection.boundsEnd = end;

@@ -21,14 +21,7 @@ class KPNolvaApi : public IKPApi
     Q_OBJECT
 
 public:
-    // The points and shifts lists resolve the selection's uuids; until they are given, a
-    // selection of points names no id and a selection of shifts has no known span.
-    using PointIdsResolver = std::function<QList<int>(const QList<QString>&)>;
-    using ShiftBoundsResolver = std::function<QPair<QDateTime, QDateTime>(const QList<QString>&)>;
-
     explicit KPNolvaApi(AppEnv* env, QObject* parent = nullptr);
-
-    void setSelectionResolvers(PointIdsResolver pointIds, ShiftBoundsResolver shiftBounds);
 
     // "<domain>.<host>" of the signed-in tenant, for the assistant.
     QString tenantHost() const;
@@ -92,6 +85,4 @@ private:
     std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
 
     AppEnv* env;
-    PointIdsResolver m_pointIds;
-    ShiftBoundsResolver m_shiftBounds;
 };

@@ -5,6 +5,9 @@
 #include "networkexception.h"
 #include "ownerapitestclient.h"
 #include "ownerapitesthelpers.h"
+#include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -627,6 +630,9 @@ void TestKPNolvaApi::queriesBySelection_data()
 
     QTest::newRow("orders, period") << 0 << "period" << full + "&period_type=shift&" + period;
     QTest::newRow("orders, shifts") << 0 << "shifts" << full + "&" + span;
+    QTest::newRow("orders, unknown shifts")
+            << 0 << "lost"
+            << full + "&created_at_start=2024-05-01+00:00:00&created_at_end=2024-05-01+23:59:59";
     QTest::newRow("orders, unfiltered") << 0 << "none" << full;
     QTest::newRow("orders page, period") << 1 << "period" << page + "&period_type=order&" + period;
     QTest::newRow("orders page, shifts") << 1 << "shifts" << page + "&" + span;
@@ -652,16 +658,21 @@ void TestKPNolvaApi::queriesBySelection()
         selectPeriod();
     else if (mode == "shifts")
         selectShifts();
-    else
+    else if (mode == "lost") {
+        selectShifts();
+        m_env->selectedShiftUuids = {QStringLiteral("s-9")}; // not in the shifts list
+    } else
         m_env->isUsePeriodFilter = false;
-    m_api->setSelectionResolvers(
-            [](const QList<QString>& uuids) {
-                return uuids == QList<QString>{"p-4"} ? QList<int>{4} : QList<int>{};
-            },
-            [](const QList<QString>&) {
-                return qMakePair(QDateTime(QDate(2024, 4, 30), QTime(9, 0)),
-                                 QDateTime(QDate(2024, 4, 30), QTime(22, 0)));
-            });
+    auto* point = new Point;
+    point->fromJson(QJsonObject{{"id", 4}, {"uuid", "p-4"}, {"name", "Кофейня"}});
+    m_env->pointModel->insertPoint(point);
+    m_env->shiftModel->update(
+            QJsonObject{{"shifts", QJsonArray{QJsonObject{{"uuid", "s-1"},
+                                                          {"created_at", "2024-04-30 09:00:00"},
+                                                          {"closed_at", "2024-04-30 15:00:00"}},
+                                              QJsonObject{{"uuid", "s-2"},
+                                                          {"created_at", "2024-04-30 12:00:00"},
+                                                          {"closed_at", "2024-04-30 22:00:00"}}}}});
     m_env->selectedPointUuids = {QStringLiteral("p-4")};
     APIFuture answer;
     switch (request) {
