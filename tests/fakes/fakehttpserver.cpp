@@ -58,12 +58,15 @@ QByteArray RecordedRequest::header(const QByteArray& name) const
     return {};
 }
 
-void FakeResponder::respond(int status, const QByteArray& body, const QByteArray& contentType)
+void FakeResponder::respond(int status, const QByteArray& body, const QByteArray& contentType,
+                            const Headers& extra)
 {
     if (!isOpen())
         return;
     QByteArray head = statusLine(status);
     head += "Content-Type: " + contentType + "\r\n";
+    for (const auto& [name, value] : extra)
+        head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     m_socket->write(head + body);
     m_done = true;
@@ -163,6 +166,12 @@ void FakeHttpServer::routeJson(const QByteArray& method, const QString& path,
     });
 }
 
+void FakeHttpServer::routePrefix(const QByteArray& method, const QString& prefix,
+                                 Handler handler)
+{
+    m_prefixRoutes.append({method, prefix, std::move(handler)});
+}
+
 void FakeHttpServer::setFallback(Handler handler)
 {
     m_fallback = std::move(handler);
@@ -255,6 +264,17 @@ FakeHttpServer::Handler FakeHttpServer::handlerFor(const RecordedRequest& reques
         return *it;
     if (auto it = m_routes.constFind(routeKey("*", path)); it != m_routes.cend())
         return *it;
+    const Handler* longest = nullptr;
+    qsizetype longestLength = -1;
+    for (const auto& [method, prefix, handler] : m_prefixRoutes) {
+        if ((method == "*" || method == request.method) && path.startsWith(prefix)
+            && prefix.size() > longestLength) {
+            longest = &handler;
+            longestLength = prefix.size();
+        }
+    }
+    if (longest)
+        return *longest;
     if (m_fallback)
         return m_fallback;
     return [](const RecordedRequest&, const FakeResponderPtr& r) {

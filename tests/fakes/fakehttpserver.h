@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 class QTcpSocket;
 
@@ -32,8 +33,9 @@ struct RecordedRequest
 class FakeResponder
 {
 public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
     void respond(int status, const QByteArray& body,
-                 const QByteArray& contentType = "application/json");
+                 const QByteArray& contentType = "application/json", const Headers& extra = {});
     void respondJson(int status, const QJsonValue& json);
     // A response without Content-Length whose body the caller writes in pieces and ends with
     // `finish()` (closing the connection), as a server-sent-events stream needs.
@@ -88,6 +90,9 @@ public:
     void route(const QByteArray& method, const QString& path, Handler handler);
     void routeJson(const QByteArray& method, const QString& path, const QJsonValue& json,
                    int status = 200);
+    // Every path that starts with `prefix`, for paths that carry ids; exact routes win, then
+    // the longest prefix.
+    void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
     void clearFaults();
@@ -112,6 +117,7 @@ private:
     QTcpServer m_server;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QHash<QString, Handler> m_routes;
+    QList<std::tuple<QByteArray, QString, Handler>> m_prefixRoutes;
     QHash<QString, FakeFault> m_faults;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;

@@ -1,0 +1,455 @@
+#include "fakeaiservice.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr auto kUpdatedAt = "2026-01-15T10:00:00Z";
+
+QStringList segmentsOf(const RecordedRequest& request)
+{
+    // Decoded per segment, so an id holding "/" stays one segment.
+    QStringList segments;
+    const QByteArray encoded = request.url.path(QUrl::FullyEncoded).toLatin1();
+    for (const QByteArray& part : encoded.split('/')) {
+        if (!part.isEmpty())
+            segments.append(QString::fromUtf8(QByteArray::fromPercentEncoding(part)));
+    }
+    return segments;
+}
+
+QJsonObject jsonBody(const RecordedRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+QJsonObject error(const QString& text, bool retryable = false)
+{
+    return {{QStringLiteral("error"), text}, {QStringLiteral("retryable"), retryable}};
+}
+
+QByteArray encodeEvent(const FakeAiEvent& event, qint64 id)
+{
+    return "event: " + event.type.toUtf8() + "\nid: " + QByteArray::number(id)
+           + "\ndata: " + QJsonDocument(event.data).toJson(QJsonDocument::Compact) + "\n\n";
+}
+
+// Writes the pieces of one stream response, one per timer shot, then ends it as planned.
+class StreamWriter : public QObject
+{
+public:
+    StreamWriter(QObject* parent, FakeResponderPtr responder, QList<QByteArray> pieces,
+                 int intervalMs, FakeStreamPlan::Ending ending)
+        : QObject(parent)
+        , m_responder(std::move(responder))
+        , m_pieces(std::move(pieces))
+        , m_ending(ending)
+    {
+        m_timer.setInterval(intervalMs);
+        connect(&m_timer, &QTimer::timeout, this, &StreamWriter::step);
+        m_timer.start();
+        step();
+    }
+
+private:
+    void step()
+    {
+        if (!m_responder->isOpen()) {
+            finishWriting();
+            return;
+        }
+        if (m_pieces.isEmpty()) {
+            if (m_ending == FakeStreamPlan::Ending::Close)
+                m_responder->finish();
+            else if (m_ending == FakeStreamPlan::Ending::Drop)
+                m_responder->drop();
+            finishWriting();
+            return;
+        }
+        m_responder->write(m_pieces.takeFirst());
+    }
+
+    void finishWriting()
+    {
+        m_timer.stop();
+        // A silent stream keeps its responder (and socket) open until the client gives up.
+        if (m_ending != FakeStreamPlan::Ending::Silent || !m_responder->isOpen())
+            deleteLater();
+    }
+
+    FakeResponderPtr m_responder;
+    QList<QByteArray> m_pieces;
+    FakeStreamPlan::Ending m_ending;
+    QTimer m_timer;
+};
+
+} // namespace
+
+FakeAiService::FakeAiService(FakeHttpServer* server, QObject* parent)
+    : QObject(parent)
+    , m_server(server)
+{
+    using namespace std::placeholders;
+    on("POST", QStringLiteral("/api/auth/init"),
+       std::bind(&FakeAiService::handleInit, this, _1, _2));
+    on("*", QStringLiteral("/api/conversations"),
+       std::bind(&FakeAiService::handleConversations, this, _1, _2));
+    on("*", QStringLiteral("/api/conversations/"),
+       std::bind(&FakeAiService::handleConversation, this, _1, _2), true);
+    on("*", QStringLiteral("/api/files"), std::bind(&FakeAiService::handleFiles, this, _1, _2),
+       true);
+    on("*", QStringLiteral("/api/reports"), std::bind(&FakeAiService::handleReports, this, _1, _2),
+       true);
+    on("POST", QStringLiteral("/api/runs/"), std::bind(&FakeAiService::handleRuns, this, _1, _2),
+       true);
+    on("POST", QStringLiteral("/api/chat/v2"),
+       std::bind(&FakeAiService::handleStart, this, _1, _2));
+    on("GET", QStringLiteral("/api/chat/v2/resume"),
+       std::bind(&FakeAiService::handleResume, this, _1, _2));
+    on("POST", QStringLiteral("/api/chat/v2/stop"),
+       [this](const RecordedRequest& request, const FakeResponderPtr& responder) {
+           if (!authorized(request))
+               return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+           answer(request.path(), responder, 200, {{QStringLiteral("ok"), true}});
+       });
+    on("POST", QStringLiteral("/api/chat/v2/steer"),
+       [this](const RecordedRequest& request, const FakeResponderPtr& responder) {
+           if (!authorized(request))
+               return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+           if (!m_runs.contains(jsonBody(request).value(QStringLiteral("runId")).toString())) {
+               return answer(request.path(), responder, 409,
+                             {{QStringLiteral("code"), QStringLiteral("run_finished")}});
+           }
+           answer(request.path(), responder, 200, {});
+       });
+    m_script = demoScript();
+}
+
+void FakeAiService::on(const QByteArray& method, const QString& path, Handler handler, bool prefix)
+{
+    // One-shot refusals come before the path's own handler; each path's delay applies to both.
+    Handler guarded = [this, handler = std::move(handler)](const RecordedRequest& request,
+                                                           const FakeResponderPtr& responder) {
+        auto& queue = m_refusals[request.path()];
+        if (!queue.isEmpty()) {
+            const auto [status, body] = queue.dequeue();
+            if (status == 0) {
+                const int delay = m_delays.value(request.path());
+                QTimer::singleShot(delay, this, [responder] { responder->drop(); });
+                return;
+            }
+            answer(request.path(), responder, status, body);
+            return;
+        }
+        handler(request, responder);
+    };
+    if (prefix)
+        m_server->routePrefix(method, path, std::move(guarded));
+    else
+        m_server->route(method, path, std::move(guarded));
+}
+
+void FakeAiService::revokeTokens()
+{
+    m_validTokens.clear();
+}
+
+void FakeAiService::refuseNext(const QString& path, int status, const QJsonObject& body, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_refusals[path].enqueue({status, body});
+}
+
+void FakeAiService::setDelay(const QString& path, int ms)
+{
+    m_delays.insert(path, ms);
+}
+
+void FakeAiService::setRunScript(const QList<FakeAiEvent>& events)
+{
+    m_script = events;
+}
+
+void FakeAiService::queueStreamPlan(const FakeStreamPlan& plan)
+{
+    m_plans.enqueue(plan);
+}
+
+void FakeAiService::setDefaultStreamPlan(const FakeStreamPlan& plan)
+{
+    m_defaultPlan = plan;
+}
+
+QList<FakeAiEvent> FakeAiService::demoScript()
+{
+    const auto text = [](const QString& t) {
+        return QJsonObject{{QStringLiteral("text"), t}};
+    };
+    const auto name = [](const QString& n) {
+        return QJsonObject{{QStringLiteral("name"), n}};
+    };
+    const QJsonArray sources{
+            QJsonObject{{QStringLiteral("title"), QStringLiteral("Продажи за день")},
+                        {QStringLiteral("url"), QStringLiteral("https://help.example.net/sales")}}};
+    return {
+            {QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
+            {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
+            {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))},
+            {QStringLiteral("token"), text(QStringLiteral("Сегодня выручка "))},
+            {QStringLiteral("token"), text(QStringLiteral("составила **48 250 ₽**, "))},
+            {QStringLiteral("token"), text(QStringLiteral("это на 12% больше, чем неделю назад."))},
+            {QStringLiteral("sources"), {{QStringLiteral("sources"), sources}}},
+            {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
+    };
+}
+
+void FakeAiService::addConversation(const QJsonObject& conversation, const QJsonArray& messages)
+{
+    m_conversations.prepend(conversation);
+    m_messages.insert(conversation.value(QStringLiteral("id")).toString(), messages);
+}
+
+void FakeAiService::addReport(const QJsonObject& report)
+{
+    m_reports.append(report);
+}
+
+bool FakeAiService::authorized(const RecordedRequest& request) const
+{
+    const QByteArray value = request.header("Authorization");
+    return value.startsWith("Bearer ") && m_validTokens.contains(QString::fromUtf8(value.mid(7)));
+}
+
+void FakeAiService::answer(const QString& path, const FakeResponderPtr& responder, int status,
+                           const QJsonObject& body)
+{
+    const int delay = m_delays.value(path);
+    const QByteArray bytes =
+            status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (delay <= 0) {
+        responder->respond(status, bytes);
+        return;
+    }
+    QTimer::singleShot(delay, this,
+                       [responder, status, bytes] { responder->respond(status, bytes); });
+}
+
+void FakeAiService::handleInit(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    const QString ownerToken = jsonBody(request).value(QStringLiteral("token")).toString();
+    if (ownerToken.isEmpty())
+        return answer(request.path(), responder, 401,
+                      error(QStringLiteral("Нет токена владельца")));
+    ++m_initCount;
+    m_lastToken = QStringLiteral("llm-%1").arg(m_initCount);
+    m_validTokens.append(m_lastToken);
+    answer(request.path(), responder, 200, {{QStringLiteral("llmToken"), m_lastToken}});
+}
+
+QJsonObject FakeAiService::newConversation()
+{
+    return {{QStringLiteral("id"), QStringLiteral("conv-%1").arg(m_nextId++)},
+            {QStringLiteral("title"), QString()},
+            {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}};
+}
+
+void FakeAiService::handleConversations(const RecordedRequest& request,
+                                        const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    if (request.method == "GET")
+        return answer(request.path(), responder, 200,
+                      {{QStringLiteral("conversations"), m_conversations}});
+    if (m_conversations.size() >= m_conversationLimit) {
+        return answer(request.path(), responder, 409,
+                      {{QStringLiteral("limit"), m_conversationLimit},
+                       {QStringLiteral("error"), QStringLiteral("Слишком много диалогов")}});
+    }
+    const QJsonObject conversation = newConversation();
+    addConversation(conversation);
+    answer(request.path(), responder, 201, conversation);
+}
+
+void FakeAiService::handleConversation(const RecordedRequest& request,
+                                       const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QStringList segments = segmentsOf(request); // api, conversations, id[, action]
+    const QString id = segments.value(2);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_conversations.size(); ++i) {
+        if (m_conversations.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+            index = i;
+    }
+    if (index < 0 || segments.size() > 4)
+        return answer(request.path(), responder, 404, error(QStringLiteral("Диалог не найден")));
+    const QString action = segments.value(3);
+    if (request.method == "DELETE" && action.isEmpty()) {
+        m_conversations.removeAt(index);
+        m_messages.remove(id);
+        return answer(request.path(), responder, 204, {});
+    }
+    if (request.method == "GET" && action == QLatin1String("messages")) {
+        return answer(request.path(), responder, 200,
+                      {{QStringLiteral("messages"), m_messages.value(id)},
+                       {QStringLiteral("contextPressure"), m_messages.value(id).size() > 40}});
+    }
+    if (request.method == "POST" && action == QLatin1String("continue")) {
+        QJsonObject conversation = newConversation();
+        conversation.insert(QStringLiteral("title"),
+                            m_conversations.at(index).toObject().value(QStringLiteral("title")));
+        addConversation(conversation);
+        return answer(request.path(), responder, 201, conversation);
+    }
+    answer(request.path(), responder, 404, error(QStringLiteral("Нет такого запроса")));
+}
+
+void FakeAiService::handleFiles(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QStringList segments = segmentsOf(request); // api, files[, id, link]
+    if (request.method == "POST" && segments.size() == 2) {
+        m_lastUpload = request.body;
+        const QByteArray marker = "filename=\"";
+        const qsizetype start = request.body.indexOf(marker);
+        const qsizetype end = start < 0 ? -1 : request.body.indexOf('"', start + marker.size());
+        if (end < 0)
+            return answer(request.path(), responder, 400, error(QStringLiteral("Нет файла")));
+        const QString name = QString::fromUtf8(
+                request.body.mid(start + marker.size(), end - start - marker.size()));
+        const QString fileId = QStringLiteral("file-%1").arg(m_nextId++);
+        m_files.insert(fileId, name);
+        return answer(request.path(), responder, 201,
+                      {{QStringLiteral("fileId"), fileId}, {QStringLiteral("name"), name}});
+    }
+    if (request.method == "GET" && segments.size() == 4 && segments.at(3) == QLatin1String("link")
+        && m_files.contains(segments.at(2))) {
+        QUrl url(QStringLiteral("https://files.example.net/"));
+        url.setPath(QLatin1Char('/') + segments.at(2));
+        return answer(request.path(), responder, 200, {{QStringLiteral("url"), url.toString()}});
+    }
+    answer(request.path(), responder, 404, error(QStringLiteral("Файл не найден")));
+}
+
+void FakeAiService::handleReports(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QStringList segments = segmentsOf(request); // api, reports[, id[, read]]
+    const auto unread = [this] {
+        int count = 0;
+        for (const QJsonValue& report : qAsConst(m_reports))
+            count += report.toObject().value(QStringLiteral("readAt")).toString().isEmpty();
+        return count;
+    };
+    if (request.method == "GET" && segments.size() == 2) {
+        const QUrlQuery query(request.url);
+        const int limit = query.queryItemValue(QStringLiteral("limit")).toInt();
+        const int offset = query.queryItemValue(QStringLiteral("offset")).toInt();
+        QJsonArray page;
+        for (int i = offset; i < m_reports.size() && page.size() < limit; ++i)
+            page.append(m_reports.at(i));
+        return answer(
+                request.path(), responder, 200,
+                {{QStringLiteral("reports"), page}, {QStringLiteral("unreadCount"), unread()}});
+    }
+    for (qsizetype i = 0; i < m_reports.size() && segments.size() >= 3; ++i) {
+        QJsonObject report = m_reports.at(i).toObject();
+        if (report.value(QStringLiteral("id")).toString() != segments.at(2))
+            continue;
+        if (request.method == "GET" && segments.size() == 3)
+            return answer(request.path(), responder, 200, report);
+        if (request.method == "POST" && segments.value(3) == QLatin1String("read")) {
+            report.insert(QStringLiteral("readAt"), QString::fromLatin1(kUpdatedAt));
+            m_reports.replace(i, report);
+            return answer(request.path(), responder, 200,
+                          {{QStringLiteral("unreadCount"), unread()}});
+        }
+    }
+    answer(request.path(), responder, 404, error(QStringLiteral("Отчёт не найден")));
+}
+
+void FakeAiService::handleRuns(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QStringList segments = segmentsOf(request); // api, runs, id, feedback
+    if (segments.size() == 4 && segments.at(3) == QLatin1String("feedback"))
+        return answer(request.path(), responder, 200, {});
+    answer(request.path(), responder, 404, error(QStringLiteral("Нет такого запроса")));
+}
+
+void FakeAiService::handleStart(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QJsonObject body = jsonBody(request);
+    const QString conversationId = body.value(QStringLiteral("conversationId")).toString();
+    if (conversationId.isEmpty())
+        return answer(request.path(), responder, 400, error(QStringLiteral("Нет диалога")));
+    m_lastRunId = QStringLiteral("run-%1").arg(m_nextId++);
+    Run run{conversationId, {{QStringLiteral("start"), {{QStringLiteral("runId"), m_lastRunId}}}}};
+    run.events += m_script;
+    m_runs.insert(m_lastRunId, run);
+
+    // The transcript as the service would store it, so the demo's history reads back.
+    QString reply;
+    for (const FakeAiEvent& event : qAsConst(m_script)) {
+        if (event.type == QLatin1String("token"))
+            reply += event.data.value(QStringLiteral("text")).toString();
+    }
+    QJsonArray& messages = m_messages[conversationId];
+    messages.append(
+            QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                        {QStringLiteral("content"), body.value(QStringLiteral("message"))}});
+    messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                {QStringLiteral("content"), reply},
+                                {QStringLiteral("runId"), m_lastRunId}});
+    stream(responder, run, 0);
+}
+
+void FakeAiService::handleResume(const RecordedRequest& request, const FakeResponderPtr& responder)
+{
+    if (!authorized(request))
+        return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    const QUrlQuery query(request.url);
+    const auto run =
+            m_runs.constFind(query.queryItemValue(QStringLiteral("runId"), QUrl::FullyDecoded));
+    if (run == m_runs.cend())
+        return answer(request.path(), responder, 404, error(QStringLiteral("Прогон не найден")));
+    stream(responder, *run, query.queryItemValue(QStringLiteral("lastEventId")).toLongLong());
+}
+
+void FakeAiService::stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId)
+{
+    const FakeStreamPlan plan = m_plans.isEmpty() ? m_defaultPlan : m_plans.dequeue();
+    QByteArray bytes = plan.preface;
+    QList<QByteArray> pieces;
+    int written = 0;
+    for (qsizetype i = afterId; i < run.events.size(); ++i) {
+        if (plan.stopAfter >= 0 && written >= plan.stopAfter)
+            break;
+        if (plan.keepaliveEvery > 0 && written % plan.keepaliveEvery == 0)
+            bytes += ": keepalive\n\n";
+        bytes += encodeEvent(run.events.at(i), i + 1);
+        ++written;
+        if (plan.chunkBytes == 0) {
+            pieces.append(bytes);
+            bytes.clear();
+        }
+    }
+    if (plan.chunkBytes > 0) {
+        for (qsizetype at = 0; at < bytes.size(); at += plan.chunkBytes)
+            pieces.append(bytes.mid(at, plan.chunkBytes));
+    } else if (!bytes.isEmpty()) {
+        pieces.append(bytes);
+    }
+    responder->startStream(200);
+    new StreamWriter(this, responder, pieces, plan.intervalMs, plan.ending);
+}

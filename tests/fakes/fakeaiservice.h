@@ -1,0 +1,120 @@
+#pragma once
+
+#include "fakehttpserver.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QQueue>
+
+// One event of a scripted run; its id is its position in the run, from 1.
+struct FakeAiEvent
+{
+    QString type;
+    QJsonObject data;
+};
+
+// How the next connection to the run stream writes its events.
+struct FakeStreamPlan
+{
+    enum class Ending {
+        Close,  // the server ends the response
+        Drop,   // the connection breaks (reset)
+        Silent, // the connection stays open and nothing more comes
+    };
+    // Bytes per write: 0 writes each event whole, -1 writes everything in one piece.
+    int chunkBytes = 0;
+    int intervalMs = 0;
+    // A comment line before every n-th event (0: none).
+    int keepaliveEvery = 0;
+    // Events written before the ending (-1: all that remain).
+    int stopAfter = -1;
+    Ending ending = Ending::Close;
+    // Raw bytes written first, before any event (a malformed preface, a lone comment).
+    QByteArray preface;
+};
+
+// The AI service on the paths "/api/...", attached to a FakeHttpServer so that it shares the
+// one proxy port with the fake owner API. It issues tokens for owner tokens, keeps
+// conversations, messages, files and reports in memory, and runs scripted agent runs whose
+// streams can be chunked, slowed, broken, silenced and resumed after a last event id. The
+// server's request log records everything.
+class FakeAiService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeAiService(FakeHttpServer* server, QObject* parent = nullptr);
+
+    // Session: every init issues a new token "llm-<n>"; revoking makes every issued token
+    // answer 401 until the next init.
+    QString lastIssuedToken() const { return m_lastToken; }
+    int initCount() const { return m_initCount; }
+    void revokeTokens();
+
+    // One-shot answers for the next calls of a path (checked before the path's own handler),
+    // in the order queued; `status` 0 breaks the connection without an answer.
+    void refuseNext(const QString& path, int status, const QJsonObject& body = {}, int times = 1);
+    // Answers of this path wait so long before they go out.
+    void setDelay(const QString& path, int ms);
+
+    // Runs: what each new run streams after its "start" event, and the plans of the next
+    // stream connections (start or resume), used up one per connection.
+    void setRunScript(const QList<FakeAiEvent>& events);
+    void queueStreamPlan(const FakeStreamPlan& plan);
+    void setDefaultStreamPlan(const FakeStreamPlan& plan);
+    QString lastRunId() const { return m_lastRunId; }
+    static QList<FakeAiEvent> demoScript();
+
+    // State the REST paths serve.
+    void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
+    void setConversationLimit(int limit) { m_conversationLimit = limit; }
+    void addReport(const QJsonObject& report);
+    QJsonArray conversations() const { return m_conversations; }
+    QByteArray lastUpload() const { return m_lastUpload; }
+
+private:
+    struct Run
+    {
+        QString conversationId;
+        QList<FakeAiEvent> events;
+    };
+
+    using Handler = FakeHttpServer::Handler;
+    void on(const QByteArray& method, const QString& path, Handler handler, bool prefix = false);
+    bool authorized(const RecordedRequest& request) const;
+    void answer(const QString& path, const FakeResponderPtr& responder, int status,
+                const QJsonObject& body);
+
+    void handleInit(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleConversations(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleConversation(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleFiles(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleReports(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleRuns(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleStart(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void handleResume(const RecordedRequest& request, const FakeResponderPtr& responder);
+    void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
+    QJsonObject newConversation();
+
+    FakeHttpServer* m_server;
+    QString m_lastToken;
+    QList<QString> m_validTokens;
+    int m_initCount = 0;
+    QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
+    QHash<QString, int> m_delays;
+    QList<FakeAiEvent> m_script;
+    QQueue<FakeStreamPlan> m_plans;
+    FakeStreamPlan m_defaultPlan;
+    QHash<QString, Run> m_runs;
+    QString m_lastRunId;
+    QJsonArray m_conversations;
+    QHash<QString, QJsonArray> m_messages;
+    int m_conversationLimit = 100;
+    int m_nextId = 1;
+    QJsonArray m_reports;
+    QHash<QString, QString> m_files;
+    QByteArray m_lastUpload;
+};
