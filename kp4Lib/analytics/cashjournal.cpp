@@ -1,6 +1,7 @@
 #include "cashjournal.h"
 
-#include "jsonreader.h"
+#include "jsonread.h"
+#include "wallclock.h"
 
 #include <QDateTime>
 
@@ -13,20 +14,17 @@ const QString kExpense = QStringLiteral("expense");
 
 QString localTimeText(qint64 epochSeconds)
 {
-    return QDateTime::fromSecsSinceEpoch(epochSeconds).toString(
-            QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QDateTime::fromSecsSinceEpoch(epochSeconds)
+            .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 QJsonObject shiftEntry(int pointId, qint64 amount, const QString& comment, qint64 at,
                        const QString& type, const QString& name)
 {
     const QString time = localTimeText(at);
-    return QJsonObject{{QLatin1String("point_id"), pointId},
-                       {QLatin1String("amount"), amount},
-                       {QLatin1String("comment"), comment},
-                       {QLatin1String("processed_at"), time},
-                       {QLatin1String("created_at"), time},
-                       {QLatin1String("type"), type},
+    return QJsonObject{{QLatin1String("point_id"), pointId}, {QLatin1String("amount"), amount},
+                       {QLatin1String("comment"), comment},  {QLatin1String("processed_at"), time},
+                       {QLatin1String("created_at"), time},  {QLatin1String("type"), type},
                        {QLatin1String("name"), name}};
 }
 
@@ -41,8 +39,7 @@ QJsonObject amountsEntry(int pointId, qint64 cash, qint64 cashless)
 
 CashJournal::CashJournal(const QHash<QString, QString>& typeTitles)
     : m_typeTitles(typeTitles)
-{
-}
+{}
 
 QJsonObject CashJournal::build(const QJsonArray& shifts, const QList<PointShift>& points) const
 {
@@ -53,8 +50,8 @@ QJsonObject CashJournal::build(const QJsonArray& shifts, const QList<PointShift>
     for (const PointShift& point : points) {
         addShiftEntries(point, entries);
         const QJsonObject pointAmounts = takings(point, shifts, entries);
-        totalCash += JsonReader::whole(pointAmounts.value(QLatin1String("cashAmount")));
-        totalCashless += JsonReader::whole(pointAmounts.value(QLatin1String("cashlessAmount")));
+        totalCash += JsonRead::toInt64(pointAmounts.value(QLatin1String("cashAmount")));
+        totalCashless += JsonRead::toInt64(pointAmounts.value(QLatin1String("cashlessAmount")));
         amounts.append(pointAmounts);
     }
     amounts.append(amountsEntry(0, totalCash, totalCashless));
@@ -95,7 +92,7 @@ QJsonObject CashJournal::takings(const PointShift& point, const QJsonArray& shif
         for (const QJsonValue& transactionValue : transactions) {
             QJsonObject transaction = transactionValue.toObject();
             const QString type = transaction.value(QLatin1String("type")).toString();
-            const qint64 amount = JsonReader::whole(transaction.value(QLatin1String("amount")));
+            const qint64 amount = JsonRead::toInt64(transaction.value(QLatin1String("amount")));
             if (type == kReplenishment)
                 cash += amount;
             else if (type == kExpense)
@@ -107,10 +104,10 @@ QJsonObject CashJournal::takings(const PointShift& point, const QJsonArray& shif
         const QJsonArray payments = shift.value(QLatin1String("paymentTypes")).toArray();
         for (const QJsonValue& paymentValue : payments) {
             const QJsonObject payment = paymentValue.toObject();
-            if (JsonReader::isDeleted(payment))
+            if (JsonRead::isDeleted(payment))
                 continue;
             const QString type = payment.value(QLatin1String("type")).toString();
-            const qint64 amount = JsonReader::whole(payment.value(QLatin1String("amount")));
+            const qint64 amount = JsonRead::toInt64(payment.value(QLatin1String("amount")));
             if (type == u"cash")
                 cash += amount;
             else if (type == u"cashless")
@@ -126,7 +123,7 @@ void CashJournal::sortNewestFirst(QJsonArray& entries)
     keyed.reserve(entries.size());
     for (const QJsonValue& entry : entries) {
         const QString time = entry.toObject().value(QLatin1String("processed_at")).toString();
-        keyed.append({JsonReader::wallClock(time), entry});
+        keyed.append({WallClock::fromPattern(time), entry});
     }
     // An undated entry is older than every dated one.
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {

@@ -1,6 +1,6 @@
 #include "dishsales.h"
 
-#include "jsonreader.h"
+#include "jsonread.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -21,9 +21,9 @@ void appendReceiptItems(const QJsonObject& receipt, QJsonArray& items)
     const QJsonArray receiptItems = receipt.value(QLatin1String("receiptItems")).toArray();
     for (const QJsonValue& value : receiptItems) {
         const QJsonObject item = value.toObject();
-        if (JsonReader::isDeleted(item))
+        if (JsonRead::isDeleted(item))
             continue;
-        const qint64 total = JsonReader::whole(item.value(QLatin1String("total")));
+        const qint64 total = JsonRead::toInt64(item.value(QLatin1String("total")));
         // The service sends return totals with either sign; a return always lowers the sum.
         items.append(QJsonObject{{QLatin1String("menu_name"), dishName(item)},
                                  {QLatin1String("total"), isReturn ? -qAbs(total) : total}});
@@ -40,16 +40,17 @@ QJsonArray DishSales::fromOrders(const QJsonArray& rawOrders, const QList<QStrin
     QJsonArray items;
     for (const QJsonValue& value : rawOrders) {
         const QJsonObject order = value.toObject();
-        if (JsonReader::isDeleted(order)
+        if (JsonRead::isDeleted(order)
             || !shifts.contains(order.value(QLatin1String("shift_uuid")).toString()))
             continue;
-        if (!points.isEmpty() && !points.contains(order.value(QLatin1String("point_uuid")).toString()))
+        if (!points.isEmpty()
+            && !points.contains(order.value(QLatin1String("point_uuid")).toString()))
             continue;
         const QJsonArray receipts = order.value(QLatin1String("receipts")).toArray();
         for (const QJsonValue& receiptValue : receipts) {
             const QJsonObject receipt = receiptValue.toObject();
             const QString receiptShift = receipt.value(QLatin1String("shift_uuid")).toString();
-            if (JsonReader::isDeleted(receipt) || !receipt.value(QLatin1String("is_paid")).toBool()
+            if (JsonRead::isDeleted(receipt) || !receipt.value(QLatin1String("is_paid")).toBool()
                 || (!receiptShift.isEmpty() && !shifts.contains(receiptShift)))
                 continue;
             appendReceiptItems(receipt, items);

@@ -1,6 +1,6 @@
 #include "orderflattener.h"
 
-#include "jsonreader.h"
+#include "jsonread.h"
 
 #include <QtGlobal>
 
@@ -30,8 +30,8 @@ OrderItem orderItemOf(const QJsonObject& item, bool deleted)
     line.menu_uuid = item.value(QLatin1String("menu_uuid")).toString();
     line.is_deleted = deleted;
     line.quantity = item.value(QLatin1String("quantity")).toDouble();
-    line.total_amount = JsonReader::whole(item.value(QLatin1String("total")));
-    line.menu_price = JsonReader::int32(item.value(QLatin1String("menu_price")));
+    line.total_amount = JsonRead::toInt64(item.value(QLatin1String("total")));
+    line.menu_price = JsonRead::toInt(item.value(QLatin1String("menu_price")));
     line.menu_name =
             item.value(QLatin1String("menu")).toObject().value(QLatin1String("name")).toString();
     return line;
@@ -76,22 +76,22 @@ void MoneyPart::addReceipt(const QJsonObject& receipt)
         if (receipt.value(QLatin1String("is_paid")).toBool())
             ++m_paidSaleReceipts;
     }
-    m_discount += JsonReader::whole(receipt.value(QLatin1String("discount_amount")));
+    m_discount += JsonRead::toInt64(receipt.value(QLatin1String("discount_amount")));
     const QJsonArray items = receipt.value(QLatin1String("receiptItems")).toArray();
     for (const QJsonValue& item : items)
         addItem(item.toObject(), isReturn);
     const QJsonArray payments = receipt.value(QLatin1String("receiptPayments")).toArray();
     for (const QJsonValue& payment : payments) {
         const QJsonObject object = payment.toObject();
-        if (!JsonReader::isDeleted(object))
+        if (!JsonRead::isDeleted(object))
             addPayment(object);
     }
 }
 
 void MoneyPart::addItem(const QJsonObject& item, bool isReturn)
 {
-    const bool deleted = JsonReader::isDeleted(item);
-    const qint64 total = JsonReader::whole(item.value(QLatin1String("total")));
+    const bool deleted = JsonRead::isDeleted(item);
+    const qint64 total = JsonRead::toInt64(item.value(QLatin1String("total")));
     if (!deleted)
         (isReturn ? m_returned : m_sold) += qAbs(total);
     // A returning item only moves the returned amount; the sale it returns holds the line.
@@ -101,16 +101,16 @@ void MoneyPart::addItem(const QJsonObject& item, bool isReturn)
     if (deleted)
         return;
     m_total += total;
-    m_discount += JsonReader::whole(item.value(QLatin1String("discount_amount")));
-    m_bonusCredited += JsonReader::whole(item.value(QLatin1String("replenishment_bonus")));
-    m_costPrice += JsonReader::whole(item.value(QLatin1String("cost_price")));
+    m_discount += JsonRead::toInt64(item.value(QLatin1String("discount_amount")));
+    m_bonusCredited += JsonRead::toInt64(item.value(QLatin1String("replenishment_bonus")));
+    m_costPrice += JsonRead::toInt64(item.value(QLatin1String("cost_price")));
 }
 
 void MoneyPart::addPayment(const QJsonObject& payment)
 {
     const QJsonObject paymentType = payment.value(QLatin1String("paymentType")).toObject();
     const QString type = paymentType.value(QLatin1String("type")).toString();
-    const qint64 amount = JsonReader::whole(payment.value(QLatin1String("amount")));
+    const qint64 amount = JsonRead::toInt64(payment.value(QLatin1String("amount")));
     // Whatever is paid neither in cash nor by card is paid with the guest's bonus points.
     if (type == kCash)
         m_cash += amount;
@@ -118,7 +118,7 @@ void MoneyPart::addPayment(const QJsonObject& payment)
         m_cashless += amount;
     else
         m_bonusPaid += amount;
-    const int typeId = JsonReader::int32(payment.value(QLatin1String("payment_type_id")));
+    const int typeId = JsonRead::toInt(payment.value(QLatin1String("payment_type_id")));
     if (m_seenPaymentTypeIds.contains(typeId))
         return;
     m_seenPaymentTypeIds.append(typeId);
@@ -170,15 +170,14 @@ QString textAt(const QJsonObject& object, QLatin1String first, QLatin1String sec
 OrderFlattener::OrderFlattener(const QList<QString>& selectedPointUuids, StatusColor statusColor)
     : m_points(selectedPointUuids.cbegin(), selectedPointUuids.cend())
     , m_statusColor(std::move(statusColor))
-{
-}
+{}
 
 QJsonArray OrderFlattener::flatten(const QJsonArray& rawOrders) const
 {
     QJsonArray flat;
     for (const QJsonValue& value : rawOrders) {
         const QJsonObject order = value.toObject();
-        if (JsonReader::isDeleted(order))
+        if (JsonRead::isDeleted(order))
             continue;
         if (!m_points.isEmpty()
             && !m_points.contains(order.value(QLatin1String("point_uuid")).toString()))
@@ -191,19 +190,21 @@ QJsonArray OrderFlattener::flatten(const QJsonArray& rawOrders) const
 QJsonObject OrderFlattener::flattenOrder(const QJsonObject& raw) const
 {
     QJsonObject flat;
-    for (const char* key : {"uuid", "point_uuid", "shift_uuid", "client_uuid", "status",
-                            "source_type", "source"}) {
+    for (const char* key :
+         {"uuid", "point_uuid", "shift_uuid", "client_uuid", "status", "source_type", "source"}) {
         flat.insert(QLatin1String(key), raw.value(QLatin1String(key)).toString());
     }
-    flat.insert(QLatin1String("id"), JsonReader::int32(raw.value(QLatin1String("id"))));
+    flat.insert(QLatin1String("id"), JsonRead::toInt(raw.value(QLatin1String("id"))));
     flat.insert(QLatin1String("created_by"),
-                JsonReader::int32(raw.value(QLatin1String("created_by"))));
+                JsonRead::toInt(raw.value(QLatin1String("created_by"))));
     flat.insert(QLatin1String("number"),
                 raw.value(QLatin1String("number")).toString().toInt(nullptr, 10));
-    flat.insert(QLatin1String("point_name"), textAt(raw, QLatin1String("point"), QLatin1String("name")));
-    flat.insert(QLatin1String("point_id"),
-                JsonReader::int32(raw.value(QLatin1String("shift")).toObject().value(
-                        QLatin1String("point_id"))));
+    flat.insert(QLatin1String("point_name"),
+                textAt(raw, QLatin1String("point"), QLatin1String("name")));
+    flat.insert(
+            QLatin1String("point_id"),
+            JsonRead::toInt(
+                    raw.value(QLatin1String("shift")).toObject().value(QLatin1String("point_id"))));
     const QJsonObject opener = raw.value(QLatin1String("createdBy"))
                                        .toObject()
                                        .value(QLatin1String("userGeneral"))
@@ -213,25 +214,26 @@ QJsonObject OrderFlattener::flattenOrder(const QJsonObject& raw) const
                                             opener.value(QLatin1String("lastname")).toString()));
     const QJsonObject client = raw.value(QLatin1String("client")).toObject();
     if (!client.isEmpty()) {
-        flat.insert(QLatin1String("client_name"),
-                    QStringLiteral("%1 %2").arg(client.value(QLatin1String("firstname")).toString(),
-                                                client.value(QLatin1String("lastname")).toString()));
+        flat.insert(
+                QLatin1String("client_name"),
+                QStringLiteral("%1 %2").arg(client.value(QLatin1String("firstname")).toString(),
+                                            client.value(QLatin1String("lastname")).toString()));
         flat.insert(QLatin1String("client_phone_number"),
                     client.value(QLatin1String("phone_number")).toString());
-        flat.insert(QLatin1String("client_id"),
-                    JsonReader::int32(client.value(QLatin1String("id"))));
+        flat.insert(QLatin1String("client_id"), JsonRead::toInt(client.value(QLatin1String("id"))));
     }
     const QString status = raw.value(QLatin1String("status")).toString();
     flat.insert(QLatin1String("status_color"), m_statusColor ? m_statusColor(status) : QString());
     flat.insert(QLatin1String("open_date"), raw.value(QLatin1String("created_at")).toString());
     flat.insert(QLatin1String("close_date"), raw.value(QLatin1String("closed_at")).toString());
-    flat.insert(QLatin1String("table_name"), textAt(raw, QLatin1String("table"), QLatin1String("name")));
+    flat.insert(QLatin1String("table_name"),
+                textAt(raw, QLatin1String("table"), QLatin1String("name")));
     flat.insert(QLatin1String("hall_name"), raw.value(QLatin1String("table"))
-                                                     .toObject()
-                                                     .value(QLatin1String("hall"))
-                                                     .toObject()
-                                                     .value(QLatin1String("name"))
-                                                     .toString());
+                                                    .toObject()
+                                                    .value(QLatin1String("hall"))
+                                                    .toObject()
+                                                    .value(QLatin1String("name"))
+                                                    .toString());
     flat.insert(QLatin1String("comment_text"), raw.value(QLatin1String("comment")).toString());
     // The order card and the receipt pages read the receipts as the service sent them.
     const QJsonArray receipts = raw.value(QLatin1String("receipts")).toArray();
@@ -246,7 +248,7 @@ QJsonObject OrderFlattener::moneyPart(const QJsonArray& receipts)
     MoneyPart money;
     for (const QJsonValue& value : receipts) {
         const QJsonObject receipt = value.toObject();
-        if (!JsonReader::isDeleted(receipt))
+        if (!JsonRead::isDeleted(receipt))
             money.addReceipt(receipt);
     }
     return money.toJson();
@@ -271,6 +273,6 @@ void OrderFlattener::mergeInto(const QJsonObject& source, QJsonObject& target)
 
 qint64 OrderFlattener::paidAmount(const QJsonObject& flatOrder)
 {
-    return JsonReader::whole(flatOrder.value(QLatin1String("total_cash_amount")))
-            + JsonReader::whole(flatOrder.value(QLatin1String("total_cashless_amount")));
+    return JsonRead::toInt64(flatOrder.value(QLatin1String("total_cash_amount")))
+           + JsonRead::toInt64(flatOrder.value(QLatin1String("total_cashless_amount")));
 }

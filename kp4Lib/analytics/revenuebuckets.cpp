@@ -21,8 +21,8 @@ int monthIndex(const QDate& date)
 
 RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed)
     : m_fixed(fixed && start.isValid() && end.isValid())
-    , m_start(JsonReader::wallClockOf(start))
-    , m_end(JsonReader::wallClockOf(end))
+    , m_start(WallClock::of(start))
+    , m_end(WallClock::of(end))
 {
     const qint64 days = m_fixed ? qMax<qint64>(1, m_start.date.daysTo(m_end.date) + 1) : 1;
     if (days <= 1) {
@@ -66,7 +66,7 @@ QJsonArray RevenueBuckets::aggregate(const QJsonArray& flatOrders) const
         QString time = order.value(QLatin1String("close_date")).toString();
         if (time.isEmpty())
             time = order.value(QLatin1String("open_date")).toString();
-        const WallClock moment = JsonReader::localWallClock(time);
+        const WallClock moment = WallClock::fromText(time);
         if (!moment.isValid())
             continue;
         if (m_fixed && (moment < m_start || moment > m_end))

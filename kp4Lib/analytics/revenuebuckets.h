@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jsonreader.h"
+#include "wallclock.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "revenueranking.h"
 
-#include "jsonreader.h"
+#include "jsonread.h"
 #include "orderflattener.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ QJsonArray RevenueRanking::topDishes(const QJsonArray& items, int count)
         const QJsonObject item = value.toObject();
         const QString name = item.value(QLatin1String("menu_name")).toString().trimmed();
         if (!name.isEmpty())
-            ranking.add(name, JsonReader::whole(item.value(QLatin1String("total"))));
+            ranking.add(name, JsonRead::toInt64(item.value(QLatin1String("total"))));
     }
     return ranking.entries(count);
 }

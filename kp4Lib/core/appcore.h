@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kpnolvapihandler.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +59,7 @@ private:
     AppEnv* env;
     // The card of the client page, refilled by the client-information query.
     Client* client;
+    KPNolvApiHandler apiHandler;
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;

@@ -42,16 +42,17 @@ void TestOrderFlattener::paymentState_data()
     QTest::addColumn<qint64>("cashless");
     QTest::addColumn<qint64>("bonus");
 
-    QTest::newRow("every sale receipt paid") << "flags_paid" << "is_paid" << 1000LL << 1000LL
-                                             << 0LL << 0LL;
+    QTest::newRow("every sale receipt paid") << "flags_paid"
+                                             << "is_paid" << 1000LL << 1000LL << 0LL << 0LL;
     // Unpaid receipts are not bonus payments: nothing was paid with points.
-    QTest::newRow("one of two receipts paid") << "flags_partly_paid" << "is_partly_paid" << 1000LL
-                                              << 0LL << 600LL << 0LL;
-    QTest::newRow("nothing paid") << "flags_unpaid" << "" << 1000LL << 0LL << 0LL << 0LL;
-    QTest::newRow("returned in full") << "flags_returned" << "is_returned" << 1000LL << 1000LL
-                                      << 0LL << 0LL;
-    QTest::newRow("returned in part") << "flags_partly_returned" << "is_partly_returned" << 1000LL
-                                      << 1000LL << 0LL << 0LL;
+    QTest::newRow("one of two receipts paid") << "flags_partly_paid"
+                                              << "is_partly_paid" << 1000LL << 0LL << 600LL << 0LL;
+    QTest::newRow("nothing paid") << "flags_unpaid"
+                                  << "" << 1000LL << 0LL << 0LL << 0LL;
+    QTest::newRow("returned in full") << "flags_returned"
+                                      << "is_returned" << 1000LL << 1000LL << 0LL << 0LL;
+    QTest::newRow("returned in part") << "flags_partly_returned"
+                                      << "is_partly_returned" << 1000LL << 1000LL << 0LL << 0LL;
 }
 
 void TestOrderFlattener::paymentState()
@@ -79,13 +80,16 @@ void TestOrderFlattener::flagPrecedence_data()
 {
     QTest::addColumn<QString>("flags"); // the flags set before, as "returned,paid"
     QTest::addColumn<QString>("kept");
-    QTest::newRow("returned beats paid") << "is_returned,is_paid" << "is_returned";
-    QTest::newRow("partly returned beats partly paid")
-            << "is_partly_returned,is_partly_paid" << "is_partly_returned";
-    QTest::newRow("paid beats partly paid") << "is_paid,is_partly_paid" << "is_paid";
+    QTest::newRow("returned beats paid") << "is_returned,is_paid"
+                                         << "is_returned";
+    QTest::newRow("partly returned beats partly paid") << "is_partly_returned,is_partly_paid"
+                                                       << "is_partly_returned";
+    QTest::newRow("paid beats partly paid") << "is_paid,is_partly_paid"
+                                            << "is_paid";
     QTest::newRow("all four") << "is_paid,is_partly_paid,is_returned,is_partly_returned"
                               << "is_returned";
-    QTest::newRow("none, missing written as false") << "" << "";
+    QTest::newRow("none, missing written as false") << ""
+                                                    << "";
 }
 
 void TestOrderFlattener::flagPrecedence()
@@ -142,9 +146,8 @@ void TestOrderFlattener::receiptLinesGroupedByDish()
     const QJsonObject deletedTea = lines.at(2).toObject();
     QCOMPARE(deletedTea.value("uuid").toString(), "d1");
     QCOMPARE(deletedTea.value("is_deleted").toBool(), true);
-    QCOMPARE(deletedTea.keys(),
-             (QStringList{"is_deleted", "menu_name", "menu_price", "menu_uuid", "quantity",
-                          "total_amount", "uuid"}));
+    QCOMPARE(deletedTea.keys(), (QStringList{"is_deleted", "menu_name", "menu_price", "menu_uuid",
+                                             "quantity", "total_amount", "uuid"}));
 }
 
 void TestOrderFlattener::paymentsAndIcons()
@@ -155,8 +158,7 @@ void TestOrderFlattener::paymentsAndIcons()
     QCOMPARE(order.value("total_bonuse_expense").toInteger(), 400);
     // One icon per payment type id; the first payment of a type decides its icon.
     QCOMPARE(order.value("payment_icons").toArray().toVariantList(),
-             (QVariantList{"qrc:/icons/payments/wallet-pay.svg",
-                           "qrc:/icons/payments/card-pay.svg",
+             (QVariantList{"qrc:/icons/payments/wallet-pay.svg", "qrc:/icons/payments/card-pay.svg",
                            "https://cdn.example.net/card.svg"}));
 }
 
@@ -165,8 +167,7 @@ void TestOrderFlattener::orderWithoutReceipts()
     const QJsonObject money = OrderFlattener::moneyPart({});
     QCOMPARE(money.keys().size(), 14);
     for (const char* key : {"total_money", "discount", "cost_price", "margin", "client_get_bonus",
-                            "total_cash_amount", "total_cashless_amount",
-                            "total_bonuse_expense"})
+                            "total_cash_amount", "total_cashless_amount", "total_bonuse_expense"})
         QCOMPARE(money.value(QLatin1String(key)).toInteger(-1), 0);
     for (const char* key : {"is_paid", "is_partly_paid", "is_returned", "is_partly_returned"})
         QCOMPARE(money.value(QLatin1String(key)).toBool(true), false);
@@ -180,8 +181,7 @@ void TestOrderFlattener::selectedPointsOnly()
                                      {"uuid": "b", "point_uuid": "p2"},
                                      {"uuid": "c", "point_uuid": "P1"}])");
     QCOMPARE(valuesOf(OrderFlattener({"p1"}, {}).flatten(raw), "uuid"), QStringList{"a"});
-    QCOMPARE(valuesOf(OrderFlattener({}, {}).flatten(raw), "uuid"),
-             (QStringList{"a", "b", "c"}));
+    QCOMPARE(valuesOf(OrderFlattener({}, {}).flatten(raw), "uuid"), (QStringList{"a", "b", "c"}));
 }
 
 void TestOrderFlattener::orderFields()
@@ -199,17 +199,28 @@ void TestOrderFlattener::orderFields()
         return status == QStringLiteral("Закрыт") ? QStringLiteral("#00AA00") : QString();
     });
     const QJsonObject flat = flattener.flattenOrder(raw);
-    const QVariantMap expected{
-            {"uuid", "o1"}, {"id", 42}, {"number", 17}, {"point_uuid", "p1"},
-            {"point_name", QStringLiteral("Центр")}, {"point_id", 3}, {"shift_uuid", "s1"},
-            {"created_by", 9}, {"user_name", QStringLiteral("Иван Петров")},
-            {"client_uuid", "c1"}, {"client_name", QStringLiteral("Анна Ли")},
-            {"client_phone_number", "+79990001122"}, {"client_id", 77},
-            {"status", QStringLiteral("Закрыт")}, {"status_color", "#00AA00"},
-            {"open_date", "2024-05-01 10:00:00"}, {"close_date", "2024-05-01 11:30:00"},
-            {"table_name", "5"}, {"hall_name", QStringLiteral("Веранда")},
-            {"source_type", "delivery"}, {"source", "site"},
-            {"comment_text", QStringLiteral("без лука")}};
+    const QVariantMap expected{{"uuid", "o1"},
+                               {"id", 42},
+                               {"number", 17},
+                               {"point_uuid", "p1"},
+                               {"point_name", QStringLiteral("Центр")},
+                               {"point_id", 3},
+                               {"shift_uuid", "s1"},
+                               {"created_by", 9},
+                               {"user_name", QStringLiteral("Иван Петров")},
+                               {"client_uuid", "c1"},
+                               {"client_name", QStringLiteral("Анна Ли")},
+                               {"client_phone_number", "+79990001122"},
+                               {"client_id", 77},
+                               {"status", QStringLiteral("Закрыт")},
+                               {"status_color", "#00AA00"},
+                               {"open_date", "2024-05-01 10:00:00"},
+                               {"close_date", "2024-05-01 11:30:00"},
+                               {"table_name", "5"},
+                               {"hall_name", QStringLiteral("Веранда")},
+                               {"source_type", "delivery"},
+                               {"source", "site"},
+                               {"comment_text", QStringLiteral("без лука")}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(flat.value(it.key()).toVariant().toString(), it.value().toString());
     // The raw receipts travel on for the order card.

@@ -24,9 +24,9 @@ QDateTime dayEnd(const QDate& date)
 // A flat order as the flattening writes it, paid in cash.
 QJsonObject paidOrder(const QString& closeDate, qint64 cash, const QString& openDate = {})
 {
-    return QJsonObject{{"close_date", closeDate}, {"open_date", openDate},
+    return QJsonObject{{"close_date", closeDate},   {"open_date", openDate},
                        {"total_cash_amount", cash}, {"total_cashless_amount", 0},
-                       {"point_uuid", "p1"}, {"shift_uuid", "s1"}};
+                       {"point_uuid", "p1"},        {"shift_uuid", "s1"}};
 }
 
 QList<qint64> revenuesOf(const QJsonArray& buckets)
@@ -74,13 +74,19 @@ void TestRevenueBuckets::periodLength_data()
     QTest::addColumn<QString>("firstLabel");
     QTest::addColumn<QString>("lastLabel");
     // Every period starts on 1 March 2024.
-    QTest::newRow("1 day") << 1 << "hour" << 24 << "00:00" << "23:00";
-    QTest::newRow("2 days") << 2 << "day" << 2 << "1 мар" << "2 мар";
-    QTest::newRow("31 days") << 31 << "day" << 31 << "1 мар" << "31 мар";
-    QTest::newRow("32 days") << 32 << "week" << 5 << "1 мар" << "29 мар";
-    QTest::newRow("180 days") << 180 << "week" << 26 << "1 мар" << "23 авг";
+    QTest::newRow("1 day") << 1 << "hour" << 24 << "00:00"
+                           << "23:00";
+    QTest::newRow("2 days") << 2 << "day" << 2 << "1 мар"
+                            << "2 мар";
+    QTest::newRow("31 days") << 31 << "day" << 31 << "1 мар"
+                             << "31 мар";
+    QTest::newRow("32 days") << 32 << "week" << 5 << "1 мар"
+                             << "29 мар";
+    QTest::newRow("180 days") << 180 << "week" << 26 << "1 мар"
+                              << "23 авг";
     // 181 days end on 28 August: March to August.
-    QTest::newRow("181 days") << 181 << "month" << 6 << "мар" << "авг";
+    QTest::newRow("181 days") << 181 << "month" << 6 << "мар"
+                              << "авг";
 }
 
 void TestRevenueBuckets::periodLength()
@@ -104,11 +110,10 @@ void TestRevenueBuckets::periodLength()
 void TestRevenueBuckets::hourLabels()
 {
     const QDate day(2024, 5, 1);
-    const QJsonArray orders{paidOrder("2024-05-01 00:10:00", 100),
-                            paidOrder("2024-05-01 09:59:59", 200),
-                            paidOrder("2024-05-01 09:00:00", 300),
-                            paidOrder("", 50, "2024-05-01 23:30:00"),
-                            paidOrder("2024-05-01 12:00:00", 0)};
+    const QJsonArray orders{
+            paidOrder("2024-05-01 00:10:00", 100), paidOrder("2024-05-01 09:59:59", 200),
+            paidOrder("2024-05-01 09:00:00", 300), paidOrder("", 50, "2024-05-01 23:30:00"),
+            paidOrder("2024-05-01 12:00:00", 0)};
     const QJsonArray result = RevenueBuckets(dayStart(day), dayEnd(day), true).aggregate(orders);
     QStringList labels;
     for (int hour = 0; hour < 24; ++hour)
@@ -135,12 +140,10 @@ void TestRevenueBuckets::noFixedPeriodUsesHours()
 void TestRevenueBuckets::ordersOutsidePeriodSkipped()
 {
     const QDate start(2024, 5, 1);
-    const QJsonArray orders{paidOrder("2024-04-30 23:59:59", 1),
-                            paidOrder("2024-05-01 00:00:00", 10),
-                            paidOrder("2024-05-03 23:59:59", 100),
-                            paidOrder("2024-05-04 00:00:00", 1000),
-                            paidOrder("not a time", 10000),
-                            paidOrder("", 100000)};
+    const QJsonArray orders{
+            paidOrder("2024-04-30 23:59:59", 1),   paidOrder("2024-05-01 00:00:00", 10),
+            paidOrder("2024-05-03 23:59:59", 100), paidOrder("2024-05-04 00:00:00", 1000),
+            paidOrder("not a time", 10000),        paidOrder("", 100000)};
     const QJsonArray result =
             RevenueBuckets(dayStart(start), dayEnd(start.addDays(2)), true).aggregate(orders);
     QCOMPARE(revenuesOf(result), (QList<qint64>{10, 0, 100}));
@@ -150,10 +153,9 @@ void TestRevenueBuckets::calendarMonths()
 {
     // 31 January to 15 August: every month once, February included.
     const RevenueBuckets buckets(dayStart(QDate(2024, 1, 31)), dayEnd(QDate(2024, 8, 15)), true);
-    const QJsonArray orders{paidOrder("2024-01-31 12:00:00", 1),
-                            paidOrder("2024-02-29 12:00:00", 20),
-                            paidOrder("2024-03-01 12:00:00", 300),
-                            paidOrder("2024-08-15 12:00:00", 4000)};
+    const QJsonArray orders{
+            paidOrder("2024-01-31 12:00:00", 1), paidOrder("2024-02-29 12:00:00", 20),
+            paidOrder("2024-03-01 12:00:00", 300), paidOrder("2024-08-15 12:00:00", 4000)};
     const QJsonArray result = buckets.aggregate(orders);
     QCOMPARE(valuesOf(result, "label"),
              (QStringList{"янв", "февр", "мар", "апр", "мая", "июн", "июл", "авг"}));
@@ -181,12 +183,11 @@ void TestRevenueBuckets::timeZones_data()
 {
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDate>("day");
-    QTest::addColumn<int>("utcOrderHour"); // where 21:30 UTC on 1 May falls
+    QTest::addColumn<int>("utcOrderHour");         // where 21:30 UTC on 1 May falls
     QTest::addColumn<qint64>("localOrderRevenue"); // hour 10: the order sent in local time
     // In Moscow 21:30 UTC is already 00:30 on 2 May, the day shown.
     QTest::newRow("Moscow") << QByteArray("Europe/Moscow") << QDate(2024, 5, 2) << 0 << 0LL;
-    QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2024, 5, 1) << 17
-                              << 3LL;
+    QTest::newRow("New York") << QByteArray("America/New_York") << QDate(2024, 5, 1) << 17 << 3LL;
 }
 
 void TestRevenueBuckets::timeZones()

@@ -1,13 +1,6 @@
-#include "jsonreader.h"
-
-#include <QDateTime>
-
-#include <cmath>
-#include <limits>
+#include "wallclock.h"
 
 namespace {
-
-constexpr double kLargestExactWhole = 9007199254740992.0; // 2^53
 
 int digits(QStringView text, qsizetype from, qsizetype count, bool* ok)
 {
@@ -25,33 +18,8 @@ int digits(QStringView text, qsizetype from, qsizetype count, bool* ok)
 
 } // namespace
 
-qint64 JsonReader::whole(const QJsonValue& value)
+WallClock WallClock::fromPattern(QStringView text)
 {
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::fabs(number) > kLargestExactWhole
-        || std::trunc(number) != number)
-        return 0;
-    return static_cast<qint64>(number);
-}
-
-int JsonReader::int32(const QJsonValue& value)
-{
-    const qint64 number = whole(value);
-    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()
-            ? static_cast<int>(number)
-            : 0;
-}
-
-bool JsonReader::isDeleted(const QJsonObject& object)
-{
-    return !object.value(QLatin1String("deleted_at")).toString().isEmpty();
-}
-
-WallClock JsonReader::wallClock(QStringView text)
-{
-    // yyyy-MM-dd hh:mm:ss, exactly 19 characters
     if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' '
         || text.at(13) != u':' || text.at(16) != u':')
         return {};
@@ -64,22 +32,22 @@ WallClock JsonReader::wallClock(QStringView text)
     const int second = digits(text, 17, 2, &ok);
     if (!ok)
         return {};
-    WallClock clock{QDate(year, month, day), QTime(hour, minute, second)};
+    const WallClock clock{QDate(year, month, day), QTime(hour, minute, second)};
     return clock.isValid() ? clock : WallClock{};
 }
 
-WallClock JsonReader::localWallClock(const QString& text)
+WallClock WallClock::fromText(const QString& text)
 {
-    const WallClock clock = wallClock(text);
-    if (clock.isValid())
+    const WallClock clock = fromPattern(text);
+    if (clock.isValid() || text.isEmpty())
         return clock;
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = QDateTime::fromString(text, Qt::ISODate);
-    return wallClockOf(moment);
+    return of(moment);
 }
 
-WallClock JsonReader::wallClockOf(const QDateTime& moment)
+WallClock WallClock::of(const QDateTime& moment)
 {
     if (!moment.isValid())
         return {};

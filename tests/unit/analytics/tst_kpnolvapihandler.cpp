@@ -1,0 +1,279 @@
+#include "analytics_fixtures.h"
+#include "appenv.h"
+#include "business.h"
+#include "kpnolvapihandler.h"
+#include "point.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace AnalyticsFixtures;
+
+namespace {
+
+QStringList entriesOf(const QJsonArray& entries)
+{
+    QStringList texts;
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        texts.append(
+                QStringLiteral("%1=%2").arg(entry.value("name").toString(),
+                                            QString::number(entry.value("revenue").toInteger())));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestKPNolvApiHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void journalTitles();
+    void envPointCopiesFigures();
+    void savedAccounts_data();
+    void savedAccounts();
+    void revenueByStaffAndClients();
+    void revenueByStaffOfChosenShifts();
+    void revenueOverTimeOfThePeriod();
+    void topDishes();
+    void comparisonFigures_data();
+    void comparisonFigures();
+    void comparisonPaymentTypes();
+    void noComparisonShifts();
+    void ordersAmountRangeOnce();
+
+private:
+    AppEnv* m_env = nullptr;
+    KPNolvApiHandler* m_handler = nullptr;
+};
+
+void TestKPNolvApiHandler::init()
+{
+    m_env = new AppEnv;
+    m_handler = new KPNolvApiHandler(m_env);
+}
+
+void TestKPNolvApiHandler::cleanup()
+{
+    delete m_handler;
+    delete m_env->business;
+    delete m_env->point;
+    delete m_env;
+}
+
+void TestKPNolvApiHandler::journalTitles()
+{
+    QCOMPARE(m_handler->transactionTypeTitles,
+             (QHash<QString, QString>{{"expense", QStringLiteral("Расход")},
+                                      {"replenishment", QStringLiteral("Доход")}}));
+}
+
+void TestKPNolvApiHandler::envPointCopiesFigures()
+{
+    m_env->point->name = QStringLiteral("Выбранные");
+    m_env->point->lastRevenue = 42;
+    Point sum;
+    sum.revenue = 10000;
+    sum.receipts = 0;
+    sum.avgReceipt = 777;
+    sum.guests = 3;
+    sum.foodCost = 2500;
+    sum.paymentTypes = array(R"([{"uuid": "A", "amount": 1}])");
+    QSignalSpy changed(m_env->point, &Point::changed);
+    m_handler->updateEnvPoint(sum);
+    QCOMPARE(m_env->point->revenue, 10000);
+    QCOMPARE(m_env->point->guests, 3);
+    QCOMPARE(m_env->point->foodCost, 2500);
+    QCOMPARE(m_env->point->avgReceipt, 0); // recomputed, never copied
+    QCOMPARE(m_env->point->paymentTypes, sum.paymentTypes);
+    QCOMPARE(m_env->point->name, QStringLiteral("Выбранные"));
+    QCOMPARE(m_env->point->lastRevenue, 42);
+    QVERIFY(changed.count() >= 1);
+
+    sum.receipts = 3;
+    m_handler->updateEnvPoint(sum);
+    QCOMPARE(m_env->point->avgReceipt, 3333);
+}
+
+void TestKPNolvApiHandler::savedAccounts_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QStringList>("users");
+    const QString threeSaved =
+            R"([{"domain": "a", "username": "1"}, {"domain": "b", "username": "2"},
+                                   {"domain": "a", "username": "3"}])";
+    QTest::newRow("first of two entries replaced")
+            << threeSaved << "a" << QStringList{"new", "2", "3"};
+    QTest::newRow("new domain appended") << threeSaved << "c" << QStringList{"1", "2", "3", "new"};
+    QTest::newRow("no saved accounts") << "[]"
+                                       << "a" << QStringList{"new"};
+    QTest::newRow("domain compared exactly") << R"([{"domain": "A", "username": "1"}])"
+                                             << "a" << QStringList{"1", "new"};
+}
+
+void TestKPNolvApiHandler::savedAccounts()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, domain);
+    QFETCH(QStringList, users);
+    m_env->accountsArray = array(saved.toUtf8().constData());
+    m_env->domain = domain;
+    const QJsonObject account{{"domain", domain}, {"username", "new"}};
+    QCOMPARE(valuesOf(m_handler->selectAccountsArray(account), "username"), users);
+    QCOMPARE(m_env->accountsArray, array(saved.toUtf8().constData()));
+}
+
+void TestKPNolvApiHandler::revenueByStaffAndClients()
+{
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->updateRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->revenueByWaiters),
+             (QStringList{QStringLiteral("Иван Петров=1300"), QStringLiteral("Не указан=200")}));
+    QCOMPARE(entriesOf(m_env->revenueByClients),
+             (QStringList{QStringLiteral("Анна Ли=1000"), QStringLiteral("Не указан=500")}));
+    QCOMPARE(changed.count(), 1);
+
+    m_env->selectedPointUuids = {"p2"};
+    m_handler->updatePreviousRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->previousRevenueByWaiters),
+             QStringList{QStringLiteral("Не указан=200")});
+}
+
+void TestKPNolvApiHandler::revenueByStaffOfChosenShifts()
+{
+    m_env->selectedShiftUuids = {"s2"};
+    m_handler->updateRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->revenueByWaiters), QStringList{QStringLiteral("Иван Петров=300")});
+    // The comparison period has no shifts of its own to follow.
+    m_handler->updatePreviousRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->previousRevenueByWaiters).size(), 2);
+}
+
+void TestKPNolvApiHandler::revenueOverTimeOfThePeriod()
+{
+    m_env->periodStart = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    m_env->periodEnd = QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->revenueByHours.size(), 24);
+    QCOMPARE(m_env->revenueByHours.at(10).toObject().value("revenue").toInteger(), 1000);
+    QCOMPARE(m_env->revenueByHours.at(12).toObject().value("revenue").toInteger(), 300);
+    QCOMPARE(m_env->revenueByHours.at(13).toObject().value("revenue").toInteger(), 200);
+    QCOMPARE(m_env->revenueByHours.at(14).toObject().value("revenue").toInteger(), 0);
+
+    m_env->previousPeriodStart = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
+    m_env->previousPeriodEnd = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59, 999));
+    m_handler->updatePreviousRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->previousRevenueByHours.size(), 30);
+    QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("bucketType").toString(),
+             "day");
+}
+
+void TestKPNolvApiHandler::topDishes()
+{
+    m_handler->updateTopDishes(object(R"({"items": [{"menu_name": "Чай", "total": 5},
+                                                      {"menu_name": "Борщ", "total": 9}]})"));
+    QCOMPARE(entriesOf(m_env->topDishes),
+             (QStringList{QStringLiteral("Борщ=9"), QStringLiteral("Чай=5")}));
+    m_env->selectedShiftUuids = {"s1"};
+    m_handler->updateTopDishesFromOrders(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->topDishes),
+             (QStringList{QStringLiteral("Борщ=1000"), QStringLiteral("Чай=200")}));
+}
+
+void TestKPNolvApiHandler::comparisonFigures_data()
+{
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QList<qint64>>("pointFigures"); // revenue, profit, food cost, receipts, avg
+    QTest::newRow("whole business") << QStringList{} << QList<qint64>{50000, 12000, 2400, 12, 4166};
+    // 30000 at 30 % and 10000 at 20 %: 27,50 %, never 50 %.
+    QTest::newRow("one point") << QStringList{"p1"} << QList<qint64>{40000, 11000, 2750, 9, 4444};
+}
+
+void TestKPNolvApiHandler::comparisonFigures()
+{
+    QFETCH(QStringList, points);
+    QFETCH(QList<qint64>, pointFigures);
+    m_env->selectedPointUuids = points;
+    QSignalSpy businessChanged(m_env->business, &Business::changed);
+    QSignalSpy pointChanged(m_env->point, &Point::changed);
+    QSignalSpy envChanged(m_env, &AppEnv::changed);
+    m_handler->updatePreviousPeriodSummary(load("comparison_shifts"));
+    const Business& business = *m_env->business;
+    QCOMPARE(business.lastRevenue, 50000);
+    QCOMPARE(business.lastProfit, 12000);
+    QCOMPARE(business.lastFoodCost, 2400); // (30000*3000 + 10000*1000 + 10000*2000) / 50000
+    QCOMPARE(business.lastGuests, 14);
+    QCOMPARE(business.lastReceipts, 12);
+    QCOMPARE(business.lastDiscountSum, 400);
+    QCOMPARE(business.lastReplenishmentPointsSum, 40);
+    QCOMPARE(business.lastExpensePointsSum, 4);
+    QCOMPARE(business.lastAvgReceipt, 4166);
+    const Point& point = *m_env->point;
+    QCOMPARE((QList<qint64>{point.lastRevenue, point.lastProfit, point.lastFoodCost,
+                            point.lastReceipts, point.lastAvgReceipt}),
+             pointFigures);
+    QCOMPARE(businessChanged.count(), 1);
+    QCOMPARE(pointChanged.count(), 1);
+    QCOMPARE(envChanged.count(), 0);
+}
+
+void TestKPNolvApiHandler::comparisonPaymentTypes()
+{
+    m_handler->updatePreviousPaymentTypes(load("comparison_shifts"));
+    QCOMPARE(m_env->previousPaymentTypes, array(R"([{"uuid": "A", "amount": 30000, "type": "cash"},
+        {"uuid": "B", "amount": 20000, "type": "cashless"}])"));
+    m_env->selectedPointUuids = {"p2"};
+    m_handler->updatePreviousPaymentTypes(load("comparison_shifts"));
+    QCOMPARE(m_env->previousPaymentTypes,
+             array(R"([{"uuid": "B", "amount": 10000, "type": "cashless"}])"));
+}
+
+void TestKPNolvApiHandler::noComparisonShifts()
+{
+    m_handler->updatePreviousPeriodSummary(load("comparison_shifts"));
+    m_handler->updatePreviousPeriodSummary({});
+    QCOMPARE(m_env->business->lastRevenue, 0);
+    QCOMPARE(m_env->business->lastAvgReceipt, 0);
+    QCOMPARE(m_env->point->lastFoodCost, 0);
+    m_handler->updatePreviousPaymentTypes({});
+    QVERIFY(m_env->previousPaymentTypes.isEmpty());
+}
+
+void TestKPNolvApiHandler::ordersAmountRangeOnce()
+{
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->initializeOrdersAmountRangeIfNeeded(
+            array(R"([{"total_money": 0}, {"total_money": 700}, {"total_money": -5},
+                      {"total_money": 150}, {"total_money": 9000}])"));
+    QCOMPARE(m_env->ordersAmountMin, 150);
+    QCOMPARE(m_env->ordersAmountMax, 9000);
+    QVERIFY(m_env->ordersAmountRangeInitialized);
+    QCOMPARE(changed.count(), 1);
+    // Later pages never widen the range.
+    m_handler->initializeOrdersAmountRangeIfNeeded(array(R"([{"total_money": 1}])"));
+    QCOMPARE(m_env->ordersAmountMin, 150);
+    QCOMPARE(changed.count(), 1);
+    // A first page without a positive total keeps the bounds but marks them set.
+    m_env->ordersAmountRangeInitialized = false;
+    m_handler->initializeOrdersAmountRangeIfNeeded(array(R"([{"total_money": 0}])"));
+    QCOMPARE(m_env->ordersAmountMax, 9000);
+    QVERIFY(m_env->ordersAmountRangeInitialized);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestKPNolvApiHandler test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kpnolvapihandler.moc"
