@@ -64,6 +64,15 @@ AppEnv::~AppEnv() = default;
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    pointModel = new PointModel;
+    filteredPointsModel = new FilteredPointsModel(pointModel);
+
+    paymentStatusFilterModel = new PaymentStatusFilterModel;
+    paymentMethodFilterModel = new PaymentMethodFilterModel;
+    sourceTypeFilterModel = new SourceTypeFilterModel;
+
+    shiftModel = new ShiftModel;
+    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
 }
 
 void AppEnv::loadSettings()
