@@ -3,14 +3,15 @@
 #include "appenv.h"
 #include "business.h"
 #include "dishsales.h"
+#include "figuressum.h"
 #include "jsonread.h"
 #include "orderflattener.h"
 #include "point.h"
+#include "pointmodel.h"
 #include "revenuebuckets.h"
 #include "revenueranking.h"
+#include "shiftmodel.h"
 #include "weightedmean.h"
-
-#include <QLoggingCategory>
 
 #include <limits>
 
@@ -23,25 +24,6 @@ int clampedInt(qint64 value)
 {
     return int(qBound(qint64(std::numeric_limits<int>::min()), value,
                       qint64(std::numeric_limits<int>::max())));
-}
-
-// Adds a point's current figures into a sum of figures; food cost, a percentage, goes into
-// the revenue-weighted mean instead.
-[[maybe_unused]] void addFigures(const SalesFigures& from, SalesFigures& to, WeightedMean& foodCost)
-{
-    foodCost.add(from.foodCost, from.revenue);
-    to.tableAll += from.tableAll;
-    to.tableBusy += from.tableBusy;
-    to.openOrders += from.openOrders;
-    to.guests += from.guests;
-    to.receipts += from.receipts;
-    to.discountSum += from.discountSum;
-    to.profit += from.profit;
-    to.revenue += from.revenue;
-    to.replenishmentPointsSum += from.replenishmentPointsSum;
-    to.expensePointsSum += from.expensePointsSum;
-    to.awaitingProfit += from.awaitingProfit;
-    to.paymentTypes = Point::mergePaymentTypes(to.paymentTypes, from.paymentTypes);
 }
 
 void setComparisonFigures(const ShiftTotals& totals, SalesFigures& figures)
@@ -105,6 +87,33 @@ KPNolvApiHandler::pointsWithShiftFigures(const QJsonObject& answer,
         points.append(point);
     }
     return points;
+}
+
+void KPNolvApiHandler::updatePoints(const QJsonObject& answer)
+{
+    if (answer.value(QLatin1String("points")).toArray().isEmpty())
+        return;
+    PointModel* points = env->pointModel;
+    points->clearModel();
+    const QList<QJsonObject> objects = pointsWithShiftFigures(answer, env->selectedShiftUuids);
+    for (const QJsonObject& object : objects) {
+        auto* point = new Point;
+        point->fromJson(object);
+        points->insertPoint(point);
+    }
+}
+
+void KPNolvApiHandler::calculateBusinessParams()
+{
+    const PointModel* points = env->pointModel;
+    FiguresSum business(*env->business);
+    for (int row = 0; row < points->rowCount(); ++row) {
+        const QString uuid = points->data(points->index(row), PointModel::UuidRole).toString();
+        if (const Point* point = points->byUuid(uuid))
+            business.add(*point);
+    }
+    business.finish();
+    emit env->business->changed();
 }
 
 void KPNolvApiHandler::updateEnvPoint(const Point& point)
@@ -207,7 +216,18 @@ QJsonArray KPNolvApiHandler::aggregateRevenueByHours(const QJsonArray& orders,
                                                      const QDateTime& start,
                                                      const QDateTime& end) const
 {
-    RevenueBuckets buckets(start, end, env->isUsePeriodFilter);
+    QDateTime from = start;
+    QDateTime to = end;
+    bool fixed = env->isUsePeriodFilter;
+    if (!env->selectedShiftUuids.isEmpty()) {
+        const auto bounds = env->shiftModel->periodBoundsByUuids(env->selectedShiftUuids);
+        if (bounds.first.isValid() && bounds.second.isValid()) {
+            from = bounds.first;
+            to = bounds.second;
+            fixed = true;
+        }
+    }
+    RevenueBuckets buckets(from, to, fixed);
     buckets.setSelection(env->selectedPointUuids, env->selectedShiftUuids);
     return buckets.aggregate(orders);
 }
@@ -308,12 +328,35 @@ void KPNolvApiHandler::updatePreviousPeriodSummary(const QJsonObject& answer)
 
 // --- Cash journal -----------------------------------------------------------------------------
 
-void KPNolvApiHandler::updatePoints(const QJsonObject& answer)
+QList<CashJournal::PointShift> KPNolvApiHandler::journalPoints() const
 {
-    Q_UNUSED(answer);
+    const PointModel* points = env->pointModel;
+    QList<CashJournal::PointShift> shifts;
+    for (int row = 0; row < points->rowCount(); ++row) {
+        const QModelIndex index = points->index(row);
+        const auto value = [&](int role) {
+            return points->data(index, role);
+        };
+        CashJournal::PointShift shift;
+        shift.pointId = value(PointModel::IdRole).toInt();
+        shift.shiftNumber = value(PointModel::CurrentShiftNumberRole).toInt();
+        shift.shiftUuid = value(PointModel::CurrentShiftUuidRole).toString();
+        shift.openedAt = value(PointModel::CurrentShiftCreatedAtRole).toLongLong();
+        shift.closedAt = value(PointModel::CurrentShiftClosedAtRole).toLongLong();
+        shift.openingAmount = value(PointModel::CreatedShiftAmountRole).toLongLong();
+        shift.openingComment = value(PointModel::CreatedShiftCommentRole).toString();
+        shift.closingAmount = value(PointModel::ClosedShiftAmountRole).toLongLong();
+        shift.closingComment = value(PointModel::ClosedShiftCommentRole).toString();
+        shifts.append(shift);
+    }
+    return shifts;
 }
 
-void KPNolvApiHandler::calculateBusinessParams() {}
+QJsonObject KPNolvApiHandler::cashJournalOf(const QJsonObject& answer) const
+{
+    return CashJournal(transactionTypeTitles)
+            .build(answer.value(QLatin1String("transactions")).toArray(), journalPoints());
+}
 
 void KPNolvApiHandler::updateTransactionsPageInfo(const QJsonObject& answer)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cashjournal.h"
 #include "ikpapihandler.h"
 #include "orderitem.h"
 #include "shifttotals.h"
@@ -61,9 +62,13 @@ public:
     void updatePreviousPaymentTypes(const QJsonObject& answer);
     void updatePreviousPeriodSummary(const QJsonObject& answer);
 
+    // The cash journal of the points' current shifts with the takings per point.
+    QJsonObject cashJournalOf(const QJsonObject& answer) const;
+
     // Journal titles by cash-transaction type.
     QHash<QString, QString> transactionTypeTitles;
 
 private:
     QJsonArray flatOrdersOf(const QJsonObject& answer) const;
+    QList<CashJournal::PointShift> journalPoints() const;
 };

@@ -3,8 +3,11 @@
 #include "business.h"
 #include "kpnolvapihandler.h"
 #include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
 #include "testenvironment.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +39,11 @@ private slots:
     void cleanup();
 
     void journalTitles();
+    void pointsModelRebuilt();
+    void answerWithoutPointsKeepsModel();
+    void businessTotals();
+    void businessTotalsAddUp();
+    void chosenPointsFoodCostWeighted();
     void envPointCopiesFigures();
     void savedAccounts_data();
     void savedAccounts();
@@ -48,6 +56,8 @@ private slots:
     void comparisonPaymentTypes();
     void noComparisonShifts();
     void ordersAmountRangeOnce();
+    void revenueOverTimeOfChosenShifts();
+    void cashJournalOfThePoints();
 
 private:
     AppEnv* m_env = nullptr;
@@ -62,6 +72,7 @@ void TestKPNolvApiHandler::init()
 
 void TestKPNolvApiHandler::cleanup()
 {
+    m_env->pointModel->clearModel();
     delete m_handler;
     delete m_env->business;
     delete m_env->point;
@@ -73,6 +84,88 @@ void TestKPNolvApiHandler::journalTitles()
     QCOMPARE(m_handler->transactionTypeTitles,
              (QHash<QString, QString>{{"expense", QStringLiteral("Расход")},
                                       {"replenishment", QStringLiteral("Доход")}}));
+}
+
+void TestKPNolvApiHandler::pointsModelRebuilt()
+{
+    QAbstractItemModelTester tester(m_env->pointModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_handler->updatePoints(load("points_answer"));
+    const PointModel& points = *m_env->pointModel;
+    QCOMPARE(points.rowCount(), 3);
+    const Point* center = points.byUuid("p1");
+    QVERIFY(center);
+    QCOMPARE(center->name, QStringLiteral("Центр"));
+    QCOMPARE(center->revenue, 15000);
+    QCOMPARE(center->receipts, 5);
+    QCOMPARE(center->avgReceipt, 3000);
+    QCOMPARE(center->foodCost, 2667);
+    QCOMPARE(center->tableAll, 12);
+    QCOMPARE(center->currentShiftCreatedAt, 0);
+    QCOMPARE(points.byUuid("p2")->revenue, 1000);
+    QVERIFY(!points.byUuid("p3"));
+    QVERIFY(!points.byUuid("p4"));
+
+    m_env->selectedShiftUuids = {"s1"};
+    m_handler->updatePoints(load("points_answer"));
+    QCOMPARE(m_env->pointModel->byUuid("p1")->revenue, 10000);
+    QCOMPARE(m_env->pointModel->byUuid("p2")->revenue, 0);
+}
+
+void TestKPNolvApiHandler::answerWithoutPointsKeepsModel()
+{
+    m_handler->updatePoints(load("points_answer"));
+    QJsonObject noPoints = load("points_answer");
+    noPoints.remove("points");
+    m_handler->updatePoints(noPoints);
+    QCOMPARE(m_env->pointModel->rowCount(), 3);
+    noPoints.insert("points", QJsonArray());
+    m_handler->updatePoints(noPoints);
+    QCOMPARE(m_env->pointModel->rowCount(), 3);
+}
+
+void TestKPNolvApiHandler::businessTotals()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->business->reset();
+    QSignalSpy changed(m_env->business, &Business::changed);
+    m_handler->calculateBusinessParams();
+    const Business& business = *m_env->business;
+    // Центр 15000 + Вокзал 1000 + the point without uuid 77; the inactive point counts nowhere.
+    QCOMPARE(business.revenue, 16077);
+    QCOMPARE(business.receipts, 9);
+    QCOMPARE(business.avgReceipt, 1786);
+    // Each point's latest table count, summed over points: 12 + 8.
+    QCOMPARE(business.tableAll, 20);
+    // (2667 x 15000 + 2500 x 1000 + 0 x 77) / 16077, rounded.
+    QCOMPARE(business.foodCost, 2644);
+    QCOMPARE(business.paymentTypes.size(), 2);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestKPNolvApiHandler::businessTotalsAddUp()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->business->reset();
+    m_handler->calculateBusinessParams();
+    m_handler->calculateBusinessParams();
+    // Without a reset between the calls the sums double; the means stay.
+    QCOMPARE(m_env->business->revenue, 32154);
+    QCOMPARE(m_env->business->avgReceipt, 1786);
+    QCOMPARE(m_env->business->foodCost, 2644);
+    QCOMPARE(m_env->business->paymentTypes.first().toObject().value("amount").toInteger(), 22000);
+}
+
+void TestKPNolvApiHandler::chosenPointsFoodCostWeighted()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->pointModel->setIsSelectedByUuids({"p1", "p2"});
+    const std::unique_ptr<Point> sum(m_env->pointModel->resultPointBySelectedUuids({"p1", "p2"}));
+    m_handler->updateEnvPoint(*sum);
+    QCOMPARE(m_env->point->revenue, 16000);
+    // (2667 x 15000 + 2500 x 1000) / 16000, rounded; the sum of the two would be 5167.
+    QCOMPARE(m_env->point->foodCost, 2657);
+    QCOMPARE(m_env->point->avgReceipt, 2000);
 }
 
 void TestKPNolvApiHandler::envPointCopiesFigures()
@@ -266,6 +359,47 @@ void TestKPNolvApiHandler::ordersAmountRangeOnce()
     m_handler->initializeOrdersAmountRangeIfNeeded(array(R"([{"total_money": 0}])"));
     QCOMPARE(m_env->ordersAmountMax, 9000);
     QVERIFY(m_env->ordersAmountRangeInitialized);
+}
+
+void TestKPNolvApiHandler::revenueOverTimeOfChosenShifts()
+{
+    // Shifts from the 1st, 08:00, to the 3rd, 02:00: three days, by day, whatever the period.
+    m_env->shiftModel->update(object(R"({"shifts": [
+        {"uuid": "s1", "created_at": "2024-05-01 08:00:00", "closed_at": "2024-05-02 01:00:00"},
+        {"uuid": "s2", "created_at": "2024-05-02 08:00:00", "closed_at": "2024-05-03 02:00:00"},
+        {"uuid": "s3", "created_at": "2024-04-01 08:00:00", "closed_at": "2024-04-01 22:00:00"}]})"));
+    m_env->isUsePeriodFilter = false;
+    m_env->selectedShiftUuids = {"s1", "s2"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(valuesOf(m_env->revenueByHours, "label"), (QStringList{"1 мая", "2 мая", "3 мая"}));
+    // Every paid order of the fixture falls on the 1st.
+    QCOMPARE(valuesOf(m_env->revenueByHours, "revenue"), (QStringList{"1500", "0", "0"}));
+    m_env->selectedShiftUuids = {"s2"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(valuesOf(m_env->revenueByHours, "label"), (QStringList{"2 мая", "3 мая"}));
+    // o2 of s2 was opened on the 1st, before its shift's span: outside the figures.
+    QCOMPARE(valuesOf(m_env->revenueByHours, "revenue"), (QStringList{"0", "0"}));
+    // Shifts the list does not know: no bounds, so the hours of the day.
+    m_env->selectedShiftUuids = {"s9"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->revenueByHours.size(), 24);
+}
+
+void TestKPNolvApiHandler::cashJournalOfThePoints()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->pointModel->updateLastGeneralShifts(object(R"({"shifts": [
+        {"uuid": "s2", "point": {"uuid": "p1"}, "created_at": "2024-05-02 08:00:00"}]})"));
+    const QJsonObject journal = m_handler->cashJournalOf(load("cash_shifts"));
+    const QJsonArray entries = journal.value("transactions").toArray();
+    // Only the opening time of an open shift is known of the points' current shifts.
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().toObject().value("name").toString(),
+             QStringLiteral("Открытие смены №0"));
+    QCOMPARE(entries.first().toObject().value("processed_at").toString(), "2024-05-02 08:00:00");
+    QCOMPARE(entries.first().toObject().value("point_id").toInt(), 1);
+    QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "point_id"),
+             (QStringList{"1", "2", "5", "0"}));
 }
 
 int main(int argc, char** argv)
