@@ -1,6 +1,8 @@
 #pragma once
 
+#include "kpnolvaapi.h"
 #include "kpnolvapihandler.h"
+#include "kpspaapi.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -59,6 +61,12 @@ private:
     AppEnv* env;
     // The card of the client page, refilled by the client-information query.
     Client* client;
+
+public:
+    KPNolvaApi nolvaApi;
+    KPSpaApi spaApi;
+
+private:
     KPNolvApiHandler apiHandler;
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
