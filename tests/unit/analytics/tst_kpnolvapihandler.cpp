@@ -72,10 +72,7 @@ void TestKPNolvApiHandler::init()
 
 void TestKPNolvApiHandler::cleanup()
 {
-    m_env->pointModel->clearModel();
     delete m_handler;
-    delete m_env->business;
-    delete m_env->point;
     delete m_env;
 }
 
