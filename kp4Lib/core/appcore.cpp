@@ -5,6 +5,7 @@
 #include "appmetricapushbridge.h"
 #include "client.h"
 #include "filtersmodel.h"
+#include "ordermodel.h"
 
 #include <QJSEngine>
 
@@ -28,6 +29,8 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
+    env->orderModel->setApiPtr(&nolvaApi);
+    env->clientOrderModel->setApiPtr(&nolvaApi);
 }
 
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)

@@ -1,6 +1,7 @@
 #include "ordermodel.h"
 
 #include "kpexception.h"
+#include "kpnolvaapi.h"
 #include "order.h"
 
 #include <QJSEngine>
@@ -195,6 +196,12 @@ QJsonArray OrderModel::ordersByClientUuid(const QString& clientUuid) const
             orders.append(order->toJson());
     }
     return orders;
+}
+
+void OrderModel::setApiPtr(KPNolvaApi* api)
+{
+    if (api)
+        setPageRequest([api](int page) { return api->requestOrdersByPage(page); });
 }
 
 void OrderModel::setPageRequest(PageRequest request)

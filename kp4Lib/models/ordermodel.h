@@ -13,6 +13,7 @@
 #include <functional>
 
 class AppEnv;
+class KPNolvaApi;
 class Order;
 
 // The orders of a selection (or of one guest), one `Order` per row, read page by page. Page 1
@@ -84,6 +85,8 @@ public:
     void resetModel();
     Order* byUuid(const QString& uuid) const;
 
+    // The client that loadNextPage asks; not owned. A null client is ignored.
+    void setApiPtr(KPNolvaApi* api);
     void setPageRequest(PageRequest request);
     void setPageFlattener(PageFlattener flatten);
     // Where the detail rows take the currency label and the theme from.
