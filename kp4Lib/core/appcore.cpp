@@ -30,8 +30,10 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
-    env->orderModel->setApiPtr(&nolvaApi);
-    env->clientOrderModel->setApiPtr(&nolvaApi);
+    for (OrderModel* orders : {env->orderModel, env->clientOrderModel}) {
+        orders->setApiPtr(&nolvaApi);
+        orders->setApiHandlerPtr(&apiHandler);
+    }
 }
 
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)

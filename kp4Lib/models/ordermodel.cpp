@@ -2,6 +2,7 @@
 
 #include "kpexception.h"
 #include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
 #include "order.h"
 
 #include <QJSEngine>
@@ -202,6 +203,14 @@ void OrderModel::setApiPtr(KPNolvaApi* api)
 {
     if (api)
         setPageRequest([api](int page) { return api->requestOrdersByPage(page); });
+}
+
+void OrderModel::setApiHandlerPtr(const KPNolvApiHandler* handler)
+{
+    if (handler)
+        setPageFlattener([handler](const QJsonObject& answer) {
+            return handler->getOrdersPageInfo(answer);
+        });
 }
 
 void OrderModel::setPageRequest(PageRequest request)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class AppEnv;
+class KPNolvApiHandler;
 class KPNolvaApi;
 class Order;
 
@@ -87,6 +88,8 @@ public:
 
     // The client that loadNextPage asks; not owned. A null client is ignored.
     void setApiPtr(KPNolvaApi* api);
+    // The handler that flattens the pages loadNextPage fetches; not owned. Null is ignored.
+    void setApiHandlerPtr(const KPNolvApiHandler* handler);
     void setPageRequest(PageRequest request);
     void setPageFlattener(PageFlattener flatten);
     // Where the detail rows take the currency label and the theme from.

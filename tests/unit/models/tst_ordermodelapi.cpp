@@ -1,7 +1,9 @@
 #include "appenv.h"
 #include "fakeownerapi.h"
 #include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
 #include "ordermodel.h"
+#include "orderstatusesmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -45,13 +47,14 @@ private slots:
     void cleanup();
     void nextPageComesFromTheOwnerApi();
     void failedPageIsAskedAgain();
+    void firstPageThroughTheHandlerFillsTheOrders();
 
 private:
     FakeOwnerApi m_fake;
     AppEnv* m_env = nullptr;
     HttpNolvaApi* m_api = nullptr;
     OrderModel* m_model = nullptr;
-    QJsonArray m_lastAnswerOrders;
+    KPNolvApiHandler* m_handler = nullptr;
 };
 
 void TestOrderModelApi::initTestCase()
@@ -78,11 +81,12 @@ void TestOrderModelApi::init()
     new QAbstractItemModelTester(m_model, QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  m_model);
     m_model->setApiPtr(m_api);
-    // The raw orders stand in for the flattened ones: both carry "uuid".
-    m_model->setPageFlattener([this](const QJsonObject& answer) {
-        m_lastAnswerOrders = answer.value(QLatin1String("orders")).toArray();
-        return QJsonObject{{QStringLiteral("orders"), m_lastAnswerOrders}};
-    });
+    m_handler = new KPNolvApiHandler(m_env);
+    m_model->setApiHandlerPtr(m_handler);
+    m_env->orderStatusesModel->update(QJsonObject{
+            {"statuses",
+             QJsonArray{QJsonObject{{"name", "closed"}, {"color", "#336699"}, {"is_active", true}},
+                        QJsonObject{{"name", "new"}, {"color", "#00AA00"}, {"is_active", true}}}}});
     m_model->paging.startListing(5);
 }
 
@@ -91,6 +95,7 @@ void TestOrderModelApi::cleanup()
     QThreadPool::globalInstance()->waitForDone(20000);
     QCoreApplication::processEvents();
     delete m_model;
+    delete m_handler;
     delete m_api;
     delete m_env;
 }
@@ -100,13 +105,17 @@ void TestOrderModelApi::nextPageComesFromTheOwnerApi()
     m_model->loadNextPage();
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, 15000);
     QCOMPARE(pagesAsked(m_fake), QStringList({"2"}));
-    QVERIFY(!m_lastAnswerOrders.isEmpty());
-    QCOMPARE(m_model->rowCount(), m_lastAnswerOrders.size());
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        QCOMPARE(m_model->index(row).data(OrderModel::uuidRole).toString(),
-                 m_lastAnswerOrders.at(row)["uuid"].toString());
-    }
+    QVERIFY(m_model->rowCount() > 0);
     QCOMPARE(m_model->paging.currentPage, 2);
+    // Flattened by the analytics, with the colour of each order's status.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        QVERIFY(!index.data(OrderModel::uuidRole).toString().isEmpty());
+        const QString status = index.data(OrderModel::statusRole).toString();
+        QCOMPARE(index.data(OrderModel::statusColorRole).toString(),
+                 m_env->orderStatusesModel->colorByName(status));
+        QVERIFY(!index.data(OrderModel::statusColorRole).toString().isEmpty());
+    }
 }
 
 void TestOrderModelApi::failedPageIsAskedAgain()
@@ -123,6 +132,19 @@ void TestOrderModelApi::failedPageIsAskedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, 15000);
     QCOMPARE(pagesAsked(m_fake), QStringList({"2", "2"}));
     QCOMPARE(m_model->paging.currentPage, 2);
+}
+
+void TestOrderModelApi::firstPageThroughTheHandlerFillsTheOrders()
+{
+    const APIFuture first = m_api->requestOrdersByPage(1);
+    QVERIFY(QTest::qWaitFor([&first] { return first.isFinished(); }, 15000));
+    m_env->orderModel->paging.startListing(first.result().value("pagesCount").toInt());
+    m_handler->updateOrdersPageInfo(first.result());
+    QCOMPARE(m_env->orderModel->rowCount(),
+             m_handler->getOrdersPageInfo(first.result()).value("orders").toArray().size());
+    QVERIFY(m_env->orderModel->rowCount() > 0);
+    QVERIFY(m_env->orderModel->paging.hasNextPage());
+    m_env->orderModel->clearModel();
 }
 
 int main(int argc, char** argv)
