@@ -34,6 +34,14 @@ public:
         isLoading = false;
     }
 
+    // The rows were replaced from outside; the page numbers are the caller's to set, but any
+    // answer still in flight belonged to the old rows.
+    void restart()
+    {
+        ++m_generation;
+        isLoading = false;
+    }
+
     bool hasNextPage() const { return currentPage < pagesCount; }
 
     // Marks the next page as requested; returns the generation to hand back with the answer.
