@@ -3,6 +3,7 @@
 #include "aichatcontroller.h"
 #include "appenv.h"
 #include "appmetricapushbridge.h"
+#include "client.h"
 #include "filtersmodel.h"
 
 #include <QJSEngine>
@@ -12,6 +13,7 @@ AppCore* AppCore::instance = nullptr;
 AppCore::AppCore(QObject* parent)
     : QObject(parent)
     , env(new AppEnv)
+    , client(new Client)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))

@@ -7,10 +7,12 @@
 class AiChatController;
 class AppEnv;
 class AppMetricaPushBridge;
+class Client;
 class FiltersModel;
 class QJSEngine;
 Q_MOC_INCLUDE("aichatcontroller.h")
 Q_MOC_INCLUDE("appenv.h")
+Q_MOC_INCLUDE("client.h")
 Q_MOC_INCLUDE("filtersmodel.h")
 class QQmlEngine;
 
@@ -22,6 +24,7 @@ class AppCore : public QObject
     QML_NAMED_ELEMENT(AppCore)
     QML_SINGLETON
     Q_PROPERTY(AppEnv* env READ getenv NOTIFY envChanged)
+    Q_PROPERTY(Client* client READ getclient NOTIFY clientChanged)
     Q_PROPERTY(FiltersModel* selectedFiltersModel READ selectedFiltersModel CONSTANT)
     Q_PROPERTY(AiChatController* aiChat READ aiChat CONSTANT)
 
@@ -34,6 +37,7 @@ public:
     static AppCore* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     AppEnv* getenv() const { return env; }
+    Client* getclient() const { return client; }
     FiltersModel* selectedFiltersModel() const { return m_selectedFiltersModel; }
     AiChatController* aiChat() const { return m_aiChat; }
 
@@ -42,6 +46,7 @@ public slots:
 
 signals:
     void envChanged();
+    void clientChanged();
     void error(QString message);
     void changed();
     void updateFinished();
@@ -50,6 +55,8 @@ signals:
 
 private:
     AppEnv* env;
+    // The card of the client page, refilled by the client-information query.
+    Client* client;
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;

@@ -1,15 +1,205 @@
 #include "appenv.h"
 
+#include "corelog.h"
+#include "credentialstore.h"
+
 #include <QCoreApplication>
-#include <QSettings>
+#include <QJsonDocument>
+
+namespace {
+
+const QString passwordKey = QStringLiteral("password");
+const QString accountsKey = QStringLiteral("accountsArray");
+const QString domainKey = QStringLiteral("domain");
+const QString usernameKey = QStringLiteral("username");
+
+QJsonArray withoutPasswords(QJsonArray accounts)
+{
+    for (auto entry : accounts) {
+        if (!entry.isObject())
+            continue;
+        QJsonObject account = entry.toObject();
+        account.remove(passwordKey);
+        entry = account;
+    }
+    return accounts;
+}
+
+QString accountText(const QJsonObject& account, const QString& key)
+{
+    const QJsonValue value = account.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
 
 AppEnv::AppEnv(QObject* parent)
+    : AppEnv(CredentialStore::defaultStore(), parent)
+{}
+
+AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     : QObject(parent)
-    , m_versionName(QCoreApplication::applicationVersion())
-    , m_versionCode(qApp ? qApp->property("VERSION_CODE").toString() : QString())
+    , business(new Business)
+    , point(new Point)
+    , currency(QStringLiteral("₽"))
+    , versionName(QCoreApplication::applicationVersion())
+    , versionCode(qApp ? qApp->property("VERSION_CODE").toString() : QString())
+    , theme(QStringLiteral("dark"))
+    , selectEntity(QStringLiteral("business"))
+    , periodStart(QDate::currentDate().startOfDay())
+    , periodEnd(QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999)))
+    , selectedPointsName(tr("Весь бизнес"))
+    , selectedPeriodName(tr("Сегодня"))
+    , m_credentials(credentials)
 {
-    QSettings settings;
-    m_domain = settings.value(QStringLiteral("domain")).toString();
-    m_username = settings.value(QStringLiteral("username")).toString();
-    m_theme = settings.value(QStringLiteral("theme"), QStringLiteral("dark")).toString();
+    createModels();
+    loadSettings();
+    loadPasswords();
+}
+
+// The business, the point and the models live as long as the process; nothing deletes this
+// object, so nothing is released here either.
+AppEnv::~AppEnv() = default;
+
+void AppEnv::createModels()
+{
+    // Each list model issue adds its instance here, in the order of the property block.
+}
+
+void AppEnv::loadSettings()
+{
+    domain = settings.value(domainKey).toString();
+    username = settings.value(usernameKey).toString();
+    theme = settings.value(QStringLiteral("theme"), QStringLiteral("dark")).toString();
+    currentNetworkId = settings.value(QStringLiteral("currentNetworkId"), 0).toInt();
+    currentPointId = settings.value(QStringLiteral("currentPointId"), 0).toInt();
+    likeForLike = settings.value(QStringLiteral("likeForLike"), false).toBool();
+    showNotifications = settings.value(QStringLiteral("showNotifications"), false).toBool();
+    showTransactions = settings.value(QStringLiteral("showTransactions"), false).toBool();
+    showRefunds = settings.value(QStringLiteral("showRefunds"), false).toBool();
+    showRemovedPositions = settings.value(QStringLiteral("showRemovedPositions"), false).toBool();
+    showOpeningClosing = settings.value(QStringLiteral("showOpeningClosing"), false).toBool();
+    const QJsonDocument accounts =
+            QJsonDocument::fromJson(settings.value(accountsKey).toByteArray());
+    accountsArray = accounts.isArray() ? accounts.array() : QJsonArray();
+}
+
+// Fills the passwords from the credential store, then moves any password that an older version
+// left in the settings store into the credential store and out of the settings file.
+void AppEnv::loadPasswords()
+{
+    if (!domain.isEmpty() && !username.isEmpty()) {
+        password = m_credentials->readPassword(domain, username);
+        m_storedPasswords.insert({domain, username}, password);
+    }
+
+    bool accountsHeldPasswords = false;
+    for (auto entry : accountsArray) {
+        if (!entry.isObject())
+            continue;
+        QJsonObject account = entry.toObject();
+        const QString accountDomain = accountText(account, domainKey);
+        const QString accountUsername = accountText(account, usernameKey);
+        const QString leftInSettings = accountText(account, passwordKey);
+        accountsHeldPasswords |= account.contains(passwordKey);
+        QString accountPassword;
+        if (!accountDomain.isEmpty() && !accountUsername.isEmpty()) {
+            accountPassword = m_credentials->readPassword(accountDomain, accountUsername);
+            m_storedPasswords.insert({accountDomain, accountUsername}, accountPassword);
+        }
+        if (!leftInSettings.isEmpty()) {
+            accountPassword = leftInSettings;
+            writeCredential(accountDomain, accountUsername, accountPassword);
+        }
+        account.insert(passwordKey, accountPassword);
+        entry = account;
+    }
+
+    if (settings.contains(passwordKey)) {
+        const QString leftInSettings = settings.value(passwordKey).toString();
+        if (!leftInSettings.isEmpty()) {
+            password = leftInSettings;
+            writeCredential(domain, username, password);
+        }
+        settings.remove(passwordKey);
+        qCInfo(lcCore) << "Moved the stored password into the credential store";
+    }
+    if (accountsHeldPasswords) {
+        writeAccountsArray();
+        qCInfo(lcCore) << "Moved the saved accounts' passwords into the credential store";
+    }
+}
+
+void AppEnv::save()
+{
+    settings.setValue(domainKey, domain);
+    settings.setValue(usernameKey, username);
+    settings.setValue(QStringLiteral("currentNetworkId"), currentNetworkId);
+    settings.setValue(QStringLiteral("currentPointId"), currentPointId);
+    syncCredentials();
+    writeAccountsArray();
+    // Never leave a plain-text password behind, whoever wrote it.
+    settings.remove(passwordKey);
+}
+
+void AppEnv::saveSettings()
+{
+    settings.setValue(QStringLiteral("theme"), theme);
+    settings.setValue(QStringLiteral("likeForLike"), likeForLike);
+    settings.setValue(QStringLiteral("showNotifications"), showNotifications);
+    settings.setValue(QStringLiteral("showTransactions"), showTransactions);
+    settings.setValue(QStringLiteral("showRefunds"), showRefunds);
+    settings.setValue(QStringLiteral("showRemovedPositions"), showRemovedPositions);
+    settings.setValue(QStringLiteral("showOpeningClosing"), showOpeningClosing);
+}
+
+void AppEnv::writeAccountsArray()
+{
+    const QByteArray compact =
+            QJsonDocument(withoutPasswords(accountsArray)).toJson(QJsonDocument::Compact);
+    settings.setValue(accountsKey, QString::fromUtf8(compact));
+}
+
+// The credential store ends up with exactly one password per account that is signed in or
+// saved; the signed-in account's password wins over a stale copy in its saved entry.
+void AppEnv::syncCredentials()
+{
+    QHash<QPair<QString, QString>, QString> wanted;
+    for (const QJsonValue& entry : std::as_const(accountsArray)) {
+        const QJsonObject account = entry.toObject();
+        const QString accountDomain = accountText(account, domainKey);
+        const QString accountUsername = accountText(account, usernameKey);
+        if (!accountDomain.isEmpty() && !accountUsername.isEmpty())
+            wanted.insert({accountDomain, accountUsername}, accountText(account, passwordKey));
+    }
+    if (!domain.isEmpty() && !username.isEmpty())
+        wanted.insert({domain, username}, password);
+
+    const auto stored = m_storedPasswords.keys();
+    for (const auto& account : stored) {
+        if (!wanted.contains(account)) {
+            m_credentials->removePassword(account.first, account.second);
+            m_storedPasswords.remove(account);
+        }
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        writeCredential(it.key().first, it.key().second, it.value());
+}
+
+void AppEnv::writeCredential(const QString& accountDomain, const QString& accountUsername,
+                             const QString& accountPassword)
+{
+    if (accountDomain.isEmpty() || accountUsername.isEmpty())
+        return;
+    const QPair<QString, QString> account{accountDomain, accountUsername};
+    const auto stored = m_storedPasswords.constFind(account);
+    if (stored != m_storedPasswords.constEnd() && *stored == accountPassword)
+        return;
+    if (accountPassword.isEmpty()) {
+        m_credentials->removePassword(accountDomain, accountUsername);
+        m_storedPasswords.remove(account);
+        return;
+    }
+    m_credentials->writePassword(accountDomain, accountUsername, accountPassword);
+    m_storedPasswords.insert(account, accountPassword);
 }

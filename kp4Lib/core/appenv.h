@@ -1,39 +1,306 @@
 #pragma once
 
+#include "business.h"
+#include "point.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QSettings>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// State of the signed-in account. Bindings depend on the one signal `changed`.
+class CredentialStore;
+
+// The state of the signed-in account: credentials, display settings, saved accounts, the
+// current selection with its captions, the figures the analytics fill, the loading flags and the
+// list models the screens show. Lives on the GUI thread for the whole run.
+//
+// Bindings depend on the one signal `changed`: a QML write of a different value emits it (an
+// equal value emits nothing), and native code that writes the members emits it once after its
+// writes. The members without a property are read and written directly by the native code.
 class AppEnv : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString currency READ currency CONSTANT)
-    Q_PROPERTY(QString versionName READ versionName CONSTANT)
-    Q_PROPERTY(QString versionCode READ versionCode CONSTANT)
-    Q_PROPERTY(QString domain READ domain NOTIFY changed)
-    Q_PROPERTY(QString username READ username NOTIFY changed)
-    Q_PROPERTY(QString theme READ theme NOTIFY changed)
+    Q_PROPERTY(Business* business READ getbusiness NOTIFY businessChanged)
+    Q_PROPERTY(Point* point READ getpoint NOTIFY pointChanged)
+    Q_PROPERTY(QString currency READ getcurrency NOTIFY currencyChanged)
+    Q_PROPERTY(QString versionName READ getversionName NOTIFY versionNameChanged)
+    Q_PROPERTY(QString versionCode READ getversionCode NOTIFY versionCodeChanged)
+    Q_PROPERTY(QString domain MEMBER domain NOTIFY changed)
+    Q_PROPERTY(QString username MEMBER username NOTIFY changed)
+    Q_PROPERTY(QString password MEMBER password NOTIFY changed)
+    Q_PROPERTY(QString theme MEMBER theme NOTIFY changed)
+    Q_PROPERTY(QString selectEntity MEMBER selectEntity NOTIFY changed)
+    Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY changed)
+    Q_PROPERTY(QJsonObject domenConfig MEMBER domenConfig NOTIFY changed)
+    Q_PROPERTY(QJsonObject pushConfig MEMBER pushConfig NOTIFY changed)
+    Q_PROPERTY(bool isUsePeriodFilter MEMBER isUsePeriodFilter NOTIFY changed)
+    Q_PROPERTY(QString selectedPointsName MEMBER selectedPointsName NOTIFY changed)
+    Q_PROPERTY(QString selectedShiftName MEMBER selectedShiftName NOTIFY changed)
+    Q_PROPERTY(QString selectedPeriodName MEMBER selectedPeriodName NOTIFY changed)
+    Q_PROPERTY(QString selectedOrderStatusName MEMBER selectedOrderStatusName NOTIFY changed)
+    Q_PROPERTY(QString selectedPaymentMethodName MEMBER selectedPaymentMethodName NOTIFY changed)
+    Q_PROPERTY(QString selectedSourceTypeName MEMBER selectedSourceTypeName NOTIFY changed)
+    Q_PROPERTY(int allOrdersCount MEMBER allOrdersCount NOTIFY changed)
+    Q_PROPERTY(int ordersAmountMin MEMBER ordersAmountMin NOTIFY changed)
+    Q_PROPERTY(int ordersAmountMax MEMBER ordersAmountMax NOTIFY changed)
+    Q_PROPERTY(bool ordersAmountRangeInitialized MEMBER ordersAmountRangeInitialized NOTIFY changed)
+    Q_PROPERTY(int currentNetworkId MEMBER currentNetworkId NOTIFY changed)
+    Q_PROPERTY(int currentPointId MEMBER currentPointId NOTIFY changed)
+    Q_PROPERTY(bool likeForLike MEMBER likeForLike NOTIFY changed)
+    Q_PROPERTY(bool showPreviousPeriodAmounts MEMBER showPreviousPeriodAmounts NOTIFY changed)
+    Q_PROPERTY(bool showNotifications MEMBER showNotifications NOTIFY changed)
+    Q_PROPERTY(bool showTransactions MEMBER showTransactions NOTIFY changed)
+    Q_PROPERTY(bool showRefunds MEMBER showRefunds NOTIFY changed)
+    Q_PROPERTY(bool showRemovedPositions MEMBER showRemovedPositions NOTIFY changed)
+    Q_PROPERTY(bool showOpeningClosing MEMBER showOpeningClosing NOTIFY changed)
+    Q_PROPERTY(QJsonArray selectedSells MEMBER selectedSells NOTIFY changed)
+    Q_PROPERTY(int totalSelectedSells MEMBER totalSelectedSells NOTIFY changed)
+    Q_PROPERTY(QJsonArray revenueByWaiters MEMBER revenueByWaiters NOTIFY changed)
+    Q_PROPERTY(QJsonArray revenueByClients MEMBER revenueByClients NOTIFY changed)
+    Q_PROPERTY(QJsonArray revenueByHours MEMBER revenueByHours NOTIFY changed)
+    Q_PROPERTY(QJsonArray topDishes MEMBER topDishes NOTIFY changed)
+    Q_PROPERTY(QJsonArray previousPaymentTypes MEMBER previousPaymentTypes NOTIFY changed)
+    Q_PROPERTY(QDateTime previousPeriodStart MEMBER previousPeriodStart NOTIFY changed)
+    Q_PROPERTY(QDateTime previousPeriodEnd MEMBER previousPeriodEnd NOTIFY changed)
+    Q_PROPERTY(QString comparisonPeriodName MEMBER comparisonPeriodName NOTIFY changed)
+    Q_PROPERTY(QJsonArray previousRevenueByWaiters MEMBER previousRevenueByWaiters NOTIFY changed)
+    Q_PROPERTY(QJsonArray previousRevenueByClients MEMBER previousRevenueByClients NOTIFY changed)
+    Q_PROPERTY(QJsonArray previousRevenueByHours MEMBER previousRevenueByHours NOTIFY changed)
+    Q_PROPERTY(bool isLoadingSummary MEMBER isLoadingSummary NOTIFY changed)
+    Q_PROPERTY(bool isLoadingRevenueByStaff MEMBER isLoadingRevenueByStaff NOTIFY changed)
+    Q_PROPERTY(bool isLoadingTopDishes MEMBER isLoadingTopDishes NOTIFY changed)
+    // List models, constant, in the order they are created. Each model adds its line in its
+    // own paragraph so that parallel additions merge cleanly.
+    // pointModel (PointModel)
+
+    // filteredPointsModel (FilteredPointsModel over pointModel)
+
+    // transactionModel (TransactionModel)
+
+    // filterTransactionModel (over transactionModel)
+
+    // warehouseModel (WarehouseModel)
+
+    // filterWarehouseModel (FilterWarehouseModel over warehouseModel)
+
+    // orderModel (OrderModel)
+
+    // clientOrderModel (OrderModel: the orders of the client on the client page)
+
+    // orderStatusesModel (OrderStatusesModel)
+
+    // paymentStatusFilterModel (PaymentStatusFilterModel)
+
+    // paymentMethodFilterModel (PaymentMethodFilterModel)
+
+    // sourceTypeFilterModel (SourceTypeFilterModel)
+
+    // filteredOrdersModel (FilteredOrdersModel over orderModel)
+
+    // serviceOrderModel (FilteredOrdersModel over orderModel)
+
+    // categoryModel (CategoryModel)
+
+    // filteredCategoryModel (FilteredCategoryModel over categoryModel)
+
+    // goodsCategoriesModel (GoodsCategoriesModel)
+
+    // goodsModel (GoodsModel)
+
+    // remainsModel (RemainsModel)
+
+    // filterRemainsModel (FilterRemainsModel over remainsModel)
+
+    // writeOffModel (WriteOffModel)
+
+    // filterWriteOffModel (FilterWriteOffModel over writeOffModel)
+
+    // shiftModel (ShiftModel)
+
+    // filterShiftModel (FilterShiftModel over shiftModel, with pointModel)
+
+    // clientModel (ClientModel)
+
+    // filterClientModel (FilterClientsModel over clientModel)
+
+    // userModel (UserModel)
+
+    // filterUserModel (FilterUserModel over userModel)
 
 public:
+    // Loads the settings and the saved accounts, reading passwords from the default
+    // credential store.
     explicit AppEnv(QObject* parent = nullptr);
+    // The same with a given credential store, which must outlive this object.
+    AppEnv(CredentialStore* credentials, QObject* parent);
+    ~AppEnv() override;
 
-    QString currency() const { return m_currency; }
-    QString versionName() const { return m_versionName; }
-    QString versionCode() const { return m_versionCode; }
-    QString domain() const { return m_domain; }
-    QString username() const { return m_username; }
-    QString theme() const { return m_theme; }
+    Business* getbusiness() const { return business; }
+    Point* getpoint() const { return point; }
+    QString getcurrency() const { return currency; }
+    QString getversionName() const { return versionName; }
+    QString getversionCode() const { return versionCode; }
+
+    Business* business;
+    Point* point;
+    QString currency;
+    QString versionName;
+    QString versionCode;
+    QString domain;
+    QString username;
+    QString password;
+    QString theme;
+    QString selectEntity;
+    // One object per account domain: "domain", "username", "password" (memory only, from the
+    // credential store), "theme", "currentNetworkId", "currentPointId".
+    QJsonArray accountsArray;
+    QJsonObject domenConfig;
+    QJsonObject pushConfig;
+    QList<QString> selectedPointUuids;
+    bool isUsePeriodFilter = true;
+    QDateTime periodStart;
+    QDateTime periodEnd;
+    QList<QString> selectedShiftUuids;
+    QList<QString> selectedPaymentStatusKeys;
+    QList<QString> selectedPaymentMethodKeys;
+    bool orderAmountFilterEnabled = false;
+    // Kopecks.
+    int orderAmountFilterMin = 0;
+    int orderAmountFilterMax = 0;
+    QList<QString> selectedSourceTypeKeys;
+    QList<int> selectedUserIds;
+    QList<QString> selectedClientUuids;
+    QString selectedPointsName;
+    QString selectedShiftName;
+    QString selectedPeriodName;
+    QString selectedOrderStatusName;
+    QString selectedPaymentMethodName;
+    QString selectedSourceTypeName;
+    int allOrdersCount = 0;
+    // Kopecks; set once per account.
+    int ordersAmountMin = 0;
+    int ordersAmountMax = 0;
+    bool ordersAmountRangeInitialized = false;
+    int currentNetworkId = 0;
+    int currentPointId = 0;
+    bool likeForLike = false;
+    bool showPreviousPeriodAmounts = false;
+    bool showNotifications = false;
+    bool showTransactions = false;
+    bool showRefunds = false;
+    bool showRemovedPositions = false;
+    bool showOpeningClosing = false;
+    QJsonArray selectedSells;
+    int totalSelectedSells = 0;
+    QJsonArray revenueByWaiters;
+    QJsonArray revenueByClients;
+    QJsonArray revenueByHours;
+    QJsonArray topDishes;
+    QJsonArray previousPaymentTypes;
+    QDateTime previousPeriodStart;
+    QDateTime previousPeriodEnd;
+    QString comparisonPeriodName;
+    QJsonArray previousRevenueByWaiters;
+    QJsonArray previousRevenueByClients;
+    QJsonArray previousRevenueByHours;
+    bool isLoadingSummary = true;
+    bool isLoadingRevenueByStaff = true;
+    bool isLoadingTopDishes = true;
+
+    // List models (see the property block above for their order).
+    // pointModel
+
+    // filteredPointsModel
+
+    // transactionModel
+
+    // filterTransactionModel
+
+    // warehouseModel
+
+    // filterWarehouseModel
+
+    // orderModel
+
+    // clientOrderModel
+
+    // orderStatusesModel
+
+    // paymentStatusFilterModel
+
+    // paymentMethodFilterModel
+
+    // sourceTypeFilterModel
+
+    // filteredOrdersModel
+
+    // serviceOrderModel
+
+    // categoryModel
+
+    // filteredCategoryModel
+
+    // goodsCategoriesModel
+
+    // goodsModel
+
+    // remainsModel
+
+    // filterRemainsModel
+
+    // writeOffModel
+
+    // filterWriteOffModel
+
+    // shiftModel
+
+    // filterShiftModel
+
+    // clientModel
+
+    // filterClientModel
+
+    // userModel
+
+    // filterUserModel
+
+    // The platform settings store, user scope.
+    QSettings settings;
+
+public slots:
+    // Writes the account keys and the saved accounts, and leaves the credential store holding
+    // exactly the current and the saved accounts' passwords. Emits nothing.
+    void save();
+    // Writes the theme and the display switches. Emits nothing.
+    void saveSettings();
 
 signals:
     void changed();
+    void businessChanged();
+    void pointChanged();
+    void currencyChanged();
+    void versionNameChanged();
+    void versionCodeChanged();
 
 private:
-    QString m_currency = QStringLiteral("₽");
-    QString m_versionName;
-    QString m_versionCode;
-    QString m_domain;
-    QString m_username;
-    QString m_theme = QStringLiteral("dark");
+    void createModels();
+    void loadSettings();
+    void loadPasswords();
+    void writeCredential(const QString& accountDomain, const QString& accountUsername,
+                         const QString& accountPassword);
+    void syncCredentials();
+    void writeAccountsArray();
+
+    CredentialStore* m_credentials;
+    // The passwords this object knows to be in the credential store, by domain and user name:
+    // what it read at start and what it wrote since. A credential that no account claims any
+    // more is removed by `save`.
+    QHash<QPair<QString, QString>, QString> m_storedPasswords;
 };

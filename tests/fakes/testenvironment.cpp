@@ -1,5 +1,7 @@
 #include "testenvironment.h"
 
+#include "memorycredentialstore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -31,6 +33,14 @@ void prepare()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder().path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder().path());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    CredentialStore::setDefaultStore(credentialStore());
+}
+
+MemoryCredentialStore* credentialStore()
+{
+    // Lives to the end of the process, like the AppEnv objects that read it.
+    static auto* store = new MemoryCredentialStore;
+    return store;
 }
 
 void useProxy(quint16 port)

@@ -4,14 +4,18 @@
 
 #include <memory>
 
+class MemoryCredentialStore;
 class QTemporaryDir;
 
 // Test-side set-up shared by every test executable: a throwaway settings scope, the Russian
 // locale, and the application-wide proxy that routes every request to an in-process fake.
 namespace TestEnvironment {
 
-// Call before QCoreApplication: names, settings folder and locale.
+// Call before QCoreApplication: names, settings folder, locale, and an in-memory credential
+// store as the default one, so no test touches the platform keychain.
 void prepare();
+// The in-memory credential store that prepare() installed.
+MemoryCredentialStore* credentialStore();
 // Points every network access manager at the fake listening on 127.0.0.1:port.
 void useProxy(quint16 port);
 void clearProxy();

@@ -1,0 +1,7 @@
+#include "business.h"
+
+Business::Business(QObject* parent)
+    : SalesFigures(parent)
+{}
+
+Business::~Business() = default;

@@ -1,0 +1,87 @@
+#include "jsonread.h"
+
+#include <cmath>
+#include <limits>
+
+namespace JsonRead {
+
+namespace {
+
+template<typename Int>
+Int wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number)
+        return 0;
+    // The upper bound of the 64-bit range is not representable as a double: compare with the
+    // power of two just above it, exclusively.
+    constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
+    constexpr double high = -low;
+    if (number < low || number >= high)
+        return 0;
+    return static_cast<Int>(number);
+}
+
+} // namespace
+
+int toInt(const QJsonValue& value)
+{
+    return wholeNumber<qint32>(value);
+}
+
+qint64 toInt64(const QJsonValue& value)
+{
+    return wholeNumber<qint64>(value);
+}
+
+double toDouble(const QJsonValue& value)
+{
+    return value.isDouble() ? value.toDouble() : 0.0;
+}
+
+QString toText(const QJsonValue& value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+bool toBool(const QJsonValue& value)
+{
+    return value.isBool() && value.toBool();
+}
+
+QJsonArray toArray(const QJsonValue& value)
+{
+    return value.isArray() ? value.toArray() : QJsonArray();
+}
+
+QJsonObject toObject(const QJsonValue& value)
+{
+    return value.isObject() ? value.toObject() : QJsonObject();
+}
+
+QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path)
+{
+    QJsonValue current = object;
+    for (const char* key : path)
+        current = toObject(current).value(QLatin1String(key));
+    return current;
+}
+
+QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
+{
+    const QString text = toText(value);
+    if (text.isEmpty())
+        return {};
+    // fromString with a pattern reads local time.
+    const QDateTime parsed = QDateTime::fromString(text, pattern);
+    return parsed.isValid() ? parsed : QDateTime();
+}
+
+double roundHalfAway(double value)
+{
+    return std::round(value);
+}
+
+} // namespace JsonRead
