@@ -1,5 +1,18 @@
 #include "appenv.h"
 
+#include "categorymodel.h"
+#include "filterremainsmodel.h"
+#include "filtertransactionsmodel.h"
+#include "filterwarehousemodel.h"
+#include "filterwriteoffmodel.h"
+#include "filteredcategorymodel.h"
+#include "goodscategoriesmodel.h"
+#include "goodsmodel.h"
+#include "remainsmodel.h"
+#include "transactionmodel.h"
+#include "warehousemodel.h"
+#include "writeoffmodel.h"
+
 #include "corelog.h"
 #include "credentialstore.h"
 
@@ -57,13 +70,29 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// The business, the point and the models live as long as the process; nothing deletes this
-// object, so nothing is released here either.
-AppEnv::~AppEnv() = default;
+// In the application nothing deletes this object; tests do, and the models go with it, views
+// before the lists they sit on.
+AppEnv::~AppEnv()
+{
+    while (!m_models.isEmpty())
+        delete m_models.takeLast();
+}
 
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    transactionModel = own(new TransactionModel);
+    filterTransactionModel = own(new FilterTransactionsModel(transactionModel));
+    warehouseModel = own(new WarehouseModel);
+    filterWarehouseModel = own(new FilterWarehouseModel(warehouseModel));
+    categoryModel = own(new CategoryModel);
+    filteredCategoryModel = own(new FilteredCategoryModel(categoryModel));
+    goodsCategoriesModel = own(new GoodsCategoriesModel);
+    goodsModel = own(new GoodsModel);
+    remainsModel = own(new RemainsModel);
+    filterRemainsModel = own(new FilterRemainsModel(remainsModel));
+    writeOffModel = own(new WriteOffModel);
+    filterWriteOffModel = own(new FilterWriteOffModel(writeOffModel));
 }
 
 void AppEnv::loadSettings()

@@ -2,8 +2,7 @@
 
 CategoryModel::CategoryModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> CategoryModel::roleNames() const
 {
@@ -17,12 +16,18 @@ QHash<int, QByteArray> CategoryModel::roleNames() const
 QVariant CategoryModel::roleValue(const Category& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id;
-    case parentIdRole: return row.parentId;
-    case uuidRole: return row.uuid;
-    case nameRole: return row.name;
-    case subCategoriesRole: return row.subCategories;
-    default: return {};
+    case idRole:
+        return row.id;
+    case parentIdRole:
+        return row.parentId;
+    case uuidRole:
+        return row.uuid;
+    case nameRole:
+        return row.name;
+    case subCategoriesRole:
+        return row.subCategories;
+    default:
+        return {};
     }
 }
 

@@ -27,7 +27,10 @@ public:
         return roleValue(*m_rows.at(index.row()), role);
     }
 
-    Entity* rowAt(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr; }
+    Entity* rowAt(int row) const
+    {
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
+    }
     const QList<Entity*>& rows() const { return m_rows; }
 
     // One entity per element, each element read as an object (a non-object reads as empty).

@@ -4,8 +4,7 @@
 
 FilteredCategoryModel::FilteredCategoryModel(CategoryModel* source, QObject* parent)
     : SourceFilterProxyModel(source, parent)
-{
-}
+{}
 
 void FilteredCategoryModel::filterByName(const QString& name)
 {

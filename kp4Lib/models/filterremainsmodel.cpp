@@ -4,8 +4,7 @@
 
 FilterRemainsModel::FilterRemainsModel(RemainsModel* source, QObject* parent)
     : SourceFilterProxyModel(source, parent)
-{
-}
+{}
 
 void FilterRemainsModel::filterByWarehouseId(int warehouseId)
 {
@@ -47,7 +46,9 @@ void FilterRemainsModel::applySort()
 
 bool FilterRemainsModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    const auto value = [this, sourceRow](int role) { return sourceValue(sourceRow, role); };
+    const auto value = [this, sourceRow](int role) {
+        return sourceValue(sourceRow, role);
+    };
     return (m_warehouseId == 0 || value(RemainsModel::warehouseIdRole).toInt() == m_warehouseId)
            && (m_categoryId == 0 || value(RemainsModel::categoryIdRole).toInt() == m_categoryId)
            && containsText(value(RemainsModel::nameRole).toString(), m_name)

@@ -4,8 +4,7 @@
 
 FilterTransactionsModel::FilterTransactionsModel(TransactionModel* source, QObject* parent)
     : SourceFilterProxyModel(source, parent)
-{
-}
+{}
 
 void FilterTransactionsModel::filterByPointId(int pointId)
 {

@@ -4,8 +4,7 @@
 
 FilterWarehouseModel::FilterWarehouseModel(WarehouseModel* source, QObject* parent)
     : SourceFilterProxyModel(source, parent)
-{
-}
+{}
 
 void FilterWarehouseModel::filterByPointId(int id)
 {
@@ -19,5 +18,5 @@ bool FilterWarehouseModel::filterAcceptsRow(int sourceRow, const QModelIndex&) c
         return pointId == m_pointId;
     // A real warehouse that happens to be called "Все" must not pass for the all-warehouses row.
     const QString name = sourceValue(sourceRow, WarehouseModel::nameRole).toString();
-    return !(name == QLatin1String("Все") && pointId != 0);
+    return !(name == QStringLiteral("Все") && pointId != 0);
 }

@@ -7,10 +7,14 @@ FilterWriteOffModel::FilterWriteOffModel(WriteOffModel* source, QObject* parent)
 {
     // After the base's own connections, so the view has taken a change in before the total is
     // announced.
-    connect(source, &QAbstractItemModel::modelReset, this, &FilterWriteOffModel::totalAmountChanged);
-    connect(source, &QAbstractItemModel::dataChanged, this, &FilterWriteOffModel::totalAmountChanged);
-    connect(source, &QAbstractItemModel::rowsInserted, this, &FilterWriteOffModel::totalAmountChanged);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, &FilterWriteOffModel::totalAmountChanged);
+    connect(source, &QAbstractItemModel::modelReset, this,
+            &FilterWriteOffModel::totalAmountChanged);
+    connect(source, &QAbstractItemModel::dataChanged, this,
+            &FilterWriteOffModel::totalAmountChanged);
+    connect(source, &QAbstractItemModel::rowsInserted, this,
+            &FilterWriteOffModel::totalAmountChanged);
+    connect(source, &QAbstractItemModel::rowsRemoved, this,
+            &FilterWriteOffModel::totalAmountChanged);
 }
 
 double FilterWriteOffModel::totalAmount() const

@@ -4,8 +4,7 @@
 
 GoodsCategoriesModel::GoodsCategoriesModel(QObject* parent)
     : QAbstractListModel(parent)
-{
-}
+{}
 
 int GoodsCategoriesModel::rowCount(const QModelIndex& parent) const
 {
@@ -18,9 +17,12 @@ QVariant GoodsCategoriesModel::data(const QModelIndex& index, int role) const
         return {};
     const QJsonObject node = m_level.at(index.row()).toObject();
     switch (role) {
-    case idRole: return node.value(QStringLiteral("id")).toVariant();
-    case nameRole: return node.value(QStringLiteral("name")).toVariant();
-    default: return {};
+    case idRole:
+        return node.value(QStringLiteral("id")).toVariant();
+    case nameRole:
+        return node.value(QStringLiteral("name")).toVariant();
+    default:
+        return {};
     }
 }
 
@@ -61,9 +63,8 @@ int GoodsCategoriesModel::walkPath()
     m_lastCategory.clear();
     int id = 0;
     for (const int index : std::as_const(m_path)) {
-        const QJsonObject node = index >= 0 && index < m_level.size()
-                                         ? m_level.at(index).toObject()
-                                         : QJsonObject();
+        const QJsonObject node =
+                index >= 0 && index < m_level.size() ? m_level.at(index).toObject() : QJsonObject();
         id = node.value(QStringLiteral("id")).toInt();
         m_lastCategory = node.value(QStringLiteral("name")).toString();
         m_level = node.value(QStringLiteral("children")).toArray();

@@ -7,14 +7,22 @@ namespace {
 const char* keyForRole(int role)
 {
     switch (role) {
-    case GoodsModel::idRole: return "id";
-    case GoodsModel::nameRole: return "name";
-    case GoodsModel::quantityRole: return "quantity";
-    case GoodsModel::criticalQuantityRole: return "critical_quantity";
-    case GoodsModel::priceRole: return "price";
-    case GoodsModel::sumRole: return "sum";
-    case GoodsModel::unitRole: return "measurement_unit";
-    default: return nullptr;
+    case GoodsModel::idRole:
+        return "id";
+    case GoodsModel::nameRole:
+        return "name";
+    case GoodsModel::quantityRole:
+        return "quantity";
+    case GoodsModel::criticalQuantityRole:
+        return "critical_quantity";
+    case GoodsModel::priceRole:
+        return "price";
+    case GoodsModel::sumRole:
+        return "sum";
+    case GoodsModel::unitRole:
+        return "measurement_unit";
+    default:
+        return nullptr;
     }
 }
 
@@ -22,8 +30,7 @@ const char* keyForRole(int role)
 
 GoodsModel::GoodsModel(QObject* parent)
     : QAbstractListModel(parent)
-{
-}
+{}
 
 QJsonArray GoodsModel::currentGoods() const
 {
@@ -49,12 +56,12 @@ QVariant GoodsModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> GoodsModel::roleNames() const
 {
     return {{idRole, "idRole"},
-             {nameRole, "nameRole"},
-             {quantityRole, "quantityRole"},
-             {criticalQuantityRole, "criticalQuantityRole"},
-             {priceRole, "priceRole"},
-             {sumRole, "sumRole"},
-             {unitRole, "unitRole"}};
+            {nameRole, "nameRole"},
+            {quantityRole, "quantityRole"},
+            {criticalQuantityRole, "criticalQuantityRole"},
+            {priceRole, "priceRole"},
+            {sumRole, "sumRole"},
+            {unitRole, "unitRole"}};
 }
 
 void GoodsModel::update(const QJsonObject& data)

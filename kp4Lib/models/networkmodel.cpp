@@ -2,8 +2,7 @@
 
 NetworkModel::NetworkModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> NetworkModel::roleNames() const
 {
@@ -22,17 +21,28 @@ QHash<int, QByteArray> NetworkModel::roleNames() const
 QVariant NetworkModel::roleValue(const Network& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id();
-    case nameRole: return row.name();
-    case addressRole: return row.address();
-    case logoBase64Role: return row.logoBase64();
-    case posTypeRole: return row.posType();
-    case countPointsRole: return row.countPoints();
-    case lastRevenueRole: return row.lastRevenueSum();
-    case lastProfitRole: return row.lastProfitSum();
-    case revenueRole: return row.revenueSum();
-    case profitRole: return row.profitSum();
-    default: return {};
+    case idRole:
+        return row.id();
+    case nameRole:
+        return row.name();
+    case addressRole:
+        return row.address();
+    case logoBase64Role:
+        return row.logoBase64();
+    case posTypeRole:
+        return row.posType();
+    case countPointsRole:
+        return row.countPoints();
+    case lastRevenueRole:
+        return row.lastRevenueSum();
+    case lastProfitRole:
+        return row.lastProfitSum();
+    case revenueRole:
+        return row.revenueSum();
+    case profitRole:
+        return row.profitSum();
+    default:
+        return {};
     }
 }
 

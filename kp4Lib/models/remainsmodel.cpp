@@ -11,8 +11,7 @@ Q_LOGGING_CATEGORY(lcRemains, "kp4.models.remains")
 
 RemainsModel::RemainsModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> RemainsModel::roleNames() const
 {
@@ -29,15 +28,24 @@ QHash<int, QByteArray> RemainsModel::roleNames() const
 QVariant RemainsModel::roleValue(const Remains& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id;
-    case nameRole: return row.name;
-    case quantityRole: return row.quantity;
-    case priceRole: return row.price;
-    case categoryIdRole: return row.categoryId;
-    case warehouseIdRole: return row.warehouseId;
-    case isCriticalRole: return row.isCritical;
-    case measurementRole: return row.measurement;
-    default: return {};
+    case idRole:
+        return row.id;
+    case nameRole:
+        return row.name;
+    case quantityRole:
+        return row.quantity;
+    case priceRole:
+        return row.price;
+    case categoryIdRole:
+        return row.categoryId;
+    case warehouseIdRole:
+        return row.warehouseId;
+    case isCriticalRole:
+        return row.isCritical;
+    case measurementRole:
+        return row.measurement;
+    default:
+        return {};
     }
 }
 
@@ -92,7 +100,8 @@ QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseI
 int RemainsModel::countByCategoryAndWarehouseId(int categoryId, int warehouseId) const
 {
     return int(std::count_if(rows().cbegin(), rows().cend(), [=](const Remains* row) {
-        return row->categoryId == categoryId && (warehouseId == 0 || row->warehouseId == warehouseId);
+        return row->categoryId == categoryId
+               && (warehouseId == 0 || row->warehouseId == warehouseId);
     }));
 }
 

@@ -18,8 +18,7 @@ qint64 kopecks(const QJsonValue& value)
 
 TransactionModel::TransactionModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> TransactionModel::roleNames() const
 {
@@ -38,19 +37,29 @@ QHash<int, QByteArray> TransactionModel::roleNames() const
 QVariant TransactionModel::roleValue(const Transaction& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id;
-    case pointIdRole: return row.pointId;
-    case uuidRole: return row.uuid;
-    case shiftUuidRole: return row.shiftUuid;
-    case typeRole: return row.type;
-    case nameRole: return row.name;
-    case amountRole: return row.amount;
-    case commentRole: return row.comment;
-    case createdAtRole: return row.createdAt;
+    case idRole:
+        return row.id;
+    case pointIdRole:
+        return row.pointId;
+    case uuidRole:
+        return row.uuid;
+    case shiftUuidRole:
+        return row.shiftUuid;
+    case typeRole:
+        return row.type;
+    case nameRole:
+        return row.name;
+    case amountRole:
+        return row.amount;
+    case commentRole:
+        return row.comment;
+    case createdAtRole:
+        return row.createdAt;
     case processedAtRole:
         return row.processedAt.isValid() ? row.processedAt.toString(QStringLiteral("yyyy-MM-dd"))
                                          : QString();
-    default: return {};
+    default:
+        return {};
     }
 }
 

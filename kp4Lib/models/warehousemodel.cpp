@@ -12,8 +12,7 @@ bool isKeptWarehouse(const QJsonObject& json)
 
 WarehouseModel::WarehouseModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> WarehouseModel::roleNames() const
 {
@@ -29,14 +28,22 @@ QHash<int, QByteArray> WarehouseModel::roleNames() const
 QVariant WarehouseModel::roleValue(const Warehouse& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id;
-    case uuidRole: return row.uuid;
-    case pointIdRole: return row.pointId;
-    case isActiveRole: return row.isActive;
-    case nameRole: return row.name;
-    case totalAmountRole: return row.totalAmount;
-    case pointUuidRole: return row.pointUuid;
-    default: return {};
+    case idRole:
+        return row.id;
+    case uuidRole:
+        return row.uuid;
+    case pointIdRole:
+        return row.pointId;
+    case isActiveRole:
+        return row.isActive;
+    case nameRole:
+        return row.name;
+    case totalAmountRole:
+        return row.totalAmount;
+    case pointUuidRole:
+        return row.pointUuid;
+    default:
+        return {};
     }
 }
 

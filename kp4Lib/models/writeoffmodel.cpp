@@ -19,8 +19,7 @@ QString failureOf(const QJsonObject& answer)
 
 WriteOffModel::WriteOffModel(QObject* parent)
     : EntityListModel(parent)
-{
-}
+{}
 
 QHash<int, QByteArray> WriteOffModel::roleNames() const
 {
@@ -39,17 +38,28 @@ QHash<int, QByteArray> WriteOffModel::roleNames() const
 QVariant WriteOffModel::roleValue(const WarehouseWriteOff& row, int role) const
 {
     switch (role) {
-    case idRole: return row.id;
-    case warehouseIdRole: return row.warehouseId;
-    case dateRole: return row.date;
-    case warehouseNameRole: return row.warehouseName;
-    case reasonNameRole: return row.reasonName;
-    case commentRole: return row.comment;
-    case createdByNameRole: return row.createdByName;
-    case amountRole: return row.amount;
-    case isProcessedRole: return row.isProcessed;
-    case itemsRole: return row.items.toVariantList();
-    default: return {};
+    case idRole:
+        return row.id;
+    case warehouseIdRole:
+        return row.warehouseId;
+    case dateRole:
+        return row.date;
+    case warehouseNameRole:
+        return row.warehouseName;
+    case reasonNameRole:
+        return row.reasonName;
+    case commentRole:
+        return row.comment;
+    case createdByNameRole:
+        return row.createdByName;
+    case amountRole:
+        return row.amount;
+    case isProcessedRole:
+        return row.isProcessed;
+    case itemsRole:
+        return row.items.toVariantList();
+    default:
+        return {};
     }
 }
 
@@ -129,10 +139,11 @@ void WriteOffModel::loadNextPage()
     isPageLoading = true;
     setIsLoading(true);
     m_api->requestWriteOffsByPage(page)
-            .then(this, [this, page, session](const QJsonObject& answer) {
-                if (isLoadingSessionActive(session))
-                    applyPage(page, answer);
-            })
+            .then(this,
+                  [this, page, session](const QJsonObject& answer) {
+                      if (isLoadingSessionActive(session))
+                          applyPage(page, answer);
+                  })
             .onFailed(this, [this, session](const KPException& e) {
                 qCCritical(lcWriteOffs) << Q_FUNC_INFO << e.message();
                 if (!isLoadingSessionActive(session))
