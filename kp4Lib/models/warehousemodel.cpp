@@ -89,9 +89,9 @@ void WarehouseModel::append(Warehouse* warehouse)
     prependRow(warehouse);
 }
 
-int WarehouseModel::totalAmountByPointId(int pointId) const
+qint64 WarehouseModel::totalAmountByPointId(int pointId) const
 {
-    int total = 0;
+    qint64 total = 0;
     for (const Warehouse* warehouse : rows()) {
         if (warehouse->pointId == pointId)
             total += warehouse->totalAmount;

@@ -27,7 +27,7 @@ public:
 
     void clearModel();
     void append(Warehouse* warehouse);
-    int totalAmountByPointId(int pointId) const;
+    qint64 totalAmountByPointId(int pointId) const;
     int countByPointId(int pointId) const;
 
 public slots:

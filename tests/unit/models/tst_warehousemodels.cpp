@@ -43,6 +43,7 @@ class TestWarehouseModels : public QObject
 
 private slots:
     void keepsActiveWarehousesBehindTheAllRow();
+    void allRowTotalDoesNotWrap();
     void repeatedUpdateKeepsOneAllRow();
     void byId();
     void pointFilter();
@@ -64,6 +65,16 @@ void TestWarehouseModels::keepsActiveWarehousesBehindTheAllRow()
              QStringLiteral("p7"));
     QCOMPARE(model.roleNames().value(257), QByteArray("idRole"));
     QCOMPARE(model.roleNames().value(263), QByteArray("pointUuidRole"));
+}
+
+void TestWarehouseModels::allRowTotalDoesNotWrap()
+{
+    WarehouseModel model;
+    model.update(json(R"({"warehouses": [
+        {"id": 1, "is_active": true, "total_amount": 2000000000},
+        {"id": 2, "is_active": true, "total_amount": 2000000000}]})"));
+    QCOMPARE(model.index(0, 0).data(WarehouseModel::totalAmountRole).toLongLong(),
+             Q_INT64_C(4000000000));
 }
 
 void TestWarehouseModels::repeatedUpdateKeepsOneAllRow()
