@@ -81,10 +81,17 @@ AppEnv::~AppEnv()
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    pointModel = own(new PointModel);
+    filteredPointsModel = own(new FilteredPointsModel(pointModel));
     transactionModel = own(new TransactionModel);
     filterTransactionModel = own(new FilterTransactionsModel(transactionModel));
     warehouseModel = own(new WarehouseModel);
     filterWarehouseModel = own(new FilterWarehouseModel(warehouseModel));
+
+    paymentStatusFilterModel = own(new PaymentStatusFilterModel);
+    paymentMethodFilterModel = own(new PaymentMethodFilterModel);
+    sourceTypeFilterModel = own(new SourceTypeFilterModel);
+
     categoryModel = own(new CategoryModel);
     filteredCategoryModel = own(new FilteredCategoryModel(categoryModel));
     goodsCategoriesModel = own(new GoodsCategoriesModel);
@@ -93,6 +100,9 @@ void AppEnv::createModels()
     filterRemainsModel = own(new FilterRemainsModel(remainsModel));
     writeOffModel = own(new WriteOffModel);
     filterWriteOffModel = own(new FilterWriteOffModel(writeOffModel));
+
+    shiftModel = own(new ShiftModel);
+    filterShiftModel = own(new FilterShiftModel(shiftModel, pointModel));
 }
 
 void AppEnv::loadSettings()

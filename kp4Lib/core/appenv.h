@@ -1,7 +1,14 @@
 #pragma once
 
 #include "business.h"
+#include "filteredpointsmodel.h"
+#include "filtershiftmodel.h"
+#include "paymentmethodfiltermodel.h"
+#include "paymentstatusfiltermodel.h"
 #include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
+#include "sourcetypefiltermodel.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -103,8 +110,10 @@ class AppEnv : public QObject
     // List models, constant, in the order they are created. Each model adds its line in its
     // own paragraph so that parallel additions merge cleanly.
     // pointModel (PointModel)
+    Q_PROPERTY(PointModel* pointModel MEMBER pointModel CONSTANT)
 
     // filteredPointsModel (FilteredPointsModel over pointModel)
+    Q_PROPERTY(FilteredPointsModel* filteredPointsModel MEMBER filteredPointsModel CONSTANT)
 
     // transactionModel (TransactionModel)
     Q_PROPERTY(TransactionModel* transactionModel MEMBER transactionModel CONSTANT)
@@ -125,10 +134,15 @@ class AppEnv : public QObject
     // orderStatusesModel (OrderStatusesModel)
 
     // paymentStatusFilterModel (PaymentStatusFilterModel)
+    Q_PROPERTY(PaymentStatusFilterModel* paymentStatusFilterModel MEMBER paymentStatusFilterModel
+                       CONSTANT)
 
     // paymentMethodFilterModel (PaymentMethodFilterModel)
+    Q_PROPERTY(PaymentMethodFilterModel* paymentMethodFilterModel MEMBER paymentMethodFilterModel
+                       CONSTANT)
 
     // sourceTypeFilterModel (SourceTypeFilterModel)
+    Q_PROPERTY(SourceTypeFilterModel* sourceTypeFilterModel MEMBER sourceTypeFilterModel CONSTANT)
 
     // filteredOrdersModel (FilteredOrdersModel over orderModel)
 
@@ -159,8 +173,10 @@ class AppEnv : public QObject
     Q_PROPERTY(FilterWriteOffModel* filterWriteOffModel MEMBER filterWriteOffModel CONSTANT)
 
     // shiftModel (ShiftModel)
+    Q_PROPERTY(ShiftModel* shiftModel MEMBER shiftModel CONSTANT)
 
     // filterShiftModel (FilterShiftModel over shiftModel, with pointModel)
+    Q_PROPERTY(FilterShiftModel* filterShiftModel MEMBER filterShiftModel CONSTANT)
 
     // clientModel (ClientModel)
 
@@ -252,8 +268,10 @@ public:
 
     // List models (see the property block above for their order).
     // pointModel
+    PointModel* pointModel = nullptr;
 
     // filteredPointsModel
+    FilteredPointsModel* filteredPointsModel = nullptr;
 
     // transactionModel
     TransactionModel* transactionModel = nullptr;
@@ -274,10 +292,13 @@ public:
     // orderStatusesModel
 
     // paymentStatusFilterModel
+    PaymentStatusFilterModel* paymentStatusFilterModel = nullptr;
 
     // paymentMethodFilterModel
+    PaymentMethodFilterModel* paymentMethodFilterModel = nullptr;
 
     // sourceTypeFilterModel
+    SourceTypeFilterModel* sourceTypeFilterModel = nullptr;
 
     // filteredOrdersModel
 
@@ -308,8 +329,10 @@ public:
     FilterWriteOffModel* filterWriteOffModel = nullptr;
 
     // shiftModel
+    ShiftModel* shiftModel = nullptr;
 
     // filterShiftModel
+    FilterShiftModel* filterShiftModel = nullptr;
 
     // clientModel
 

@@ -1,0 +1,295 @@
+#include "chatmessagesmodel.h"
+
+#include "toollabels.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+const QString kAssistant = QStringLiteral("assistant");
+const QString kTool = QStringLiteral("tool");
+const QString kFile = QStringLiteral("file");
+const QString kInfo = QStringLiteral("info");
+const QString kCalling = QStringLiteral("calling");
+const QString kDone = QStringLiteral("done");
+
+ChatMessagesModel::ChatRow makeRow(const QString& type, const QString& content)
+{
+    ChatMessagesModel::ChatRow row;
+    row.type = type;
+    row.content = content;
+    return row;
+}
+
+} // namespace
+
+ChatMessagesModel::ChatMessagesModel(QObject* parent)
+    : QAbstractListModel(parent)
+{}
+
+int ChatMessagesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ChatRow& row = m_rows.at(index.row());
+    switch (role) {
+    case TypeRole:
+        return row.type;
+    case ContentRole:
+        return row.type == kTool ? ToolLabels::label(row.content) : row.content;
+    case IsStreamingRole:
+        return row.isStreaming;
+    case ToolStatusRole:
+        return row.toolStatus;
+    case SourcesRole:
+        return row.sources;
+    case RunIdRole:
+        return row.runId;
+    case FeedbackRole:
+        return row.feedback;
+    case AttachmentsRole:
+        return row.attachments;
+    case FileIdRole:
+        return row.fileId;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChatMessagesModel::roleNames() const
+{
+    return {{TypeRole, "type"},
+            {ContentRole, "content"},
+            {IsStreamingRole, "isStreaming"},
+            {ToolStatusRole, "toolStatus"},
+            {SourcesRole, "sources"},
+            {RunIdRole, "runId"},
+            {FeedbackRole, "feedback"},
+            {AttachmentsRole, "attachments"},
+            {FileIdRole, "fileId"}};
+}
+
+void ChatMessagesModel::clearModel()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ChatMessagesModel::appendUser(const QString& text, const QVariantList& attachments)
+{
+    ChatRow row = makeRow(kUser, text);
+    row.attachments = attachments;
+    appendRow(std::move(row));
+}
+
+void ChatMessagesModel::appendToLastText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_rows.isEmpty() && m_rows.last().type == kAssistant && m_rows.last().isStreaming) {
+        m_rows.last().content += text;
+        changed(int(m_rows.size()) - 1, ContentRole);
+        return;
+    }
+    ChatRow row = makeRow(kAssistant, text);
+    row.isStreaming = true;
+    appendRow(std::move(row));
+}
+
+int ChatMessagesModel::trailingTextLength() const
+{
+    if (m_rows.isEmpty() || m_rows.last().type != kAssistant)
+        return 0;
+    return int(m_rows.last().content.size());
+}
+
+void ChatMessagesModel::truncateLastText(int length)
+{
+    if (m_rows.isEmpty() || m_rows.last().type != kAssistant)
+        return;
+    QString& content = m_rows.last().content;
+    if (length >= content.size())
+        return;
+    content.truncate(qMax(0, length));
+    changed(int(m_rows.size()) - 1, ContentRole);
+}
+
+void ChatMessagesModel::appendToolCall(const QString& name)
+{
+    ChatRow row = makeRow(kTool, name);
+    row.toolStatus = kCalling;
+    appendRow(std::move(row));
+}
+
+void ChatMessagesModel::markToolDone(const QString& name)
+{
+    int chosen = -1;
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        const ChatRow& row = m_rows.at(i);
+        if (row.type != kTool || row.toolStatus != kCalling)
+            continue;
+        if (chosen < 0)
+            chosen = i; // the newest calling row, used when no name matches
+        if (row.content == name) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0)
+        return;
+    m_rows[chosen].toolStatus = kDone;
+    changed(chosen, ToolStatusRole);
+}
+
+void ChatMessagesModel::appendFile(const QString& fileId, const QString& name)
+{
+    ChatRow row = makeRow(kFile, name);
+    row.fileId = fileId;
+    appendRow(std::move(row));
+}
+
+void ChatMessagesModel::appendInfo(const QString& text)
+{
+    ChatRow row = makeRow(kInfo, text);
+    appendRow(std::move(row));
+}
+
+int ChatMessagesModel::lastIndexOfType(const QString& type) const
+{
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (m_rows.at(i).type == type)
+            return i;
+    }
+    return -1;
+}
+
+void ChatMessagesModel::setSourcesOnLastText(const QVariantList& sources)
+{
+    const int row = lastIndexOfType(kAssistant);
+    if (row < 0)
+        return;
+    m_rows[row].sources = sources;
+    changed(row, SourcesRole);
+}
+
+void ChatMessagesModel::finalizeStream(const QString& runId)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows.at(i).isStreaming)
+            continue;
+        m_rows[i].isStreaming = false;
+        changed(i, IsStreamingRole);
+    }
+    const int answer = lastIndexOfType(kAssistant);
+    if (runId.isEmpty() || answer < 0)
+        return;
+    m_rows[answer].runId = runId;
+    changed(answer, RunIdRole);
+}
+
+void ChatMessagesModel::setFeedbackForRun(const QString& runId, const QString& value)
+{
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (m_rows.at(i).runId != runId)
+            continue;
+        m_rows[i].feedback = value;
+        changed(i, FeedbackRole);
+        return;
+    }
+}
+
+void ChatMessagesModel::loadFromMessagesJson(const QJsonArray& messages)
+{
+    QList<ChatRow> rows;
+    int answerRow = -1;
+    for (const QJsonValue& element : messages) {
+        const QJsonObject message = element.toObject();
+        const QString role = message.value(QLatin1String("role")).toString();
+        if (role == kUser) {
+            ChatRow row = makeRow(kUser, message.value(QLatin1String("content")).toString());
+            row.attachments = message.value(QLatin1String("blocks"))
+                                      .toObject()
+                                      .value(QLatin1String("attachments"))
+                                      .toArray()
+                                      .toVariantList();
+            rows.append(std::move(row));
+            answerRow = -1;
+        } else if (role == kAssistant) {
+            appendHistoryAssistant(rows, message, answerRow);
+        }
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+// A run is stored as several assistant messages: text with tool calls, then a closing message
+// that carries the run id, rating, sources and files. They fold into one answer row.
+void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJsonObject& message,
+                                               int& answerRow)
+{
+    const QString content = message.value(QLatin1String("content")).toString();
+    if (!content.isEmpty()) {
+        ChatRow row = makeRow(kAssistant, content);
+        rows.append(std::move(row));
+        answerRow = int(rows.size()) - 1;
+    }
+    const QJsonArray toolCalls = message.value(QLatin1String("toolCalls")).toArray();
+    if (!toolCalls.isEmpty()) {
+        for (const QJsonValue& call : toolCalls) {
+            const QJsonValue name = call.toObject()
+                                            .value(QLatin1String("function"))
+                                            .toObject()
+                                            .value(QLatin1String("name"));
+            ChatRow row =
+                    makeRow(kTool, name.isString() ? name.toString() : QStringLiteral("unknown"));
+            row.toolStatus = kDone;
+            rows.append(std::move(row));
+        }
+        return;
+    }
+    if (answerRow >= 0) {
+        ChatRow& answer = rows[answerRow];
+        answer.runId = message.value(QLatin1String("runId")).toString();
+        const QJsonValue feedback = message.value(QLatin1String("feedback"));
+        if (feedback.isString())
+            answer.feedback = feedback.toString();
+        const QJsonArray sources = message.value(QLatin1String("sources")).toArray();
+        if (!sources.isEmpty())
+            answer.sources = sources.toVariantList();
+    }
+    const QJsonArray files = message.value(QLatin1String("blocks"))
+                                     .toObject()
+                                     .value(QLatin1String("files"))
+                                     .toArray();
+    for (const QJsonValue& file : files) {
+        if (!file.isObject())
+            continue;
+        const QJsonObject object = file.toObject();
+        ChatRow row = makeRow(kFile, object.value(QLatin1String("name")).toString());
+        row.fileId = object.value(QLatin1String("fileId")).toString();
+        rows.append(std::move(row));
+    }
+    answerRow = -1;
+}
+
+void ChatMessagesModel::appendRow(ChatRow row)
+{
+    const int position = int(m_rows.size());
+    beginInsertRows(QModelIndex(), position, position);
+    m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+void ChatMessagesModel::changed(int row, int role)
+{
+    const QModelIndex changedIndex = index(row);
+    emit dataChanged(changedIndex, changedIndex, {role});
+}

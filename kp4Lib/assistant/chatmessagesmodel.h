@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QJsonArray>
+#include <QList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The transcript of the conversation on screen, oldest row first: the owner's messages, the
+// assistant's answers (the last one growing while a run streams), tool progress, generated
+// files and notes. Filled only by the assistant's controller; QML reads it through its roles.
+class ChatMessagesModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    struct ChatRow
+    {
+        QString type;
+        QString content;
+        bool isStreaming = false;
+        QString toolStatus;
+        QVariantList sources;
+        QString runId;
+        QString feedback;
+        QVariantList attachments;
+        QString fileId;
+    };
+
+    enum ChatRoles {
+        TypeRole = Qt::UserRole + 1,
+        ContentRole,
+        IsStreamingRole,
+        ToolStatusRole,
+        SourcesRole,
+        RunIdRole,
+        FeedbackRole,
+        AttachmentsRole,
+        FileIdRole,
+    };
+    Q_ENUM(ChatRoles)
+
+    explicit ChatMessagesModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void clearModel();
+    void appendUser(const QString& text, const QVariantList& attachments);
+    void appendToLastText(const QString& text);
+    int trailingTextLength() const;
+    void truncateLastText(int length);
+    void appendToolCall(const QString& name);
+    void markToolDone(const QString& name);
+    void appendFile(const QString& fileId, const QString& name);
+    void appendInfo(const QString& text);
+    int lastIndexOfType(const QString& type) const;
+    void setSourcesOnLastText(const QVariantList& sources);
+    void finalizeStream(const QString& runId);
+    void setFeedbackForRun(const QString& runId, const QString& value);
+    void loadFromMessagesJson(const QJsonArray& messages);
+
+    // Raw rows, for the controller's checks and for tests.
+    const QList<ChatRow>& rows() const { return m_rows; }
+
+private:
+    void appendRow(ChatRow row);
+    void changed(int row, int role);
+    static void appendHistoryAssistant(QList<ChatRow>& rows, const QJsonObject& message,
+                                       int& answerRow);
+
+    QList<ChatRow> m_rows;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "jsonrows.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+// The owner's conversations with the AI service, in the service's order (newest first).
+class ConversationsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    struct Conversation
+    {
+        QString id;
+        QString title;
+        QString updatedAt;
+
+        static Conversation fromJson(const QJsonObject& object);
+    };
+
+    enum ConversationRoles {
+        ConversationIdRole = Qt::UserRole + 1,
+        TitleRole,
+        UpdatedAtRole,
+    };
+    Q_ENUM(ConversationRoles)
+
+    explicit ConversationsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static Conversation fromJson(const QJsonObject& object)
+    {
+        return Conversation::fromJson(object);
+    }
+    void setFromJson(const QJsonArray& array);
+    void prepend(const QJsonObject& object);
+    void removeById(const QString& id);
+    QString firstId() const;
+    bool contains(const QString& id) const;
+
+private:
+    int indexOfId(const QString& id) const;
+
+    JsonRows<Conversation> m_rows;
+};

@@ -1,0 +1,342 @@
+#include "chatmessagesmodel.h"
+#include "testenvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Roles = ChatMessagesModel::ChatRoles;
+
+// One line per row, as QML would read it: type, shown content and the fields that are set.
+QStringList describe(const ChatMessagesModel& model)
+{
+    QStringList lines;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex index = model.index(i);
+        QString line = index.data(Roles::TypeRole).toString() + QLatin1Char('|')
+                       + index.data(Roles::ContentRole).toString();
+        if (index.data(Roles::IsStreamingRole).toBool())
+            line += QStringLiteral("|streaming");
+        const auto add = [&](const char* name, const QString& value) {
+            if (!value.isEmpty())
+                line += QStringLiteral("|%1=%2").arg(QLatin1String(name), value);
+        };
+        add("status", index.data(Roles::ToolStatusRole).toString());
+        add("run", index.data(Roles::RunIdRole).toString());
+        add("feedback", index.data(Roles::FeedbackRole).toString());
+        add("file", index.data(Roles::FileIdRole).toString());
+        const int sources = int(index.data(Roles::SourcesRole).toList().size());
+        if (sources)
+            add("sources", QString::number(sources));
+        const int attachments = int(index.data(Roles::AttachmentsRole).toList().size());
+        if (attachments)
+            add("attachments", QString::number(attachments));
+        lines.append(line);
+    }
+    return lines;
+}
+
+QJsonArray jsonArray(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).array();
+}
+
+// The roles named by every dataChanged the model emitted, in order.
+QList<int> changedRoles(const QSignalSpy& spy)
+{
+    QList<int> roles;
+    for (const QList<QVariant>& arguments : spy)
+        roles += arguments.at(2).value<QList<int>>();
+    return roles;
+}
+
+} // namespace
+
+class TestChatMessagesModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rolesAreNumberedFromUserRole();
+    void dataOutsideTheRowsIsEmpty();
+    void streamingTextGrowsOneRow();
+    void textAfterAFinishedAnswerOpensANewRow();
+    void emptyTextAddsNothing();
+    void truncateLastText_data();
+    void truncateLastText();
+    void truncateLeavesAToolRowAlone();
+    void markToolDone_data();
+    void markToolDone();
+    void toolRowShowsItsLabelButKeepsTheRawName();
+    void finalizeStreamWithoutRunIdOnlyEndsStreaming();
+    void finalizeStreamGivesTheNewestAnswerTheRun();
+    void sourcesGoToTheNewestAnswer();
+    void feedbackGoesToTheNewestRowOfTheRun();
+    void history_data();
+    void history();
+
+private:
+    ChatMessagesModel* m_model = nullptr;
+    QAbstractItemModelTester* m_tester = nullptr;
+};
+
+void TestChatMessagesModel::init()
+{
+    m_model = new ChatMessagesModel;
+    m_tester = new QAbstractItemModelTester(m_model,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void TestChatMessagesModel::cleanup()
+{
+    delete m_tester;
+    delete m_model;
+}
+
+void TestChatMessagesModel::rolesAreNumberedFromUserRole()
+{
+    const QHash<int, QByteArray> roles = m_model->roleNames();
+    const QList<QByteArray> names{"type",  "content",  "isStreaming", "toolStatus", "sources",
+                                  "runId", "feedback", "attachments", "fileId"};
+    QCOMPARE(roles.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(roles.value(257 + i), names.at(i));
+}
+
+void TestChatMessagesModel::dataOutsideTheRowsIsEmpty()
+{
+    m_model->appendInfo(QStringLiteral("x"));
+    QVERIFY(!m_model->data(QModelIndex(), Roles::TypeRole).isValid());
+    QVERIFY(!m_model->data(m_model->index(1), Roles::TypeRole).isValid());
+    QVERIFY(!m_model->data(m_model->index(0), Qt::DisplayRole).isValid());
+    QCOMPARE(m_model->data(m_model->index(0), Roles::TypeRole).toString(), QStringLiteral("info"));
+}
+
+void TestChatMessagesModel::streamingTextGrowsOneRow()
+{
+    QSignalSpy inserted(m_model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->appendToLastText(QStringLiteral("Выру"));
+    m_model->appendToLastText(QStringLiteral("чка"));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(changedRoles(changed), QList<int>{Roles::ContentRole});
+    QCOMPARE(describe(*m_model), QStringList{"assistant|Выручка|streaming"});
+    QCOMPARE(m_model->trailingTextLength(), 7);
+}
+
+void TestChatMessagesModel::textAfterAFinishedAnswerOpensANewRow()
+{
+    m_model->appendToLastText(QStringLiteral("Первый"));
+    m_model->finalizeStream(QString());
+    m_model->appendToLastText(QStringLiteral("Второй"));
+    QCOMPARE(describe(*m_model), (QStringList{"assistant|Первый", "assistant|Второй|streaming"}));
+}
+
+void TestChatMessagesModel::emptyTextAddsNothing()
+{
+    m_model->appendToLastText(QString());
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->trailingTextLength(), 0);
+}
+
+void TestChatMessagesModel::truncateLastText_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("signalled");
+
+    QTest::newRow("longer") << 10 << "hello" << false;
+    QTest::newRow("equal") << 5 << "hello" << false;
+    QTest::newRow("shorter") << 2 << "he" << true;
+    QTest::newRow("zero") << 0 << "" << true;
+    QTest::newRow("negative") << -5 << "" << true;
+}
+
+void TestChatMessagesModel::truncateLastText()
+{
+    QFETCH(int, length);
+    QFETCH(QString, expected);
+    QFETCH(bool, signalled);
+
+    m_model->appendToLastText(QStringLiteral("hello"));
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->truncateLastText(length);
+    QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), expected);
+    QCOMPARE(changed.size(), signalled ? 1 : 0);
+}
+
+void TestChatMessagesModel::truncateLeavesAToolRowAlone()
+{
+    m_model->appendToLastText(QStringLiteral("hello"));
+    m_model->appendToolCall(QStringLiteral("list_orders"));
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->truncateLastText(0);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(m_model->rows().first().content, QStringLiteral("hello"));
+}
+
+void TestChatMessagesModel::markToolDone_data()
+{
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("finished");
+    QTest::addColumn<QStringList>("statuses");
+
+    QTest::newRow("matching name") << QStringList{"web_search", "note"} << QStringList{"web_search"}
+                                   << QStringList{"done", "calling"};
+    QTest::newRow("same tool twice: newer first")
+            << QStringList{"web_search", "web_search"} << QStringList{"web_search"}
+            << QStringList{"calling", "done"};
+    QTest::newRow("unknown name: newest calling row")
+            << QStringList{"web_search", "note"} << QStringList{"read_doc"}
+            << QStringList{"calling", "done"};
+    QTest::newRow("done rows are skipped")
+            << QStringList{"web_search", "note"} << QStringList{"note", "note"}
+            << QStringList{"done", "done"};
+    QTest::newRow("nothing calling")
+            << QStringList{"note"} << QStringList{"note", "note"} << QStringList{"done"};
+}
+
+void TestChatMessagesModel::markToolDone()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, finished);
+    QFETCH(QStringList, statuses);
+
+    for (const QString& call : calls)
+        m_model->appendToolCall(call);
+    for (const QString& name : finished)
+        m_model->markToolDone(name);
+    QStringList actual;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        actual << m_model->index(i).data(Roles::ToolStatusRole).toString();
+    QCOMPARE(actual, statuses);
+}
+
+void TestChatMessagesModel::toolRowShowsItsLabelButKeepsTheRawName()
+{
+    m_model->appendToolCall(QStringLiteral("analytics_sells"));
+    m_model->appendToolCall(QStringLiteral("list_orders"));
+    QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(),
+             QStringLiteral("Смотрю отчёт по продажам"));
+    m_model->markToolDone(QStringLiteral("analytics_sells"));
+    QCOMPARE(describe(*m_model), (QStringList{"tool|Смотрю отчёт по продажам|status=done",
+                                              "tool|Смотрю заказы|status=calling"}));
+}
+
+void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
+{
+    m_model->appendToLastText(QStringLiteral("Ответ"));
+    QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
+    m_model->finalizeStream(QString());
+    QCOMPARE(changedRoles(changed), QList<int>{Roles::IsStreamingRole});
+    QCOMPARE(describe(*m_model), QStringList{"assistant|Ответ"});
+}
+
+void TestChatMessagesModel::finalizeStreamGivesTheNewestAnswerTheRun()
+{
+    m_model->appendToLastText(QStringLiteral("Ответ"));
+    m_model->appendToolCall(QStringLiteral("note"));
+    m_model->appendFile(QStringLiteral("f1"), QStringLiteral("отчёт.xlsx"));
+    m_model->finalizeStream(QStringLiteral("run-1"));
+    QCOMPARE(describe(*m_model),
+             (QStringList{"assistant|Ответ|run=run-1", "tool|Делаю заметку|status=calling",
+                          "file|отчёт.xlsx|file=f1"}));
+}
+
+void TestChatMessagesModel::sourcesGoToTheNewestAnswer()
+{
+    m_model->setSourcesOnLastText({QVariantMap{{"title", "x"}}});
+    QCOMPARE(m_model->rowCount(), 0);
+    m_model->appendToLastText(QStringLiteral("Первый"));
+    m_model->finalizeStream(QString());
+    m_model->appendToLastText(QStringLiteral("Второй"));
+    m_model->appendInfo(QStringLiteral("заметка"));
+    m_model->setSourcesOnLastText({QVariantMap{{"title", "a"}}, QVariantMap{{"title", "b"}}});
+    QCOMPARE(describe(*m_model),
+             (QStringList{"assistant|Первый", "assistant|Второй|streaming|sources=2",
+                          "info|заметка"}));
+}
+
+void TestChatMessagesModel::feedbackGoesToTheNewestRowOfTheRun()
+{
+    m_model->appendToLastText(QStringLiteral("Первый"));
+    m_model->finalizeStream(QStringLiteral("run-1"));
+    m_model->appendToLastText(QStringLiteral("Второй"));
+    m_model->finalizeStream(QStringLiteral("run-1"));
+    m_model->setFeedbackForRun(QStringLiteral("run-1"), QStringLiteral("down"));
+    m_model->setFeedbackForRun(QStringLiteral("run-9"), QStringLiteral("up"));
+    QCOMPARE(describe(*m_model), (QStringList{"assistant|Первый|run=run-1",
+                                              "assistant|Второй|run=run-1|feedback=down"}));
+}
+
+void TestChatMessagesModel::history_data()
+{
+    QTest::addColumn<QJsonArray>("messages");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("run stored as several messages")
+            << jsonArray(R"([
+                {"role": "user", "content": "Покажи выручку",
+                 "blocks": {"attachments": [{"name": "a.pdf"}, {"name": "b.pdf"}]}},
+                {"role": "assistant", "content": "Смотрю",
+                 "toolCalls": [{"function": {"name": "analytics_sells"}},
+                               {"function": {"name": "list_orders"}}]},
+                {"role": "tool", "content": "{}"},
+                {"role": "assistant", "content": "", "runId": "run-1", "feedback": "up",
+                 "sources": [{"title": "a"}, {"title": "b", "url": "https://x.test"}],
+                 "blocks": {"files": [{"fileId": "f1", "name": "итог.xlsx"}]}}])")
+            << QStringList{"user|Покажи выручку|attachments=2",
+                           "assistant|Смотрю|run=run-1|feedback=up|sources=2",
+                           "tool|Смотрю отчёт по продажам|status=done",
+                           "tool|Смотрю заказы|status=done", "file|итог.xlsx|file=f1"};
+    QTest::newRow("answer text and closing fields in one message")
+            << jsonArray(R"([{"role": "assistant", "content": "Готово", "runId": "r",
+                              "feedback": 1, "sources": []}])")
+            << QStringList{"assistant|Готово|run=r"};
+    QTest::newRow("files without an answer row")
+            << jsonArray(R"([{"role": "assistant", "content": "", "runId": "r",
+                              "blocks": {"files": [{"fileId": "f1", "name": "a.csv"},
+                                                   {"fileId": "f2", "name": "b.csv"}]}}])")
+            << QStringList{"file|a.csv|file=f1", "file|b.csv|file=f2"};
+    QTest::newRow("tool call without a name")
+            << jsonArray(R"([{"role": "assistant", "content": "", "toolCalls": [{}]}])")
+            << QStringList{"tool|Работаю с данными|status=done"};
+    QTest::newRow("user message ends the answer")
+            << jsonArray(R"([{"role": "assistant", "content": "Ответ"},
+                             {"role": "user", "content": "Ещё"},
+                             {"role": "assistant", "content": "", "runId": "late"}])")
+            << QStringList{"assistant|Ответ", "user|Ещё"};
+    QTest::newRow("other roles and non-objects skipped")
+            << jsonArray(R"([{"role": "system", "content": "x"}, 5, {"content": "y"}])")
+            << QStringList{};
+}
+
+void TestChatMessagesModel::history()
+{
+    QFETCH(QJsonArray, messages);
+    QFETCH(QStringList, rows);
+
+    m_model->appendInfo(QStringLiteral("старое"));
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    m_model->loadFromMessagesJson(messages);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(describe(*m_model), rows);
+    if (QByteArray(QTest::currentDataTag()) == "tool call without a name")
+        QCOMPARE(m_model->rows().first().content, QStringLiteral("unknown"));
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestChatMessagesModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chatmessagesmodel.moc"
