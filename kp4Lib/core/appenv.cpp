@@ -15,6 +15,9 @@
 
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filteredordersmodel.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -88,9 +91,18 @@ void AppEnv::createModels()
     warehouseModel = own(new WarehouseModel);
     filterWarehouseModel = own(new FilterWarehouseModel(warehouseModel));
 
+    orderModel = own(new OrderModel);
+    orderModel->setEnv(this);
+    clientOrderModel = own(new OrderModel);
+    clientOrderModel->setEnv(this);
+    orderStatusesModel = own(new OrderStatusesModel);
+
     paymentStatusFilterModel = own(new PaymentStatusFilterModel);
     paymentMethodFilterModel = own(new PaymentMethodFilterModel);
     sourceTypeFilterModel = own(new SourceTypeFilterModel);
+
+    filteredOrdersModel = own(new FilteredOrdersModel(orderModel));
+    serviceOrderModel = own(new FilteredOrdersModel(orderModel));
 
     categoryModel = own(new CategoryModel);
     filteredCategoryModel = own(new FilteredCategoryModel(categoryModel));

@@ -28,20 +28,26 @@ class FilterTransactionsModel;
 class FilterWarehouseModel;
 class FilterWriteOffModel;
 class FilteredCategoryModel;
+class FilteredOrdersModel;
 class GoodsCategoriesModel;
 class GoodsModel;
+class OrderModel;
+class OrderStatusesModel;
 class RemainsModel;
 class TransactionModel;
 class WarehouseModel;
 class WriteOffModel;
 Q_MOC_INCLUDE("categorymodel.h")
+Q_MOC_INCLUDE("filteredcategorymodel.h")
+Q_MOC_INCLUDE("filteredordersmodel.h")
 Q_MOC_INCLUDE("filterremainsmodel.h")
 Q_MOC_INCLUDE("filtertransactionsmodel.h")
 Q_MOC_INCLUDE("filterwarehousemodel.h")
 Q_MOC_INCLUDE("filterwriteoffmodel.h")
-Q_MOC_INCLUDE("filteredcategorymodel.h")
 Q_MOC_INCLUDE("goodscategoriesmodel.h")
 Q_MOC_INCLUDE("goodsmodel.h")
+Q_MOC_INCLUDE("ordermodel.h")
+Q_MOC_INCLUDE("orderstatusesmodel.h")
 Q_MOC_INCLUDE("remainsmodel.h")
 Q_MOC_INCLUDE("transactionmodel.h")
 Q_MOC_INCLUDE("warehousemodel.h")
@@ -128,10 +134,13 @@ class AppEnv : public QObject
     Q_PROPERTY(FilterWarehouseModel* filterWarehouseModel MEMBER filterWarehouseModel CONSTANT)
 
     // orderModel (OrderModel)
+    Q_PROPERTY(OrderModel* orderModel MEMBER orderModel CONSTANT)
 
     // clientOrderModel (OrderModel: the orders of the client on the client page)
+    Q_PROPERTY(OrderModel* clientOrderModel MEMBER clientOrderModel CONSTANT)
 
     // orderStatusesModel (OrderStatusesModel)
+    Q_PROPERTY(OrderStatusesModel* orderStatusesModel MEMBER orderStatusesModel CONSTANT)
 
     // paymentStatusFilterModel (PaymentStatusFilterModel)
     Q_PROPERTY(PaymentStatusFilterModel* paymentStatusFilterModel MEMBER paymentStatusFilterModel
@@ -145,8 +154,10 @@ class AppEnv : public QObject
     Q_PROPERTY(SourceTypeFilterModel* sourceTypeFilterModel MEMBER sourceTypeFilterModel CONSTANT)
 
     // filteredOrdersModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* filteredOrdersModel MEMBER filteredOrdersModel CONSTANT)
 
     // serviceOrderModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* serviceOrderModel MEMBER serviceOrderModel CONSTANT)
 
     // categoryModel (CategoryModel)
     Q_PROPERTY(CategoryModel* categoryModel MEMBER categoryModel CONSTANT)
@@ -286,10 +297,13 @@ public:
     FilterWarehouseModel* filterWarehouseModel = nullptr;
 
     // orderModel
+    OrderModel* orderModel = nullptr;
 
     // clientOrderModel
+    OrderModel* clientOrderModel = nullptr;
 
     // orderStatusesModel
+    OrderStatusesModel* orderStatusesModel = nullptr;
 
     // paymentStatusFilterModel
     PaymentStatusFilterModel* paymentStatusFilterModel = nullptr;
@@ -301,8 +315,10 @@ public:
     SourceTypeFilterModel* sourceTypeFilterModel = nullptr;
 
     // filteredOrdersModel
+    FilteredOrdersModel* filteredOrdersModel = nullptr;
 
     // serviceOrderModel
+    FilteredOrdersModel* serviceOrderModel = nullptr;
 
     // categoryModel
     CategoryModel* categoryModel = nullptr;

@@ -34,9 +34,9 @@ public:
         isLoading = false;
     }
 
-    // The rows were replaced from outside; the page numbers are the caller's to set, but any
-    // answer still in flight belonged to the old rows.
-    void restart()
+    // The rows were replaced from outside: answers in flight belong to the old rows, while the
+    // page position is whatever the replacing code set.
+    void dropPending()
     {
         ++m_generation;
         isLoading = false;

@@ -52,7 +52,7 @@ QVariant RemainsModel::roleValue(const Remains& row, int role) const
 void RemainsModel::update(const QJsonObject& object)
 {
     // A first page replaces the listing: a next page still under way belonged to the old one.
-    restart();
+    dropPending();
     resetRows(entitiesFrom(object.value(QStringLiteral("remainings")).toArray()));
 }
 
@@ -107,7 +107,7 @@ int RemainsModel::countByCategoryAndWarehouseId(int categoryId, int warehouseId)
 
 void RemainsModel::clearModel()
 {
-    restart();
+    dropPending();
     resetRows({});
 }
 
