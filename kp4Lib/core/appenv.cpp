@@ -59,7 +59,9 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     , point(new Point)
     , currency(QStringLiteral("₽"))
     , versionName(QCoreApplication::applicationVersion())
-    , versionCode(qApp ? qApp->property("VERSION_CODE").toString() : QString())
+    , versionCode(QCoreApplication::instance()
+                          ? QCoreApplication::instance()->property("VERSION_CODE").toString()
+                          : QString())
     , theme(QStringLiteral("dark"))
     , selectEntity(QStringLiteral("business"))
     , periodStart(QDate::currentDate().startOfDay())
@@ -79,6 +81,8 @@ AppEnv::~AppEnv()
 {
     while (!m_models.isEmpty())
         delete m_models.takeLast();
+    delete point;
+    delete business;
 }
 
 void AppEnv::createModels()
