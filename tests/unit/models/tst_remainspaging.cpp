@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -71,7 +72,11 @@ void TestRemainsPaging::init()
 
 void TestRemainsPaging::cleanup()
 {
-    QTest::qWait(50);
+    // Answers still on their way must land before their receivers go: the fake answers on
+    // this thread, so keep its events running.
+    QVERIFY(QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
+    QCoreApplication::processEvents();
     delete m_model;
     delete m_api;
     delete m_env;

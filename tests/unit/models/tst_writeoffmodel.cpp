@@ -85,7 +85,10 @@ void TestWriteOffModel::init()
 
 void TestWriteOffModel::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
+    // Answers still on their way must land before their receivers go: the fake answers on
+    // this thread, so keep its events running.
+    QVERIFY(QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
     QCoreApplication::processEvents();
     delete m_model;
     delete m_api;
@@ -147,10 +150,10 @@ void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
 {
     // Every page is slow, so page 2 of the first load is still on its way when the page is
     // opened again.
-    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(400));
+    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
     startLoad();
     QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
-    QCOMPARE(pagesRequested(m_fake).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
     startLoad();
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 20000);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
@@ -160,15 +163,15 @@ void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
 
 void TestWriteOffModel::signOutDuringALoad()
 {
-    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(400));
+    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
     startLoad();
     QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
-    QCOMPARE(pagesRequested(m_fake).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
     m_model->clearModel();
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
     // Long enough for the slow page 2 to come back (the fake answers on this thread).
-    QTest::qWait(1000);
+    QTest::qWait(1500);
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
     QCOMPARE(pagesRequested(m_fake).size(), 2);
