@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtCore/qtestsupport_core.h>
 
 namespace {
 
@@ -52,6 +54,14 @@ void useProxy(quint16 port)
 void clearProxy()
 {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+bool waitForPoolIdle(int timeoutMs)
+{
+    const bool idle = QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, timeoutMs);
+    QCoreApplication::processEvents();
+    return idle;
 }
 
 QString settingsDir()

@@ -19,6 +19,11 @@ MemoryCredentialStore* credentialStore();
 // Points every network access manager at the fake listening on 127.0.0.1:port.
 void useProxy(quint16 port);
 void clearProxy();
+// Keeps the GUI event loop running until the global pool has no task left, then delivers the
+// continuations those tasks queued. A blocking QThreadPool::waitForDone() would starve the
+// in-process fakes, which answer on this thread, and let a test release objects that pool
+// tasks still use. False when the pool is still busy after the time limit.
+bool waitForPoolIdle(int timeoutMs = 20000);
 // The folder the settings of this run are written to.
 QString settingsDir();
 

@@ -114,8 +114,7 @@ void TestKPNolvaApi::init()
 
 void TestKPNolvaApi::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_api;
     delete m_env;
     QThreadPool::globalInstance()->setMaxThreadCount(m_defaultThreads);

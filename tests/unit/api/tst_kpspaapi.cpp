@@ -72,8 +72,7 @@ void TestKPSpaApi::init()
 
 void TestKPSpaApi::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_api;
 }
 

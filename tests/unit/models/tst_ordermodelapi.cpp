@@ -92,8 +92,7 @@ void TestOrderModelApi::init()
 
 void TestOrderModelApi::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_model;
     delete m_handler;
     delete m_api;

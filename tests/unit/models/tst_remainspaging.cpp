@@ -72,11 +72,7 @@ void TestRemainsPaging::init()
 
 void TestRemainsPaging::cleanup()
 {
-    // Answers still on their way must land before their receivers go: the fake answers on
-    // this thread, so keep its events running.
-    QVERIFY(QTest::qWaitFor(
-            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_model;
     delete m_api;
     delete m_env;

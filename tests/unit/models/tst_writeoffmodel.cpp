@@ -85,11 +85,7 @@ void TestWriteOffModel::init()
 
 void TestWriteOffModel::cleanup()
 {
-    // Answers still on their way must land before their receivers go: the fake answers on
-    // this thread, so keep its events running.
-    QVERIFY(QTest::qWaitFor(
-            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_model;
     delete m_api;
 }
