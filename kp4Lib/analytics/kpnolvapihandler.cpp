@@ -6,6 +6,8 @@
 #include "figuressum.h"
 #include "jsonread.h"
 #include "orderflattener.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 #include "point.h"
 #include "pointmodel.h"
 #include "revenuebuckets.h"
@@ -159,7 +161,10 @@ QJsonObject KPNolvApiHandler::getOrdersPageInfo(const QJsonObject& answer) const
 
 QJsonArray KPNolvApiHandler::flatOrdersOf(const QJsonObject& answer) const
 {
-    return OrderFlattener(env->selectedPointUuids, {}).flatten(ordersOf(answer));
+    const OrderStatusesModel* statuses = env->orderStatusesModel;
+    return OrderFlattener(env->selectedPointUuids,
+                          [statuses](const QString& name) { return statuses->colorByName(name); })
+            .flatten(ordersOf(answer));
 }
 
 QJsonObject KPNolvApiHandler::getOrderAmountDiscountPayments(const QJsonArray& receipts)
@@ -181,6 +186,7 @@ void KPNolvApiHandler::updateOrdersPageInfo(const QJsonObject& answer)
 {
     const QJsonObject page = getOrdersPageInfo(answer);
     initializeOrdersAmountRangeIfNeeded(page.value(kOrders).toArray());
+    env->orderModel->update(page);
 }
 
 void KPNolvApiHandler::initializeOrdersAmountRangeIfNeeded(const QJsonArray& orders)
