@@ -8,6 +8,7 @@
 #include "pointmodel.h"
 #include "shiftmodel.h"
 #include "testenvironment.h"
+#include "transactionmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -400,6 +401,12 @@ void TestKPNolvApiHandler::cashJournalOfThePoints()
     QCOMPARE(entries.first().toObject().value("point_id").toInt(), 1);
     QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "point_id"),
              (QStringList{"1", "2", "5", "0"}));
+
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->updateTransactionsPageInfo(load("cash_shifts"));
+    QCOMPARE(m_env->transactionModel->rowCount(), 1);
+    QCOMPARE(m_env->transactionModel->getcash(), 0);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestKPNolvApiHandler::firstOrdersPage()
