@@ -2,6 +2,9 @@
 
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filteredordersmodel.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -67,9 +70,18 @@ void AppEnv::createModels()
     pointModel = new PointModel;
     filteredPointsModel = new FilteredPointsModel(pointModel);
 
+    orderModel = new OrderModel;
+    orderModel->setEnv(this);
+    clientOrderModel = new OrderModel;
+    clientOrderModel->setEnv(this);
+    orderStatusesModel = new OrderStatusesModel;
+
     paymentStatusFilterModel = new PaymentStatusFilterModel;
     paymentMethodFilterModel = new PaymentMethodFilterModel;
     sourceTypeFilterModel = new SourceTypeFilterModel;
+
+    filteredOrdersModel = new FilteredOrdersModel(orderModel);
+    serviceOrderModel = new FilteredOrdersModel(orderModel);
 
     shiftModel = new ShiftModel;
     filterShiftModel = new FilterShiftModel(shiftModel, pointModel);

@@ -22,6 +22,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class CredentialStore;
+class FilteredOrdersModel;
+class OrderModel;
+class OrderStatusesModel;
+Q_MOC_INCLUDE("filteredordersmodel.h")
+Q_MOC_INCLUDE("ordermodel.h")
+Q_MOC_INCLUDE("orderstatusesmodel.h")
 
 // The state of the signed-in account: credentials, display settings, saved accounts, the
 // current selection with its captions, the figures the analytics fill, the loading flags and the
@@ -100,10 +106,13 @@ class AppEnv : public QObject
     // filterWarehouseModel (FilterWarehouseModel over warehouseModel)
 
     // orderModel (OrderModel)
+    Q_PROPERTY(OrderModel* orderModel MEMBER orderModel CONSTANT)
 
     // clientOrderModel (OrderModel: the orders of the client on the client page)
+    Q_PROPERTY(OrderModel* clientOrderModel MEMBER clientOrderModel CONSTANT)
 
     // orderStatusesModel (OrderStatusesModel)
+    Q_PROPERTY(OrderStatusesModel* orderStatusesModel MEMBER orderStatusesModel CONSTANT)
 
     // paymentStatusFilterModel (PaymentStatusFilterModel)
     Q_PROPERTY(PaymentStatusFilterModel* paymentStatusFilterModel MEMBER paymentStatusFilterModel
@@ -117,8 +126,10 @@ class AppEnv : public QObject
     Q_PROPERTY(SourceTypeFilterModel* sourceTypeFilterModel MEMBER sourceTypeFilterModel CONSTANT)
 
     // filteredOrdersModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* filteredOrdersModel MEMBER filteredOrdersModel CONSTANT)
 
     // serviceOrderModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* serviceOrderModel MEMBER serviceOrderModel CONSTANT)
 
     // categoryModel (CategoryModel)
 
@@ -246,10 +257,13 @@ public:
     // filterWarehouseModel
 
     // orderModel
+    OrderModel* orderModel = nullptr;
 
     // clientOrderModel
+    OrderModel* clientOrderModel = nullptr;
 
     // orderStatusesModel
+    OrderStatusesModel* orderStatusesModel = nullptr;
 
     // paymentStatusFilterModel
     PaymentStatusFilterModel* paymentStatusFilterModel = nullptr;
@@ -261,8 +275,10 @@ public:
     SourceTypeFilterModel* sourceTypeFilterModel = nullptr;
 
     // filteredOrdersModel
+    FilteredOrdersModel* filteredOrdersModel = nullptr;
 
     // serviceOrderModel
+    FilteredOrdersModel* serviceOrderModel = nullptr;
 
     // categoryModel
 
