@@ -4,7 +4,9 @@
 #include "appenv.h"
 #include "appmetricapushbridge.h"
 #include "client.h"
+#include "clientmodel.h"
 #include "filtersmodel.h"
+#include "usermodel.h"
 
 #include <QJSEngine>
 
@@ -20,6 +22,8 @@ AppCore::AppCore(QObject* parent)
     , m_aiChat(new AiChatController(nullptr))
 {
     m_aiChat->setParent(this);
+    env->clientModel->setApiPtr(&nolvaApi);
+    env->userModel->setApiPtr(&nolvaApi);
     // The write-off session belongs to one account.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });

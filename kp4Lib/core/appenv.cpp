@@ -1,10 +1,14 @@
 #include "appenv.h"
 
+#include "clientmodel.h"
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filterclientsmodel.h"
 #include "filteredordersmodel.h"
+#include "filterusermodel.h"
 #include "ordermodel.h"
 #include "orderstatusesmodel.h"
+#include "usermodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -85,6 +89,11 @@ void AppEnv::createModels()
 
     shiftModel = new ShiftModel;
     filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
+
+    clientModel = new ClientModel;
+    filterClientModel = new FilterClientsModel(clientModel);
+    userModel = new UserModel;
+    filterUserModel = new FilterUserModel(userModel);
 }
 
 void AppEnv::loadSettings()

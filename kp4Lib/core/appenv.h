@@ -21,7 +21,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class ClientModel;
 class CredentialStore;
+class FilterClientsModel;
+class FilterUserModel;
+class UserModel;
+// The staff and clients lists stay out of this header: their entity names are common words.
+Q_MOC_INCLUDE("clientmodel.h")
+Q_MOC_INCLUDE("filterclientsmodel.h")
+Q_MOC_INCLUDE("filterusermodel.h")
+Q_MOC_INCLUDE("usermodel.h")
 class FilteredOrdersModel;
 class OrderModel;
 class OrderStatusesModel;
@@ -154,12 +163,16 @@ class AppEnv : public QObject
     Q_PROPERTY(FilterShiftModel* filterShiftModel MEMBER filterShiftModel CONSTANT)
 
     // clientModel (ClientModel)
+    Q_PROPERTY(ClientModel* clientModel MEMBER clientModel CONSTANT)
 
     // filterClientModel (FilterClientsModel over clientModel)
+    Q_PROPERTY(FilterClientsModel* filterClientModel MEMBER filterClientModel CONSTANT)
 
     // userModel (UserModel)
+    Q_PROPERTY(UserModel* userModel MEMBER userModel CONSTANT)
 
     // filterUserModel (FilterUserModel over userModel)
+    Q_PROPERTY(FilterUserModel* filterUserModel MEMBER filterUserModel CONSTANT)
 
 public:
     // Loads the settings and the saved accounts, reading passwords from the default
@@ -303,12 +316,16 @@ public:
     FilterShiftModel* filterShiftModel = nullptr;
 
     // clientModel
+    ClientModel* clientModel = nullptr;
 
     // filterClientModel
+    FilterClientsModel* filterClientModel = nullptr;
 
     // userModel
+    UserModel* userModel = nullptr;
 
     // filterUserModel
+    FilterUserModel* filterUserModel = nullptr;
 
     // The platform settings store, user scope.
     QSettings settings;

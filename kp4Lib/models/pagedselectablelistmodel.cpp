@@ -19,6 +19,7 @@ void PagedSelectableListModel::loadNextPage()
 {
     if (!m_api || m_paging.isLoading || !m_paging.hasNextPage())
         return;
+    static constexpr const char* where = Q_FUNC_INFO;
     const auto generation = m_paging.beginNextPage();
     requestPage(*m_api, m_paging.currentPage)
             .then(this,
@@ -30,11 +31,11 @@ void PagedSelectableListModel::loadNextPage()
                   })
             .onFailed(this,
                       [this, generation](const KPException& error) {
-                          qCCritical(lcModels) << Q_FUNC_INFO << error.message();
+                          qCCritical(lcModels) << where << error.message();
                           m_paging.pageFailed(generation);
                       })
             .onFailed(this, [this, generation] {
-                qCCritical(lcModels) << Q_FUNC_INFO << "unexpected failure of a page";
+                qCCritical(lcModels) << where << "unexpected failure of a page";
                 m_paging.pageFailed(generation);
             });
 }
