@@ -50,7 +50,9 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     , point(new Point)
     , currency(QStringLiteral("₽"))
     , versionName(QCoreApplication::applicationVersion())
-    , versionCode(qApp ? qApp->property("VERSION_CODE").toString() : QString())
+    , versionCode(QCoreApplication::instance()
+                          ? QCoreApplication::instance()->property("VERSION_CODE").toString()
+                          : QString())
     , theme(QStringLiteral("dark"))
     , selectEntity(QStringLiteral("business"))
     , periodStart(QDate::currentDate().startOfDay())
@@ -64,9 +66,12 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// The business, the point and the models live as long as the process; nothing deletes this
-// object, so nothing is released here either.
-AppEnv::~AppEnv() = default;
+// Nothing destroys this object in the application; tests do.
+AppEnv::~AppEnv()
+{
+    delete point;
+    delete business;
+}
 
 void AppEnv::createModels()
 {

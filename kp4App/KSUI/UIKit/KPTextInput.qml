@@ -72,9 +72,16 @@ Column {
 
         // The field creates this component in a context of its own, where Qt 6.4 cannot create
         // bound components; the outer ids resolve through the document's context.
-        cursorDelegate: KPCursor {
-            cursorVisible: _field.cursorVisible // qmllint disable unqualified
-            isError: _root.isError // qmllint disable unqualified
+        // The field puts its delegate at the top of the line; the 12 px caret is centred in it.
+        cursorDelegate: Item {
+            width: 1
+            height: _field.cursorRectangle.height // qmllint disable unqualified
+
+            KPCursor {
+                y: (parent.height - height) / 2
+                cursorVisible: _field.cursorVisible // qmllint disable unqualified
+                isError: _root.isError // qmllint disable unqualified
+            }
         }
 
         background: Rectangle {
