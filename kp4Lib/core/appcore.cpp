@@ -6,6 +6,7 @@
 #include "client.h"
 #include "clientmodel.h"
 #include "filtersmodel.h"
+#include "ordermodel.h"
 #include "usermodel.h"
 
 #include <QJSEngine>
@@ -17,6 +18,7 @@ AppCore::AppCore(QObject* parent)
     , env(new AppEnv)
     , client(new Client)
     , nolvaApi(env)
+    , apiHandler(env)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))
@@ -32,6 +34,10 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
+    for (OrderModel* orders : {env->orderModel, env->clientOrderModel}) {
+        orders->setApiPtr(&nolvaApi);
+        orders->setApiHandlerPtr(&apiHandler);
+    }
 }
 
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)

@@ -1,14 +1,26 @@
 #include "appenv.h"
 
+#include "categorymodel.h"
 #include "clientmodel.h"
 #include "corelog.h"
 #include "credentialstore.h"
 #include "filterclientsmodel.h"
+#include "filteredcategorymodel.h"
 #include "filteredordersmodel.h"
+#include "filterremainsmodel.h"
+#include "filtertransactionsmodel.h"
 #include "filterusermodel.h"
+#include "filterwarehousemodel.h"
+#include "filterwriteoffmodel.h"
+#include "goodscategoriesmodel.h"
+#include "goodsmodel.h"
 #include "ordermodel.h"
 #include "orderstatusesmodel.h"
+#include "remainsmodel.h"
+#include "transactionmodel.h"
 #include "usermodel.h"
+#include "warehousemodel.h"
+#include "writeoffmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -66,9 +78,12 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// Nothing destroys this object in the application; tests do.
+// In the application nothing deletes this object; tests do, and the models go with it, views
+// before the lists they sit on.
 AppEnv::~AppEnv()
 {
+    while (!m_models.isEmpty())
+        delete m_models.takeLast();
     delete point;
     delete business;
 }
@@ -76,29 +91,42 @@ AppEnv::~AppEnv()
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
-    pointModel = new PointModel;
-    filteredPointsModel = new FilteredPointsModel(pointModel);
+    pointModel = own(new PointModel);
+    filteredPointsModel = own(new FilteredPointsModel(pointModel));
+    transactionModel = own(new TransactionModel);
+    filterTransactionModel = own(new FilterTransactionsModel(transactionModel));
+    warehouseModel = own(new WarehouseModel);
+    filterWarehouseModel = own(new FilterWarehouseModel(warehouseModel));
 
-    orderModel = new OrderModel;
+    orderModel = own(new OrderModel);
     orderModel->setEnv(this);
-    clientOrderModel = new OrderModel;
+    clientOrderModel = own(new OrderModel);
     clientOrderModel->setEnv(this);
-    orderStatusesModel = new OrderStatusesModel;
+    orderStatusesModel = own(new OrderStatusesModel);
 
-    paymentStatusFilterModel = new PaymentStatusFilterModel;
-    paymentMethodFilterModel = new PaymentMethodFilterModel;
-    sourceTypeFilterModel = new SourceTypeFilterModel;
+    paymentStatusFilterModel = own(new PaymentStatusFilterModel);
+    paymentMethodFilterModel = own(new PaymentMethodFilterModel);
+    sourceTypeFilterModel = own(new SourceTypeFilterModel);
 
-    filteredOrdersModel = new FilteredOrdersModel(orderModel);
-    serviceOrderModel = new FilteredOrdersModel(orderModel);
+    filteredOrdersModel = own(new FilteredOrdersModel(orderModel));
+    serviceOrderModel = own(new FilteredOrdersModel(orderModel));
 
-    shiftModel = new ShiftModel;
-    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
+    categoryModel = own(new CategoryModel);
+    filteredCategoryModel = own(new FilteredCategoryModel(categoryModel));
+    goodsCategoriesModel = own(new GoodsCategoriesModel);
+    goodsModel = own(new GoodsModel);
+    remainsModel = own(new RemainsModel);
+    filterRemainsModel = own(new FilterRemainsModel(remainsModel));
+    writeOffModel = own(new WriteOffModel);
+    filterWriteOffModel = own(new FilterWriteOffModel(writeOffModel));
 
-    clientModel = new ClientModel;
-    filterClientModel = new FilterClientsModel(clientModel);
-    userModel = new UserModel;
-    filterUserModel = new FilterUserModel(userModel);
+    shiftModel = own(new ShiftModel);
+    filterShiftModel = own(new FilterShiftModel(shiftModel, pointModel));
+
+    clientModel = own(new ClientModel);
+    filterClientModel = own(new FilterClientsModel(clientModel));
+    userModel = own(new UserModel);
+    filterUserModel = own(new FilterUserModel(userModel));
 }
 
 void AppEnv::loadSettings()
