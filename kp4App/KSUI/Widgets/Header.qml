@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../Shared"
+import "../Shared"
 import "../UIKit"
 import "../Features"
 
