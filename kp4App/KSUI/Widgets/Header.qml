@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import "../Shared"
-import "../Shared"
 import "../UIKit"
 import "../Features"
 
