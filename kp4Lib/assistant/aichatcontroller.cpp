@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QSettings>
@@ -89,8 +90,7 @@ AttachmentRead readAttachment(const QString& path, const QString& name)
 
 AiChatController::AiChatController(QObject* parent)
     : AiChatController(new KPLlmApi, parent)
-{
-}
+{}
 
 AiChatController::AiChatController(KPLlmApi* llmApi, QObject* parent)
     : QObject(parent)
@@ -587,8 +587,7 @@ void AiChatController::applyEvent(const QString& type, const QJsonObject& data)
         endTurn();
     } else if (type == QLatin1String("error")) {
         const QJsonValue message = data.value(QLatin1String("message"));
-        m_messages->appendInfo(message.isString() ? message.toString()
-                                                  : tr("Ошибка AI-сервиса"));
+        m_messages->appendInfo(message.isString() ? message.toString() : tr("Ошибка AI-сервиса"));
         if (data.value(QLatin1String("fatal")).toBool())
             endTurn();
     } else if (type == QLatin1String("done")) {
@@ -779,7 +778,8 @@ void AiChatController::confirmPlan(const QVariantList& operations, const QString
 {
     if (m_currentConversationId.isEmpty())
         return;
-    QJsonObject confirmation{{QStringLiteral("operations"), QJsonArray::fromVariantList(operations)}};
+    QJsonObject confirmation{
+            {QStringLiteral("operations"), QJsonArray::fromVariantList(operations)}};
     if (!comment.isEmpty())
         confirmation.insert(QStringLiteral("comment"), comment);
     setPendingPlan({});
@@ -811,17 +811,22 @@ void AiChatController::attachFile(const QUrl& fileUrl)
     if (name.isEmpty())
         name = QStringLiteral("attachment");
     const quint64 generation = m_generation;
-    QtConcurrent::run([path, name] { return readAttachment(path, name); })
-            .then(this, [this, name, generation](const AttachmentRead& read) {
-                if (generation != m_generation)
-                    return; // read for an account that has signed out since
-                if (read.outcome == AttachmentRead::CannotOpen)
-                    emit errorOccurred(tr("Не удалось открыть файл"));
-                else if (read.outcome == AttachmentRead::TooLarge)
-                    emit errorOccurred(tr("Файл слишком большой"));
-                else
-                    uploadAttachment(read.bytes, name, read.mimeType);
-            });
+    // A watcher rather than a continuation: it goes with the controller, so a read that ends
+    // after it is simply dropped.
+    auto* watcher = new QFutureWatcher<AttachmentRead>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, name, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return; // read for an account that has signed out since
+        const AttachmentRead read = watcher->result();
+        if (read.outcome == AttachmentRead::CannotOpen)
+            emit errorOccurred(tr("Не удалось открыть файл"));
+        else if (read.outcome == AttachmentRead::TooLarge)
+            emit errorOccurred(tr("Файл слишком большой"));
+        else
+            uploadAttachment(read.bytes, name, read.mimeType);
+    });
+    watcher->setFuture(QtConcurrent::run([path, name] { return readAttachment(path, name); }));
 }
 
 void AiChatController::uploadAttachment(const QByteArray& bytes, const QString& name,
@@ -937,10 +942,11 @@ void AiChatController::discussOpenedReport()
 
 void AiChatController::setFeedback(const QString& runId, const QString& value)
 {
-    m_llmApi->sendFeedback(runId, value).then(this, [this, runId, value](const QJsonObject& answer) {
-        if (succeeded(answer))
-            m_messages->setFeedbackForRun(runId, value);
-    });
+    m_llmApi->sendFeedback(runId, value)
+            .then(this, [this, runId, value](const QJsonObject& answer) {
+                if (succeeded(answer))
+                    m_messages->setFeedbackForRun(runId, value);
+            });
 }
 
 void AiChatController::openGeneratedFile(const QString& fileId)

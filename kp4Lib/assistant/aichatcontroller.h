@@ -46,8 +46,7 @@ class AiChatController : public QObject
     Q_PROPERTY(bool contextPressure READ contextPressure NOTIFY contextPressureChanged)
     Q_PROPERTY(QVariantList pendingAttachments READ pendingAttachments NOTIFY
                        pendingAttachmentsChanged)
-    Q_PROPERTY(bool uploadingAttachment READ uploadingAttachment NOTIFY
-                       uploadingAttachmentChanged)
+    Q_PROPERTY(bool uploadingAttachment READ uploadingAttachment NOTIFY uploadingAttachmentChanged)
     Q_PROPERTY(int unreadReports READ unreadReports NOTIFY unreadReportsChanged)
     Q_PROPERTY(bool reportsLoading READ reportsLoading NOTIFY reportsLoadingChanged)
     Q_PROPERTY(QVariantMap openedReport READ openedReport NOTIFY openedReportChanged)

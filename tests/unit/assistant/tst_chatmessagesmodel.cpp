@@ -107,7 +107,8 @@ void TestChatMessagesModel::textAfterAFinishedAnswerOpensANewRow()
     m_model->appendToLastText(QStringLiteral("Первый"));
     m_model->finalizeStream(QString());
     m_model->appendToLastText(QStringLiteral("Второй"));
-    QCOMPARE(describeTranscript(*m_model), (QStringList{"assistant|Первый", "assistant|Второй|streaming"}));
+    QCOMPARE(describeTranscript(*m_model),
+             (QStringList{"assistant|Первый", "assistant|Второй|streaming"}));
 }
 
 void TestChatMessagesModel::emptyTextAddsNothing()
@@ -198,7 +199,7 @@ void TestChatMessagesModel::toolRowShowsItsLabelButKeepsTheRawName()
              QStringLiteral("Смотрю отчёт по продажам"));
     m_model->markToolDone(QStringLiteral("analytics_sells"));
     QCOMPARE(describeTranscript(*m_model), (QStringList{"tool|Смотрю отчёт по продажам|status=done",
-                                              "tool|Смотрю заказы|status=calling"}));
+                                                        "tool|Смотрю заказы|status=calling"}));
 }
 
 void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
@@ -243,8 +244,9 @@ void TestChatMessagesModel::feedbackGoesToTheNewestRowOfTheRun()
     m_model->finalizeStream(QStringLiteral("run-1"));
     m_model->setFeedbackForRun(QStringLiteral("run-1"), QStringLiteral("down"));
     m_model->setFeedbackForRun(QStringLiteral("run-9"), QStringLiteral("up"));
-    QCOMPARE(describeTranscript(*m_model), (QStringList{"assistant|Первый|run=run-1",
-                                              "assistant|Второй|run=run-1|feedback=down"}));
+    QCOMPARE(describeTranscript(*m_model),
+             (QStringList{"assistant|Первый|run=run-1",
+                          "assistant|Второй|run=run-1|feedback=down"}));
 }
 
 void TestChatMessagesModel::history_data()
