@@ -87,14 +87,19 @@ QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
             timeoutMs);
 }
 
-QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
+QJsonDocument AsyncHttpReply::readDocument(QNetworkReply* reply)
 {
     const QByteArray body = reply->readAll();
     const QNetworkReply::NetworkError code = reply->error();
     reply->deleteLater();
     if (code != QNetworkReply::NoError)
         throw NetworkException(code);
-    return QJsonDocument::fromJson(body).object();
+    return QJsonDocument::fromJson(body);
+}
+
+QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
+{
+    return readDocument(reply).object();
 }
 
 PoolWaitGuard::PoolWaitGuard()

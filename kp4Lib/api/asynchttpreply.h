@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 
@@ -35,6 +36,8 @@ public:
     // reply released (deferred), NetworkException on any error, and a body that is not a JSON
     // object read as the empty object.
     static QJsonObject readJson(QNetworkReply* reply);
+    // The same reading for the few answers that may be a JSON array.
+    static QJsonDocument readDocument(QNetworkReply* reply);
 };
 
 // Marks the current pool thread as waiting while it blocks on another future, so the pool may

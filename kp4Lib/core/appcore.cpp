@@ -14,11 +14,16 @@ AppCore::AppCore(QObject* parent)
     : QObject(parent)
     , env(new AppEnv)
     , client(new Client)
+    , nolvaApi(env)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))
 {
     m_aiChat->setParent(this);
+    // The write-off session belongs to one account.
+    connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
+    m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
+    m_aiChat->setNolvaTokenProvider([this] { return nolvaApi.freshAccessToken(); });
     connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kpnolvaapi.h"
+#include "kpspaapi.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -57,6 +60,12 @@ private:
     AppEnv* env;
     // The card of the client page, refilled by the client-information query.
     Client* client;
+
+public:
+    KPNolvaApi nolvaApi;
+    KPSpaApi spaApi;
+
+private:
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;

@@ -2,6 +2,9 @@
 
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filteredordersmodel.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -43,7 +46,9 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     , point(new Point)
     , currency(QStringLiteral("₽"))
     , versionName(QCoreApplication::applicationVersion())
-    , versionCode(qApp ? qApp->property("VERSION_CODE").toString() : QString())
+    , versionCode(QCoreApplication::instance()
+                          ? QCoreApplication::instance()->property("VERSION_CODE").toString()
+                          : QString())
     , theme(QStringLiteral("dark"))
     , selectEntity(QStringLiteral("business"))
     , periodStart(QDate::currentDate().startOfDay())
@@ -57,13 +62,34 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// The business, the point and the models live as long as the process; nothing deletes this
-// object, so nothing is released here either.
-AppEnv::~AppEnv() = default;
+// Nothing destroys this object in the application; tests do.
+AppEnv::~AppEnv()
+{
+    delete point;
+    delete business;
+}
 
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
+    pointModel = new PointModel;
+    filteredPointsModel = new FilteredPointsModel(pointModel);
+
+    orderModel = new OrderModel;
+    orderModel->setEnv(this);
+    clientOrderModel = new OrderModel;
+    clientOrderModel->setEnv(this);
+    orderStatusesModel = new OrderStatusesModel;
+
+    paymentStatusFilterModel = new PaymentStatusFilterModel;
+    paymentMethodFilterModel = new PaymentMethodFilterModel;
+    sourceTypeFilterModel = new SourceTypeFilterModel;
+
+    filteredOrdersModel = new FilteredOrdersModel(orderModel);
+    serviceOrderModel = new FilteredOrdersModel(orderModel);
+
+    shiftModel = new ShiftModel;
+    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
 }
 
 void AppEnv::loadSettings()

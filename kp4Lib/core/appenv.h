@@ -1,7 +1,14 @@
 #pragma once
 
 #include "business.h"
+#include "filteredpointsmodel.h"
+#include "filtershiftmodel.h"
+#include "paymentmethodfiltermodel.h"
+#include "paymentstatusfiltermodel.h"
 #include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
+#include "sourcetypefiltermodel.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,6 +22,12 @@
 #include <QtQml/qqmlregistration.h>
 
 class CredentialStore;
+class FilteredOrdersModel;
+class OrderModel;
+class OrderStatusesModel;
+Q_MOC_INCLUDE("filteredordersmodel.h")
+Q_MOC_INCLUDE("ordermodel.h")
+Q_MOC_INCLUDE("orderstatusesmodel.h")
 
 // The state of the signed-in account: credentials, display settings, saved accounts, the
 // current selection with its captions, the figures the analytics fill, the loading flags and the
@@ -79,8 +92,10 @@ class AppEnv : public QObject
     // List models, constant, in the order they are created. Each model adds its line in its
     // own paragraph so that parallel additions merge cleanly.
     // pointModel (PointModel)
+    Q_PROPERTY(PointModel* pointModel MEMBER pointModel CONSTANT)
 
     // filteredPointsModel (FilteredPointsModel over pointModel)
+    Q_PROPERTY(FilteredPointsModel* filteredPointsModel MEMBER filteredPointsModel CONSTANT)
 
     // transactionModel (TransactionModel)
 
@@ -91,20 +106,30 @@ class AppEnv : public QObject
     // filterWarehouseModel (FilterWarehouseModel over warehouseModel)
 
     // orderModel (OrderModel)
+    Q_PROPERTY(OrderModel* orderModel MEMBER orderModel CONSTANT)
 
     // clientOrderModel (OrderModel: the orders of the client on the client page)
+    Q_PROPERTY(OrderModel* clientOrderModel MEMBER clientOrderModel CONSTANT)
 
     // orderStatusesModel (OrderStatusesModel)
+    Q_PROPERTY(OrderStatusesModel* orderStatusesModel MEMBER orderStatusesModel CONSTANT)
 
     // paymentStatusFilterModel (PaymentStatusFilterModel)
+    Q_PROPERTY(PaymentStatusFilterModel* paymentStatusFilterModel MEMBER paymentStatusFilterModel
+                       CONSTANT)
 
     // paymentMethodFilterModel (PaymentMethodFilterModel)
+    Q_PROPERTY(PaymentMethodFilterModel* paymentMethodFilterModel MEMBER paymentMethodFilterModel
+                       CONSTANT)
 
     // sourceTypeFilterModel (SourceTypeFilterModel)
+    Q_PROPERTY(SourceTypeFilterModel* sourceTypeFilterModel MEMBER sourceTypeFilterModel CONSTANT)
 
     // filteredOrdersModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* filteredOrdersModel MEMBER filteredOrdersModel CONSTANT)
 
     // serviceOrderModel (FilteredOrdersModel over orderModel)
+    Q_PROPERTY(FilteredOrdersModel* serviceOrderModel MEMBER serviceOrderModel CONSTANT)
 
     // categoryModel (CategoryModel)
 
@@ -123,8 +148,10 @@ class AppEnv : public QObject
     // filterWriteOffModel (FilterWriteOffModel over writeOffModel)
 
     // shiftModel (ShiftModel)
+    Q_PROPERTY(ShiftModel* shiftModel MEMBER shiftModel CONSTANT)
 
     // filterShiftModel (FilterShiftModel over shiftModel, with pointModel)
+    Q_PROPERTY(FilterShiftModel* filterShiftModel MEMBER filterShiftModel CONSTANT)
 
     // clientModel (ClientModel)
 
@@ -216,8 +243,10 @@ public:
 
     // List models (see the property block above for their order).
     // pointModel
+    PointModel* pointModel = nullptr;
 
     // filteredPointsModel
+    FilteredPointsModel* filteredPointsModel = nullptr;
 
     // transactionModel
 
@@ -228,20 +257,28 @@ public:
     // filterWarehouseModel
 
     // orderModel
+    OrderModel* orderModel = nullptr;
 
     // clientOrderModel
+    OrderModel* clientOrderModel = nullptr;
 
     // orderStatusesModel
+    OrderStatusesModel* orderStatusesModel = nullptr;
 
     // paymentStatusFilterModel
+    PaymentStatusFilterModel* paymentStatusFilterModel = nullptr;
 
     // paymentMethodFilterModel
+    PaymentMethodFilterModel* paymentMethodFilterModel = nullptr;
 
     // sourceTypeFilterModel
+    SourceTypeFilterModel* sourceTypeFilterModel = nullptr;
 
     // filteredOrdersModel
+    FilteredOrdersModel* filteredOrdersModel = nullptr;
 
     // serviceOrderModel
+    FilteredOrdersModel* serviceOrderModel = nullptr;
 
     // categoryModel
 
@@ -260,8 +297,10 @@ public:
     // filterWriteOffModel
 
     // shiftModel
+    ShiftModel* shiftModel = nullptr;
 
     // filterShiftModel
+    FilterShiftModel* filterShiftModel = nullptr;
 
     // clientModel
 

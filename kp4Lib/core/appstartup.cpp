@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 
 QUrl AppStartup::mainUrl()
 {
@@ -18,6 +19,8 @@ void AppStartup::configureApplication(QGuiApplication& app)
     QGuiApplication::setApplicationName(QStringLiteral("OwnerDashboard"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KP4_VERSION_NAME));
     app.setProperty("VERSION_CODE", QStringLiteral(KP4_VERSION_CODE));
+    // One style on every platform, so the interface looks as designed and as tested.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
 int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)

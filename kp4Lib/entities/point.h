@@ -15,9 +15,11 @@ class Point : public SalesFigures
     QML_ANONYMOUS
     Q_PROPERTY(int currentShiftId MEMBER currentShiftId NOTIFY changed)
     Q_PROPERTY(int currentShiftNumber MEMBER currentShiftNumber NOTIFY changed)
-    // Epoch seconds.
-    Q_PROPERTY(qint64 currentShiftCreatedAt MEMBER currentShiftCreatedAt NOTIFY changed)
-    Q_PROPERTY(qint64 currentShiftClosedAt MEMBER currentShiftClosedAt NOTIFY changed)
+    // Epoch seconds, 64-bit; QML reads them as numbers.
+    Q_PROPERTY(double currentShiftCreatedAt READ readCurrentShiftCreatedAt WRITE
+                       writeCurrentShiftCreatedAt NOTIFY changed)
+    Q_PROPERTY(double currentShiftClosedAt READ readCurrentShiftClosedAt WRITE
+                       writeCurrentShiftClosedAt NOTIFY changed)
 
 public:
     explicit Point(QObject* parent = nullptr);
@@ -31,6 +33,11 @@ public:
     // Adds up payment-type entries by "uuid": amounts summed, the first entry of each uuid
     // keeps its other keys, uuids in the order first seen (entries of `a`, then of `b`).
     static QJsonArray mergePaymentTypes(const QJsonArray& a, const QJsonArray& b);
+
+    double readCurrentShiftCreatedAt() const { return double(currentShiftCreatedAt); }
+    void writeCurrentShiftCreatedAt(double value) { assignWide(currentShiftCreatedAt, value); }
+    double readCurrentShiftClosedAt() const { return double(currentShiftClosedAt); }
+    void writeCurrentShiftClosedAt(double value) { assignWide(currentShiftClosedAt, value); }
 
     int currentShiftId = 0;
     int currentShiftNumber = 0;

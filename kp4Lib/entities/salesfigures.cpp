@@ -1,5 +1,7 @@
 #include "salesfigures.h"
 
+#include <cmath>
+
 SalesFigures::SalesFigures(QObject* parent)
     : QObject(parent)
 {}
@@ -23,5 +25,16 @@ void SalesFigures::reset()
     awaitingProfit = 0;
     foodCost = 0;
     paymentTypes = QJsonArray();
+    emit changed();
+}
+
+void SalesFigures::assignWide(qint64& member, double value)
+{
+    // Beyond 2^63 or not a number: no meaningful amount, read as 0 like malformed JSON.
+    const bool representable = std::isfinite(value) && std::fabs(value) < 9.2e18;
+    const qint64 whole = representable ? std::llround(value) : 0;
+    if (member == whole)
+        return;
+    member = whole;
     emit changed();
 }

@@ -10,7 +10,8 @@
 // directly emits `changed` once after its writes.
 //
 // Money is in kopecks. The sums that add up a business over a long period (revenue, profit,
-// discounts, bonus points) are 64-bit: a year of a busy business passes 2^31 kopecks.
+// discounts, bonus points) are 64-bit: a year of a busy business passes 2^31 kopecks. QML
+// reads them as numbers.
 class SalesFigures : public QObject
 {
     Q_OBJECT
@@ -23,22 +24,29 @@ class SalesFigures : public QObject
     Q_PROPERTY(int openOrders MEMBER openOrders NOTIFY changed)
     Q_PROPERTY(int guests MEMBER guests NOTIFY changed)
     Q_PROPERTY(int receipts MEMBER receipts NOTIFY changed)
-    Q_PROPERTY(qint64 discountSum MEMBER discountSum NOTIFY changed)
-    Q_PROPERTY(qint64 openReceiptsSum MEMBER openReceiptsSum NOTIFY changed)
-    Q_PROPERTY(qint64 lastProfit MEMBER lastProfit NOTIFY changed)
-    Q_PROPERTY(qint64 lastRevenue MEMBER lastRevenue NOTIFY changed)
+    Q_PROPERTY(double discountSum READ readDiscountSum WRITE writeDiscountSum NOTIFY changed)
+    Q_PROPERTY(double openReceiptsSum READ readOpenReceiptsSum WRITE writeOpenReceiptsSum NOTIFY
+                       changed)
+    Q_PROPERTY(double lastProfit READ readLastProfit WRITE writeLastProfit NOTIFY changed)
+    Q_PROPERTY(double lastRevenue READ readLastRevenue WRITE writeLastRevenue NOTIFY changed)
     Q_PROPERTY(int lastAvgReceipt MEMBER lastAvgReceipt NOTIFY changed)
     Q_PROPERTY(int lastFoodCost MEMBER lastFoodCost NOTIFY changed)
     Q_PROPERTY(int lastGuests MEMBER lastGuests NOTIFY changed)
     Q_PROPERTY(int lastReceipts MEMBER lastReceipts NOTIFY changed)
-    Q_PROPERTY(qint64 lastDiscountSum MEMBER lastDiscountSum NOTIFY changed)
-    Q_PROPERTY(qint64 lastReplenishmentPointsSum MEMBER lastReplenishmentPointsSum NOTIFY changed)
-    Q_PROPERTY(qint64 lastExpensePointsSum MEMBER lastExpensePointsSum NOTIFY changed)
-    Q_PROPERTY(qint64 profit MEMBER profit NOTIFY changed)
-    Q_PROPERTY(qint64 revenue MEMBER revenue NOTIFY changed)
-    Q_PROPERTY(qint64 replenishmentPointsSum MEMBER replenishmentPointsSum NOTIFY changed)
-    Q_PROPERTY(qint64 expensePointsSum MEMBER expensePointsSum NOTIFY changed)
-    Q_PROPERTY(qint64 awaitingProfit MEMBER awaitingProfit NOTIFY changed)
+    Q_PROPERTY(double lastDiscountSum READ readLastDiscountSum WRITE writeLastDiscountSum NOTIFY
+                       changed)
+    Q_PROPERTY(double lastReplenishmentPointsSum READ readLastReplenishmentPointsSum WRITE
+                       writeLastReplenishmentPointsSum NOTIFY changed)
+    Q_PROPERTY(double lastExpensePointsSum READ readLastExpensePointsSum WRITE
+                       writeLastExpensePointsSum NOTIFY changed)
+    Q_PROPERTY(double profit READ readProfit WRITE writeProfit NOTIFY changed)
+    Q_PROPERTY(double revenue READ readRevenue WRITE writeRevenue NOTIFY changed)
+    Q_PROPERTY(double replenishmentPointsSum READ readReplenishmentPointsSum WRITE
+                       writeReplenishmentPointsSum NOTIFY changed)
+    Q_PROPERTY(double expensePointsSum READ readExpensePointsSum WRITE writeExpensePointsSum NOTIFY
+                       changed)
+    Q_PROPERTY(
+            double awaitingProfit READ readAwaitingProfit WRITE writeAwaitingProfit NOTIFY changed)
     Q_PROPERTY(int foodCost MEMBER foodCost NOTIFY changed)
     Q_PROPERTY(QJsonArray paymentTypes MEMBER paymentTypes NOTIFY changed)
 
@@ -48,6 +56,35 @@ public:
 
     // Clears the current figures and emits `changed`; identity and comparison figures stay.
     void reset();
+
+    // QML sees the 64-bit sums as numbers (exact up to 2^53 kopecks).
+    double readDiscountSum() const { return double(discountSum); }
+    void writeDiscountSum(double value) { assignWide(discountSum, value); }
+    double readOpenReceiptsSum() const { return double(openReceiptsSum); }
+    void writeOpenReceiptsSum(double value) { assignWide(openReceiptsSum, value); }
+    double readLastProfit() const { return double(lastProfit); }
+    void writeLastProfit(double value) { assignWide(lastProfit, value); }
+    double readLastRevenue() const { return double(lastRevenue); }
+    void writeLastRevenue(double value) { assignWide(lastRevenue, value); }
+    double readLastDiscountSum() const { return double(lastDiscountSum); }
+    void writeLastDiscountSum(double value) { assignWide(lastDiscountSum, value); }
+    double readLastReplenishmentPointsSum() const { return double(lastReplenishmentPointsSum); }
+    void writeLastReplenishmentPointsSum(double value)
+    {
+        assignWide(lastReplenishmentPointsSum, value);
+    }
+    double readLastExpensePointsSum() const { return double(lastExpensePointsSum); }
+    void writeLastExpensePointsSum(double value) { assignWide(lastExpensePointsSum, value); }
+    double readProfit() const { return double(profit); }
+    void writeProfit(double value) { assignWide(profit, value); }
+    double readRevenue() const { return double(revenue); }
+    void writeRevenue(double value) { assignWide(revenue, value); }
+    double readReplenishmentPointsSum() const { return double(replenishmentPointsSum); }
+    void writeReplenishmentPointsSum(double value) { assignWide(replenishmentPointsSum, value); }
+    double readExpensePointsSum() const { return double(expensePointsSum); }
+    void writeExpensePointsSum(double value) { assignWide(expensePointsSum, value); }
+    double readAwaitingProfit() const { return double(awaitingProfit); }
+    void writeAwaitingProfit(double value) { assignWide(awaitingProfit, value); }
 
     int id = 0;
     QString name;
@@ -81,4 +118,8 @@ public:
 
 signals:
     void changed();
+
+protected:
+    // A QML write to a 64-bit member: rounded to whole kopecks; `changed` only on a new value.
+    void assignWide(qint64& member, double value);
 };

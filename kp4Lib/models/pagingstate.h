@@ -34,6 +34,14 @@ public:
         isLoading = false;
     }
 
+    // The rows were replaced from outside: answers in flight belong to the old rows, while the
+    // page position is whatever the replacing code set.
+    void dropPending()
+    {
+        ++m_generation;
+        isLoading = false;
+    }
+
     bool hasNextPage() const { return currentPage < pagesCount; }
 
     // Marks the next page as requested; returns the generation to hand back with the answer.

@@ -134,8 +134,14 @@ FakeHttpServer::FakeHttpServer(QObject* parent)
 
 FakeHttpServer::~FakeHttpServer()
 {
-    for (auto it = m_connections.keyBegin(); it != m_connections.keyEnd(); ++it)
-        (*it)->abort();
+    // The sockets are children of m_server and are deleted after this body, when the connection
+    // table is already gone: cut their signals first, or a late `disconnected` (also the one that
+    // abort() emits while the table is being walked) reaches a destroyed table.
+    const auto sockets = m_server.findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+    }
 }
 
 bool FakeHttpServer::listen(quint16 port)
@@ -166,8 +172,7 @@ void FakeHttpServer::routeJson(const QByteArray& method, const QString& path,
     });
 }
 
-void FakeHttpServer::routePrefix(const QByteArray& method, const QString& prefix,
-                                 Handler handler)
+void FakeHttpServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler)
 {
     m_prefixRoutes.append({method, prefix, std::move(handler)});
 }

@@ -1,5 +1,512 @@
 #include "fakeownerapi.h"
 
+#include "kp4config.h"
+
+#include <QJsonDocument>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNolva = QStringLiteral("/nolva/v1");
+const QString kSpa = QStringLiteral("/spa/v1");
+
+QDateTime queryTime(const QUrlQuery& query, const QString& key)
+{
+    QString text = query.queryItemValue(key, QUrl::FullyDecoded);
+    text.replace(QLatin1Char('+'), QLatin1Char(' '));
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QDateTime timeOf(const QJsonObject& row, const QString& key)
+{
+    return QDateTime::fromString(row.value(key).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+bool within(const QDateTime& moment, const QDateTime& start, const QDateTime& end)
+{
+    return (!start.isValid() || moment >= start) && (!end.isValid() || moment <= end);
+}
+
+bool isDeleted(const QJsonObject& row)
+{
+    return !row.value(QLatin1String("deleted_at")).toString().isEmpty();
+}
+
+QSet<QString> listParam(const QUrlQuery& query, const QString& key)
+{
+    const QString text = query.queryItemValue(key, QUrl::FullyDecoded);
+    if (text.isEmpty())
+        return {};
+    const QStringList parts = text.split(QLatin1Char(','));
+    return QSet<QString>(parts.begin(), parts.end());
+}
+
+QJsonArray sortedNewestFirst(QJsonArray rows)
+{
+    QList<QJsonValue> list(rows.begin(), rows.end());
+    std::stable_sort(list.begin(), list.end(), [](const QJsonValue& a, const QJsonValue& b) {
+        return a.toObject().value(QLatin1String("created_at")).toString()
+               > b.toObject().value(QLatin1String("created_at")).toString();
+    });
+    QJsonArray sorted;
+    for (const QJsonValue& v : list)
+        sorted.append(v);
+    return sorted;
+}
+
+QJsonObject pageOf(const QJsonArray& rows, const QUrlQuery& query, int defaultPerPage)
+{
+    const int perPage =
+            std::max(1, query.hasQueryItem(QStringLiteral("per-page"))
+                                ? query.queryItemValue(QStringLiteral("per-page")).toInt()
+                                : defaultPerPage);
+    const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+    const int total = rows.size();
+    const int pageCount = (total + perPage - 1) / perPage;
+    QJsonArray items;
+    for (int i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i)
+        items.append(rows.at(i));
+    return {{QStringLiteral("items"), items},
+            {QStringLiteral("_meta"), QJsonObject{{QStringLiteral("totalCount"), total},
+                                                  {QStringLiteral("pageCount"), pageCount},
+                                                  {QStringLiteral("currentPage"), page},
+                                                  {QStringLiteral("perPage"), perPage}}}};
+}
+
+QJsonObject failure(int status, const QString& message)
+{
+    return {{QStringLiteral("name"), QStringLiteral("Error")},
+            {QStringLiteral("message"), message},
+            {QStringLiteral("status"), status}};
+}
+
+} // namespace
+
+FakeOwnerApi::Reply FakeOwnerApi::Reply::refused(int status)
+{
+    Reply reply(failure(status, QStringLiteral("Refused")));
+    reply.status = status;
+    return reply;
+}
+
 FakeOwnerApi::FakeOwnerApi(QObject* parent)
-    : FakeHttpServer(parent)
+    : FakeOwnerApi(FakeOwnerData::small(), parent)
 {}
+
+FakeOwnerApi::FakeOwnerApi(const FakeOwnerData& data, QObject* parent)
+    : FakeHttpServer(parent)
+{
+    setData(data);
+}
+
+void FakeOwnerApi::setData(const FakeOwnerData& data)
+{
+    m_data = data;
+    installRoutes();
+}
+
+void FakeOwnerApi::failPage(const QString& path, int page, int status)
+{
+    m_pageFaults[path].insert(page);
+    m_pageFaultStatus[path] = status;
+}
+
+QUrlQuery FakeOwnerApi::queryOf(const RecordedRequest& request)
+{
+    return QUrlQuery(request.url);
+}
+
+QString FakeOwnerApi::tenantOf(const RecordedRequest& request) const
+{
+    const QString suffix = QStringLiteral("." KP4_OWNER_API_HOST);
+    const QString hostName = request.host().toLower();
+    if (!hostName.endsWith(suffix))
+        return {};
+    const QString label = hostName.left(hostName.size() - suffix.size());
+    for (const FakeAccount& account : m_data.accounts) {
+        if (account.domain == label)
+            return label;
+    }
+    return {};
+}
+
+bool FakeOwnerApi::authorized(const RecordedRequest& request) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Bearer "))
+        return false;
+    const auto grant = m_accessTokens.constFind(QString::fromLatin1(header.mid(7)));
+    return grant != m_accessTokens.cend() && grant->domain == tenantOf(request);
+}
+
+void FakeOwnerApi::serve(const QByteArray& method, const QString& path, Answer answer,
+                         bool needsToken)
+{
+    route(method, path,
+          [this, answer, needsToken](const RecordedRequest& request,
+                                     const FakeResponderPtr& responder) {
+              if (tenantOf(request).isEmpty()) {
+                  responder->respondJson(404, failure(404, QStringLiteral("Unknown tenant")));
+                  return;
+              }
+              if (needsToken && !authorized(request)) {
+                  responder->respondJson(
+                          401,
+                          failure(401, QStringLiteral(
+                                               "Your request was made with invalid credentials.")));
+                  return;
+              }
+              const Reply reply = answer(request);
+              responder->respondJson(reply.status, reply.body);
+          });
+}
+
+void FakeOwnerApi::serveList(const QString& path, std::function<QJsonArray(const QUrlQuery&)> rows,
+                             bool spa, int defaultPerPage)
+{
+    serve("GET", path,
+          [this, path, rows, spa, defaultPerPage](const RecordedRequest& request) -> Reply {
+              const QUrlQuery query = queryOf(request);
+              const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+              if (m_pageFaults.value(path).contains(page))
+                  return Reply::refused(m_pageFaultStatus.value(path));
+              const QJsonObject answer = pageOf(rows(query), query, defaultPerPage);
+              return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
+          });
+}
+
+QJsonObject FakeOwnerApi::issueTokens(const Grant& grant)
+{
+    ++m_tokenCounter;
+    const QString access = QStringLiteral("at-%1-%2").arg(grant.domain).arg(m_tokenCounter);
+    const QString refresh = QStringLiteral("rt-%1-%2").arg(grant.domain).arg(m_tokenCounter);
+    m_accessTokens.insert(access, grant);
+    QJsonObject answer{{QStringLiteral("access_token"), access},
+                       {QStringLiteral("token_type"), QStringLiteral("Bearer")}};
+    if (expiresIn >= 0)
+        answer.insert(QStringLiteral("expires_in"), expiresIn);
+    if (!omitRefreshToken) {
+        m_refreshTokens.insert(refresh, grant);
+        answer.insert(QStringLiteral("refresh_token"), refresh);
+    }
+    return answer;
+}
+
+void FakeOwnerApi::serveTokens(const QString& api)
+{
+    serve(
+            "POST", api + QStringLiteral("/oauth/token"),
+            [this](const RecordedRequest& request) -> Reply {
+                const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+                const QString tenant = tenantOf(request);
+                const QString grantType = body.value(QLatin1String("grant_type")).toString();
+                if (grantType == QLatin1String("password")) {
+                    for (const FakeAccount& account : std::as_const(m_data.accounts)) {
+                        if (account.domain == tenant
+                            && account.email.compare(body.value(QLatin1String("email")).toString(),
+                                                     Qt::CaseInsensitive)
+                                       == 0
+                            && account.password
+                                       == body.value(QLatin1String("password")).toString()) {
+                            return issueTokens({tenant, account.email});
+                        }
+                    }
+                    return Reply::refused(401);
+                }
+                if (grantType == QLatin1String("refresh_token") && !refuseRefresh) {
+                    const QString token = body.value(QLatin1String("refresh_token")).toString();
+                    const auto grant = m_refreshTokens.constFind(token);
+                    if (grant != m_refreshTokens.cend() && grant->domain == tenant) {
+                        const Grant renewed = *grant;
+                        m_refreshTokens.remove(token);
+                        return issueTokens(renewed);
+                    }
+                }
+                return Reply::refused(401);
+            },
+            false);
+}
+
+QJsonArray FakeOwnerApi::shiftsFor(const QUrlQuery& query) const
+{
+    const QString expand = query.queryItemValue(QStringLiteral("expand"), QUrl::FullyDecoded);
+    const QString type = query.queryItemValue(QStringLiteral("type"));
+    const QDateTime start = queryTime(query, QStringLiteral("created_at_start"));
+    const QDateTime end = queryTime(query, QStringLiteral("created_at_end"));
+    QJsonArray rows;
+    for (const QJsonValue& value : m_data.shifts) {
+        QJsonObject shift = value.toObject();
+        if (!type.isEmpty() && shift.value(QLatin1String("type")).toString() != type)
+            continue;
+        if (!within(timeOf(shift, QStringLiteral("created_at")), start, end))
+            continue;
+        const QStringList expanded = expand.split(QLatin1Char(','));
+        if (!expanded.contains(QLatin1String("paymentTypes")))
+            shift.remove(QStringLiteral("paymentTypes"));
+        if (!expanded.contains(QLatin1String("shiftTransactions")))
+            shift.remove(QStringLiteral("shiftTransactions"));
+        rows.append(shift);
+    }
+    return sortedNewestFirst(rows);
+}
+
+QJsonArray FakeOwnerApi::ordersFor(const QUrlQuery& query) const
+{
+    QHash<QString, QDateTime> shiftOpened;
+    for (const QJsonValue& shift : m_data.shifts) {
+        shiftOpened.insert(shift.toObject().value(QLatin1String("uuid")).toString(),
+                           timeOf(shift.toObject(), QStringLiteral("created_at")));
+    }
+    const bool liveOnly =
+            query.queryItemValue(QStringLiteral("is_deleted")) == QLatin1String("false");
+    const QString periodType = query.queryItemValue(QStringLiteral("period_type"));
+    const QDateTime periodStart = queryTime(query, QStringLiteral("period_start"));
+    const QDateTime periodEnd = queryTime(query, QStringLiteral("period_end"));
+    const QDateTime createdStart = queryTime(query, QStringLiteral("created_at_start"));
+    const QDateTime createdEnd = queryTime(query, QStringLiteral("created_at_end"));
+    const QString pointId = query.queryItemValue(QStringLiteral("point_id"));
+    const bool byClient = query.hasQueryItem(QStringLiteral("client_uuid"));
+    const QString clientUuid =
+            query.queryItemValue(QStringLiteral("client_uuid"), QUrl::FullyDecoded);
+    QJsonArray rows;
+    for (const QJsonValue& value : m_data.orders) {
+        const QJsonObject order = value.toObject();
+        const QDateTime created = timeOf(order, QStringLiteral("created_at"));
+        if (liveOnly && isDeleted(order))
+            continue;
+        if (periodType == QLatin1String("shift")
+            && !within(shiftOpened.value(order.value(QLatin1String("shift_uuid")).toString()),
+                       periodStart, periodEnd))
+            continue;
+        if (periodType == QLatin1String("order") && !within(created, periodStart, periodEnd))
+            continue;
+        if (!within(created, createdStart, createdEnd))
+            continue;
+        if (!pointId.isEmpty()
+            && order.value(QLatin1String("shift"))
+                               .toObject()
+                               .value(QLatin1String("point_id"))
+                               .toInt()
+                       != pointId.toInt())
+            continue;
+        if (byClient && order.value(QLatin1String("client_uuid")).toString() != clientUuid)
+            continue;
+        rows.append(order);
+    }
+    return sortedNewestFirst(rows);
+}
+
+QJsonObject FakeOwnerApi::sellsFor(const QUrlQuery& query) const
+{
+    QUrlQuery orderQuery;
+    orderQuery.addQueryItem(QStringLiteral("is_deleted"), QStringLiteral("false"));
+    for (const QString& key : {QStringLiteral("period_start"), QStringLiteral("period_end")}) {
+        if (query.hasQueryItem(key)) {
+            orderQuery.addQueryItem(QStringLiteral("period_type"), QStringLiteral("shift"));
+            orderQuery.addQueryItem(key, query.queryItemValue(key));
+        }
+    }
+    const QSet<QString> pointIds = listParam(query, QStringLiteral("point_ids"));
+    const QSet<QString> shiftUuids = listParam(query, QStringLiteral("shift_uuids"));
+    QList<QString> names;
+    QHash<QString, QJsonObject> sold;
+    qint64 total = 0;
+    for (const QJsonValue& value : ordersFor(orderQuery)) {
+        const QJsonObject order = value.toObject();
+        const QString pointId = QString::number(order.value(QLatin1String("shift"))
+                                                        .toObject()
+                                                        .value(QLatin1String("point_id"))
+                                                        .toInt());
+        if (!pointIds.isEmpty() && !pointIds.contains(pointId))
+            continue;
+        if (!shiftUuids.isEmpty()
+            && !shiftUuids.contains(order.value(QLatin1String("shift_uuid")).toString()))
+            continue;
+        for (const QJsonValue& receipt : order.value(QLatin1String("receipts")).toArray()) {
+            if (isDeleted(receipt.toObject()))
+                continue;
+            for (const QJsonValue& itemValue :
+                 receipt.toObject().value(QLatin1String("receiptItems")).toArray()) {
+                const QJsonObject item = itemValue.toObject();
+                if (isDeleted(item))
+                    continue;
+                const QString name = item.value(QLatin1String("menu"))
+                                             .toObject()
+                                             .value(QLatin1String("name"))
+                                             .toString();
+                if (!sold.contains(name))
+                    names.append(name);
+                QJsonObject& row = sold[name];
+                row.insert(QStringLiteral("menu_name"), name);
+                row.insert(QStringLiteral("menu_uuid"), item.value(QLatin1String("menu_uuid")));
+                row.insert(QStringLiteral("quantity"),
+                           row.value(QLatin1String("quantity")).toDouble()
+                                   + item.value(QLatin1String("quantity")).toDouble());
+                const qint64 amount = item.value(QLatin1String("total")).toInteger();
+                row.insert(QStringLiteral("total"),
+                           row.value(QLatin1String("total")).toInteger() + amount);
+                total += amount;
+            }
+        }
+    }
+    QJsonArray items;
+    for (const QString& name : std::as_const(names))
+        items.append(sold.value(name));
+    return {{QStringLiteral("items"), items}, {QStringLiteral("total"), total}};
+}
+
+QJsonArray FakeOwnerApi::categoriesFor(const QUrlQuery& query) const
+{
+    const bool byParent = query.hasQueryItem(QStringLiteral("parent_id"));
+    const int parentId = query.queryItemValue(QStringLiteral("parent_id")).toInt();
+    const bool liveOnly =
+            query.queryItemValue(QStringLiteral("is_deleted")) == QLatin1String("false");
+    QJsonArray rows;
+    for (const QJsonValue& value : m_data.categories) {
+        const QJsonObject category = value.toObject();
+        if (byParent && category.value(QLatin1String("parent_id")).toInt() != parentId)
+            continue;
+        if (liveOnly && isDeleted(category))
+            continue;
+        rows.append(category);
+    }
+    return rows;
+}
+
+QJsonArray FakeOwnerApi::remainingsFor(const QUrlQuery& query) const
+{
+    const QString category = query.queryItemValue(QStringLiteral("nomenclature_category_id"));
+    const QString warehouse = query.queryItemValue(QStringLiteral("warehouse_id"));
+    QJsonArray rows;
+    for (const QJsonValue& value : m_data.remainings) {
+        const QJsonObject row = value.toObject();
+        if (!category.isEmpty()
+            && row.value(QLatin1String("nomenclature"))
+                               .toObject()
+                               .value(QLatin1String("category_id"))
+                               .toInt()
+                       != category.toInt())
+            continue;
+        if (!warehouse.isEmpty()
+            && row.value(QLatin1String("warehouse_id")).toInt() != warehouse.toInt())
+            continue;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void FakeOwnerApi::installRoutes()
+{
+    serveTokens(kNolva);
+    serveTokens(kSpa);
+    serve("POST", kNolva + QStringLiteral("/oauth/logout"),
+          [this](const RecordedRequest& request) -> QJsonValue {
+              m_accessTokens.remove(QString::fromLatin1(request.header("Authorization").mid(7)));
+              return QJsonObject{{QStringLiteral("success"), true}};
+          });
+
+    const auto all = [](const QJsonArray& rows) {
+        return [rows](const QUrlQuery&) {
+            return rows;
+        };
+    };
+    const auto live = [](const QJsonArray& rows) {
+        QJsonArray kept;
+        for (const QJsonValue& row : rows) {
+            if (!isDeleted(row.toObject()))
+                kept.append(row);
+        }
+        return kept;
+    };
+
+    serveList(kNolva + QStringLiteral("/points"), all(m_data.points), false);
+    serveList(
+            kNolva + QStringLiteral("/shifts"), [this](const QUrlQuery& q) { return shiftsFor(q); },
+            false);
+    serveList(
+            kNolva + QStringLiteral("/orders"), [this](const QUrlQuery& q) { return ordersFor(q); },
+            false);
+    serveList(kNolva + QStringLiteral("/marketing/clients"), all(live(m_data.clients)), false);
+    serveList(kNolva + QStringLiteral("/users"), all(m_data.users), false);
+    serveList(kNolva + QStringLiteral("/warehouses"), all(m_data.warehouses), false);
+    serveList(
+            kNolva + QStringLiteral("/nomenclature-categories"),
+            [this](const QUrlQuery& q) { return categoriesFor(q); }, false);
+    serveList(
+            kNolva + QStringLiteral("/warehouse/remainings"),
+            [this](const QUrlQuery& q) { return remainingsFor(q); }, false);
+    serve("GET", kNolva + QStringLiteral("/analytics/sells"),
+          [this](const RecordedRequest& request) -> QJsonValue {
+              return sellsFor(queryOf(request));
+          });
+    serve("GET", kNolva + QStringLiteral("/order-statuses"),
+          [this](const RecordedRequest& request) -> QJsonValue {
+              return pageOf(m_data.orderStatuses, queryOf(request), 50);
+          });
+    serve("GET", kNolva + QStringLiteral("/domain-config"),
+          [this](const RecordedRequest&) -> QJsonValue { return m_data.domainConfig; });
+    serve("GET", kNolva + QStringLiteral("/system/user/nolva-config"),
+          [this](const RecordedRequest&) -> QJsonValue { return m_data.nolvaConfig; });
+    serve("PUT", kNolva + QStringLiteral("/system/user/nolva-config"),
+          [this](const RecordedRequest& request) -> QJsonValue {
+              const QJsonArray changes = QJsonDocument::fromJson(request.body).array();
+              for (const QJsonValue& change : changes) {
+                  const QString key = change.toObject().value(QLatin1String("key")).toString();
+                  bool found = false;
+                  for (int i = 0; i < m_data.nolvaConfig.size(); ++i) {
+                      QJsonObject entry = m_data.nolvaConfig.at(i).toObject();
+                      if (entry.value(QLatin1String("key")).toString() == key) {
+                          entry.insert(QStringLiteral("value"),
+                                       change.toObject().value(QLatin1String("value")));
+                          m_data.nolvaConfig.replace(i, entry);
+                          found = true;
+                      }
+                  }
+                  if (!found)
+                      m_data.nolvaConfig.append(change);
+              }
+              return QJsonObject{{QStringLiteral("success"), true}};
+          });
+    for (const QJsonValue& value : std::as_const(m_data.clients)) {
+        const QJsonObject client = value.toObject();
+        const QString id = QString::number(client.value(QLatin1String("id")).toInt());
+        serve("GET", kNolva + QStringLiteral("/marketing/clients/") + id,
+              [client](const RecordedRequest&) -> QJsonValue { return client; });
+        serve("GET", kSpa + QStringLiteral("/marketing/clients/") + id,
+              [client](const RecordedRequest&) -> QJsonValue {
+                  return QJsonObject{{QStringLiteral("data"), client}};
+              });
+    }
+
+    serveList(kSpa + QStringLiteral("/warehouse/writeoffs"), all(live(m_data.writeOffs)), false);
+    serveList(
+            kSpa + QStringLiteral("/system/ajax-select"),
+            [this](const QUrlQuery&) {
+                QJsonArray options;
+                for (const QJsonValue& point : std::as_const(m_data.points)) {
+                    options.append(QJsonObject{
+                            {QStringLiteral("id"), point.toObject().value(QLatin1String("id"))},
+                            {QStringLiteral("text"),
+                             point.toObject().value(QLatin1String("name"))}});
+                }
+                return options;
+            },
+            true);
+    for (const QJsonValue& value : std::as_const(m_data.points)) {
+        const QJsonObject point = value.toObject();
+        serve("GET",
+              kSpa + QStringLiteral("/points/%1").arg(point.value(QLatin1String("id")).toInt()),
+              [point](const RecordedRequest&) -> QJsonValue {
+                  return QJsonObject{{QStringLiteral("data"), point}};
+              });
+    }
+    serveList(
+            kSpa + QStringLiteral("/shifts"), [this](const QUrlQuery& q) { return shiftsFor(q); },
+            true);
+    serveList(
+            kSpa + QStringLiteral("/orders"), [this](const QUrlQuery& q) { return ordersFor(q); },
+            true);
+    serveList(kSpa + QStringLiteral("/warehouses"), all(m_data.warehouses), true);
+}

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
                       QStringLiteral("file")});
     parser.process(app);
 
-    FakeOwnerApi ownerApi;
+    // A month of a six-point business; the account is the one README.md gives.
+    FakeOwnerApi ownerApi(FakeOwnerData::demo());
     if (!ownerApi.listen(parser.value(QStringLiteral("port")).toUShort())) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "asynchttpreply.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApi)
+
+// Common base of the owner-API clients: where the tenant's API lives, the session's tokens and
+// the requests every client offers. The session is written by reading continuations on pool
+// threads and read by requests made on the GUI thread, so it sits behind one lock and is only
+// ever copied out whole.
+class IKPApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How a client's answers and failures look. The main client turns most failures into empty
+    // lists; the second client hands them on. Under "/spa/v1" list pages sit inside "data".
+    struct ListForm
+    {
+        QString payloadKey;
+        bool http2Allowed = false;
+        bool failuresPassOn = false;
+    };
+
+    IKPApi(const QString& basePath, const ListForm& form, QObject* parent);
+
+    QString getHost() const { return host; }
+    QString getDomain() const;
+
+public slots:
+    virtual APIFuture requestAuth(const QString& domain, const QString& login,
+                                  const QString& password) = 0;
+    virtual APIFuture requestRefreshToken() = 0;
+    virtual APIFuture requestPoints() = 0;
+    virtual APIFuture requestOrders() = 0;
+    virtual APIFuture requestClientInfo(int clientId) = 0;
+    virtual APIFuture requestWarehouses() = 0;
+    virtual APIFuture requestTransactions() = 0;
+
+protected:
+    struct Session
+    {
+        QString domain;
+        QString login;
+        QString accessToken;
+        QString refreshToken;
+        qint64 tokenExpiry = 0;
+    };
+    enum class Headers { Standard, TokenEndpoint };
+    // A request refreshes the token at most once, also across the pages of a list.
+    struct RefreshBudget
+    {
+        bool available = true;
+    };
+    using Issue = std::function<APIFuture(RefreshBudget)>;
+
+    // Seams for tests: the clock, and the one place every request leaves the client.
+    virtual qint64 currentSecs() const;
+    virtual QFuture<QNetworkReply*> send(const QNetworkRequest& request, const QByteArray& verb,
+                                         const QByteArray& body);
+    // Failures that end in an empty answer are reported here too; the main client emits them.
+    virtual void reportError(const QString& message);
+
+    Session session() const;
+    void replaceSession(const Session& next);
+    // Stores the tokens of a token answer with the expiry rule: answer second + "expires_in"
+    // - 60. An answer for an account that is no longer the session's is dropped.
+    void storeTokens(const QJsonObject& answer, const QString& domain, const QString& login);
+    void endSession();
+    bool tokenExpired() const;
+
+    bool isTenantHost(const QString& hostName) const;
+    QUrl buildUrl(const QString& domain, const QString& path) const;
+    QNetworkRequest makeRequest(const Session& session, const QString& path, Headers headers,
+                                bool http2Allowed) const;
+    QFuture<QNetworkReply*> get(const Session& session, const QString& path, bool http2Allowed);
+    QFuture<QNetworkReply*> postToken(const QString& domain, QJsonObject fields);
+    // Password grant for a domain that is one label; on success the session becomes this
+    // account's. Fails with AccountDomainException (nothing sent) or NetworkException.
+    APIFuture signIn(const QString& domain, const QString& login, const QString& password);
+    // Refresh-token grant of the held session; fails with the exchange's error.
+    APIFuture refreshTokens();
+    static QJsonObject readJson(QNetworkReply* reply) { return AsyncHttpReply::readJson(reply); }
+
+    // The expiry rule: a refresh first when the token has expired, then the request, issued
+    // on this object's thread. The issued request learns whether it may still refresh.
+    APIFuture withFreshToken(const Issue& issue);
+
+    // Blocking helpers for pool tasks (they wait with PoolWaitGuard).
+    QJsonObject getBlocking(const QString& path, bool http2Allowed);
+    void refreshIfExpired(RefreshBudget& budget);
+    int readPageCount(const QString& path);
+    QJsonArray readAllPages(int pageCount, const QString& path, RefreshBudget& budget);
+    QJsonArray readList(const QString& path, RefreshBudget& budget);
+    // {key: whole list} as one pool task, after the expiry rule.
+    APIFuture requestWholeList(const QString& key, const QString& path);
+
+    // The three bonus programme keys the client card carries beside the client's own.
+    static QJsonObject withBonusProgramme(QJsonObject card);
+    QJsonValue payload(const QJsonObject& answer, const QString& key) const;
+
+    // The build's scheme; tests reach their fakes over plain http by changing it.
+    QString scheme;
+    const QString host;
+    const QString basePath;
+    const ListForm form;
+    const QString apiVersionName = QStringLiteral("0.0.1");
+    const QString apiVersionCode = QStringLiteral("1");
+    const QString appName = QStringLiteral("nolva");
+
+private:
+    mutable QMutex m_sessionLock;
+    Session m_session;
+};

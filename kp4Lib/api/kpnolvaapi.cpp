@@ -1,0 +1,315 @@
+#include "kpnolvaapi.h"
+
+#include "appenv.h"
+#include "pushtokenprovider.h"
+
+#include <QJsonDocument>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+const QString kPointsPath = QStringLiteral("/points?sort=created_at");
+const QString kWarehousesPath = QStringLiteral("/warehouses?expand=point&per-page=100");
+const QString kTransactionsPath =
+        QStringLiteral("/shifts?expand=shiftTransactions,shiftTransactions.legalEntity,paymentTypes"
+                       "&sort=-created_at");
+
+QJsonObject pageOf(const QJsonObject& answer, const QString& key)
+{
+    return {{key, answer.value(QLatin1String("items")).toArray()},
+            {QStringLiteral("pagesCount"), answer.value(QLatin1String("_meta"))
+                                                   .toObject()
+                                                   .value(QLatin1String("pageCount"))
+                                                   .toInt()}};
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+KPNolvaApi::KPNolvaApi(AppEnv* env, QObject* parent)
+    : IKPApi(QStringLiteral("/nolva/v1"), ListForm{QString(), false, false}, parent)
+    , env(env)
+{}
+
+void KPNolvaApi::reportError(const QString& message)
+{
+    emit errorRequest(message);
+}
+
+std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const char* where,
+                                                                          bool log)
+{
+    return [this, where, log](const KPException& e) {
+        if (log)
+            qCCritical(lcApi) << where << e.message();
+        emit errorRequest(e.message());
+        return QJsonObject();
+    };
+}
+
+QString KPNolvaApi::tenantHost() const
+{
+    const QString domain = getDomain();
+    return domain.isEmpty() ? QString() : domain + QLatin1Char('.') + host;
+}
+
+QFuture<QString> KPNolvaApi::freshAccessToken()
+{
+    if (!tokenExpired())
+        return QtFuture::makeReadyFuture(session().accessToken);
+    return requestRefreshToken().then([this](const QJsonObject&) { return session().accessToken; });
+}
+
+APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
+                                  const QString& password)
+{
+    const Session before = session();
+    return signIn(domain, login, password)
+            .then([this, before](const QJsonObject& answer) {
+                const Session now = session();
+                if (now.domain != before.domain
+                    || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
+                    emit accountSessionEnded();
+                }
+                return answer;
+            })
+            .onFailed([this](const KPException& e) {
+                // The previous session stays whole: its tokens never go to the new domain.
+                emit errorRequest(e.message());
+                e.raise();
+                return QJsonObject();
+            });
+}
+
+APIFuture KPNolvaApi::requestRefreshToken()
+{
+    return refreshTokens().onFailed([this](const KPException& e) {
+        emit errorRequest(e.message());
+        return QJsonObject();
+    });
+}
+
+APIFuture KPNolvaApi::requestLogout()
+{
+    const QJsonObject body{{QStringLiteral("push_token"), PushTokenProvider::deviceToken()}};
+    const QNetworkRequest request =
+            makeRequest(session(), QStringLiteral("/oauth/logout"), Headers::Standard, false);
+    return send(request, "POST", compact(body))
+            .then([this](QNetworkReply* reply) {
+                const QJsonObject answer = readJson(reply);
+                emit accountSessionEnded();
+                return answer;
+            })
+            .onFailed([this](const KPException& e) {
+                emit errorRequest(e.message());
+                e.raise();
+                return QJsonObject();
+            });
+}
+
+QuerySelection KPNolvaApi::takeSelection() const
+{
+    QuerySelection selection;
+    selection.periodStart = env->periodStart;
+    selection.periodEnd = env->periodEnd;
+    selection.boundsStart = env->periodStart;
+    selection.boundsEnd = env->periodEnd;
+    selection.shiftUuids = env->selectedShiftUuids;
+    selection.pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
+    if (env->isUsePeriodFilter)
+        selection.mode = QuerySelection::Mode::Period;
+    else if (!selection.shiftUuids.isEmpty())
+        selection.mode = QuerySelection::Mode::Shifts;
+    if (selection.mode == QuerySelection::Mode::Shifts) {
+        const auto [start, end] = env->shiftModel->periodBoundsByUuids(selection.shiftUuids);
+        if (start.isValid() && end.isValid()) {
+            selection.boundsStart = start;
+            selection.boundsEnd = end;
+        }
+    }
+    return selection;
+}
+
+QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
+{
+    const QString name = env->comparisonPeriodName;
+    const auto back = [&name](const QDateTime& moment) {
+        if (name == QStringLiteral("Неделя"))
+            return moment.addDays(-7);
+        if (name == QStringLiteral("Месяц"))
+            return moment.addMonths(-1);
+        if (name == QStringLiteral("Год"))
+            return moment.addYears(-1);
+        return moment.addDays(-1);
+    };
+    env->previousPeriodStart = back(env->periodStart);
+    env->previousPeriodEnd = back(env->periodEnd);
+    return {env->previousPeriodStart, env->previousPeriodEnd};
+}
+
+APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
+                               bool http2Allowed, Reader read)
+{
+    return withFreshToken([this, verb, path, body, http2Allowed, read](RefreshBudget) {
+        const QNetworkRequest request =
+                makeRequest(session(), path, Headers::Standard, http2Allowed);
+        return send(request, verb, body).then(read);
+    });
+}
+
+APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key)
+{
+    return exchange("GET", path, {}, false,
+                    [key](QNetworkReply* reply) { return pageOf(readJson(reply), key); });
+}
+
+APIFuture KPNolvaApi::requestPoints()
+{
+    const QString shiftsPath = OwnerQuery::shifts(false, takeSelection());
+    return withFreshToken([this, shiftsPath](RefreshBudget budget) {
+        return QtConcurrent::run(QThreadPool::globalInstance(),
+                                 [this, shiftsPath, budget]() mutable {
+                                     const QJsonArray points = readList(kPointsPath, budget);
+                                     refreshIfExpired(budget);
+                                     const QJsonArray shifts = readList(shiftsPath, budget);
+                                     return QJsonObject{{QStringLiteral("points"), points},
+                                                        {QStringLiteral("shifts"), shifts}};
+                                 });
+    });
+}
+
+APIFuture KPNolvaApi::requestShifts(bool isIgnorePeriod)
+{
+    return requestWholeList(QStringLiteral("shifts"),
+                            OwnerQuery::shifts(isIgnorePeriod, takeSelection()));
+}
+
+APIFuture KPNolvaApi::requestWarehouses()
+{
+    return requestWholeList(QStringLiteral("warehouses"), kWarehousesPath);
+}
+
+APIFuture KPNolvaApi::requestTransactions()
+{
+    return requestWholeList(QStringLiteral("transactions"), kTransactionsPath);
+}
+
+APIFuture KPNolvaApi::requestOrders()
+{
+    return requestWholeList(QStringLiteral("orders"), OwnerQuery::orders(takeSelection()));
+}
+
+APIFuture KPNolvaApi::requestOrdersByPage(int page)
+{
+    const QString path = OwnerQuery::ordersPage(page, takeSelection());
+    return exchange("GET", path, {}, false, &IKPApi::readJson)
+            .then(this, [this](const QJsonObject& answer) {
+                env->allOrdersCount = answer.value(QLatin1String("_meta"))
+                                              .toObject()
+                                              .value(QLatin1String("totalCount"))
+                                              .toInt();
+                emit env->changed();
+                return pageOf(answer, QStringLiteral("orders"));
+            });
+}
+
+APIFuture KPNolvaApi::requestClientOrders(int page, const QString& clientUuid)
+{
+    return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"));
+}
+
+APIFuture KPNolvaApi::requestPreviousPeriodShifts()
+{
+    const auto [start, end] = previousPeriodBounds();
+    return requestWholeList(QStringLiteral("shifts"), OwnerQuery::previousShifts(start, end));
+}
+
+APIFuture KPNolvaApi::requestPreviousPeriodOrders()
+{
+    const auto [start, end] = previousPeriodBounds();
+    return requestWholeList(QStringLiteral("orders"), OwnerQuery::previousOrders(start, end));
+}
+
+APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
+{
+    const QString path = OwnerQuery::shiftSells(pointIds, takeSelection());
+    return exchange("GET", path, {}, false, &IKPApi::readJson).onFailed([](const KPException& e) {
+        qCDebug(lcApi) << "KPNolvaApi::requestShiftSells" << e.message();
+        return QJsonObject();
+    });
+}
+
+APIFuture KPNolvaApi::requestClientByPage(int page)
+{
+    return requestPage(OwnerQuery::clientsPage(page), QStringLiteral("clients"));
+}
+
+APIFuture KPNolvaApi::requestUsersByPage(int page)
+{
+    return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"));
+}
+
+APIFuture KPNolvaApi::requestWareHousesCategories(int parentId)
+{
+    return requestWholeList(QStringLiteral("categories"), OwnerQuery::categories(parentId));
+}
+
+APIFuture KPNolvaApi::requestWareHousesRemainings(int categoryId, int warehouseId,
+                                                  bool withTransactions)
+{
+    return requestWholeList(QStringLiteral("remainings"),
+                            OwnerQuery::remainings(categoryId, warehouseId, withTransactions));
+}
+
+APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, int categoryId,
+                                              int warehouseId)
+{
+    return requestPage(OwnerQuery::remainingsPage(page, withTransactions, categoryId, warehouseId),
+                       QStringLiteral("remainings"));
+}
+
+APIFuture KPNolvaApi::requestDomenConfig()
+{
+    return exchange("GET", QStringLiteral("/domain-config"), {}, true, &IKPApi::readJson)
+            .onFailed(emptyOnFailure("KPNolvaApi::requestDomenConfig", false));
+}
+
+APIFuture KPNolvaApi::requestNolvaConfig()
+{
+    return exchange("GET", QStringLiteral("/system/user/nolva-config"), {}, true,
+                    [](QNetworkReply* reply) {
+                        const QJsonDocument document = AsyncHttpReply::readDocument(reply);
+                        if (document.isArray())
+                            return QJsonObject{{QStringLiteral("items"), document.array()}};
+                        return document.object();
+                    });
+}
+
+APIFuture KPNolvaApi::updateNolvaConfig(const QJsonArray& changes)
+{
+    return exchange("PUT", QStringLiteral("/system/user/nolva-config"),
+                    QJsonDocument(changes).toJson(QJsonDocument::Compact), true, &IKPApi::readJson);
+}
+
+APIFuture KPNolvaApi::requestOrderStatuses()
+{
+    return exchange("GET", QStringLiteral("/order-statuses"), {}, true,
+                    [](QNetworkReply* reply) {
+                        return QJsonObject{
+                                {QStringLiteral("statuses"),
+                                 readJson(reply).value(QLatin1String("items")).toArray()}};
+                    })
+            .onFailed(emptyOnFailure("KPNolvaApi::requestOrderStatuses", false));
+}
+
+APIFuture KPNolvaApi::requestClientInfo(int clientId)
+{
+    return exchange("GET", OwnerQuery::clientCard(clientId), {}, false,
+                    [](QNetworkReply* reply) { return withBonusProgramme(readJson(reply)); })
+            .onFailed(emptyOnFailure("KPNolvaApi::requestClientInfo", true));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ikpapi.h"
+#include "kpexception.h"
+#include "ownerquery.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QPair>
+
+#include <functional>
+
+class AppEnv;
+
+// The owner-API client that signs in and does nearly all the work under "/nolva/v1". Requests
+// are made on the GUI thread, where they copy what they need of the selection; the exchanges
+// and the reading of answers run on the global thread pool.
+class KPNolvaApi : public IKPApi
+{
+    Q_OBJECT
+
+public:
+    explicit KPNolvaApi(AppEnv* env, QObject* parent = nullptr);
+
+    // "<domain>.<host>" of the signed-in tenant, for the assistant.
+    QString tenantHost() const;
+    // The access token, refreshed first when it has expired (the old one if that fails).
+    QFuture<QString> freshAccessToken();
+
+    // The comparison period for the chosen one, also stored in AppEnv.
+    QPair<QDateTime, QDateTime> previousPeriodBounds();
+
+public slots:
+    APIFuture requestAuth(const QString& domain, const QString& login,
+                          const QString& password) override;
+    APIFuture requestRefreshToken() override;
+    APIFuture requestLogout();
+
+    APIFuture requestPoints() override;
+    APIFuture requestShifts(bool isIgnorePeriod = false);
+    APIFuture requestWarehouses() override;
+    APIFuture requestTransactions() override;
+
+    APIFuture requestOrders() override;
+    APIFuture requestOrdersByPage(int page);
+    APIFuture requestClientOrders(int page, const QString& clientUuid);
+    APIFuture requestPreviousPeriodShifts();
+    APIFuture requestPreviousPeriodOrders();
+    APIFuture requestShiftSells(const QList<int>& pointIds);
+
+    APIFuture requestClientByPage(int page);
+    APIFuture requestUsersByPage(int page);
+    APIFuture requestWareHousesCategories(int parentId = 0);
+    APIFuture requestWareHousesRemainings(int categoryId = 0, int warehouseId = 0,
+                                          bool withTransactions = false);
+    APIFuture requestRemainingsByPage(int page, bool withTransactions = true, int categoryId = 0,
+                                      int warehouseId = 0);
+
+    APIFuture requestDomenConfig();
+    APIFuture requestNolvaConfig();
+    APIFuture updateNolvaConfig(const QJsonArray& changes);
+    APIFuture requestOrderStatuses();
+    APIFuture requestClientInfo(int clientId) override;
+
+signals:
+    void errorRequest(QString errorMessage);
+    // The session now belongs to another account, or its account signed out: whatever was
+    // kept for the previous account must go.
+    void accountSessionEnded();
+
+protected:
+    void reportError(const QString& message) override;
+
+private:
+    using Reader = std::function<QJsonObject(QNetworkReply*)>;
+
+    QuerySelection takeSelection() const;
+    // One exchange with the standard headers after the expiry rule.
+    APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
+                       bool http2Allowed, Reader read);
+    // One page of a list: {key: its items, "pagesCount": the page count}; failures pass on.
+    APIFuture requestPage(const QString& path, const QString& key);
+    // Ends a failure in an empty answer, reported through errorRequest (and the log).
+    std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
+
+    AppEnv* env;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ikpapi.h"
+#include "kpexception.h"
+
+// The second owner-API client, under "/spa/v1", used for the warehouse write-offs. It signs in
+// by itself with the signed-in account's credentials and keeps a session of its own, which
+// belongs to that one account: it ends when the account signs out or another one signs in.
+// Unlike the main client it hands failures on, a failed refresh included.
+class KPSpaApi : public IKPApi
+{
+    Q_OBJECT
+
+public:
+    explicit KPSpaApi(QObject* parent = nullptr);
+
+    bool hasValidSession() const;
+    // A valid session made for exactly this account.
+    bool hasValidSessionFor(const QString& domain, const QString& login) const;
+
+public slots:
+    APIFuture requestAuth(const QString& domain, const QString& login,
+                          const QString& password) override;
+    APIFuture requestRefreshToken() override;
+    APIFuture requestWriteOffsByPage(int page);
+
+    APIFuture requestPoints() override;
+    APIFuture requestOrders() override;
+    APIFuture requestClientInfo(int clientId) override;
+    APIFuture requestWarehouses() override;
+    APIFuture requestTransactions() override;
+    APIFuture requestShifts();
+
+    void endSession();
+
+private:
+    // Logs a failure of a list and hands it on.
+    static QJsonObject passOn(const char* where, const KPException& e);
+};

@@ -1,0 +1,211 @@
+#include "filteredordersmodel.h"
+
+#include "order.h"
+#include "ordermodel.h"
+
+FilteredOrdersModel::FilteredOrdersModel(OrderModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent)
+    , m_source(source)
+{
+    setSourceModel(source);
+    setDynamicSortFilter(true);
+}
+
+bool FilteredOrdersModel::Filters::operator==(const Filters& other) const
+{
+    return pointUuids == other.pointUuids && paymentStatuses == other.paymentStatuses
+           && paymentMethods == other.paymentMethods && sourceTypes == other.sourceTypes
+           && search == other.search && amountFilterOn == other.amountFilterOn
+           && minAmount == other.minAmount && maxAmount == other.maxAmount
+           && periodFilterOn == other.periodFilterOn && periodStart == other.periodStart
+           && periodEnd == other.periodEnd && shiftUuids == other.shiftUuids
+           && userIds == other.userIds && clientUuids == other.clientUuids;
+}
+
+void FilteredOrdersModel::apply(const Filters& filters, bool isInvalidate)
+{
+    if (filters == m_filters && !(isInvalidate && m_invalidationPending))
+        return;
+    m_filters = filters;
+    m_invalidationPending = !isInvalidate;
+    if (isInvalidate)
+        invalidateFilter();
+}
+
+QString FilteredOrdersModel::paymentStatusFilterKey(bool isCanceled, bool isReturned,
+                                                    bool isPartlyReturned, bool isPaid,
+                                                    bool isPartlyPaid)
+{
+    // A cancelled order matches no payment status.
+    if (isCanceled)
+        return {};
+    if (isReturned)
+        return QStringLiteral("isReturned");
+    if (isPartlyReturned)
+        return QStringLiteral("isPartlyReturned");
+    if (isPaid)
+        return QStringLiteral("isPaid");
+    if (isPartlyPaid)
+        return QStringLiteral("isPartlyPaid");
+    return QStringLiteral("isNotPaid");
+}
+
+void FilteredOrdersModel::filterByPointUuids(const QStringList& pointUuids, bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.pointUuids = pointUuids;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByAllBusiness(bool isInvalidate)
+{
+    filterByPointUuids({}, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByPaymentStatuses(const QStringList& filters, bool isInvalidate)
+{
+    Filters next = m_filters;
+    next.paymentStatuses = filters;
+    apply(next, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByPaymentMethods(const QStringList& filters, bool isInvalidate)
+{
+    Filters next = m_filters;
+    next.paymentMethods = filters;
+    apply(next, isInvalidate);
+}
+
+void FilteredOrdersModel::filterBySourceTypes(const QStringList& filters, bool isInvalidate)
+{
+    Filters next = m_filters;
+    next.sourceTypes = filters;
+    apply(next, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByOrderAmount(int minAmount, int maxAmount, bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.amountFilterOn = true;
+    filters.minAmount = minAmount;
+    filters.maxAmount = maxAmount;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::resetOrderAmountFilter(bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.amountFilterOn = false;
+    filters.minAmount = 0;
+    filters.maxAmount = 0;
+    apply(filters, isInvalidate);
+}
+
+// The period and the shifts exclude each other.
+void FilteredOrdersModel::filterByPeriod(const QDateTime& start, const QDateTime& end,
+                                         bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.periodFilterOn = true;
+    filters.shiftUuids.clear();
+    filters.periodStart = start;
+    filters.periodEnd = end;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByShiftUuids(const QStringList& uuids, bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.shiftUuids = uuids;
+    filters.periodStart = {};
+    filters.periodEnd = {};
+    filters.periodFilterOn = false;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByUserIds(const QList<int>& ids, bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.userIds = ids;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::filterByClientUuids(const QStringList& uuids, bool isInvalidate)
+{
+    Filters filters = m_filters;
+    filters.clientUuids = uuids;
+    apply(filters, isInvalidate);
+}
+
+void FilteredOrdersModel::filterBySearch(const QString& name)
+{
+    Filters filters = m_filters;
+    filters.search = name;
+    apply(filters, true);
+}
+
+bool FilteredOrdersModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (sourceParent.isValid())
+        return false;
+    const Order* order = m_source->at(sourceRow);
+    if (!order)
+        return false;
+    const auto excludes = [](const auto& list, const auto& value) {
+        return !list.isEmpty() && !list.contains(value);
+    };
+    const Filters& f = m_filters;
+    if (excludes(f.pointUuids, order->pointUuid))
+        return false;
+    if (!passesPayment(*order))
+        return false;
+    if (f.amountFilterOn && (order->totalMoney < f.minAmount || order->totalMoney > f.maxAmount))
+        return false;
+    if (excludes(f.sourceTypes, order->sourceType))
+        return false;
+    if (!passesSearch(*order) || !passesTime(*order))
+        return false;
+    return !excludes(f.userIds, order->createdBy) && !excludes(f.clientUuids, order->clientUuid);
+}
+
+bool FilteredOrdersModel::passesPayment(const Order& order) const
+{
+    const QStringList& statuses = m_filters.paymentStatuses;
+    if (!statuses.isEmpty()
+        && !statuses.contains(paymentStatusFilterKey(order.isCanceled, order.isReturned,
+                                                     order.isPartlyReturned, order.isPaid,
+                                                     order.isPartlyPaid)))
+        return false;
+    const QStringList& methods = m_filters.paymentMethods;
+    if (methods.isEmpty())
+        return true;
+    // An order paid in several ways passes when any of them is chosen.
+    return (order.isContainsCashPayment && methods.contains(QLatin1String("cash")))
+           || (order.isContainsCashlessPayment && methods.contains(QLatin1String("cashless")))
+           || (order.isContainsBonusPayment && methods.contains(QLatin1String("bonus")));
+}
+
+bool FilteredOrdersModel::passesSearch(const Order& order) const
+{
+    const QString& text = m_filters.search;
+    if (text.isEmpty())
+        return true;
+    const auto has = [&text](const QString& field) {
+        return field.contains(text, Qt::CaseInsensitive);
+    };
+    return has(QString::number(order.number)) || has(order.userName) || has(order.tableName)
+           || has(order.hallName) || has(order.clientName);
+}
+
+bool FilteredOrdersModel::passesTime(const Order& order) const
+{
+    const Filters& f = m_filters;
+    if (f.periodFilterOn) {
+        // An order without an opening time lies before any period.
+        const QDateTime& opened = order.openDate;
+        if (!opened.isValid() || (f.periodStart.isValid() && opened < f.periodStart)
+            || (f.periodEnd.isValid() && opened > f.periodEnd))
+            return false;
+    }
+    return f.shiftUuids.isEmpty() || f.shiftUuids.contains(order.shiftUuid);
+}

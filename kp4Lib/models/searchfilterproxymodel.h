@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
+
+// A view that keeps its source's order and shows the rows in which one of the given roles holds
+// the search text, ignoring case. The text is matched literally: it is never a pattern.
+class SearchFilterProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    QML_UNCREATABLE("Reached only through AppEnv")
+
+public:
+    const QString& searchText() const { return m_searchText; }
+
+protected:
+    SearchFilterProxyModel(QAbstractItemModel* source, QList<int> searchRoles, QObject* parent);
+
+    // Stores a new text and filters again; the text already held changes nothing.
+    void setSearchText(const QString& text);
+
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+    bool matchesSearch(const QString& value) const;
+    bool searchRolesMatch(int sourceRow, const QModelIndex& sourceParent) const;
+
+private:
+    QList<int> m_searchRoles;
+    QString m_searchText;
+};

@@ -1,0 +1,580 @@
+#include "fakeownerdata.h"
+
+#include <QUuid>
+
+#include <array>
+
+namespace {
+
+struct Dish
+{
+    const char* name;
+    int price;
+    int categoryIndex;
+};
+
+constexpr std::array<Dish, 8> kMenu{{{"Капучино", 18000, 0},
+                                     {"Латте", 20000, 0},
+                                     {"Круассан", 15000, 1},
+                                     {"Чизкейк", 27000, 1},
+                                     {"Борщ", 32000, 2},
+                                     {"Цезарь", 42000, 2},
+                                     {"Стейк рибай", 89000, 2},
+                                     {"Лимонад", 16000, 3}}};
+constexpr std::array<const char*, 4> kCategories{{"Кофе", "Выпечка", "Кухня", "Напитки"}};
+constexpr std::array<const char*, 6> kPointNames{{"Кофейня на Невском", "Бистро «Пристань»",
+                                                  "Кафе в парке", "Ресторан «Север»",
+                                                  "Кофейня у вокзала", "Пекарня на Ленина"}};
+constexpr std::array<const char*, 8> kFirstNames{
+        {"Анна", "Иван", "Мария", "Сергей", "Ольга", "Дмитрий", "Елена", "Алексей"}};
+constexpr std::array<const char*, 8> kLastNames{
+        {"Смирнова", "Петров", "Кузнецова", "Соколов", "Попова", "Лебедев", "Новикова", "Морозов"}};
+
+QString uuidFor(const QString& kind, int n)
+{
+    static const QUuid ns =
+            QUuid::fromString(QStringLiteral("{8a4f3c2e-5b1d-4e6f-9a7b-0c1d2e3f4a5b}"));
+    return QUuid::createUuidV5(ns, kind + QString::number(n)).toString(QUuid::WithoutBraces);
+}
+
+QJsonObject userGeneral(int n)
+{
+    return {{QStringLiteral("userGeneral"),
+             QJsonObject{
+                     {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[n % 8])},
+                     {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[(n + 3) % 8])}}}};
+}
+
+struct PaymentKind
+{
+    int id;
+    const char* type;
+    const char* name;
+};
+constexpr std::array<PaymentKind, 3> kPaymentKinds{
+        {{1, "cash", "Наличные"}, {2, "cashless", "Банковская карта"}, {3, "bonus", "Бонусы"}}};
+
+// Builds the business step by step; the figures of each shift are summed from its orders so
+// every total the dashboard shows can be checked against the orders themselves.
+class Generator
+{
+public:
+    Generator(const FakeOwnerData::Size& size, const QDate& today)
+        : m_size(size)
+        , m_today(today)
+    {}
+
+    FakeOwnerData run()
+    {
+        makeDirectories();
+        for (int p = 0; p < m_size.points; ++p)
+            makeShiftsOf(p);
+        makeStock();
+        return m_data;
+    }
+
+private:
+    void makeDirectories();
+    void makeShiftsOf(int pointIndex);
+    struct Figures
+    {
+        qint64 revenue = 0, profit = 0, cost = 0, discount = 0, credited = 0, bonusPaid = 0;
+        qint64 expectedRevenue = 0, expectedProfit = 0;
+        int orders = 0, closed = 0, guests = 0;
+        qint64 byKind[3] = {0, 0, 0};
+    };
+    QJsonObject makeOrder(const QJsonObject& point, const QJsonObject& shift, int n, bool open,
+                          Figures& figures);
+    QJsonObject shiftFigures(const Figures& f) const;
+    QJsonObject makePayment(int kind, qint64 amount, bool deleted);
+    void makeStock();
+
+    int next() { return ++m_counter; }
+
+    FakeOwnerData::Size m_size;
+    QDate m_today;
+    FakeOwnerData m_data;
+    int m_counter = 0;
+    int m_orderNumber = 1000;
+};
+
+void Generator::makeDirectories()
+{
+    for (int p = 0; p < m_size.points; ++p) {
+        const bool active = p != 2; // the third point is closed down: never on the dashboard
+        m_data.points.append(QJsonObject{
+                {QStringLiteral("id"), p + 1},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("point"), p)},
+                {QStringLiteral("name"), QString::fromUtf8(kPointNames[p % 6])},
+                {QStringLiteral("address"),
+                 QStringLiteral("г. Санкт-Петербург, ул. Садовая, %1").arg(10 + p)},
+                {QStringLiteral("is_active"), active},
+                {QStringLiteral("created_at"), QStringLiteral("2023-0%1-01 10:00:00").arg(p + 1)},
+                {QStringLiteral("deleted_at"), QJsonValue::Null}});
+    }
+    for (int c = 0; c < m_size.clients; ++c) {
+        m_data.clients.append(QJsonObject{
+                {QStringLiteral("id"), c + 1},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("client"), c)},
+                {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 1) % 8])},
+                {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[c % 8])},
+                {QStringLiteral("patronymic"), QString()},
+                {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + c * 7919)},
+                {QStringLiteral("email"), QStringLiteral("guest%1@mail.test").arg(c + 1)},
+                {QStringLiteral("card_number"), QStringLiteral("%1").arg(770000 + c)},
+                {QStringLiteral("date_birth"),
+                 QStringLiteral("199%1-0%2-1%3").arg(c % 10).arg(c % 9 + 1).arg(c % 10)},
+                {QStringLiteral("is_male"), c % 2 == 1},
+                {QStringLiteral("is_active"), true},
+                {QStringLiteral("bonus_balance"), 1500 * (c + 1)},
+                {QStringLiteral("total_spent"), 0},
+                {QStringLiteral("discount"),
+                 c % 4 == 3 ? QJsonValue(QJsonValue::Null)
+                            : QJsonValue(QJsonObject{
+                                    {QStringLiteral("name"), QStringLiteral("Бонусная программа")},
+                                    {QStringLiteral("percent"), c % 2 == 0 ? 5 : 10},
+                                    {QStringLiteral("is_active"), c != 5}})},
+                {QStringLiteral("deleted_at"), QJsonValue::Null}});
+    }
+    for (int u = 0; u < m_size.users; ++u) {
+        QJsonObject user = userGeneral(u).value(QLatin1String("userGeneral")).toObject();
+        user.insert(QStringLiteral("id"), u + 1);
+        user.insert(QStringLiteral("patronymic"), QString());
+        user.insert(QStringLiteral("email"), QStringLiteral("staff%1@cafe.test").arg(u + 1));
+        user.insert(QStringLiteral("is_deleted"), false);
+        m_data.users.append(user);
+    }
+    const char* statuses[][3] = {{"new", "Новый", "#2F80ED"},
+                                 {"closed", "Закрыт", "#27AE60"},
+                                 {"canceled", "Отменён", "#EB5757"},
+                                 {"archived", "Архив", "#828282"}};
+    for (int s = 0; s < 4; ++s) {
+        m_data.orderStatuses.append(
+                QJsonObject{{QStringLiteral("id"), s + 1},
+                            {QStringLiteral("name"), QString::fromUtf8(statuses[s][0])},
+                            {QStringLiteral("title"), QString::fromUtf8(statuses[s][1])},
+                            {QStringLiteral("color"), QString::fromUtf8(statuses[s][2])},
+                            {QStringLiteral("is_active"), s != 3},
+                            {QStringLiteral("created_at"), 1700000000},
+                            {QStringLiteral("updated_at"), 1700000000}});
+    }
+    m_data.nolvaConfig = QJsonArray{
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("openCloseChangeNotice")},
+                        {QStringLiteral("value"), QStringLiteral("1")}},
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("criticalPersonalNotice")},
+                        {QStringLiteral("value"), QStringLiteral("0")}},
+            QJsonObject{{QStringLiteral("key"), QStringLiteral("transactionStorageNotice")},
+                        {QStringLiteral("value"), QStringLiteral("1")}}};
+    m_data.domainConfig = QJsonObject{
+            {QStringLiteral("paid_to_date"), m_today.addMonths(2).toString(Qt::ISODate)},
+            {QStringLiteral("is_show_balance"), true},
+            {QStringLiteral("balance"), 1250000},
+            {QStringLiteral("bonus"), 30000}};
+}
+
+QJsonObject Generator::makePayment(int kind, qint64 amount, bool deleted)
+{
+    const PaymentKind& k = kPaymentKinds[kind];
+    return {{QStringLiteral("uuid"), uuidFor(QStringLiteral("payment"), next())},
+            {QStringLiteral("amount"), amount},
+            {QStringLiteral("payment_type_id"), k.id},
+            {QStringLiteral("paymentType"),
+             QJsonObject{{QStringLiteral("id"), k.id},
+                         {QStringLiteral("uuid"), uuidFor(QStringLiteral("paymentType"), k.id)},
+                         {QStringLiteral("type"), QString::fromUtf8(k.type)},
+                         {QStringLiteral("name"), QString::fromUtf8(k.name)},
+                         {QStringLiteral("icon_url"), QString()}}},
+            {QStringLiteral("deleted_at"),
+             deleted ? QJsonValue(FakeOwnerData::timeText(QDateTime(m_today, QTime(8, 0))))
+                     : QJsonValue(QJsonValue::Null)}};
+}
+
+void Generator::makeShiftsOf(int pointIndex)
+{
+    const QJsonObject point = m_data.points.at(pointIndex).toObject();
+    const QJsonObject pointRef{{QStringLiteral("id"), point.value(QLatin1String("id"))},
+                               {QStringLiteral("uuid"), point.value(QLatin1String("uuid"))},
+                               {QStringLiteral("name"), point.value(QLatin1String("name"))},
+                               {QStringLiteral("address"), point.value(QLatin1String("address"))}};
+    for (int day = m_size.daysOfShifts - 1; day >= 0; --day) {
+        const int n = next();
+        const bool open = day == 0;
+        const QDateTime opened(m_today.addDays(-day), QTime(8, 30 + pointIndex * 5));
+        QJsonObject shift{{QStringLiteral("id"), n},
+                          {QStringLiteral("uuid"), uuidFor(QStringLiteral("shift"), n)},
+                          {QStringLiteral("number"), 100 + n},
+                          {QStringLiteral("type"), QStringLiteral("general")},
+                          {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
+                          {QStringLiteral("point"), pointRef},
+                          {QStringLiteral("created_at"), FakeOwnerData::timeText(opened)},
+                          {QStringLiteral("closed_at"),
+                           open ? QJsonValue(QJsonValue::Null)
+                                : QJsonValue(FakeOwnerData::timeText(opened.addSecs(13 * 3600)))},
+                          {QStringLiteral("deleted_at"), QJsonValue::Null},
+                          {QStringLiteral("createdBy"), userGeneral(n)}};
+        Figures figures;
+        for (int o = 0; o < m_size.ordersPerShift; ++o) {
+            const bool openOrder = open && o == m_size.ordersPerShift - 1;
+            m_data.orders.append(makeOrder(pointRef, shift, o, openOrder, figures));
+        }
+        const QJsonObject computed = shiftFigures(figures);
+        for (auto it = computed.begin(); it != computed.end(); ++it)
+            shift.insert(it.key(), it.value());
+        QJsonArray transactions;
+        for (int t = 0; t < n % 3; ++t) {
+            const QDateTime at = opened.addSecs(3600 * (2 + t * 3));
+            transactions.append(QJsonObject{
+                    {QStringLiteral("id"), next()},
+                    {QStringLiteral("uuid"), uuidFor(QStringLiteral("transaction"), m_counter)},
+                    {QStringLiteral("shift_uuid"), shift.value(QLatin1String("uuid"))},
+                    {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
+                    {QStringLiteral("type"),
+                     t == 0 ? QStringLiteral("replenishment") : QStringLiteral("expense")},
+                    {QStringLiteral("amount"), t == 0 ? 500000 : 120000},
+                    {QStringLiteral("comment"),
+                     t == 0 ? QStringLiteral("Размен") : QStringLiteral("Закупка молока")},
+                    {QStringLiteral("created_at"), FakeOwnerData::timeText(at)},
+                    {QStringLiteral("processed_at"), FakeOwnerData::timeText(at)}});
+        }
+        shift.insert(QStringLiteral("shiftTransactions"), transactions);
+        m_data.shifts.prepend(shift); // newest first, as the service sorts by -created_at
+    }
+}
+
+QJsonObject Generator::shiftFigures(const Figures& f) const
+{
+    QJsonArray paymentTypes;
+    for (int k = 0; k < 3; ++k) {
+        if (f.byKind[k] == 0)
+            continue;
+        paymentTypes.append(
+                QJsonObject{{QStringLiteral("uuid"),
+                             uuidFor(QStringLiteral("paymentType"), kPaymentKinds[k].id)},
+                            {QStringLiteral("name"), QString::fromUtf8(kPaymentKinds[k].name)},
+                            {QStringLiteral("type"), QString::fromUtf8(kPaymentKinds[k].type)},
+                            {QStringLiteral("amount"), f.byKind[k]},
+                            {QStringLiteral("deleted_at"), QJsonValue::Null}});
+    }
+    const qint64 foodCost = f.revenue > 0 ? f.cost * 10000 / f.revenue : 0;
+    return {{QStringLiteral("revenueAndProfit"),
+             QJsonObject{{QStringLiteral("revenue"), f.revenue},
+                         {QStringLiteral("profit"), f.profit},
+                         {QStringLiteral("food_cost"), foodCost},
+                         {QStringLiteral("discount_total"), f.discount},
+                         {QStringLiteral("replenishment_bonus"), f.credited},
+                         {QStringLiteral("expense_bonus"), f.bonusPaid}}},
+            {QStringLiteral("expectedRevenueAndProfit"),
+             QJsonObject{{QStringLiteral("revenue"), f.expectedRevenue},
+                         {QStringLiteral("profit"), f.expectedProfit}}},
+            {QStringLiteral("clientsCount"),
+             QJsonObject{{QStringLiteral("number_guests"), f.guests}}},
+            {QStringLiteral("tablesCount"),
+             QJsonObject{{QStringLiteral("all"), 12},
+                         {QStringLiteral("occupied"), f.orders - f.closed}}},
+            {QStringLiteral("ordersCount"),
+             QJsonObject{{QStringLiteral("all"), f.orders}, {QStringLiteral("closed"), f.closed}}},
+            {QStringLiteral("paymentTypes"), paymentTypes}};
+}
+
+QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& shift, int n,
+                                 bool open, Figures& figures)
+{
+    const int id = ++m_orderNumber;
+    const QDateTime created =
+            QDateTime::fromString(shift.value(QLatin1String("created_at")).toString(),
+                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                    .addSecs(1800 + n * 2400);
+    const bool deletedOrder = id % 19 == 9;
+    const bool withReturn = id % 11 == 7;
+    QJsonArray items;
+    qint64 total = 0, cost = 0, discount = 0, credited = 0;
+    const int lines = 1 + id % 3;
+    for (int l = 0; l < lines; ++l) {
+        const Dish& dish = kMenu[(id * 3 + l * 5) % kMenu.size()];
+        const int quantity = 1 + (id + l) % 2;
+        const qint64 lineTotal = qint64(dish.price) * quantity;
+        const qint64 lineDiscount = id % 4 == 0 ? lineTotal / 10 : 0;
+        const qint64 lineCost = lineTotal * 3 / 10;
+        const qint64 lineBonus = lineTotal / 20;
+        items.append(QJsonObject{
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next())},
+                {QStringLiteral("menu_uuid"),
+                 uuidFor(QStringLiteral("menu"), (id * 3 + l * 5) % int(kMenu.size()))},
+                {QStringLiteral("menu"),
+                 QJsonObject{{QStringLiteral("name"), QString::fromUtf8(dish.name)},
+                             {QStringLiteral("category"),
+                              QJsonObject{{QStringLiteral("name"),
+                                           QString::fromUtf8(kCategories[dish.categoryIndex])}}}}},
+                {QStringLiteral("quantity"), quantity},
+                {QStringLiteral("menu_price"), dish.price},
+                {QStringLiteral("total"), lineTotal - lineDiscount},
+                {QStringLiteral("return_uuid"), QString()},
+                {QStringLiteral("discount_amount"), lineDiscount},
+                {QStringLiteral("replenishment_bonus"), lineBonus},
+                {QStringLiteral("cost_price"), lineCost},
+                {QStringLiteral("deleted_at"), QJsonValue::Null}});
+        total += lineTotal - lineDiscount;
+        cost += lineCost;
+        discount += lineDiscount;
+        credited += lineBonus;
+    }
+    if (id % 13 == 5) {
+        // A line the waiter took back before the bill: kept, but deleted.
+        QJsonObject removed = items.first().toObject();
+        removed.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
+        removed.insert(QStringLiteral("deleted_at"), FakeOwnerData::timeText(created.addSecs(300)));
+        items.append(removed);
+    }
+    QJsonArray payments;
+    qint64 bonusPaid = 0;
+    if (!open) {
+        switch (id % 5) {
+        case 0:
+            payments = {makePayment(0, total / 2, false), makePayment(1, total - total / 2, false)};
+            break;
+        case 1:
+        case 4:
+            payments = {makePayment(0, total, false)};
+            break;
+        case 2:
+            payments = {makePayment(1, total, false)};
+            break;
+        default:
+            bonusPaid = std::min<qint64>(total, 5000);
+            payments = {makePayment(1, total - bonusPaid, false), makePayment(2, bonusPaid, false)};
+            break;
+        }
+        if (id % 17 == 3)
+            payments.append(makePayment(0, 99900, true));
+    }
+    const QString shiftUuid = shift.value(QLatin1String("uuid")).toString();
+    QJsonArray receipts{
+            QJsonObject{{QStringLiteral("id"), next()},
+                        {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                        {QStringLiteral("type"), QStringLiteral("sale")},
+                        {QStringLiteral("is_paid"), !open},
+                        {QStringLiteral("discount_amount"), 0},
+                        {QStringLiteral("shift_uuid"), shiftUuid},
+                        {QStringLiteral("deleted_at"), QJsonValue::Null},
+                        {QStringLiteral("receiptItems"), items},
+                        {QStringLiteral("receiptPayments"), payments}}};
+    qint64 returned = 0;
+    if (withReturn && !open) {
+        const QJsonObject sold = items.first().toObject();
+        returned = sold.value(QLatin1String("total")).toInteger();
+        QJsonObject back = sold;
+        back.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
+        back.insert(QStringLiteral("total"), -returned);
+        back.insert(QStringLiteral("return_uuid"), sold.value(QLatin1String("uuid")));
+        receipts.append(QJsonObject{
+                {QStringLiteral("id"), next()},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                {QStringLiteral("type"), QStringLiteral("return")},
+                {QStringLiteral("is_paid"), true},
+                {QStringLiteral("discount_amount"), 0},
+                {QStringLiteral("shift_uuid"), shiftUuid},
+                {QStringLiteral("deleted_at"), QJsonValue::Null},
+                {QStringLiteral("receiptItems"), QJsonArray{back}},
+                {QStringLiteral("receiptPayments"), QJsonArray{makePayment(0, -returned, false)}}});
+    }
+    const bool withClient = id % 3 != 0 && !m_data.clients.isEmpty();
+    const QJsonObject client =
+            withClient ? m_data.clients.at(id % m_data.clients.size()).toObject() : QJsonObject();
+    if (!deletedOrder) {
+        figures.orders += 1;
+        figures.guests += 1 + id % 4;
+        if (open) {
+            figures.expectedRevenue += total;
+            figures.expectedProfit += total - cost;
+        } else {
+            figures.closed += 1;
+            const qint64 paid = total - bonusPaid - returned;
+            figures.revenue += paid;
+            figures.profit += paid - cost;
+            figures.cost += cost;
+            figures.discount += discount;
+            figures.credited += credited;
+            figures.bonusPaid += bonusPaid;
+            for (const QJsonValue& r : std::as_const(receipts)) {
+                for (const QJsonValue& p :
+                     r.toObject().value(QLatin1String("receiptPayments")).toArray()) {
+                    const QJsonObject payment = p.toObject();
+                    if (!payment.value(QLatin1String("deleted_at")).isNull())
+                        continue;
+                    figures.byKind[payment.value(QLatin1String("payment_type_id")).toInt() - 1] +=
+                            payment.value(QLatin1String("amount")).toInteger();
+                }
+            }
+        }
+    }
+    const int table = 1 + id % 12;
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("uuid"), uuidFor(QStringLiteral("order"), id)},
+            {QStringLiteral("number"), QString::number(id)},
+            {QStringLiteral("point_uuid"), point.value(QLatin1String("uuid"))},
+            {QStringLiteral("shift_uuid"), shiftUuid},
+            {QStringLiteral("client_uuid"), client.value(QLatin1String("uuid")).toString()},
+            {QStringLiteral("status"), open ? QStringLiteral("new") : QStringLiteral("closed")},
+            {QStringLiteral("source_type"), id % 7 == 0   ? QStringLiteral("delivery")
+                                            : id % 7 == 1 ? QStringLiteral("pickup")
+                                                          : QStringLiteral("self")},
+            {QStringLiteral("source"), QStringLiteral("terminal")},
+            {QStringLiteral("created_by"), 1 + id % std::max(1, m_size.users)},
+            {QStringLiteral("created_at"), FakeOwnerData::timeText(created)},
+            {QStringLiteral("closed_at"),
+             open ? QJsonValue(QJsonValue::Null)
+                  : QJsonValue(FakeOwnerData::timeText(created.addSecs(1500)))},
+            {QStringLiteral("deleted_at"),
+             deletedOrder ? QJsonValue(FakeOwnerData::timeText(created.addSecs(600)))
+                          : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("comment"), id % 6 == 0 ? QStringLiteral("Без лука") : QString()},
+            {QStringLiteral("point"), point},
+            {QStringLiteral("shift"),
+             QJsonObject{{QStringLiteral("uuid"), shiftUuid},
+                         {QStringLiteral("point_id"), point.value(QLatin1String("id"))}}},
+            {QStringLiteral("table"),
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Стол %1").arg(table)},
+                         {QStringLiteral("hall"),
+                          QJsonObject{{QStringLiteral("name"),
+                                       table > 8 ? QStringLiteral("Веранда")
+                                                 : QStringLiteral("Основной зал")}}}}},
+            {QStringLiteral("client"),
+             withClient ? QJsonValue(client) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("createdBy"), userGeneral(id % std::max(1, m_size.users))},
+            {QStringLiteral("receipts"), receipts}};
+}
+
+void Generator::makeStock()
+{
+    for (int c = 0; c < int(kCategories.size()); ++c) {
+        m_data.categories.append(
+                QJsonObject{{QStringLiteral("id"), c + 1},
+                            {QStringLiteral("parent_id"), 0},
+                            {QStringLiteral("uuid"), uuidFor(QStringLiteral("category"), c)},
+                            {QStringLiteral("name"), QString::fromUtf8(kCategories[c])},
+                            {QStringLiteral("sub_categories"), QJsonArray()},
+                            {QStringLiteral("deleted_at"), QJsonValue::Null}});
+    }
+    const char* children[][2] = {
+            {"Молочные продукты", "1"}, {"Зерно", "1"}, {"Мясо", "3"}, {"Старые заготовки", "3"}};
+    for (int c = 0; c < 4; ++c) {
+        m_data.categories.append(QJsonObject{
+                {QStringLiteral("id"), 10 + c},
+                {QStringLiteral("parent_id"), QString::fromUtf8(children[c][1]).toInt()},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("category"), 10 + c)},
+                {QStringLiteral("name"), QString::fromUtf8(children[c][0])},
+                {QStringLiteral("sub_categories"), QJsonArray()},
+                {QStringLiteral("deleted_at"),
+                 c == 3 ? QJsonValue(QStringLiteral("2024-01-10 12:00:00"))
+                        : QJsonValue(QJsonValue::Null)}});
+    }
+    const char* goods[][3] = {{"Молоко 3,2%", "л", "10"}, {"Зерно арабика", "кг", "11"},
+                              {"Мука", "кг", "2"},        {"Говядина", "кг", "12"},
+                              {"Лимоны", "кг", "4"},      {"Сливки 33%", "л", "10"},
+                              {"Сахар", "кг", "2"},       {"Стаканы 300 мл", "шт", "4"}};
+    for (int p = 0; p < m_size.points; ++p) {
+        const QJsonObject point = m_data.points.at(p).toObject();
+        qint64 stockValue = 0;
+        for (int r = 0; r < m_size.remainsPerWarehouse; ++r) {
+            const auto& g = goods[(p + r) % 8];
+            const double quantity = 2.5 + ((p * 7 + r * 3) % 20);
+            const double price = 4990.0 + 1250.0 * r;
+            stockValue += qint64(quantity * price);
+            m_data.remainings.append(QJsonObject{
+                    {QStringLiteral("id"), next()},
+                    {QStringLiteral("quantity"), quantity},
+                    {QStringLiteral("price"), price},
+                    {QStringLiteral("warehouse_id"), p + 1},
+                    {QStringLiteral("is_low_quantity"), quantity < 5.0},
+                    {QStringLiteral("nomenclature"),
+                     QJsonObject{{QStringLiteral("id"), 200 + (p + r) % 8},
+                                 {QStringLiteral("name"), QString::fromUtf8(g[0])},
+                                 {QStringLiteral("category_id"), QString::fromUtf8(g[2]).toInt()},
+                                 {QStringLiteral("measurementUnit"),
+                                  QJsonObject{{QStringLiteral("short_name"),
+                                               QString::fromUtf8(g[1])}}}}}});
+        }
+        m_data.warehouses.append(QJsonObject{
+                {QStringLiteral("id"), p + 1},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("warehouse"), p)},
+                {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
+                {QStringLiteral("is_active"), point.value(QLatin1String("is_active"))},
+                {QStringLiteral("name"),
+                 QStringLiteral("Склад: %1").arg(point.value(QLatin1String("name")).toString())},
+                {QStringLiteral("total_amount"), stockValue},
+                {QStringLiteral("deleted_at"), QJsonValue::Null},
+                {QStringLiteral("point"),
+                 QJsonObject{{QStringLiteral("id"), point.value(QLatin1String("id"))},
+                             {QStringLiteral("uuid"), point.value(QLatin1String("uuid"))},
+                             {QStringLiteral("name"), point.value(QLatin1String("name"))}}}});
+    }
+    const char* reasons[] = {"Порча", "Истёк срок годности", "Бой посуды", "Дегустация"};
+    for (int w = 0; w < m_size.writeOffs; ++w) {
+        const int warehouse = 1 + w % std::max(1, m_size.points);
+        const QDateTime at(m_today.addDays(-w), QTime(18, 15));
+        const auto& g = goods[w % 8];
+        m_data.writeOffs.append(QJsonObject{
+                {QStringLiteral("id"), w + 1},
+                {QStringLiteral("warehouse_id"), warehouse},
+                {QStringLiteral("amount"), 12500.5 + 1000 * w},
+                {QStringLiteral("comment"),
+                 w % 2 == 0 ? QStringLiteral("Списано по акту") : QString()},
+                {QStringLiteral("is_processed"), w % 3 != 0},
+                {QStringLiteral("processed_at"),
+                 w % 3 != 0 ? FakeOwnerData::timeText(at) : QString()},
+                {QStringLiteral("created_at"), FakeOwnerData::timeText(at.addSecs(-600))},
+                {QStringLiteral("warehouse"), m_data.warehouses.at(warehouse - 1).toObject()},
+                {QStringLiteral("warehouseWriteoffReason"),
+                 QJsonObject{{QStringLiteral("name"), QString::fromUtf8(reasons[w % 4])}}},
+                {QStringLiteral("createdBy"),
+                 w % 4 == 2 ? QJsonValue(QJsonValue::Null) : QJsonValue(userGeneral(w))},
+                {QStringLiteral("warehouseWriteoffItems"),
+                 QJsonArray{
+                         QJsonObject{{QStringLiteral("nomenclature_id"), 200 + w % 8},
+                                     {QStringLiteral("quantity"), 1.5},
+                                     {QStringLiteral("amount"), 12500.5 + 1000 * w},
+                                     {QStringLiteral("nomenclature"),
+                                      QJsonObject{{QStringLiteral("name"), QString::fromUtf8(g[0])},
+                                                  {QStringLiteral("measurementUnit"),
+                                                   QJsonObject{{QStringLiteral("short_name"),
+                                                                QString::fromUtf8(g[1])}}}}}}}}});
+    }
+}
+
+} // namespace
+
+QString FakeOwnerData::timeText(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+FakeOwnerData FakeOwnerData::generate(const Size& size, const QDate& today)
+{
+    return Generator(size, today).run();
+}
+
+FakeOwnerData FakeOwnerData::small()
+{
+    FakeOwnerData data = generate(Size{}, QDate::currentDate());
+    data.accounts = {
+            {QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret")},
+            {QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"),
+             QStringLiteral("other-secret")}};
+    return data;
+}
+
+FakeOwnerData FakeOwnerData::demo()
+{
+    Size size;
+    size.points = 6;
+    size.daysOfShifts = 35;
+    size.ordersPerShift = 14;
+    size.clients = 60;
+    size.users = 12;
+    size.remainsPerWarehouse = 8;
+    size.writeOffs = 60;
+    FakeOwnerData data = generate(size, QDate::currentDate());
+    data.accounts = {
+            {QStringLiteral("demo"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
+    return data;
+}

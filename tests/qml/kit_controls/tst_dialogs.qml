@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import kp4App
+
+TestCase {
+    id: _case
+
+    name: "Dialogs"
+    width: 375
+    height: 812
+    when: windowShown
+    visible: true
+
+    Component {
+        id: _errorDialog
+
+        ErrorDialog {}
+    }
+
+    Component {
+        id: _loadingDialog
+
+        LoadingDialog {}
+    }
+
+    Component {
+        id: _waiter
+
+        KPWaiter {
+            width: 60
+            height: 60
+        }
+    }
+
+    Component {
+        id: _bareWaiter
+
+        KPWaiter {}
+    }
+
+    Component {
+        id: _holder
+
+        Item {
+            property alias waiter: _inner
+
+            KPWaiter {
+                id: _inner
+
+                width: 40
+                height: 40
+            }
+        }
+    }
+
+    Component {
+        id: _spy
+
+        SignalSpy {}
+    }
+
+    function cleanup() {
+        Theme.theme = "dark"
+    }
+
+    function openDialog(component, properties) {
+        const dialog = createTemporaryObject(component, _case, properties)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        return dialog
+    }
+
+    function test_errorDialogLines_data() {
+        return [
+            { tag: "both", text: "Ошибка", body: "Нет сети", title: true, message: true },
+            { tag: "title only", text: "Ошибка", body: "", title: true, message: false },
+            { tag: "blank body", text: "Ошибка", body: "   ", title: true, message: false },
+            { tag: "both blank", text: " ", body: "", title: false, message: false }
+        ]
+    }
+
+    function test_errorDialogLines(data) {
+        const dialog = openDialog(_errorDialog, { text: data.text, body: data.body })
+        const column = dialog.contentItem.children[0]
+        compare(column.children[0].visible, data.title)
+        compare(column.children[1].visible, data.message)
+        if (!data.title && !data.message)
+            compare(dialog.height, 32)
+        compare(dialog.x, 8)
+        compare(dialog.y, 8)
+        compare(dialog.width, _case.width - 16)
+    }
+
+    function test_errorDialogShowsServerTextPlainly() {
+        const dialog = openDialog(_errorDialog, { text: "Ошибка", body: "x" })
+        const body = dialog.contentItem.children[0].children[1]
+        const plainWidth = body.contentWidth
+        dialog.body = "<b>x</b>"
+        verify(body.contentWidth > plainWidth)
+    }
+
+    function test_errorDialogWrapsLongBody() {
+        const dialog = openDialog(_errorDialog, { text: "Ошибка", body: "короткий" })
+        const shortHeight = dialog.height
+        dialog.body = "очень длинное сообщение сервера ".repeat(12)
+        tryVerify(() => dialog.height > shortHeight + 40)
+    }
+
+    function test_errorDialogClosesOnEscapeAndCross() {
+        const dialog = openDialog(_errorDialog, { text: "Ошибка" })
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        const cross = dialog.contentItem.children[1]
+        compare(String(cross.source), "qrc:/icons/cross-white.svg")
+        mouseClick(cross)
+        tryCompare(dialog, "visible", false)
+    }
+
+    function test_errorDialogBlocksTheScreen() {
+        const dialog = openDialog(_errorDialog, { text: "Ошибка", overlayEnabled: false })
+        mouseClick(_case, 100, 600)
+        tryCompare(dialog, "visible", false)
+    }
+
+    function test_loadingDialogIgnoresEscapeAndOutsidePresses() {
+        const dialog = openDialog(_loadingDialog, {})
+        keyClick(Qt.Key_Escape)
+        mouseClick(_case, 20, 20)
+        mouseClick(_case, 200, 790)
+        wait(50)
+        verify(dialog.visible)
+        dialog.close()
+        tryCompare(dialog, "visible", false)
+    }
+
+    function test_loadingDialogLayout() {
+        const dialog = openDialog(_loadingDialog, {})
+        compare(dialog.width, _case.width)
+        compare(dialog.x, 0)
+        compare(dialog.y, _case.height / 2 - dialog.height / 2)
+        compare(dialog.contentItem.children[1].text, "Загружаем данные...")
+        dialog.close()
+    }
+
+    function test_waiterAnimatesOnlyWhileVisible() {
+        const waiter = createTemporaryObject(_waiter, _case)
+        const animation = waiter.resources[0]
+        verify(animation.running)
+        tryVerify(() => waiter.angle > 20, 1000)
+        waiter.visible = false
+        verify(!animation.running)
+        const stopped = waiter.angle
+        wait(100)
+        compare(waiter.angle, stopped)
+        waiter.visible = true
+        verify(animation.running)
+        verify(waiter.angle < 60, "restarts from 0, got " + waiter.angle)
+    }
+
+    function test_waiterStopsWithItsParent() {
+        const holder = createTemporaryObject(_holder, _case)
+        const animation = holder.waiter.resources[0]
+        verify(animation.running)
+        holder.visible = false
+        verify(!animation.running)
+        holder.visible = true
+        verify(animation.running)
+    }
+
+    function test_waiterDefaultSizeAndColours() {
+        const waiter = createTemporaryObject(_bareWaiter, _case)
+        compare(waiter.width, 120)
+        compare(waiter.height, 120)
+        compare(String(waiter.firstArcColor), "#0579ba")
+        compare(String(waiter.secondArcColor), "#009cf3")
+        compare(String(waiter.thirdArcColor), "#8cd6ff")
+    }
+}

@@ -1,0 +1,1013 @@
+#include "accountdomain.h"
+#include "appenv.h"
+#include "fakeownerapi.h"
+#include "kpnolvaapi.h"
+#include "networkexception.h"
+#include "ownerapitestclient.h"
+#include "ownerapitesthelpers.h"
+#include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+using Client = OwnerApiTestClient<KPNolvaApi>;
+
+const QString kOrders = QStringLiteral("/nolva/v1/orders");
+const QString kToken = QStringLiteral("/nolva/v1/oauth/token");
+const QString kWarehouses = QStringLiteral("/nolva/v1/warehouses");
+constexpr qint64 kNow = 1800000000;
+
+QJsonArray numberedWarehouses(int count)
+{
+    QJsonArray rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QJsonObject{{QStringLiteral("id"), i}});
+    return rows;
+}
+
+} // namespace
+
+class TestKPNolvaApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signInSendsCredentialsWithTokenHeaders();
+    void dataRequestsCarryStandardHeaders();
+    void domainIsOneLabel_data();
+    void domainIsOneLabel();
+    void nothingLeavesBeforeSignIn();
+    void failedSignInKeepsPreviousSession();
+    void signInOfAnotherAccountEndsItsSession();
+    void signOutSendsPushToken();
+    void tokenAnswerWithoutKeys();
+
+    void expiryRuleAtTheSecond();
+    void refusedRefreshSendsOneRefreshPerRequest();
+    void refreshWithoutRefreshTokenEmptiesIt();
+    void pageLoopRefreshesWhenTokenExpiresBetweenPages();
+    void freshAccessToken();
+
+    void wholeListPaging_data();
+    void wholeListPaging();
+    void failureOnPageTwoEmptiesTheList();
+    void nonObjectItemsBecomeEmptyObjects();
+    void failuresThatReachTheCaller_data();
+    void failuresThatReachTheCaller();
+
+    void queriesBySelection_data();
+    void queriesBySelection();
+    void directoryQueries_data();
+    void directoryQueries();
+    void outsideValuesArePercentEncoded();
+    void previousPeriodBounds_data();
+    void previousPeriodBounds();
+    void ordersPageSetsOrderCount();
+    void http2ByRequest_data();
+    void http2ByRequest();
+    void pointsWithShiftsAndHalvesFailingApart();
+    void configurationAnswers();
+    void clientCardCarriesBonusProgramme();
+    void severalRequestsOnTwoPoolThreads();
+
+private:
+    void signIn();
+    void selectPeriod();
+    void selectShifts();
+
+    FakeOwnerApi m_fake;
+    AppEnv* m_env = nullptr;
+    Client* m_api = nullptr;
+    int m_defaultThreads = 0;
+};
+
+void TestKPNolvaApi::initTestCase()
+{
+    QVERIFY(m_fake.listen());
+    TestEnvironment::useProxy(m_fake.port());
+    m_defaultThreads = QThreadPool::globalInstance()->maxThreadCount();
+}
+
+void TestKPNolvaApi::init()
+{
+    m_fake.setData(FakeOwnerData::small());
+    m_fake.expiresIn = 3600;
+    m_fake.refuseRefresh = false;
+    m_fake.omitRefreshToken = false;
+    m_fake.clearFaults();
+    m_fake.clearPageFaults();
+    m_env = new AppEnv;
+    m_api = new Client(m_env);
+    m_fake.clearRequests();
+}
+
+void TestKPNolvaApi::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone(20000);
+    QCoreApplication::processEvents();
+    delete m_api;
+    delete m_env;
+    QThreadPool::globalInstance()->setMaxThreadCount(m_defaultThreads);
+}
+
+void TestKPNolvaApi::signIn()
+{
+    APIFuture auth = m_api->requestAuth(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"),
+                                        QStringLiteral("secret"));
+    QVERIFY(finishes(auth));
+    QVERIFY(!auth.result().value(QLatin1String("access_token")).toString().isEmpty());
+    m_fake.clearRequests();
+}
+
+void TestKPNolvaApi::selectPeriod()
+{
+    m_env->isUsePeriodFilter = true;
+    m_env->periodStart = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    m_env->periodEnd = QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
+    m_env->selectedShiftUuids = {QStringLiteral("s-1")};
+}
+
+void TestKPNolvaApi::selectShifts()
+{
+    selectPeriod();
+    m_env->isUsePeriodFilter = false;
+    m_env->selectedShiftUuids = {QStringLiteral("s-1"), QStringLiteral("s-2")};
+}
+
+void TestKPNolvaApi::signInSendsCredentialsWithTokenHeaders()
+{
+    APIFuture auth = m_api->requestAuth(
+            QStringLiteral("  Cafe "), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"));
+    QVERIFY(finishes(auth));
+    QCOMPARE(failureOf(auth), QString());
+    const RecordedRequest request = m_fake.requestsTo(kToken).value(0);
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.url.toString(),
+             QStringLiteral("http://cafe.pos.example.net/nolva/v1/oauth/token"));
+    QCOMPARE(bodyOf(request), (QJsonObject{{"grant_type", "password"},
+                                           {"email", "owner@cafe.test"},
+                                           {"password", "secret"},
+                                           {"push_token", ""},
+                                           {"os", ""},
+                                           {"push_type", ""}}));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(request.header("Authorization"), QByteArray());
+    QCOMPARE(request.header("X-Version-Name"), QByteArray("0.0.1"));
+    QCOMPARE(request.header("X-Version-Code"), QByteArray("1"));
+    QCOMPARE(request.header("X-App"), QByteArray("nolva"));
+    QCOMPARE(request.header("X-Os"), QSysInfo::kernelVersion().toLocal8Bit());
+    QCOMPARE(request.header("X-Model"), QSysInfo::productType().toLocal8Bit());
+    QCOMPARE(request.header("X-Architecture"), QSysInfo::currentCpuArchitecture().toLocal8Bit());
+    QCOMPARE(m_api->getDomain(), QStringLiteral("cafe"));
+    QCOMPARE(m_api->tenantHost(), QStringLiteral("cafe.pos.example.net"));
+}
+
+void TestKPNolvaApi::dataRequestsCarryStandardHeaders()
+{
+    signIn();
+    const QString token = m_api->accessToken();
+    QVERIFY(finishes(m_api->requestDomenConfig()));
+    const RecordedRequest request = m_fake.requests().value(0);
+    QCOMPARE(request.path(), QStringLiteral("/nolva/v1/domain-config"));
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(request.header("X-Version-Name"), QByteArray("0.0.1"));
+    QCOMPARE(request.header("X-Version-Code"), QByteArray("1"));
+    QCOMPARE(request.header("X-App"), QByteArray("nolva"));
+    QCOMPARE(request.header("X-Os"), QByteArray());
+    QCOMPARE(request.header("X-Model"), QByteArray());
+}
+
+void TestKPNolvaApi::domainIsOneLabel_data()
+{
+    QTest::addColumn<QString>("domain");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank") << QStringLiteral("   ");
+    QTest::newRow("dotted") << QStringLiteral("cafe.evil");
+    QTest::newRow("path") << QStringLiteral("evil.com/x");
+    QTest::newRow("user info") << QStringLiteral("owner@evil.com");
+    QTest::newRow("port") << QStringLiteral("cafe:8080");
+    QTest::newRow("inner blank") << QStringLiteral("ca fe");
+    QTest::newRow("leading hyphen") << QStringLiteral("-cafe");
+    QTest::newRow("cyrillic") << QStringLiteral("кафе");
+    QTest::newRow("too long") << QString(64, QLatin1Char('a'));
+}
+
+void TestKPNolvaApi::domainIsOneLabel()
+{
+    QFETCH(QString, domain);
+    APIFuture auth =
+            m_api->requestAuth(domain, QStringLiteral("owner@cafe.test"), QStringLiteral("secret"));
+    QVERIFY(finishes(auth));
+    QCOMPARE(failureOf(auth), AccountDomainException().message());
+    QVERIFY(m_fake.requests().isEmpty());
+    QVERIFY(m_api->sent().isEmpty());
+    QCOMPARE(m_api->getDomain(), QString());
+}
+
+void TestKPNolvaApi::nothingLeavesBeforeSignIn()
+{
+    // No domain yet: the refresh and the request both stay home instead of going to
+    // ".pos.example.net" with an empty bearer token.
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}}));
+    APIFuture page = m_api->requestClientByPage(1);
+    QVERIFY(finishes(page));
+    QCOMPARE(failureOf(page), NetworkException(QNetworkReply::HostNotFoundError).message());
+    QVERIFY(m_fake.requests().isEmpty());
+}
+
+void TestKPNolvaApi::failedSignInKeepsPreviousSession()
+{
+    signIn();
+    const QString token = m_api->accessToken();
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    APIFuture auth = m_api->requestAuth(
+            QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"), QStringLiteral("wrong"));
+    QVERIFY(finishes(auth));
+    QCOMPARE(failureOf(auth),
+             NetworkException(QNetworkReply::AuthenticationRequiredError).message());
+    QCOMPARE(errors.size(), 1);
+    // The earlier account goes on whole: its domain with its token, never the token elsewhere.
+    QCOMPARE(m_api->getDomain(), QStringLiteral("cafe"));
+    QCOMPARE(m_api->accessToken(), token);
+    m_fake.clearRequests();
+    QVERIFY(finishes(m_api->requestOrderStatuses()));
+    const RecordedRequest request = m_fake.requests().value(0);
+    QCOMPARE(request.host(), QStringLiteral("cafe.pos.example.net"));
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
+}
+
+void TestKPNolvaApi::signInOfAnotherAccountEndsItsSession()
+{
+    QSignalSpy ended(m_api, &KPNolvaApi::accountSessionEnded);
+    signIn();
+    QCOMPARE(ended.size(), 1);
+    signIn();
+    QCOMPARE(ended.size(), 1); // the same account again keeps what belongs to it
+    APIFuture other =
+            m_api->requestAuth(QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"),
+                               QStringLiteral("other-secret"));
+    QVERIFY(finishes(other));
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(m_api->tenantHost(), QStringLiteral("bistro.pos.example.net"));
+}
+
+void TestKPNolvaApi::signOutSendsPushToken()
+{
+    signIn();
+    const QString token = m_api->accessToken();
+    QSignalSpy ended(m_api, &KPNolvaApi::accountSessionEnded);
+    m_api->now = QDateTime::currentSecsSinceEpoch() + 100000; // no refresh before sign-out
+    APIFuture logout = m_api->requestLogout();
+    QVERIFY(finishes(logout));
+    QCOMPARE(failureOf(logout), QString());
+    QCOMPARE(pathsSeen(m_fake), QStringList{QStringLiteral("/nolva/v1/oauth/logout")});
+    const RecordedRequest request = m_fake.requests().value(0);
+    QCOMPARE(request.body, QByteArray(R"({"push_token":""})"));
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(m_api->sent().constLast().http2Allowed, QVariant(false));
+}
+
+void TestKPNolvaApi::tokenAnswerWithoutKeys()
+{
+    m_fake.expiresIn = -1;
+    m_api->now = kNow;
+    signIn();
+    // Without "expires_in" the token counts as expired at once.
+    QCOMPARE(m_api->tokenExpiry(), kNow - 60);
+}
+
+void TestKPNolvaApi::expiryRuleAtTheSecond()
+{
+    m_fake.expiresIn = 60;
+    m_api->now = kNow;
+    signIn();
+    QCOMPARE(m_api->tokenExpiry(), kNow);
+    QVERIFY(finishes(m_api->requestOrderStatuses()));
+    QCOMPARE(pathsSeen(m_fake), QStringList{QStringLiteral("/nolva/v1/order-statuses")});
+
+    m_fake.clearRequests();
+    m_api->now = kNow + 1;
+    QVERIFY(finishes(m_api->requestOrderStatuses()));
+    QCOMPARE(pathsSeen(m_fake), (QStringList{kToken, QStringLiteral("/nolva/v1/order-statuses")}));
+    QCOMPARE(bodyOf(m_fake.requests().value(0)).value("grant_type").toString(),
+             QStringLiteral("refresh_token"));
+    QCOMPARE(m_api->tokenExpiry(), kNow + 1);
+}
+
+void TestKPNolvaApi::refusedRefreshSendsOneRefreshPerRequest()
+{
+    signIn();
+    const QString token = m_api->accessToken();
+    m_fake.refuseRefresh = true;
+    m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    for (int round = 0; round < 2; ++round) {
+        m_fake.clearRequests();
+        APIFuture statuses = m_api->requestOrderStatuses();
+        QVERIFY(finishes(statuses));
+        QCOMPARE(failureOf(statuses), QString());
+        QCOMPARE(pathsSeen(m_fake),
+                 (QStringList{kToken, QStringLiteral("/nolva/v1/order-statuses")}));
+        QCOMPARE(m_fake.requests().value(1).header("Authorization"),
+                 QByteArray("Bearer ") + token.toLatin1());
+    }
+    // A list refreshes once for the whole request, not again before its pages.
+    m_fake.clearRequests();
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    QCOMPARE(pathsSeen(m_fake), (QStringList{kToken, kWarehouses, kWarehouses}));
+    QCOMPARE(warehouses.result().value("warehouses").toArray().size(),
+             m_fake.data().warehouses.size());
+    QCOMPARE(errors.size(), 3);
+}
+
+void TestKPNolvaApi::refreshWithoutRefreshTokenEmptiesIt()
+{
+    signIn();
+    m_fake.omitRefreshToken = true;
+    m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
+    QVERIFY(finishes(m_api->requestRefreshToken()));
+    QCOMPARE(m_api->refreshToken(), QString());
+    m_fake.clearRequests();
+    QVERIFY(finishes(m_api->requestRefreshToken()));
+    QCOMPARE(bodyOf(m_fake.requests().value(0)).value("refresh_token"), QJsonValue(QString()));
+}
+
+void TestKPNolvaApi::pageLoopRefreshesWhenTokenExpiresBetweenPages()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.warehouses = numberedWarehouses(250);
+    m_fake.setData(data);
+    m_fake.expiresIn = 60;
+    m_api->now = kNow;
+    signIn();
+    // The clock passes the expiry while the second page is on its way.
+    const auto connection =
+            connect(&m_fake, &FakeHttpServer::requestReceived, this,
+                    [this](const RecordedRequest& request) {
+                        if (FakeOwnerApi::queryOf(request).queryItemValue("page") == "2")
+                            m_api->now = kNow + 5;
+                    });
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    disconnect(connection);
+    QStringList pages;
+    for (const RecordedRequest& request : m_fake.requests())
+        pages.append(request.path() == kToken
+                             ? QStringLiteral("refresh")
+                             : FakeOwnerApi::queryOf(request).queryItemValue("page"));
+    QCOMPARE(pages, (QStringList{QString(), "1", "2", "refresh", "3"}));
+    QCOMPARE(warehouses.result().value("warehouses").toArray().size(), 250);
+}
+
+void TestKPNolvaApi::freshAccessToken()
+{
+    m_fake.expiresIn = 60;
+    m_api->now = kNow;
+    signIn();
+    const QString first = m_api->accessToken();
+    QFuture<QString> same = m_api->freshAccessToken();
+    QVERIFY(same.isFinished());
+    QCOMPARE(same.result(), first);
+    QVERIFY(m_fake.requests().isEmpty());
+
+    m_api->now = kNow + 1;
+    QFuture<QString> renewed = m_api->freshAccessToken();
+    QVERIFY(finishes(renewed));
+    QVERIFY(renewed.result() != first);
+    QCOMPARE(renewed.result(), m_api->accessToken());
+
+    m_fake.refuseRefresh = true;
+    m_api->now = kNow + 100;
+    QFuture<QString> kept = m_api->freshAccessToken();
+    QVERIFY(finishes(kept));
+    QCOMPARE(kept.result(), renewed.result());
+}
+
+void TestKPNolvaApi::wholeListPaging_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("empty") << 0 << QStringList{QString()};
+    QTest::newRow("one page") << 1 << QStringList{QString(), QString()};
+    QTest::newRow("three pages") << 201 << QStringList{QString(), "1", "2", "3"};
+}
+
+void TestKPNolvaApi::wholeListPaging()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, pages);
+    FakeOwnerData data = FakeOwnerData::small();
+    data.warehouses = numberedWarehouses(rows);
+    m_fake.setData(data);
+    signIn();
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    QStringList seenPages;
+    for (const RecordedRequest& request : m_fake.requestsTo(kWarehouses)) {
+        seenPages.append(FakeOwnerApi::queryOf(request).queryItemValue("page"));
+        QVERIFY(request.url.toString().startsWith(
+                "http://cafe.pos.example.net/nolva/v1/warehouses?expand=point&per-page=100"));
+    }
+    QCOMPARE(seenPages, pages);
+    QCOMPARE(warehouses.result().value("warehouses").toArray(), data.warehouses);
+}
+
+void TestKPNolvaApi::failureOnPageTwoEmptiesTheList()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.warehouses = numberedWarehouses(250);
+    m_fake.setData(data);
+    m_fake.failPage(kWarehouses, 2);
+    signIn();
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}}));
+    QCOMPARE(m_fake.requestsTo(kWarehouses).size(), 3); // count, page 1, the failing page 2
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.value(0).value(0).toString(),
+             NetworkException(QNetworkReply::InternalServerError).message());
+}
+
+void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.warehouses = {QJsonObject{{"id", 1}}, 7, QStringLiteral("text"), QJsonValue::Null};
+    m_fake.setData(data);
+    signIn();
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses));
+    QCOMPARE(warehouses.result().value("warehouses").toArray(),
+             (QJsonArray{QJsonObject{{"id", 1}}, QJsonObject(), QJsonObject(), QJsonObject()}));
+}
+
+namespace {
+
+struct FailureCase
+{
+    const char* name;
+    QByteArray method;
+    QString path;
+    std::function<APIFuture(KPNolvaApi&)> call;
+    bool reachesCaller;
+    QJsonObject empty;
+};
+
+QList<FailureCase> failureCases()
+{
+    const QString clientUuid =
+            FakeOwnerData::small().clients.at(0).toObject().value("uuid").toString();
+    return {
+            {"orders page",
+             "GET",
+             kOrders,
+             [](KPNolvaApi& a) { return a.requestOrdersByPage(1); },
+             true,
+             {}},
+            {"client orders",
+             "GET",
+             kOrders,
+             [clientUuid](KPNolvaApi& a) { return a.requestClientOrders(1, clientUuid); },
+             true,
+             {}},
+            {"clients page",
+             "GET",
+             "/nolva/v1/marketing/clients",
+             [](KPNolvaApi& a) { return a.requestClientByPage(1); },
+             true,
+             {}},
+            {"staff page",
+             "GET",
+             "/nolva/v1/users",
+             [](KPNolvaApi& a) { return a.requestUsersByPage(1); },
+             true,
+             {}},
+            {"remains page",
+             "GET",
+             "/nolva/v1/warehouse/remainings",
+             [](KPNolvaApi& a) { return a.requestRemainingsByPage(1); },
+             true,
+             {}},
+            {"notification settings",
+             "GET",
+             "/nolva/v1/system/user/nolva-config",
+             [](KPNolvaApi& a) { return a.requestNolvaConfig(); },
+             true,
+             {}},
+            {"notification change",
+             "PUT",
+             "/nolva/v1/system/user/nolva-config",
+             [](KPNolvaApi& a) { return a.updateNolvaConfig({}); },
+             true,
+             {}},
+            {"sign-out",
+             "POST",
+             "/nolva/v1/oauth/logout",
+             [](KPNolvaApi& a) { return a.requestLogout(); },
+             true,
+             {}},
+            {"domain configuration",
+             "GET",
+             "/nolva/v1/domain-config",
+             [](KPNolvaApi& a) { return a.requestDomenConfig(); },
+             false,
+             {}},
+            {"order statuses",
+             "GET",
+             "/nolva/v1/order-statuses",
+             [](KPNolvaApi& a) { return a.requestOrderStatuses(); },
+             false,
+             {}},
+            {"client card",
+             "GET",
+             "/nolva/v1/marketing/clients/1",
+             [](KPNolvaApi& a) { return a.requestClientInfo(1); },
+             false,
+             {}},
+            {"sales",
+             "GET",
+             "/nolva/v1/analytics/sells",
+             [](KPNolvaApi& a) { return a.requestShiftSells({}); },
+             false,
+             {}},
+            {"whole orders",
+             "GET",
+             kOrders,
+             [](KPNolvaApi& a) { return a.requestOrders(); },
+             false,
+             {{"orders", QJsonArray()}}},
+            {"warehouses",
+             "GET",
+             kWarehouses,
+             [](KPNolvaApi& a) { return a.requestWarehouses(); },
+             false,
+             {{"warehouses", QJsonArray()}}},
+            {"categories",
+             "GET",
+             "/nolva/v1/nomenclature-categories",
+             [](KPNolvaApi& a) { return a.requestWareHousesCategories(); },
+             false,
+             {{"categories", QJsonArray()}}},
+            {"shifts",
+             "GET",
+             "/nolva/v1/shifts",
+             [](KPNolvaApi& a) { return a.requestShifts(true); },
+             false,
+             {{"shifts", QJsonArray()}}},
+    };
+}
+
+} // namespace
+
+void TestKPNolvaApi::failuresThatReachTheCaller_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<FailureCase> cases = failureCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases.at(i).name) << i;
+}
+
+void TestKPNolvaApi::failuresThatReachTheCaller()
+{
+    QFETCH(int, index);
+    const FailureCase c = failureCases().at(index);
+    signIn();
+    m_fake.setFault(c.method, c.path, FakeFault::answer(500, R"({"message":"boom"})"));
+    APIFuture answer = c.call(*m_api);
+    QVERIFY(finishes(answer));
+    if (c.reachesCaller) {
+        QCOMPARE(failureOf(answer), NetworkException(QNetworkReply::InternalServerError).message());
+    } else {
+        QCOMPARE(failureOf(answer), QString());
+        QCOMPARE(answer.result(), c.empty);
+    }
+}
+
+void TestKPNolvaApi::queriesBySelection_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("query");
+
+    const QString full = QStringLiteral(
+            "/orders?is_deleted=false&sort=-created_at&expand=point,receipts,receipts.receiptItems,"
+            "receipts.receiptPayments,receipts.receiptPayments.paymentType,client,"
+            "createdBy.userGeneral,receipts.legalEntity,receipts.receiptItems.menu&per-page=100");
+    const QString page = QStringLiteral(
+            "/orders?is_deleted=false&sort=-created_at&expand=point,client,createdBy.userGeneral,"
+            "shift,table, table.hall,discount,typePayment,receipts,receipts.receiptItems,"
+            "receipts.receiptPayments,receipts.recipeItems,receipts.discount,"
+            "receipts.receiptPayments.paymentType,receipts.legalEntity,receipts.receiptItems.menu"
+            "&per-page=20&page=2&point_id=4");
+    const QString sells = QStringLiteral(
+            "/analytics/sells?expand=discount,menu,menu.category,receipt,receipt.order,"
+            "receipt.order.client,receipt.order.createdBy,receipt.discount,receipt.shift"
+            "&period_type=shift&point_ids=3,7");
+    const QString shifts = QStringLiteral(
+            "/shifts?sort=-created_at&type=general&expand=revenueAndProfit,"
+            "expectedRevenueAndProfit,"
+            "clientsCount,tablesCount,ordersCount,createdBy.userGeneral,point%1&per-page=100");
+    const QString period =
+            QStringLiteral("period_start=2024-05-01+00:00:00&period_end=2024-05-01+23:59:59");
+    const QString span = QStringLiteral(
+            "created_at_start=2024-04-30+09:00:00&created_at_end=2024-04-30+22:00:00");
+
+    QTest::newRow("orders, period") << 0 << "period" << full + "&period_type=shift&" + period;
+    QTest::newRow("orders, shifts") << 0 << "shifts" << full + "&" + span;
+    QTest::newRow("orders, unknown shifts")
+            << 0 << "lost"
+            << full + "&created_at_start=2024-05-01+00:00:00&created_at_end=2024-05-01+23:59:59";
+    QTest::newRow("orders, unfiltered") << 0 << "none" << full;
+    QTest::newRow("orders page, period") << 1 << "period" << page + "&period_type=order&" + period;
+    QTest::newRow("orders page, shifts") << 1 << "shifts" << page + "&" + span;
+    QTest::newRow("orders page, unfiltered") << 1 << "none" << page;
+    QTest::newRow("sales, period") << 2 << "period" << sells + "&" + period;
+    QTest::newRow("sales, shifts") << 2 << "shifts" << sells + "&shift_uuids=s-1,s-2";
+    QTest::newRow("sales, unfiltered") << 2 << "none" << sells;
+    QTest::newRow("shifts, period")
+            << 3 << "period"
+            << shifts.arg(",paymentTypes")
+                       + "&created_at_start=2024-05-01+00:00:00&created_at_end=2024-05-01+23:59:59";
+    QTest::newRow("shifts, shifts") << 3 << "shifts" << shifts.arg(",paymentTypes");
+    QTest::newRow("all shifts, period") << 4 << "period" << shifts.arg(QString());
+}
+
+void TestKPNolvaApi::queriesBySelection()
+{
+    QFETCH(int, request);
+    QFETCH(QString, mode);
+    QFETCH(QString, query);
+    signIn();
+    if (mode == "period")
+        selectPeriod();
+    else if (mode == "shifts")
+        selectShifts();
+    else if (mode == "lost") {
+        selectShifts();
+        m_env->selectedShiftUuids = {QStringLiteral("s-9")}; // not in the shifts list
+    } else
+        m_env->isUsePeriodFilter = false;
+    auto* point = new Point;
+    point->fromJson(QJsonObject{{"id", 4}, {"uuid", "p-4"}, {"name", "Кофейня"}});
+    m_env->pointModel->insertPoint(point);
+    m_env->shiftModel->update(
+            QJsonObject{{"shifts", QJsonArray{QJsonObject{{"uuid", "s-1"},
+                                                          {"created_at", "2024-04-30 09:00:00"},
+                                                          {"closed_at", "2024-04-30 15:00:00"}},
+                                              QJsonObject{{"uuid", "s-2"},
+                                                          {"created_at", "2024-04-30 12:00:00"},
+                                                          {"closed_at", "2024-04-30 22:00:00"}}}}});
+    m_env->selectedPointUuids = {QStringLiteral("p-4")};
+    APIFuture answer;
+    switch (request) {
+    case 0:
+        answer = m_api->requestOrders();
+        break;
+    case 1:
+        answer = m_api->requestOrdersByPage(2);
+        break;
+    case 2:
+        answer = m_api->requestShiftSells({3, 7});
+        break;
+    case 3:
+        answer = m_api->requestShifts(false);
+        break;
+    default:
+        answer = m_api->requestShifts(true);
+        break;
+    }
+    QVERIFY(finishes(answer));
+    const QUrl expected(QStringLiteral("http://cafe.pos.example.net/nolva/v1") + query,
+                        QUrl::TolerantMode);
+    QCOMPARE(m_fake.requests().value(0).url.toEncoded(), expected.toEncoded());
+}
+
+void TestKPNolvaApi::directoryQueries_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QString>("query");
+    const QString remains = QStringLiteral(
+            "/warehouse/"
+            "remainings?with_transactions=%1&expand=nomenclature,nomenclature.measurementUnit");
+    QTest::newRow("categories") << 0 << "/nomenclature-categories?per-page=100&is_deleted=false";
+    QTest::newRow("sub-categories")
+            << 1 << "/nomenclature-categories?parent_id=5&per-page=100&is_deleted=false";
+    QTest::newRow("whole remains") << 2 << remains.arg("false");
+    QTest::newRow("remains of a category in a warehouse")
+            << 3 << remains.arg("true") + "&nomenclature_category_id=3&warehouse_id=2";
+    QTest::newRow("remains page") << 4 << remains.arg("true") + "&page=4";
+    QTest::newRow("filtered remains page")
+            << 5 << remains.arg("false") + "&nomenclature_category_id=3&warehouse_id=2&page=4";
+    QTest::newRow("clients page")
+            << 6
+            << "/marketing/clients?expand=createdBy.userGeneral,discount,actual_percent"
+               "&is_deleted=false&per-page=25&page=3";
+    QTest::newRow("staff page") << 7 << "/users?per-page=25&page=2&is_deleted=false";
+    QTest::newRow("client card") << 8 << "/marketing/clients/1?expand=discount";
+    QTest::newRow("transactions")
+            << 9
+            << "/shifts?expand=shiftTransactions,shiftTransactions.legalEntity,paymentTypes"
+               "&sort=-created_at";
+}
+
+void TestKPNolvaApi::directoryQueries()
+{
+    QFETCH(int, request);
+    QFETCH(QString, query);
+    signIn();
+    APIFuture answer;
+    switch (request) {
+    case 0:
+        answer = m_api->requestWareHousesCategories();
+        break;
+    case 1:
+        answer = m_api->requestWareHousesCategories(5);
+        break;
+    case 2:
+        answer = m_api->requestWareHousesRemainings();
+        break;
+    case 3:
+        answer = m_api->requestWareHousesRemainings(3, 2, true);
+        break;
+    case 4:
+        answer = m_api->requestRemainingsByPage(4);
+        break;
+    case 5:
+        answer = m_api->requestRemainingsByPage(4, false, 3, 2);
+        break;
+    case 6:
+        answer = m_api->requestClientByPage(3);
+        break;
+    case 7:
+        answer = m_api->requestUsersByPage(2);
+        break;
+    case 8:
+        answer = m_api->requestClientInfo(1);
+        break;
+    default:
+        answer = m_api->requestTransactions();
+        break;
+    }
+    QVERIFY(finishes(answer));
+    QCOMPARE(m_fake.requests().value(0).url.toString(),
+             QStringLiteral("http://cafe.pos.example.net/nolva/v1") + query);
+}
+
+void TestKPNolvaApi::outsideValuesArePercentEncoded()
+{
+    signIn();
+    const QString uuid = QStringLiteral("a&client_uuid=b c+d#e");
+    QVERIFY(finishes(m_api->requestClientOrders(1, uuid)));
+    const QUrlQuery query = FakeOwnerApi::queryOf(m_fake.requests().value(0));
+    QCOMPARE(query.allQueryItemValues("client_uuid", QUrl::FullyDecoded), QStringList{uuid});
+    QCOMPARE(m_fake.requests().value(0).url.fragment(), QString());
+
+    m_fake.clearRequests();
+    m_env->isUsePeriodFilter = false;
+    m_env->selectedShiftUuids = {QStringLiteral("x&period_start=1"), QStringLiteral("y,z")};
+    QVERIFY(finishes(m_api->requestShiftSells({})));
+    const QUrl sells = m_fake.requests().value(0).url;
+    QVERIFY(!QUrlQuery(sells).hasQueryItem("period_start"));
+    QVERIFY(sells.query(QUrl::FullyEncoded).endsWith("&shift_uuids=x%26period_start%3D1,y%2Cz"));
+}
+
+void TestKPNolvaApi::previousPeriodBounds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QDateTime>("previousStart");
+    QTest::addColumn<QDateTime>("previousEnd");
+    const QDateTime start(QDate(2024, 3, 1), QTime(0, 0));
+    const QDateTime end(QDate(2024, 3, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("not chosen") << QString() << start << end << start.addDays(-1)
+                                << end.addDays(-1);
+    QTest::newRow("day") << "День" << start << end << QDateTime(QDate(2024, 2, 29), QTime(0, 0))
+                         << QDateTime(QDate(2024, 3, 30), QTime(23, 59, 59, 999));
+    QTest::newRow("week") << "Неделя" << start << end << QDateTime(QDate(2024, 2, 23), QTime(0, 0))
+                          << QDateTime(QDate(2024, 3, 24), QTime(23, 59, 59, 999));
+    QTest::newRow("month") << "Месяц" << start << end << QDateTime(QDate(2024, 2, 1), QTime(0, 0))
+                           << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
+    QTest::newRow("year") << "Год" << start << end << QDateTime(QDate(2023, 3, 1), QTime(0, 0))
+                          << QDateTime(QDate(2023, 3, 31), QTime(23, 59, 59, 999));
+}
+
+void TestKPNolvaApi::previousPeriodBounds()
+{
+    QFETCH(QString, name);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    QFETCH(QDateTime, previousStart);
+    QFETCH(QDateTime, previousEnd);
+    m_env->comparisonPeriodName = name;
+    m_env->periodStart = start;
+    m_env->periodEnd = end;
+    const auto bounds = m_api->previousPeriodBounds();
+    QCOMPARE(bounds.first, previousStart);
+    QCOMPARE(bounds.second, previousEnd);
+    QCOMPARE(m_env->previousPeriodStart, previousStart);
+    QCOMPARE(m_env->previousPeriodEnd, previousEnd);
+
+    signIn();
+    QVERIFY(finishes(m_api->requestPreviousPeriodShifts()));
+    const QUrlQuery query = FakeOwnerApi::queryOf(m_fake.requests().value(0));
+    QCOMPARE(query.queryItemValue("created_at_start"),
+             previousStart.toString("yyyy-MM-dd+hh:mm:ss"));
+    QCOMPARE(query.queryItemValue("created_at_end"), previousEnd.toString("yyyy-MM-dd+hh:mm:ss"));
+}
+
+void TestKPNolvaApi::ordersPageSetsOrderCount()
+{
+    signIn();
+    m_env->isUsePeriodFilter = false;
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    APIFuture page = m_api->requestOrdersByPage(1);
+    QVERIFY(finishes(page));
+    int live = 0;
+    for (const QJsonValue& order : m_fake.data().orders)
+        live += order.toObject().value("deleted_at").isNull() ? 1 : 0;
+    QCOMPARE(m_env->allOrdersCount, live);
+    QCOMPARE(page.result().value("orders").toArray().size(), std::min(live, 20));
+    QCOMPARE(page.result().value("pagesCount").toInt(), (live + 19) / 20);
+    QCOMPARE(changed.size(), 1);
+
+    m_fake.setFault("GET", kOrders, FakeFault::answer(200, "[]"));
+    APIFuture odd = m_api->requestOrdersByPage(1);
+    QVERIFY(finishes(odd));
+    QCOMPARE(odd.result(), (QJsonObject{{"orders", QJsonArray()}, {"pagesCount", 0}}));
+    QCOMPARE(m_env->allOrdersCount, 0);
+}
+
+void TestKPNolvaApi::http2ByRequest_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QVariant>("http2");
+    QTest::newRow("domain configuration") << 0 << QVariant();
+    QTest::newRow("notification settings") << 1 << QVariant();
+    QTest::newRow("notification change") << 2 << QVariant();
+    QTest::newRow("order statuses") << 3 << QVariant();
+    QTest::newRow("client card") << 4 << QVariant(false);
+    QTest::newRow("orders page") << 5 << QVariant(false);
+    QTest::newRow("list pages") << 6 << QVariant(false);
+    QTest::newRow("refresh") << 7 << QVariant(false);
+}
+
+void TestKPNolvaApi::http2ByRequest()
+{
+    QFETCH(int, request);
+    QFETCH(QVariant, http2);
+    signIn();
+    m_api->clearSent();
+    APIFuture answer;
+    switch (request) {
+    case 0:
+        answer = m_api->requestDomenConfig();
+        break;
+    case 1:
+        answer = m_api->requestNolvaConfig();
+        break;
+    case 2:
+        answer = m_api->updateNolvaConfig({});
+        break;
+    case 3:
+        answer = m_api->requestOrderStatuses();
+        break;
+    case 4:
+        answer = m_api->requestClientInfo(1);
+        break;
+    case 5:
+        answer = m_api->requestOrdersByPage(1);
+        break;
+    case 6:
+        answer = m_api->requestWarehouses();
+        break;
+    default:
+        answer = m_api->requestRefreshToken();
+        break;
+    }
+    QVERIFY(finishes(answer));
+    QVERIFY(!m_api->sent().isEmpty());
+    for (const SentRequest& sent : m_api->sent())
+        QCOMPARE(sent.http2Allowed, http2);
+}
+
+void TestKPNolvaApi::pointsWithShiftsAndHalvesFailingApart()
+{
+    signIn();
+    selectPeriod();
+    m_env->periodStart = QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0));
+    m_env->periodEnd = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    APIFuture points = m_api->requestPoints();
+    QVERIFY(finishes(points));
+    QCOMPARE(points.result().value("points").toArray(), m_fake.data().points);
+    const QJsonArray shifts = points.result().value("shifts").toArray();
+    QCOMPARE(shifts.size(), 2 * m_fake.data().points.size());
+    QVERIFY(shifts.at(0).toObject().contains("paymentTypes"));
+    QCOMPARE(m_fake.requestsTo("/nolva/v1/points").value(0).url.query(),
+             QStringLiteral("sort=created_at"));
+
+    m_fake.failPage("/nolva/v1/points", 1);
+    APIFuture withoutPoints = m_api->requestPoints();
+    QVERIFY(finishes(withoutPoints));
+    QCOMPARE(withoutPoints.result().value("points").toArray(), QJsonArray());
+    QCOMPARE(withoutPoints.result().value("shifts").toArray().size(), shifts.size());
+}
+
+void TestKPNolvaApi::configurationAnswers()
+{
+    signIn();
+    APIFuture settings = m_api->requestNolvaConfig();
+    QVERIFY(finishes(settings));
+    QCOMPARE(settings.result(), (QJsonObject{{"items", m_fake.data().nolvaConfig}}));
+
+    m_fake.clearRequests();
+    APIFuture change = m_api->updateNolvaConfig(
+            {QJsonObject{{"key", "transactionStorageNotice"}, {"value", "0"}}});
+    QVERIFY(finishes(change));
+    QCOMPARE(m_fake.requests().value(0).method, QByteArray("PUT"));
+    QCOMPARE(m_fake.requests().value(0).body,
+             QByteArray(R"([{"key":"transactionStorageNotice","value":"0"}])"));
+    m_fake.clearRequests();
+    QVERIFY(finishes(m_api->updateNolvaConfig({})));
+    QCOMPARE(m_fake.requests().value(0).body, QByteArray("[]"));
+
+    APIFuture domain = m_api->requestDomenConfig();
+    QVERIFY(finishes(domain));
+    QCOMPARE(domain.result(), m_fake.data().domainConfig);
+
+    APIFuture statuses = m_api->requestOrderStatuses();
+    QVERIFY(finishes(statuses));
+    QCOMPARE(statuses.result(), (QJsonObject{{"statuses", m_fake.data().orderStatuses}}));
+    m_fake.setFault("GET", "/nolva/v1/order-statuses", FakeFault::answer(200, "{}"));
+    APIFuture none = m_api->requestOrderStatuses();
+    QVERIFY(finishes(none));
+    QCOMPARE(none.result(), (QJsonObject{{"statuses", QJsonArray()}}));
+}
+
+void TestKPNolvaApi::clientCardCarriesBonusProgramme()
+{
+    signIn();
+    const QJsonObject withProgramme = m_fake.data().clients.at(0).toObject();
+    APIFuture card = m_api->requestClientInfo(withProgramme.value("id").toInt());
+    QVERIFY(finishes(card));
+    QCOMPARE(card.result().value("uuid"), withProgramme.value("uuid"));
+    QCOMPARE(card.result().value("bonus_programm").toString(),
+             QStringLiteral("Бонусная программа"));
+    QCOMPARE(card.result().value("bonus_programm_percent").toInt(), 5);
+    QCOMPARE(card.result().value("is_bonus_programm_active").toBool(), true);
+
+    const QJsonObject without = m_fake.data().clients.at(3).toObject(); // no discount object
+    APIFuture plain = m_api->requestClientInfo(without.value("id").toInt());
+    QVERIFY(finishes(plain));
+    QCOMPARE(plain.result().value("bonus_programm").toString(), QString());
+    QCOMPARE(plain.result().value("bonus_programm_percent").toInt(), 0);
+    QCOMPARE(plain.result().value("is_bonus_programm_active").toBool(), false);
+}
+
+void TestKPNolvaApi::severalRequestsOnTwoPoolThreads()
+{
+    signIn();
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    // Every request finds the token expired, so each list task waits for a refresh too.
+    m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
+    m_env->isUsePeriodFilter = false;
+    QList<APIFuture> answers;
+    for (int i = 0; i < 3; ++i) {
+        answers.append(m_api->requestPoints());
+        answers.append(m_api->requestOrders());
+        answers.append(m_api->requestWareHousesRemainings());
+        answers.append(m_api->requestClientByPage(1));
+    }
+    for (const APIFuture& answer : answers)
+        QVERIFY(finishes(answer, 60000));
+    QCOMPARE(answers.at(0).result().value("points").toArray().size(), m_fake.data().points.size());
+    QVERIFY(!answers.at(1).result().value("orders").toArray().isEmpty());
+    QCOMPARE(answers.at(2).result().value("remainings").toArray().size(),
+             m_fake.data().remainings.size());
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestKPNolvaApi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kpnolvaapi.moc"

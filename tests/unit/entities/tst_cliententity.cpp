@@ -1,0 +1,177 @@
+#include "client.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+QJsonObject parse(const char* json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+class TestClientEntity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyObjectGivesDefaults();
+    void fillsEveryProperty();
+    void numbersAreReadStrictly_data();
+    void numbersAreReadStrictly();
+    void secondFillLeavesNothingBehind();
+    void validity_data();
+    void validity();
+    void copyIsUnselectedAssignmentKeepsSelection();
+};
+
+void TestClientEntity::emptyObjectGivesDefaults()
+{
+    Client client;
+    client.fromJson({});
+    QCOMPARE(client.id, 0);
+    QCOMPARE(client.uuid, QString());
+    QCOMPARE(client.phoneNumber, QString());
+    QCOMPARE(client.isActive, false);
+    QCOMPARE(client.isMale, false);
+    QCOMPARE(client.bonusBalance, 0);
+    QCOMPARE(client.totalSpent, 0);
+    QVERIFY(client.orders.isEmpty());
+    QVERIFY(!client.isValid());
+}
+
+void TestClientEntity::fillsEveryProperty()
+{
+    Client client;
+    client.fromJson(parse(R"({"id": 7, "uuid": "c-7", "card_number": "0042", "is_active": true,
+        "firstname": "Анна", "lastname": "Иванова", "patronymic": "Петровна",
+        "email": "a@example.org", "phone_number": "+79001234567", "date_birth": "1990-05-01",
+        "is_male": false, "bonus_balance": 350, "total_spent": 1250000,
+        "bonus_programm": "Постоянный", "bonus_programm_percent": 10,
+        "is_bonus_programm_active": true, "orders": [{"id": 1}]})"));
+    // Through the meta-object, as the client page reads them.
+    QCOMPARE(client.property("id").toInt(), 7);
+    QCOMPARE(client.property("uuid").toString(), QStringLiteral("c-7"));
+    QCOMPARE(client.property("cardNumber").toString(), QStringLiteral("0042"));
+    QCOMPARE(client.property("isActive").toBool(), true);
+    QCOMPARE(client.property("firstname").toString(), QStringLiteral("Анна"));
+    QCOMPARE(client.property("lastname").toString(), QStringLiteral("Иванова"));
+    QCOMPARE(client.property("patronymic").toString(), QStringLiteral("Петровна"));
+    QCOMPARE(client.property("email").toString(), QStringLiteral("a@example.org"));
+    QCOMPARE(client.property("phoneNumber").toString(), QStringLiteral("+79001234567"));
+    QCOMPARE(client.property("dateBirthday").toString(), QStringLiteral("1990-05-01"));
+    QCOMPARE(client.property("bonusBalance").toInt(), 350);
+    QCOMPARE(client.property("totalSpent").toInt(), 1250000);
+    QCOMPARE(client.property("bonusProgramm").toString(), QStringLiteral("Постоянный"));
+    QCOMPARE(client.property("bonusProgrammPercent").toInt(), 10);
+    QCOMPARE(client.property("isBonusProgrammActive").toBool(), true);
+    QCOMPARE(client.orders.size(), 1);
+    QVERIFY(client.isValid());
+}
+
+void TestClientEntity::numbersAreReadStrictly_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("phone");
+
+    QTest::newRow("whole numbers")
+            << QByteArray(R"({"id": 12, "bonus_programm_percent": 10})") << 12 << 10 << QString();
+    QTest::newRow("whole number written as a fraction")
+            << QByteArray(R"({"id": 12.0})") << 12 << 0 << QString();
+    QTest::newRow("fraction") << QByteArray(R"({"id": 12.5})") << 0 << 0 << QString();
+    QTest::newRow("digits as text")
+            << QByteArray(R"({"id": "12", "bonus_programm_percent": "10"})") << 0 << 0 << QString();
+    QTest::newRow("beyond int") << QByteArray(R"({"id": 3000000000})") << 0 << 0 << QString();
+    QTest::newRow("boolean and null")
+            << QByteArray(R"({"id": true, "bonus_programm_percent": null})") << 0 << 0 << QString();
+    QTest::newRow("phone as a number")
+            << QByteArray(R"({"phone_number": 79001234567})") << 0 << 0 << QString();
+    QTest::newRow("phone as text") << QByteArray(R"({"phone_number": "79001234567"})") << 0 << 0
+                                   << QStringLiteral("79001234567");
+}
+
+void TestClientEntity::numbersAreReadStrictly()
+{
+    QFETCH(QByteArray, json);
+    Client client;
+    client.fromJson(QJsonDocument::fromJson(json).object());
+    QTEST(client.id, "id");
+    QTEST(client.bonusProgrammPercent, "percent");
+    QTEST(client.phoneNumber, "phone");
+}
+
+void TestClientEntity::secondFillLeavesNothingBehind()
+{
+    Client client;
+    client.fromJson(parse(R"({"id": 3, "uuid": "u", "email": "e", "is_male": true,
+        "orders": [1, 2]})"));
+    client.fromJson(parse(R"({"id": 4})"));
+    QCOMPARE(client.id, 4);
+    QCOMPARE(client.uuid, QString());
+    QCOMPARE(client.email, QString());
+    QCOMPARE(client.isMale, false);
+    QVERIFY(client.orders.isEmpty());
+}
+
+void TestClientEntity::validity_data()
+{
+    QTest::addColumn<QString>("uuid");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("uuid, id 0") << QStringLiteral("u") << 0 << false;
+    QTest::newRow("no uuid, id 5") << QString() << 5 << false;
+    QTest::newRow("uuid, id 5") << QStringLiteral("u") << 5 << true;
+    QTest::newRow("uuid, negative id") << QStringLiteral("u") << -1 << false;
+}
+
+void TestClientEntity::validity()
+{
+    QFETCH(QString, uuid);
+    QFETCH(int, id);
+    Client client;
+    client.uuid = uuid;
+    client.id = id;
+    QTEST(client.isValid(), "valid");
+}
+
+void TestClientEntity::copyIsUnselectedAssignmentKeepsSelection()
+{
+    QObject owner;
+    Client selected(&owner);
+    selected.fromJson(parse(R"({"id": 5, "uuid": "a", "firstname": "A"})"));
+    selected.isSelected = true;
+
+    const Client copy(selected);
+    QCOMPARE(copy.isSelected, false);
+    QCOMPARE(copy.parent(), nullptr);
+    QCOMPARE(copy.id, 5);
+    QCOMPARE(copy.firstname, QStringLiteral("A"));
+
+    Client other;
+    other.fromJson(parse(R"({"id": 6, "uuid": "b", "firstname": "B"})"));
+    selected = other;
+    QCOMPARE(selected.isSelected, true);
+    QCOMPARE(selected.parent(), &owner);
+    QCOMPARE(selected.id, 6);
+    QCOMPARE(selected.firstname, QStringLiteral("B"));
+
+    QList<Client> rows;
+    rows.append(selected);
+    QCOMPARE(rows.first().isSelected, false);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestClientEntity test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cliententity.moc"

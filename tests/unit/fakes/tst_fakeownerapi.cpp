@@ -1,0 +1,128 @@
+#include "fakeownerapi.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+// The fake stands in for the service in every other test and in the demo, so what it serves
+// must hold together: figures that match the orders, and no answer for hosts it does not own.
+class TestFakeOwnerApi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void answersOnlyTenantsOfTheFixedHost_data();
+    void answersOnlyTenantsOfTheFixedHost();
+    void otherServicesShareTheServer();
+    void shiftFiguresMatchTheirOrders();
+    void dataHoldsTheHardCases();
+
+private:
+    int statusOf(const QUrl& url);
+
+    FakeOwnerApi m_fake;
+    QNetworkAccessManager m_manager;
+};
+
+void TestFakeOwnerApi::initTestCase()
+{
+    QVERIFY(m_fake.listen());
+    TestEnvironment::useProxy(m_fake.port());
+}
+
+int TestFakeOwnerApi::statusOf(const QUrl& url)
+{
+    QNetworkReply* reply = m_manager.get(QNetworkRequest(url));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(5000))
+        return -1;
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void TestFakeOwnerApi::answersOnlyTenantsOfTheFixedHost_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("status");
+    QTest::newRow("tenant, no token") << "http://cafe.pos.example.net/nolva/v1/points" << 401;
+    QTest::newRow("unknown tenant") << "http://nobody.pos.example.net/nolva/v1/points" << 404;
+    QTest::newRow("other host") << "http://evil.example.com/nolva/v1/points" << 404;
+    QTest::newRow("look-alike host")
+            << "http://cafe.pos.example.net.evil.com/nolva/v1/points" << 404;
+}
+
+void TestFakeOwnerApi::answersOnlyTenantsOfTheFixedHost()
+{
+    QFETCH(QString, url);
+    QFETCH(int, status);
+    QCOMPARE(statusOf(QUrl(url)), status);
+}
+
+void TestFakeOwnerApi::otherServicesShareTheServer()
+{
+    m_fake.routeJson("GET", QStringLiteral("/api/ping"), QJsonObject{{"pong", true}});
+    QCOMPARE(statusOf(QUrl(QStringLiteral("http://ai.example.net/api/ping"))), 200);
+}
+
+void TestFakeOwnerApi::shiftFiguresMatchTheirOrders()
+{
+    const FakeOwnerData data = FakeOwnerData::small();
+    QCOMPARE(data.shifts.size(), 12);
+    for (const QJsonValue& shiftValue : data.shifts) {
+        const QJsonObject shift = shiftValue.toObject();
+        qint64 paid = 0;
+        int orders = 0;
+        for (const QJsonValue& orderValue : data.orders) {
+            const QJsonObject order = orderValue.toObject();
+            if (order.value("shift_uuid") != shift.value("uuid")
+                || !order.value("deleted_at").isNull())
+                continue;
+            ++orders;
+            for (const QJsonValue& receipt : order.value("receipts").toArray()) {
+                for (const QJsonValue& p : receipt.toObject().value("receiptPayments").toArray()) {
+                    const QJsonObject payment = p.toObject();
+                    const QString type =
+                            payment.value("paymentType").toObject().value("type").toString();
+                    if (payment.value("deleted_at").isNull()
+                        && (type == "cash" || type == "cashless"))
+                        paid += payment.value("amount").toInteger();
+                }
+            }
+        }
+        QCOMPARE(shift.value("revenueAndProfit").toObject().value("revenue").toInteger(), paid);
+        QCOMPARE(shift.value("ordersCount").toObject().value("all").toInt(), orders);
+    }
+}
+
+void TestFakeOwnerApi::dataHoldsTheHardCases()
+{
+    const QByteArray orders = QJsonDocument(FakeOwnerData::small().orders).toJson();
+    QVERIFY(orders.contains(R"("type": "return")"));
+    QVERIFY(orders.contains(R"("type": "bonus")"));
+    QVERIFY(orders.contains(R"("type": "cashless")"));
+    QVERIFY(orders.contains(R"("type": "cash")"));
+    QVERIFY(orders.contains(R"("closed_at": null)")); // open orders of the open shifts
+    int deletedOrders = 0;
+    for (const QJsonValue& order : FakeOwnerData::small().orders)
+        deletedOrders += order.toObject().value("deleted_at").isString() ? 1 : 0;
+    QVERIFY(deletedOrders > 0);
+    QVERIFY(QRegularExpression(QStringLiteral("\"deleted_at\": \"\\d{4}"))
+                    .match(QString::fromUtf8(orders))
+                    .hasMatch());
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestFakeOwnerApi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fakeownerapi.moc"

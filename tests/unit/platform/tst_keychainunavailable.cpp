@@ -1,0 +1,59 @@
+#include "keychaincredentialstore.h"
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// No keychain service answers: passwords live for the run only, nothing lands on disk.
+class TestKeychainUnavailable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passwordsStayInMemoryWithAWarning();
+};
+
+void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
+{
+    const QRegularExpression warning(QStringLiteral("^No keychain service is available"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    KeychainCredentialStore store;
+    store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
+                        QStringLiteral("s3cret"));
+    QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
+             QStringLiteral("s3cret"));
+    // Let the failed write finish and report.
+    QTest::qWait(200);
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    KeychainCredentialStore fresh;
+    QCOMPARE(fresh.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
+             QString());
+
+    // Nothing fell back to a file in the home or settings folders.
+    for (const QString& root : {QDir::homePath(), TestEnvironment::settingsDir()}) {
+        QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.size() < 1 << 20 && file.open(QIODevice::ReadOnly))
+                QVERIFY2(!file.readAll().contains("s3cret"), qPrintable(file.fileName()));
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    // A bus address that leads nowhere: the keychain fails at once instead of autolaunching.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kp4-no-bus");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestKeychainUnavailable test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keychainunavailable.moc"
