@@ -153,6 +153,7 @@ private:
     void activate();
     void waitIdle();
     void drain();
+    void attachSmallFile(const QString& name, const QByteArray& content);
     void runOnce(const QString& text = QStringLiteral("Покажи выручку"));
     QList<RecordedRequest> requests(const QByteArray& method, const QString& path) const;
     QString startAnswerRunId() const;
@@ -227,6 +228,18 @@ void TestAiChatController::drain()
         QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 10000);
         QTest::qWait(20);
     }
+}
+
+// Writes a file, attaches it and waits until its upload is pending for the next message.
+void TestAiChatController::attachSmallFile(const QString& name, const QByteArray& content)
+{
+    QFile file(m_files.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const qsizetype before = m_chat->pendingAttachments().size();
+    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
+    QTRY_COMPARE(m_chat->pendingAttachments().size(), before + 1);
 }
 
 void TestAiChatController::waitIdle()
@@ -554,7 +567,8 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     const QString runId = m_ai->lastRunId();
     QCOMPARE(describeTranscript(*m_chat->messages()),
              (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
-                          "assistant|Сегодня выручка составила **48 250 ₽**, это на 12% "
+                          "assistant|Сегодня выручка составила **48 250 ₽**, это на "
+                          "12% "
                           "больше, "
                           "чем неделю назад.|run="
                                   + runId + "|sources=1"}));
@@ -616,12 +630,7 @@ void TestAiChatController::steeringARunningRun()
     QCOMPARE(QSettings().value(kSettingsRunConversation).toString(),
              m_chat->currentConversationId());
 
-    QFile file(m_files.filePath(QStringLiteral("steer.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    attachSmallFile(QStringLiteral("steer.txt"), "x");
 
     const int rows = m_chat->messages()->rowCount();
     m_chat->sendMessage(QStringLiteral("  и за вчера  "));
@@ -1140,12 +1149,7 @@ void TestAiChatController::onlyLocalFilesAreAttached()
 void TestAiChatController::removeAttachmentOutOfRangeChangesNothing()
 {
     activate();
-    QFile file(m_files.filePath(QStringLiteral("a.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("a");
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    attachSmallFile(QStringLiteral("a.txt"), "a");
     QSignalSpy changed(m_chat.get(), &AiChatController::pendingAttachmentsChanged);
     m_chat->removeAttachment(-1);
     m_chat->removeAttachment(1);
@@ -1158,12 +1162,7 @@ void TestAiChatController::removeAttachmentOutOfRangeChangesNothing()
 void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
 {
     activate();
-    QFile file(m_files.filePath(QStringLiteral("b.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("b");
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    attachSmallFile(QStringLiteral("b.txt"), "b");
 
     m_ai->setConversationLimit(0);
     m_chat->sendMessage(QStringLiteral("Посмотри файл"));
@@ -1321,12 +1320,7 @@ void TestAiChatController::refusedFeedbackChangesNothing()
 void TestAiChatController::generatedFileOpensItsWebLink()
 {
     activate();
-    QFile file(m_files.filePath(QStringLiteral("c.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("c");
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    attachSmallFile(QStringLiteral("c.txt"), "c");
     const QString fileId = m_chat->pendingAttachments().first().toMap().value("fileId").toString();
     QJsonObject fileEvent{{"fileId", fileId}, {"name", "итог.xlsx"}};
     m_ai->setRunScript({{QStringLiteral("file"), fileEvent}, aiEvent("done")});
