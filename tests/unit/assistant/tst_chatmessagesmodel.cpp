@@ -40,6 +40,7 @@ private slots:
     void streamingTextGrowsOneRow();
     void textAfterAFinishedAnswerOpensANewRow();
     void emptyTextAddsNothing();
+    void answersAreShownWithoutRawHtml();
     void truncateLastText_data();
     void truncateLastText();
     void truncateLeavesAToolRowAlone();
@@ -116,6 +117,15 @@ void TestChatMessagesModel::emptyTextAddsNothing()
     m_model->appendToLastText(QString());
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->trailingTextLength(), 0);
+}
+
+void TestChatMessagesModel::answersAreShownWithoutRawHtml()
+{
+    m_model->appendUser(QStringLiteral("<b>я</b>"), {});
+    m_model->appendToLastText(QStringLiteral("<b>x</b>"));
+    QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), QStringLiteral("<b>я</b>"));
+    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(), QStringLiteral("\\<b>x\\</b>"));
+    QCOMPARE(m_model->trailingTextLength(), 8);
 }
 
 void TestChatMessagesModel::truncateLastText_data()
