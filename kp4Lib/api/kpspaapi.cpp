@@ -85,7 +85,10 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                 })
                 .onFailed([](const KPException& e) {
                     qCCritical(lcApi) << "KPSpaApi::requestWriteOffsByPage" << e.message();
-                    return writeOffPage({}, 0);
+                    // The empty page ends the load; the text tells the list it is incomplete.
+                    QJsonObject page = writeOffPage({}, 0);
+                    page.insert(QStringLiteral("error"), e.message());
+                    return page;
                 });
     });
 }

@@ -5,6 +5,7 @@
 #include "appmetricapushbridge.h"
 #include "client.h"
 #include "filtersmodel.h"
+#include "ordermodel.h"
 
 #include <QJSEngine>
 
@@ -15,6 +16,7 @@ AppCore::AppCore(QObject* parent)
     , env(new AppEnv)
     , client(new Client)
     , nolvaApi(env)
+    , apiHandler(env)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))
@@ -28,6 +30,10 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
+    for (OrderModel* orders : {env->orderModel, env->clientOrderModel}) {
+        orders->setApiPtr(&nolvaApi);
+        orders->setApiHandlerPtr(&apiHandler);
+    }
 }
 
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
 #include "kpspaapi.h"
 
 #include <QObject>
@@ -66,6 +67,7 @@ public:
     KPSpaApi spaApi;
 
 private:
+    KPNolvApiHandler apiHandler;
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;

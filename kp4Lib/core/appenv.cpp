@@ -1,5 +1,18 @@
 #include "appenv.h"
 
+#include "categorymodel.h"
+#include "filterremainsmodel.h"
+#include "filtertransactionsmodel.h"
+#include "filterwarehousemodel.h"
+#include "filterwriteoffmodel.h"
+#include "filteredcategorymodel.h"
+#include "goodscategoriesmodel.h"
+#include "goodsmodel.h"
+#include "remainsmodel.h"
+#include "transactionmodel.h"
+#include "warehousemodel.h"
+#include "writeoffmodel.h"
+
 #include "corelog.h"
 #include "credentialstore.h"
 #include "filteredordersmodel.h"
@@ -62,9 +75,12 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     loadPasswords();
 }
 
-// Nothing destroys this object in the application; tests do.
+// In the application nothing deletes this object; tests do, and the models go with it, views
+// before the lists they sit on.
 AppEnv::~AppEnv()
 {
+    while (!m_models.isEmpty())
+        delete m_models.takeLast();
     delete point;
     delete business;
 }
@@ -72,24 +88,37 @@ AppEnv::~AppEnv()
 void AppEnv::createModels()
 {
     // Each list model issue adds its instance here, in the order of the property block.
-    pointModel = new PointModel;
-    filteredPointsModel = new FilteredPointsModel(pointModel);
+    pointModel = own(new PointModel);
+    filteredPointsModel = own(new FilteredPointsModel(pointModel));
+    transactionModel = own(new TransactionModel);
+    filterTransactionModel = own(new FilterTransactionsModel(transactionModel));
+    warehouseModel = own(new WarehouseModel);
+    filterWarehouseModel = own(new FilterWarehouseModel(warehouseModel));
 
-    orderModel = new OrderModel;
+    orderModel = own(new OrderModel);
     orderModel->setEnv(this);
-    clientOrderModel = new OrderModel;
+    clientOrderModel = own(new OrderModel);
     clientOrderModel->setEnv(this);
-    orderStatusesModel = new OrderStatusesModel;
+    orderStatusesModel = own(new OrderStatusesModel);
 
-    paymentStatusFilterModel = new PaymentStatusFilterModel;
-    paymentMethodFilterModel = new PaymentMethodFilterModel;
-    sourceTypeFilterModel = new SourceTypeFilterModel;
+    paymentStatusFilterModel = own(new PaymentStatusFilterModel);
+    paymentMethodFilterModel = own(new PaymentMethodFilterModel);
+    sourceTypeFilterModel = own(new SourceTypeFilterModel);
 
-    filteredOrdersModel = new FilteredOrdersModel(orderModel);
-    serviceOrderModel = new FilteredOrdersModel(orderModel);
+    filteredOrdersModel = own(new FilteredOrdersModel(orderModel));
+    serviceOrderModel = own(new FilteredOrdersModel(orderModel));
 
-    shiftModel = new ShiftModel;
-    filterShiftModel = new FilterShiftModel(shiftModel, pointModel);
+    categoryModel = own(new CategoryModel);
+    filteredCategoryModel = own(new FilteredCategoryModel(categoryModel));
+    goodsCategoriesModel = own(new GoodsCategoriesModel);
+    goodsModel = own(new GoodsModel);
+    remainsModel = own(new RemainsModel);
+    filterRemainsModel = own(new FilterRemainsModel(remainsModel));
+    writeOffModel = own(new WriteOffModel);
+    filterWriteOffModel = own(new FilterWriteOffModel(writeOffModel));
+
+    shiftModel = own(new ShiftModel);
+    filterShiftModel = own(new FilterShiftModel(shiftModel, pointModel));
 }
 
 void AppEnv::loadSettings()

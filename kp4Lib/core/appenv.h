@@ -22,12 +22,36 @@
 #include <QtQml/qqmlregistration.h>
 
 class CredentialStore;
+class CategoryModel;
+class FilterRemainsModel;
+class FilterTransactionsModel;
+class FilterWarehouseModel;
+class FilterWriteOffModel;
+class FilteredCategoryModel;
 class FilteredOrdersModel;
+class GoodsCategoriesModel;
+class GoodsModel;
 class OrderModel;
 class OrderStatusesModel;
+class RemainsModel;
+class TransactionModel;
+class WarehouseModel;
+class WriteOffModel;
+Q_MOC_INCLUDE("categorymodel.h")
+Q_MOC_INCLUDE("filteredcategorymodel.h")
 Q_MOC_INCLUDE("filteredordersmodel.h")
+Q_MOC_INCLUDE("filterremainsmodel.h")
+Q_MOC_INCLUDE("filtertransactionsmodel.h")
+Q_MOC_INCLUDE("filterwarehousemodel.h")
+Q_MOC_INCLUDE("filterwriteoffmodel.h")
+Q_MOC_INCLUDE("goodscategoriesmodel.h")
+Q_MOC_INCLUDE("goodsmodel.h")
 Q_MOC_INCLUDE("ordermodel.h")
 Q_MOC_INCLUDE("orderstatusesmodel.h")
+Q_MOC_INCLUDE("remainsmodel.h")
+Q_MOC_INCLUDE("transactionmodel.h")
+Q_MOC_INCLUDE("warehousemodel.h")
+Q_MOC_INCLUDE("writeoffmodel.h")
 
 // The state of the signed-in account: credentials, display settings, saved accounts, the
 // current selection with its captions, the figures the analytics fill, the loading flags and the
@@ -98,12 +122,16 @@ class AppEnv : public QObject
     Q_PROPERTY(FilteredPointsModel* filteredPointsModel MEMBER filteredPointsModel CONSTANT)
 
     // transactionModel (TransactionModel)
+    Q_PROPERTY(TransactionModel* transactionModel MEMBER transactionModel CONSTANT)
 
     // filterTransactionModel (over transactionModel)
+    Q_PROPERTY(FilterTransactionsModel* filterTransactionModel MEMBER filterTransactionModel CONSTANT)
 
     // warehouseModel (WarehouseModel)
+    Q_PROPERTY(WarehouseModel* warehouseModel MEMBER warehouseModel CONSTANT)
 
     // filterWarehouseModel (FilterWarehouseModel over warehouseModel)
+    Q_PROPERTY(FilterWarehouseModel* filterWarehouseModel MEMBER filterWarehouseModel CONSTANT)
 
     // orderModel (OrderModel)
     Q_PROPERTY(OrderModel* orderModel MEMBER orderModel CONSTANT)
@@ -132,20 +160,28 @@ class AppEnv : public QObject
     Q_PROPERTY(FilteredOrdersModel* serviceOrderModel MEMBER serviceOrderModel CONSTANT)
 
     // categoryModel (CategoryModel)
+    Q_PROPERTY(CategoryModel* categoryModel MEMBER categoryModel CONSTANT)
 
     // filteredCategoryModel (FilteredCategoryModel over categoryModel)
+    Q_PROPERTY(FilteredCategoryModel* filteredCategoryModel MEMBER filteredCategoryModel CONSTANT)
 
     // goodsCategoriesModel (GoodsCategoriesModel)
+    Q_PROPERTY(GoodsCategoriesModel* goodsCategoriesModel MEMBER goodsCategoriesModel CONSTANT)
 
     // goodsModel (GoodsModel)
+    Q_PROPERTY(GoodsModel* goodsModel MEMBER goodsModel CONSTANT)
 
     // remainsModel (RemainsModel)
+    Q_PROPERTY(RemainsModel* remainsModel MEMBER remainsModel CONSTANT)
 
     // filterRemainsModel (FilterRemainsModel over remainsModel)
+    Q_PROPERTY(FilterRemainsModel* filterRemainsModel MEMBER filterRemainsModel CONSTANT)
 
     // writeOffModel (WriteOffModel)
+    Q_PROPERTY(WriteOffModel* writeOffModel MEMBER writeOffModel CONSTANT)
 
     // filterWriteOffModel (FilterWriteOffModel over writeOffModel)
+    Q_PROPERTY(FilterWriteOffModel* filterWriteOffModel MEMBER filterWriteOffModel CONSTANT)
 
     // shiftModel (ShiftModel)
     Q_PROPERTY(ShiftModel* shiftModel MEMBER shiftModel CONSTANT)
@@ -249,12 +285,16 @@ public:
     FilteredPointsModel* filteredPointsModel = nullptr;
 
     // transactionModel
+    TransactionModel* transactionModel = nullptr;
 
     // filterTransactionModel
+    FilterTransactionsModel* filterTransactionModel = nullptr;
 
     // warehouseModel
+    WarehouseModel* warehouseModel = nullptr;
 
     // filterWarehouseModel
+    FilterWarehouseModel* filterWarehouseModel = nullptr;
 
     // orderModel
     OrderModel* orderModel = nullptr;
@@ -281,20 +321,28 @@ public:
     FilteredOrdersModel* serviceOrderModel = nullptr;
 
     // categoryModel
+    CategoryModel* categoryModel = nullptr;
 
     // filteredCategoryModel
+    FilteredCategoryModel* filteredCategoryModel = nullptr;
 
     // goodsCategoriesModel
+    GoodsCategoriesModel* goodsCategoriesModel = nullptr;
 
     // goodsModel
+    GoodsModel* goodsModel = nullptr;
 
     // remainsModel
+    RemainsModel* remainsModel = nullptr;
 
     // filterRemainsModel
+    FilterRemainsModel* filterRemainsModel = nullptr;
 
     // writeOffModel
+    WriteOffModel* writeOffModel = nullptr;
 
     // filterWriteOffModel
+    FilterWriteOffModel* filterWriteOffModel = nullptr;
 
     // shiftModel
     ShiftModel* shiftModel = nullptr;
@@ -330,6 +378,13 @@ signals:
 
 private:
     void createModels();
+    // Keeps a model this object created so the destructor can release it.
+    template<typename Model>
+    Model* own(Model* model)
+    {
+        m_models.append(model);
+        return model;
+    }
     void loadSettings();
     void loadPasswords();
     void writeCredential(const QString& accountDomain, const QString& accountUsername,
@@ -338,6 +393,7 @@ private:
     void writeAccountsArray();
 
     CredentialStore* m_credentials;
+    QList<QObject*> m_models;
     // The passwords this object knows to be in the credential store, by domain and user name:
     // what it read at start and what it wrote since. A credential that no account claims any
     // more is removed by `save`.

@@ -69,6 +69,11 @@ QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path
     return current;
 }
 
+bool isDeleted(const QJsonObject& object)
+{
+    return !toText(object.value(QLatin1String("deleted_at"))).isEmpty();
+}
+
 QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
 {
     const QString text = toText(value);

@@ -28,6 +28,9 @@ QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path
 // Local time in the given pattern; text that does not match (or no text) gives a null value.
 QDateTime toDateTime(const QJsonValue& value, const QString& pattern);
 
+// "deleted_at" read as text and non-empty: the object counts nowhere any more.
+bool isDeleted(const QJsonObject& object);
+
 // Owner-API date-time pattern ("2024-03-01 18:05:00").
 inline QString dateTimePattern()
 {

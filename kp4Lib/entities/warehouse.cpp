@@ -16,7 +16,7 @@ void Warehouse::fromJson(const QJsonObject& json)
     pointId = toInt(json.value(QLatin1String("point_id")));
     isActive = toBool(json.value(QLatin1String("is_active")));
     name = toText(json.value(QLatin1String("name")));
-    totalAmount = toInt(json.value(QLatin1String("total_amount")));
+    totalAmount = toInt64(json.value(QLatin1String("total_amount")));
     pointUuid = toText(at(json, {"point", "uuid"}));
 }
 
@@ -28,7 +28,7 @@ QJsonObject Warehouse::toJson() const
             {QStringLiteral("point_id"), pointId},
             {QStringLiteral("is_active"), isActive},
             {QStringLiteral("name"), name},
-            {QStringLiteral("total_amount"), totalAmount},
+            {QStringLiteral("total_amount"), double(totalAmount)},
             {QStringLiteral("point_uuid"), pointUuid},
     };
 }

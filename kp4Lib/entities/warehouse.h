@@ -21,6 +21,6 @@ public:
     bool isActive = false;
     QString name;
     // Value of the stock, kopecks.
-    int totalAmount = 0;
+    qint64 totalAmount = 0;
     QString pointUuid;
 };

@@ -22,11 +22,13 @@ bool FilteredOrdersModel::Filters::operator==(const Filters& other) const
            && userIds == other.userIds && clientUuids == other.clientUuids;
 }
 
-void FilteredOrdersModel::apply(const Filters& filters, bool isInvalidate)
+void FilteredOrdersModel::change(const std::function<void(Filters&)>& edit, bool isInvalidate)
 {
+    Filters filters = m_filters;
+    edit(filters);
     if (filters == m_filters && !(isInvalidate && m_invalidationPending))
         return;
-    m_filters = filters;
+    m_filters = std::move(filters);
     m_invalidationPending = !isInvalidate;
     if (isInvalidate)
         invalidateFilter();
@@ -52,9 +54,7 @@ QString FilteredOrdersModel::paymentStatusFilterKey(bool isCanceled, bool isRetu
 
 void FilteredOrdersModel::filterByPointUuids(const QStringList& pointUuids, bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.pointUuids = pointUuids;
-    apply(filters, isInvalidate);
+    change([&](Filters& f) { f.pointUuids = pointUuids; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterByAllBusiness(bool isInvalidate)
@@ -64,84 +64,80 @@ void FilteredOrdersModel::filterByAllBusiness(bool isInvalidate)
 
 void FilteredOrdersModel::filterByPaymentStatuses(const QStringList& filters, bool isInvalidate)
 {
-    Filters next = m_filters;
-    next.paymentStatuses = filters;
-    apply(next, isInvalidate);
+    change([&](Filters& f) { f.paymentStatuses = filters; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterByPaymentMethods(const QStringList& filters, bool isInvalidate)
 {
-    Filters next = m_filters;
-    next.paymentMethods = filters;
-    apply(next, isInvalidate);
+    change([&](Filters& f) { f.paymentMethods = filters; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterBySourceTypes(const QStringList& filters, bool isInvalidate)
 {
-    Filters next = m_filters;
-    next.sourceTypes = filters;
-    apply(next, isInvalidate);
+    change([&](Filters& f) { f.sourceTypes = filters; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterByOrderAmount(int minAmount, int maxAmount, bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.amountFilterOn = true;
-    filters.minAmount = minAmount;
-    filters.maxAmount = maxAmount;
-    apply(filters, isInvalidate);
+    change(
+            [&](Filters& f) {
+                f.amountFilterOn = true;
+                f.minAmount = minAmount;
+                f.maxAmount = maxAmount;
+            },
+            isInvalidate);
 }
 
 void FilteredOrdersModel::resetOrderAmountFilter(bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.amountFilterOn = false;
-    filters.minAmount = 0;
-    filters.maxAmount = 0;
-    apply(filters, isInvalidate);
+    change(
+            [](Filters& f) {
+                f.amountFilterOn = false;
+                f.minAmount = 0;
+                f.maxAmount = 0;
+            },
+            isInvalidate);
 }
 
 // The period and the shifts exclude each other.
 void FilteredOrdersModel::filterByPeriod(const QDateTime& start, const QDateTime& end,
                                          bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.periodFilterOn = true;
-    filters.shiftUuids.clear();
-    filters.periodStart = start;
-    filters.periodEnd = end;
-    apply(filters, isInvalidate);
+    change(
+            [&](Filters& f) {
+                f.periodFilterOn = true;
+                f.shiftUuids.clear();
+                f.periodStart = start;
+                f.periodEnd = end;
+            },
+            isInvalidate);
 }
 
 void FilteredOrdersModel::filterByShiftUuids(const QStringList& uuids, bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.shiftUuids = uuids;
-    filters.periodStart = {};
-    filters.periodEnd = {};
-    filters.periodFilterOn = false;
-    apply(filters, isInvalidate);
+    change(
+            [&](Filters& f) {
+                f.shiftUuids = uuids;
+                f.periodStart = {};
+                f.periodEnd = {};
+                f.periodFilterOn = false;
+            },
+            isInvalidate);
 }
 
 void FilteredOrdersModel::filterByUserIds(const QList<int>& ids, bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.userIds = ids;
-    apply(filters, isInvalidate);
+    change([&](Filters& f) { f.userIds = ids; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterByClientUuids(const QStringList& uuids, bool isInvalidate)
 {
-    Filters filters = m_filters;
-    filters.clientUuids = uuids;
-    apply(filters, isInvalidate);
+    change([&](Filters& f) { f.clientUuids = uuids; }, isInvalidate);
 }
 
 void FilteredOrdersModel::filterBySearch(const QString& name)
 {
-    Filters filters = m_filters;
-    filters.search = name;
-    apply(filters, true);
+    change([&](Filters& f) { f.search = name; }, true);
 }
 
 bool FilteredOrdersModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Order;
 class OrderModel;
 
@@ -60,8 +62,9 @@ private:
         bool operator==(const Filters& other) const;
     };
 
-    // Stores the changed filters; re-filters at once when asked to and something changed.
-    void apply(const Filters& filters, bool isInvalidate);
+    // Edits a copy of the filters and keeps it; re-filters at once when asked to and something
+    // changed (or an earlier change still waits for it).
+    void change(const std::function<void(Filters&)>& edit, bool isInvalidate);
     bool passesPayment(const Order& order) const;
     bool passesSearch(const Order& order) const;
     bool passesTime(const Order& order) const;

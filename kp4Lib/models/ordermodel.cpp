@@ -1,6 +1,8 @@
 #include "ordermodel.h"
 
 #include "kpexception.h"
+#include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
 #include "order.h"
 
 #include <QJSEngine>
@@ -195,6 +197,20 @@ QJsonArray OrderModel::ordersByClientUuid(const QString& clientUuid) const
             orders.append(order->toJson());
     }
     return orders;
+}
+
+void OrderModel::setApiPtr(KPNolvaApi* api)
+{
+    if (api)
+        setPageRequest([api](int page) { return api->requestOrdersByPage(page); });
+}
+
+void OrderModel::setApiHandlerPtr(const KPNolvApiHandler* handler)
+{
+    if (handler)
+        setPageFlattener([handler](const QJsonObject& answer) {
+            return handler->getOrdersPageInfo(answer);
+        });
 }
 
 void OrderModel::setPageRequest(PageRequest request)

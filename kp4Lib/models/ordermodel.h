@@ -13,6 +13,8 @@
 #include <functional>
 
 class AppEnv;
+class KPNolvApiHandler;
+class KPNolvaApi;
 class Order;
 
 // The orders of a selection (or of one guest), one `Order` per row, read page by page. Page 1
@@ -84,6 +86,10 @@ public:
     void resetModel();
     Order* byUuid(const QString& uuid) const;
 
+    // The client that loadNextPage asks; not owned. A null client is ignored.
+    void setApiPtr(KPNolvaApi* api);
+    // The handler that flattens the pages loadNextPage fetches; not owned. Null is ignored.
+    void setApiHandlerPtr(const KPNolvApiHandler* handler);
     void setPageRequest(PageRequest request);
     void setPageFlattener(PageFlattener flatten);
     // Where the detail rows take the currency label and the theme from.

@@ -1,5 +1,6 @@
 #include "pointmodel.h"
 
+#include "figuressum.h"
 #include "point.h"
 
 #include <QDateTime>
@@ -26,25 +27,6 @@ QHash<QString, QJsonObject> openShiftsByPoint(const QJsonArray& shifts)
             open.insert(point, shift);
     }
     return open;
-}
-
-void addFigures(Point& sum, const Point& row)
-{
-    sum.tableAll += row.tableAll;
-    sum.tableBusy += row.tableBusy;
-    sum.openOrders += row.openOrders;
-    sum.guests += row.guests;
-    sum.receipts += row.receipts;
-    sum.discountSum += row.discountSum;
-    sum.profit += row.profit;
-    sum.revenue += row.revenue;
-    sum.replenishmentPointsSum += row.replenishmentPointsSum;
-    sum.expensePointsSum += row.expensePointsSum;
-    sum.awaitingProfit += row.awaitingProfit;
-    // Summed as the business figures sum it, so the chosen points and the whole business
-    // show the same kind of figure.
-    sum.foodCost += row.foodCost;
-    sum.paymentTypes = Point::mergePaymentTypes(sum.paymentTypes, row.paymentTypes);
 }
 
 } // namespace
@@ -209,9 +191,10 @@ QList<QString> PointModel::getSelectedPointUuids() const
 Point* PointModel::resultPointBySelectedUuids(const QList<QString>&) const
 {
     auto* sum = new Point;
+    FiguresSum figures(*sum);
     for (int row : selectedRows())
-        addFigures(*sum, *m_rows.at(row));
-    sum->avgReceipt = sum->receipts > 0 ? int(sum->revenue / sum->receipts) : 0;
+        figures.add(*m_rows.at(row));
+    figures.finish();
     return sum;
 }
 

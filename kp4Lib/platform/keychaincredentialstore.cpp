@@ -27,6 +27,8 @@ QString KeychainCredentialStore::readPassword(const QString& domain, const QStri
     const auto known = m_known.constFind(key);
     if (known != m_known.constEnd())
         return *known;
+    if (m_unavailable)
+        return {};
 
     struct Result
     {
@@ -38,23 +40,20 @@ QString KeychainCredentialStore::readPassword(const QString& domain, const QStri
     job->setKey(key);
     QEventLoop loop;
     QObject::connect(job, &QKeychain::Job::finished, &loop,
-                     [this, result, &loop](QKeychain::Job* j) {
-                         auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
+                     [this, result, &loop](QKeychain::Job* finished) {
+                         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
                          result->done = true;
                          if (read->error() == QKeychain::NoError)
                              result->password = read->textData();
                          else if (read->error() != QKeychain::EntryNotFound)
-                             warnUnavailable(read);
+                             markUnavailable(read->errorString());
                          loop.quit();
                      });
     start(job);
     QTimer::singleShot(readTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    if (!result->done) {
-        qCWarning(lcPlatform) << "The keychain did not answer in time; the password of an"
-                                 " account stays unknown for this run";
-        return {};
-    }
+    if (!result->done)
+        markUnavailable(QStringLiteral("no answer within %1 ms").arg(readTimeoutMs));
     m_known.insert(key, result->password);
     return result->password;
 }
@@ -64,12 +63,14 @@ void KeychainCredentialStore::writePassword(const QString& domain, const QString
 {
     const QString key = entryKey(domain, username);
     m_known.insert(key, password);
+    if (m_unavailable)
+        return;
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(password);
-    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* j) {
-        if (j->error() != QKeychain::NoError)
-            warnUnavailable(j);
+    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* finished) {
+        if (finished->error() != QKeychain::NoError)
+            markUnavailable(finished->errorString());
     });
     start(job);
 }
@@ -78,11 +79,14 @@ void KeychainCredentialStore::removePassword(const QString& domain, const QStrin
 {
     const QString key = entryKey(domain, username);
     m_known.insert(key, QString());
+    if (m_unavailable)
+        return;
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* j) {
-        if (j->error() != QKeychain::NoError && j->error() != QKeychain::EntryNotFound)
-            warnUnavailable(j);
+    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* finished) {
+        if (finished->error() != QKeychain::NoError
+            && finished->error() != QKeychain::EntryNotFound)
+            markUnavailable(finished->errorString());
     });
     start(job);
 }
@@ -94,11 +98,14 @@ void KeychainCredentialStore::start(QKeychain::Job* job)
     job->start();
 }
 
-void KeychainCredentialStore::warnUnavailable(const QKeychain::Job* job)
+// One failure is enough to stop asking for the rest of the run: a keychain that is missing
+// or does not answer would otherwise hold up every read at start by the full time-out.
+void KeychainCredentialStore::markUnavailable(const QString& reason)
 {
-    if (m_warned)
+    if (m_unavailable)
         return;
-    m_warned = true;
-    qCWarning(lcPlatform).nospace() << "No keychain service is available (" << job->errorString()
-                                    << "): account passwords are kept in memory for this run only";
+    m_unavailable = true;
+    qCWarning(lcPlatform).nospace().noquote()
+            << "No keychain service is available (" << reason
+            << "): account passwords are kept in memory for this run only";
 }

@@ -14,8 +14,8 @@ class Job;
 // followed by a removal of the same entry lands in that order.
 //
 // Everything read or written during the run is also kept in memory: when no keychain service
-// answers, the passwords of this run still work, a warning is logged once, and nothing is
-// written anywhere else (the insecure file fallback stays off).
+// answers, the store stops asking it, the passwords of this run still work, a warning is
+// logged once, and nothing is written anywhere else (the insecure file fallback stays off).
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -28,9 +28,10 @@ public:
 
 private:
     void start(QKeychain::Job* job);
-    void warnUnavailable(const QKeychain::Job* job);
+    void markUnavailable(const QString& reason);
 
     QString m_service;
+    // Every password read or written this run, by entry key.
     QHash<QString, QString> m_known;
-    bool m_warned = false;
+    bool m_unavailable = false;
 };

@@ -291,9 +291,9 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
 {
     auto responder = std::make_shared<FakeResponder>();
     responder->m_socket = socket;
-    FakeFault fault = m_faults.value(routeKey(request.method, request.path()));
-    if (fault.kind == FakeFault::None)
-        fault = m_faults.value(routeKey("*", request.path()));
+    const QString exact = routeKey(request.method, request.path());
+    const FakeFault fault =
+            m_faults.value(m_faults.contains(exact) ? exact : routeKey("*", request.path()));
     Handler handler = handlerFor(request);
     auto act = [fault, handler, request, responder] {
         switch (fault.kind) {

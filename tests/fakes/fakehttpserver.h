@@ -62,6 +62,8 @@ struct FakeFault
     int status = 200;
     QByteArray body;
 
+    // The route's own answer, late.
+    static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}}; }
     static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}}; }
     static FakeFault dropConnection(int delayMs = 0) { return {Drop, delayMs, 200, {}}; }
     static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)

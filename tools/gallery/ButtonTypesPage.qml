@@ -22,18 +22,33 @@ GalleryPage {
             }
 
             Row {
-                spacing: 11
+                spacing: 8
 
                 TextButton {
-                    width: 166
+                    id: _normal
+
+                    width: 109
                     type: _row.modelData
                     size: "s"
-                    text: "Применить"
+                    text: "Кнопка"
                     beforeIcon: _row.modelData === "stroke" ? "qrc:/icons/plus-blue.svg" : ""
                 }
 
+                // A button cannot be held pressed for a picture, so this one wears the pressed
+                // colours of its neighbour; without a type no state overrides them.
                 TextButton {
-                    width: 166
+                    width: 109
+                    type: ""
+                    size: "s"
+                    text: "Нажата"
+                    enabledColor: _normal.pressedColor
+                    enabledTextColor: _normal.pressedTextColor
+                    enabledBorderColor: _normal.enabledBorderColor
+                    border.width: _normal.border.width
+                }
+
+                TextButton {
+                    width: 109
                     type: _row.modelData
                     size: "s"
                     enabled: false

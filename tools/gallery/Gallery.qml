@@ -10,7 +10,7 @@ ApplicationWindow {
     property string themeName: "dark"
     property var iconUrls: []
     readonly property var pages: [
-        { name: "button-types", title: "Кнопки: типы", source: "ButtonTypesPage.qml" },
+        { name: "button-types", title: "Кнопки: типы, состояния", source: "ButtonTypesPage.qml" },
         { name: "button-sizes", title: "Кнопки: размеры, иконки", source: "ButtonSizesPage.qml" },
         { name: "inputs", title: "Поля ввода", source: "InputsPage.qml" },
         { name: "labels", title: "Бейджи, чипы, фильтры", source: "LabelsPage.qml" },

@@ -135,6 +135,20 @@ TestCase {
         verify(!button.activeFocus)
     }
 
+    function test_tabMovesFocusWithoutAFocusLook() {
+        const first = createTemporaryObject(_textButton, _case, { x: 10, y: 10 })
+        const second = createTemporaryObject(_textButton, _case, { x: 10, y: 80 })
+        const clicked = spyOn(second, "clicked")
+        first.forceActiveFocus()
+        const colour = String(second.color)
+        keyClick(Qt.Key_Tab)
+        verify(second.activeFocus)
+        compare(String(second.color), colour)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Return)
+        compare(clicked.count, 0)
+    }
+
     function test_themeRecoloursButton() {
         const button = createTemporaryObject(_textButton, _case, { type: "system" })
         compare(String(button.color), "#252525")

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFuture>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <atomic>

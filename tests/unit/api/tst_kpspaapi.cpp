@@ -135,7 +135,9 @@ void TestKPSpaApi::failedWriteOffPageStopsPaging()
     m_fake.setFault("GET", kWriteOffs, FakeFault::answer(500, "{}"));
     APIFuture page = m_api->requestWriteOffsByPage(1);
     QVERIFY(finishes(page));
-    QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()}, {"pagesCount", 0}}));
+    QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()},
+                                         {"pagesCount", 0},
+                                         {"error", "Внутрення ошибка сервера"}}));
 }
 
 void TestKPSpaApi::failedRefreshFailsTheRequest()

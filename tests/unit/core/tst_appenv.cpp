@@ -51,8 +51,24 @@ private slots:
     void writeOfAnEqualValueEmitsNothing();
 
 private:
+    void storeTwoAccountsSignedInToTheFirst();
+
     MemoryCredentialStore m_credentials;
 };
+
+// What an earlier run left: two saved accounts with their passwords, signed in to "demo".
+void TestAppEnv::storeTwoAccountsSignedInToTheFirst()
+{
+    m_credentials.writePassword("demo", "owner@example.org", "one");
+    m_credentials.writePassword("other", "boss@example.org", "two");
+    {
+        QSettings settings;
+        settings.setValue("domain", "demo");
+        settings.setValue("username", "owner@example.org");
+        settings.setValue("accountsArray", R"([{"domain":"demo","username":"owner@example.org"},)"
+                                           R"({"domain":"other","username":"boss@example.org"}])");
+    }
+}
 
 void TestAppEnv::init()
 {
@@ -310,15 +326,7 @@ void TestAppEnv::saveWritesTheAccountKeys()
 
 void TestAppEnv::saveDropsCredentialsThatNoAccountClaims()
 {
-    m_credentials.writePassword("demo", "owner@example.org", "one");
-    m_credentials.writePassword("other", "boss@example.org", "two");
-    {
-        QSettings settings;
-        settings.setValue("domain", "demo");
-        settings.setValue("username", "owner@example.org");
-        settings.setValue("accountsArray", R"([{"domain":"demo","username":"owner@example.org"},)"
-                                           R"({"domain":"other","username":"boss@example.org"}])");
-    }
+    storeTwoAccountsSignedInToTheFirst();
     AppEnv env(&m_credentials, nullptr);
     // The second account is removed and the first signs in again under a new login.
     env.accountsArray.removeAt(1);
@@ -336,15 +344,7 @@ void TestAppEnv::saveDropsCredentialsThatNoAccountClaims()
 
 void TestAppEnv::saveAfterSignOutKeepsSavedAccounts()
 {
-    m_credentials.writePassword("demo", "owner@example.org", "one");
-    m_credentials.writePassword("other", "boss@example.org", "two");
-    {
-        QSettings settings;
-        settings.setValue("domain", "demo");
-        settings.setValue("username", "owner@example.org");
-        settings.setValue("accountsArray", R"([{"domain":"demo","username":"owner@example.org"},)"
-                                           R"({"domain":"other","username":"boss@example.org"}])");
-    }
+    storeTwoAccountsSignedInToTheFirst();
     AppEnv env(&m_credentials, nullptr);
     env.domain.clear();
     env.username.clear();

@@ -316,7 +316,8 @@ void TestPointModel::sumOfTheSelectedPoints()
     QCOMPARE(sum->replenishmentPointsSum, 11);
     QCOMPARE(sum->expensePointsSum, 5);
     QCOMPARE(sum->awaitingProfit, 900);
-    QCOMPARE(sum->foodCost, 3250);
+    // A percentage: the mean weighted by revenue, (3000 x 10000 + 250 x 20001) / 30001 rounded.
+    QCOMPARE(sum->foodCost, 1167);
     QCOMPARE(sum->avgReceipt, 4285); // 30001 / 7, truncated
     QCOMPARE(sum->uuid, QString());
     QCOMPARE(sum->name, QString());

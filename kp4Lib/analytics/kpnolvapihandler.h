@@ -1,0 +1,74 @@
+#pragma once
+
+#include "cashjournal.h"
+#include "ikpapihandler.h"
+#include "orderitem.h"
+#include "shifttotals.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class Point;
+
+// Turns owner-API answers into what the dashboard shows: the points with their shift figures,
+// the business totals, the flat orders, revenue over time, by staff and by guest, top dishes,
+// the comparison period and the cash journal. Works on the GUI thread only and keeps no state
+// of its own between calls: everything it computes goes to `env`.
+class KPNolvApiHandler final : public IKPApiHandler
+{
+public:
+    using OrderItem = ::OrderItem;
+
+    explicit KPNolvApiHandler(AppEnv* env);
+
+    void updatePoints(const QJsonObject& answer) override;
+    void updatePointsNowInfo(const QJsonObject&) override {}
+    void updateOrdersPageInfo(const QJsonObject& answer) override;
+    void updateWarehousesInfo(const QJsonObject&) override {}
+    void updateTransactionsPageInfo(const QJsonObject& answer) override;
+
+    // Points and business figures.
+    static void updatePointShiftParameters(const QJsonObject& shift,
+                                           QHash<QString, ShiftTotals>& perPoint);
+    // The active points of a points answer, each with its counted shifts' figures under "shift".
+    static QList<QJsonObject> pointsWithShiftFigures(const QJsonObject& answer,
+                                                     const QList<QString>& selectedShiftUuids);
+    void calculateBusinessParams();
+    void updateEnvPoint(const Point& point);
+    QJsonArray selectAccountsArray(const QJsonObject& account) const;
+
+    // Orders.
+    QJsonObject getOrdersPageInfo(const QJsonObject& answer) const;
+    static QJsonObject getOrderAmountDiscountPayments(const QJsonArray& receipts);
+    static void mergeJsonObjects(const QJsonObject& source, QJsonObject& target);
+    static void normalizeOrderPaymentFlags(QJsonObject& order);
+    void initializeOrdersAmountRangeIfNeeded(const QJsonArray& orders);
+
+    // Revenue over time, by staff and by guest, top dishes and the comparison period.
+    static QJsonArray aggregateRevenueByField(const QJsonArray& orders, const QString& key);
+    QJsonArray aggregateRevenueByHours(const QJsonArray& orders, const QDateTime& start,
+                                       const QDateTime& end) const;
+    static QJsonArray getTopDishes(const QJsonArray& items, int count);
+    void updateRevenueByStaff(const QJsonObject& answer);
+    void updatePreviousRevenueByStaff(const QJsonObject& answer);
+    void updateRevenueByHours(const QJsonObject& answer);
+    void updatePreviousRevenueByHours(const QJsonObject& answer);
+    void updateTopDishes(const QJsonObject& answer);
+    void updateTopDishesFromOrders(const QJsonObject& answer);
+    void updatePreviousPaymentTypes(const QJsonObject& answer);
+    void updatePreviousPeriodSummary(const QJsonObject& answer);
+
+    // The cash journal of the points' current shifts with the takings per point.
+    QJsonObject cashJournalOf(const QJsonObject& answer) const;
+
+    // Journal titles by cash-transaction type.
+    QHash<QString, QString> transactionTypeTitles;
+
+private:
+    QJsonArray flatOrdersOf(const QJsonObject& answer) const;
+    QList<CashJournal::PointShift> journalPoints() const;
+};

@@ -1,0 +1,108 @@
+#include "revenuebuckets.h"
+
+#include "orderflattener.h"
+
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+const QString kHour = QStringLiteral("hour");
+const QString kDay = QStringLiteral("day");
+const QString kWeek = QStringLiteral("week");
+const QString kMonth = QStringLiteral("month");
+
+int monthIndex(const QDate& date)
+{
+    return date.year() * 12 + date.month() - 1;
+}
+
+} // namespace
+
+RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed)
+    : m_fixed(fixed && start.isValid() && end.isValid())
+    , m_start(WallClock::of(start))
+    , m_end(WallClock::of(end))
+{
+    const qint64 days = m_fixed ? qMax<qint64>(1, m_start.date.daysTo(m_end.date) + 1) : 1;
+    if (days <= 1) {
+        m_type = kHour;
+        m_count = 24;
+    } else if (days <= 31) {
+        m_type = kDay;
+        m_count = int(days);
+    } else if (days <= 180) {
+        m_type = kWeek;
+        m_step = 7;
+        m_count = int((days + m_step - 1) / m_step);
+    } else {
+        // Calendar months, so that each month is one column whatever its length.
+        m_type = kMonth;
+        m_count = monthIndex(m_end.date) - monthIndex(m_start.date) + 1;
+    }
+}
+
+void RevenueBuckets::setSelection(const QList<QString>& pointUuids,
+                                  const QList<QString>& shiftUuids)
+{
+    m_points = QSet<QString>(pointUuids.cbegin(), pointUuids.cend());
+    m_shifts = QSet<QString>(shiftUuids.cbegin(), shiftUuids.cend());
+}
+
+QJsonArray RevenueBuckets::aggregate(const QJsonArray& flatOrders) const
+{
+    QList<qint64> sums(m_count, 0);
+    for (const QJsonValue& value : flatOrders) {
+        const QJsonObject order = value.toObject();
+        const qint64 paid = OrderFlattener::paidAmount(order);
+        if (paid == 0)
+            continue;
+        if (!m_points.isEmpty()
+            && !m_points.contains(order.value(QLatin1String("point_uuid")).toString()))
+            continue;
+        if (!m_shifts.isEmpty()
+            && !m_shifts.contains(order.value(QLatin1String("shift_uuid")).toString()))
+            continue;
+        QString time = order.value(QLatin1String("close_date")).toString();
+        if (time.isEmpty())
+            time = order.value(QLatin1String("open_date")).toString();
+        const WallClock moment = WallClock::fromText(time);
+        if (!moment.isValid())
+            continue;
+        if (m_fixed && (moment < m_start || moment > m_end))
+            continue;
+        const int bucket = bucketOf(moment);
+        if (bucket >= 0 && bucket < m_count)
+            sums[bucket] += paid;
+    }
+    QJsonArray buckets;
+    for (int i = 0; i < m_count; ++i) {
+        buckets.append(QJsonObject{{QLatin1String("bucketType"), m_type},
+                                   {QLatin1String("bucketKey"), QString::number(i)},
+                                   {QLatin1String("label"), labelOf(i)},
+                                   {QLatin1String("revenue"), sums.at(i)}});
+    }
+    return buckets;
+}
+
+int RevenueBuckets::bucketOf(const WallClock& moment) const
+{
+    if (m_type == kHour)
+        return moment.time.hour();
+    if (m_type == kMonth)
+        return qMax(0, monthIndex(moment.date) - monthIndex(m_start.date));
+    return int(qMax<qint64>(0, m_start.date.daysTo(moment.date)) / m_step);
+}
+
+QString RevenueBuckets::labelOf(int bucket) const
+{
+    if (m_type == kHour)
+        return QStringLiteral("%1:00").arg(bucket, 2, 10, QLatin1Char('0'));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    if (m_type == kMonth) {
+        const QDate first(m_start.date.year(), m_start.date.month(), 1);
+        return russian.toString(first.addMonths(bucket), QStringLiteral("MMM")).remove(u'.');
+    }
+    return russian.toString(m_start.date.addDays(qint64(bucket) * m_step), QStringLiteral("d MMM"))
+            .remove(u'.');
+}

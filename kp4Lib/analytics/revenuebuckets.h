@@ -1,0 +1,41 @@
+#pragma once
+
+#include "wallclock.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// Revenue over time: hours of one day, days, weeks or calendar months of a longer period.
+class RevenueBuckets
+{
+public:
+    // `fixed` is false when neither a period nor shifts bound the figures: orders then fall
+    // into the hours of the day, whatever their date.
+    RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed);
+
+    // Only orders of these points and shifts count (an empty list counts all).
+    void setSelection(const QList<QString>& pointUuids, const QList<QString>& shiftUuids);
+
+    QString bucketType() const { return m_type; }
+    int bucketCount() const { return m_count; }
+
+    // {"bucketType", "bucketKey", "label", "revenue"} per bucket, from the paid amounts of
+    // flat orders.
+    QJsonArray aggregate(const QJsonArray& flatOrders) const;
+
+private:
+    int bucketOf(const WallClock& moment) const;
+    QString labelOf(int bucket) const;
+
+    QString m_type;
+    int m_step = 1;
+    int m_count = 24;
+    bool m_fixed = false;
+    WallClock m_start;
+    WallClock m_end;
+    QSet<QString> m_points;
+    QSet<QString> m_shifts;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A mean weighted by a second figure (food cost by revenue), 0 while the weights sum to 0 or
+// less. Percentages of several shifts or points are never added up.
+class WeightedMean
+{
+public:
+    void add(qint64 value, qint64 weight)
+    {
+        m_weightedSum += value * weight;
+        m_weight += weight;
+    }
+    qint64 mean() const;
+
+private:
+    qint64 m_weightedSum = 0;
+    qint64 m_weight = 0;
+};
+
+// Integer division truncated toward zero, 0 when the divisor is 0 or less (average receipt).
+inline qint64 averageOf(qint64 sum, qint64 count)
+{
+    return count > 0 ? sum / count : 0;
+}

@@ -1,0 +1,410 @@
+#include "analytics_fixtures.h"
+#include "appenv.h"
+#include "business.h"
+#include "kpnolvapihandler.h"
+#include "point.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
+#include "testenvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace AnalyticsFixtures;
+
+namespace {
+
+QStringList entriesOf(const QJsonArray& entries)
+{
+    QStringList texts;
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        texts.append(
+                QStringLiteral("%1=%2").arg(entry.value("name").toString(),
+                                            QString::number(entry.value("revenue").toInteger())));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestKPNolvApiHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void journalTitles();
+    void pointsModelRebuilt();
+    void answerWithoutPointsKeepsModel();
+    void businessTotals();
+    void businessTotalsAddUp();
+    void chosenPointsFoodCostWeighted();
+    void envPointCopiesFigures();
+    void savedAccounts_data();
+    void savedAccounts();
+    void revenueByStaffAndClients();
+    void revenueByStaffOfChosenShifts();
+    void revenueOverTimeOfThePeriod();
+    void topDishes();
+    void comparisonFigures_data();
+    void comparisonFigures();
+    void comparisonPaymentTypes();
+    void noComparisonShifts();
+    void ordersAmountRangeOnce();
+    void revenueOverTimeOfChosenShifts();
+    void cashJournalOfThePoints();
+
+private:
+    AppEnv* m_env = nullptr;
+    KPNolvApiHandler* m_handler = nullptr;
+};
+
+void TestKPNolvApiHandler::init()
+{
+    m_env = new AppEnv;
+    m_handler = new KPNolvApiHandler(m_env);
+}
+
+void TestKPNolvApiHandler::cleanup()
+{
+    delete m_handler;
+    delete m_env;
+}
+
+void TestKPNolvApiHandler::journalTitles()
+{
+    QCOMPARE(m_handler->transactionTypeTitles,
+             (QHash<QString, QString>{{"expense", QStringLiteral("Расход")},
+                                      {"replenishment", QStringLiteral("Доход")}}));
+}
+
+void TestKPNolvApiHandler::pointsModelRebuilt()
+{
+    QAbstractItemModelTester tester(m_env->pointModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_handler->updatePoints(load("points_answer"));
+    const PointModel& points = *m_env->pointModel;
+    QCOMPARE(points.rowCount(), 3);
+    const Point* center = points.byUuid("p1");
+    QVERIFY(center);
+    QCOMPARE(center->name, QStringLiteral("Центр"));
+    QCOMPARE(center->revenue, 15000);
+    QCOMPARE(center->receipts, 5);
+    QCOMPARE(center->avgReceipt, 3000);
+    QCOMPARE(center->foodCost, 2667);
+    QCOMPARE(center->tableAll, 12);
+    QCOMPARE(center->currentShiftCreatedAt, 0);
+    QCOMPARE(points.byUuid("p2")->revenue, 1000);
+    QVERIFY(!points.byUuid("p3"));
+    QVERIFY(!points.byUuid("p4"));
+
+    m_env->selectedShiftUuids = {"s1"};
+    m_handler->updatePoints(load("points_answer"));
+    QCOMPARE(m_env->pointModel->byUuid("p1")->revenue, 10000);
+    QCOMPARE(m_env->pointModel->byUuid("p2")->revenue, 0);
+}
+
+void TestKPNolvApiHandler::answerWithoutPointsKeepsModel()
+{
+    m_handler->updatePoints(load("points_answer"));
+    QJsonObject noPoints = load("points_answer");
+    noPoints.remove("points");
+    m_handler->updatePoints(noPoints);
+    QCOMPARE(m_env->pointModel->rowCount(), 3);
+    noPoints.insert("points", QJsonArray());
+    m_handler->updatePoints(noPoints);
+    QCOMPARE(m_env->pointModel->rowCount(), 3);
+}
+
+void TestKPNolvApiHandler::businessTotals()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->business->reset();
+    QSignalSpy changed(m_env->business, &Business::changed);
+    m_handler->calculateBusinessParams();
+    const Business& business = *m_env->business;
+    // Центр 15000 + Вокзал 1000 + the point without uuid 77; the inactive point counts nowhere.
+    QCOMPARE(business.revenue, 16077);
+    QCOMPARE(business.receipts, 9);
+    QCOMPARE(business.avgReceipt, 1786);
+    // Each point's latest table count, summed over points: 12 + 8.
+    QCOMPARE(business.tableAll, 20);
+    // (2667 x 15000 + 2500 x 1000 + 0 x 77) / 16077, rounded.
+    QCOMPARE(business.foodCost, 2644);
+    QCOMPARE(business.paymentTypes.size(), 2);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestKPNolvApiHandler::businessTotalsAddUp()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->business->reset();
+    m_handler->calculateBusinessParams();
+    m_handler->calculateBusinessParams();
+    // Without a reset between the calls the sums double; the means stay.
+    QCOMPARE(m_env->business->revenue, 32154);
+    QCOMPARE(m_env->business->avgReceipt, 1786);
+    QCOMPARE(m_env->business->foodCost, 2644);
+    QCOMPARE(m_env->business->paymentTypes.first().toObject().value("amount").toInteger(), 22000);
+}
+
+void TestKPNolvApiHandler::chosenPointsFoodCostWeighted()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->pointModel->setIsSelectedByUuids({"p1", "p2"});
+    const std::unique_ptr<Point> sum(m_env->pointModel->resultPointBySelectedUuids({"p1", "p2"}));
+    m_handler->updateEnvPoint(*sum);
+    QCOMPARE(m_env->point->revenue, 16000);
+    // (2667 x 15000 + 2500 x 1000) / 16000, rounded; the sum of the two would be 5167.
+    QCOMPARE(m_env->point->foodCost, 2657);
+    QCOMPARE(m_env->point->avgReceipt, 2000);
+}
+
+void TestKPNolvApiHandler::envPointCopiesFigures()
+{
+    m_env->point->name = QStringLiteral("Выбранные");
+    m_env->point->lastRevenue = 42;
+    Point sum;
+    sum.revenue = 10000;
+    sum.receipts = 0;
+    sum.avgReceipt = 777;
+    sum.guests = 3;
+    sum.foodCost = 2500;
+    sum.paymentTypes = array(R"([{"uuid": "A", "amount": 1}])");
+    QSignalSpy changed(m_env->point, &Point::changed);
+    m_handler->updateEnvPoint(sum);
+    QCOMPARE(m_env->point->revenue, 10000);
+    QCOMPARE(m_env->point->guests, 3);
+    QCOMPARE(m_env->point->foodCost, 2500);
+    QCOMPARE(m_env->point->avgReceipt, 0); // recomputed, never copied
+    QCOMPARE(m_env->point->paymentTypes, sum.paymentTypes);
+    QCOMPARE(m_env->point->name, QStringLiteral("Выбранные"));
+    QCOMPARE(m_env->point->lastRevenue, 42);
+    QVERIFY(changed.count() >= 1);
+
+    sum.receipts = 3;
+    m_handler->updateEnvPoint(sum);
+    QCOMPARE(m_env->point->avgReceipt, 3333);
+}
+
+void TestKPNolvApiHandler::savedAccounts_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QStringList>("users");
+    const QString threeSaved =
+            R"([{"domain": "a", "username": "1"}, {"domain": "b", "username": "2"},
+                                   {"domain": "a", "username": "3"}])";
+    QTest::newRow("first of two entries replaced")
+            << threeSaved << "a" << QStringList{"new", "2", "3"};
+    QTest::newRow("new domain appended") << threeSaved << "c" << QStringList{"1", "2", "3", "new"};
+    QTest::newRow("no saved accounts") << "[]"
+                                       << "a" << QStringList{"new"};
+    QTest::newRow("domain compared exactly") << R"([{"domain": "A", "username": "1"}])"
+                                             << "a" << QStringList{"1", "new"};
+}
+
+void TestKPNolvApiHandler::savedAccounts()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, domain);
+    QFETCH(QStringList, users);
+    m_env->accountsArray = array(saved.toUtf8().constData());
+    m_env->domain = domain;
+    const QJsonObject account{{"domain", domain}, {"username", "new"}};
+    QCOMPARE(valuesOf(m_handler->selectAccountsArray(account), "username"), users);
+    QCOMPARE(m_env->accountsArray, array(saved.toUtf8().constData()));
+}
+
+void TestKPNolvApiHandler::revenueByStaffAndClients()
+{
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->updateRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->revenueByWaiters),
+             (QStringList{QStringLiteral("Иван Петров=1300"), QStringLiteral("Не указан=200")}));
+    QCOMPARE(entriesOf(m_env->revenueByClients),
+             (QStringList{QStringLiteral("Анна Ли=1000"), QStringLiteral("Не указан=500")}));
+    QCOMPARE(changed.count(), 1);
+
+    m_env->selectedPointUuids = {"p2"};
+    m_handler->updatePreviousRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->previousRevenueByWaiters),
+             QStringList{QStringLiteral("Не указан=200")});
+}
+
+void TestKPNolvApiHandler::revenueByStaffOfChosenShifts()
+{
+    m_env->selectedShiftUuids = {"s2"};
+    m_handler->updateRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->revenueByWaiters), QStringList{QStringLiteral("Иван Петров=300")});
+    // The comparison period has no shifts of its own to follow.
+    m_handler->updatePreviousRevenueByStaff(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->previousRevenueByWaiters).size(), 2);
+}
+
+void TestKPNolvApiHandler::revenueOverTimeOfThePeriod()
+{
+    m_env->periodStart = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    m_env->periodEnd = QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59, 999));
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->revenueByHours.size(), 24);
+    QCOMPARE(m_env->revenueByHours.at(10).toObject().value("revenue").toInteger(), 1000);
+    QCOMPARE(m_env->revenueByHours.at(12).toObject().value("revenue").toInteger(), 300);
+    QCOMPARE(m_env->revenueByHours.at(13).toObject().value("revenue").toInteger(), 200);
+    QCOMPARE(m_env->revenueByHours.at(14).toObject().value("revenue").toInteger(), 0);
+
+    m_env->previousPeriodStart = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
+    m_env->previousPeriodEnd = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59, 999));
+    m_handler->updatePreviousRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->previousRevenueByHours.size(), 30);
+    QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("bucketType").toString(),
+             "day");
+}
+
+void TestKPNolvApiHandler::topDishes()
+{
+    m_handler->updateTopDishes(object(R"({"items": [{"menu_name": "Чай", "total": 5},
+                                                      {"menu_name": "Борщ", "total": 9}]})"));
+    QCOMPARE(entriesOf(m_env->topDishes),
+             (QStringList{QStringLiteral("Борщ=9"), QStringLiteral("Чай=5")}));
+    m_env->selectedShiftUuids = {"s1"};
+    m_handler->updateTopDishesFromOrders(load("staff_orders"));
+    QCOMPARE(entriesOf(m_env->topDishes),
+             (QStringList{QStringLiteral("Борщ=1000"), QStringLiteral("Чай=200")}));
+}
+
+void TestKPNolvApiHandler::comparisonFigures_data()
+{
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QList<qint64>>("pointFigures"); // revenue, profit, food cost, receipts, avg
+    QTest::newRow("whole business") << QStringList{} << QList<qint64>{50000, 12000, 2400, 12, 4166};
+    // 30000 at 30 % and 10000 at 20 %: 27,50 %, never 50 %.
+    QTest::newRow("one point") << QStringList{"p1"} << QList<qint64>{40000, 11000, 2750, 9, 4444};
+}
+
+void TestKPNolvApiHandler::comparisonFigures()
+{
+    QFETCH(QStringList, points);
+    QFETCH(QList<qint64>, pointFigures);
+    m_env->selectedPointUuids = points;
+    QSignalSpy businessChanged(m_env->business, &Business::changed);
+    QSignalSpy pointChanged(m_env->point, &Point::changed);
+    QSignalSpy envChanged(m_env, &AppEnv::changed);
+    m_handler->updatePreviousPeriodSummary(load("comparison_shifts"));
+    const Business& business = *m_env->business;
+    QCOMPARE(business.lastRevenue, 50000);
+    QCOMPARE(business.lastProfit, 12000);
+    QCOMPARE(business.lastFoodCost, 2400); // (30000*3000 + 10000*1000 + 10000*2000) / 50000
+    QCOMPARE(business.lastGuests, 14);
+    QCOMPARE(business.lastReceipts, 12);
+    QCOMPARE(business.lastDiscountSum, 400);
+    QCOMPARE(business.lastReplenishmentPointsSum, 40);
+    QCOMPARE(business.lastExpensePointsSum, 4);
+    QCOMPARE(business.lastAvgReceipt, 4166);
+    const Point& point = *m_env->point;
+    QCOMPARE((QList<qint64>{point.lastRevenue, point.lastProfit, point.lastFoodCost,
+                            point.lastReceipts, point.lastAvgReceipt}),
+             pointFigures);
+    QCOMPARE(businessChanged.count(), 1);
+    QCOMPARE(pointChanged.count(), 1);
+    QCOMPARE(envChanged.count(), 0);
+}
+
+void TestKPNolvApiHandler::comparisonPaymentTypes()
+{
+    m_handler->updatePreviousPaymentTypes(load("comparison_shifts"));
+    QCOMPARE(m_env->previousPaymentTypes, array(R"([{"uuid": "A", "amount": 30000, "type": "cash"},
+        {"uuid": "B", "amount": 20000, "type": "cashless"}])"));
+    m_env->selectedPointUuids = {"p2"};
+    m_handler->updatePreviousPaymentTypes(load("comparison_shifts"));
+    QCOMPARE(m_env->previousPaymentTypes,
+             array(R"([{"uuid": "B", "amount": 10000, "type": "cashless"}])"));
+}
+
+void TestKPNolvApiHandler::noComparisonShifts()
+{
+    m_handler->updatePreviousPeriodSummary(load("comparison_shifts"));
+    m_handler->updatePreviousPeriodSummary({});
+    QCOMPARE(m_env->business->lastRevenue, 0);
+    QCOMPARE(m_env->business->lastAvgReceipt, 0);
+    QCOMPARE(m_env->point->lastFoodCost, 0);
+    m_handler->updatePreviousPaymentTypes({});
+    QVERIFY(m_env->previousPaymentTypes.isEmpty());
+}
+
+void TestKPNolvApiHandler::ordersAmountRangeOnce()
+{
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->initializeOrdersAmountRangeIfNeeded(
+            array(R"([{"total_money": 0}, {"total_money": 700}, {"total_money": -5},
+                      {"total_money": 150}, {"total_money": 9000}])"));
+    QCOMPARE(m_env->ordersAmountMin, 150);
+    QCOMPARE(m_env->ordersAmountMax, 9000);
+    QVERIFY(m_env->ordersAmountRangeInitialized);
+    QCOMPARE(changed.count(), 1);
+    // Later pages never widen the range.
+    m_handler->initializeOrdersAmountRangeIfNeeded(array(R"([{"total_money": 1}])"));
+    QCOMPARE(m_env->ordersAmountMin, 150);
+    QCOMPARE(changed.count(), 1);
+    // A first page without a positive total keeps the bounds but marks them set.
+    m_env->ordersAmountRangeInitialized = false;
+    m_handler->initializeOrdersAmountRangeIfNeeded(array(R"([{"total_money": 0}])"));
+    QCOMPARE(m_env->ordersAmountMax, 9000);
+    QVERIFY(m_env->ordersAmountRangeInitialized);
+}
+
+void TestKPNolvApiHandler::revenueOverTimeOfChosenShifts()
+{
+    // Shifts from the 1st, 08:00, to the 3rd, 02:00: three days, by day, whatever the period.
+    m_env->shiftModel->update(object(R"({"shifts": [
+        {"uuid": "s1", "created_at": "2024-05-01 08:00:00", "closed_at": "2024-05-02 01:00:00"},
+        {"uuid": "s2", "created_at": "2024-05-02 08:00:00", "closed_at": "2024-05-03 02:00:00"},
+        {"uuid": "s3", "created_at": "2024-04-01 08:00:00", "closed_at": "2024-04-01 22:00:00"}]})"));
+    m_env->isUsePeriodFilter = false;
+    m_env->selectedShiftUuids = {"s1", "s2"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(valuesOf(m_env->revenueByHours, "label"), (QStringList{"1 мая", "2 мая", "3 мая"}));
+    // Every paid order of the fixture falls on the 1st.
+    QCOMPARE(valuesOf(m_env->revenueByHours, "revenue"), (QStringList{"1500", "0", "0"}));
+    m_env->selectedShiftUuids = {"s2"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(valuesOf(m_env->revenueByHours, "label"), (QStringList{"2 мая", "3 мая"}));
+    // o2 of s2 was opened on the 1st, before its shift's span: outside the figures.
+    QCOMPARE(valuesOf(m_env->revenueByHours, "revenue"), (QStringList{"0", "0"}));
+    // Shifts the list does not know: no bounds, so the hours of the day.
+    m_env->selectedShiftUuids = {"s9"};
+    m_handler->updateRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->revenueByHours.size(), 24);
+}
+
+void TestKPNolvApiHandler::cashJournalOfThePoints()
+{
+    m_handler->updatePoints(load("points_answer"));
+    m_env->pointModel->updateLastGeneralShifts(object(R"({"shifts": [
+        {"uuid": "s2", "point": {"uuid": "p1"}, "created_at": "2024-05-02 08:00:00"}]})"));
+    const QJsonObject journal = m_handler->cashJournalOf(load("cash_shifts"));
+    const QJsonArray entries = journal.value("transactions").toArray();
+    // Only the opening time of an open shift is known of the points' current shifts.
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first().toObject().value("name").toString(),
+             QStringLiteral("Открытие смены №0"));
+    QCOMPARE(entries.first().toObject().value("processed_at").toString(), "2024-05-02 08:00:00");
+    QCOMPARE(entries.first().toObject().value("point_id").toInt(), 1);
+    QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "point_id"),
+             (QStringList{"1", "2", "5", "0"}));
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestKPNolvApiHandler test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kpnolvapihandler.moc"

@@ -1,0 +1,235 @@
+#include "../api/ownerapitestclient.h"
+#include "../api/ownerapitesthelpers.h"
+#include "filterwriteoffmodel.h"
+#include "kpspaapi.h"
+#include "testenvironment.h"
+#include "writeoffmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+const QString kWriteOffs = QStringLiteral("/spa/v1/warehouse/writeoffs");
+
+FakeOwnerData withWriteOffs(int count)
+{
+    FakeOwnerData::Size size;
+    size.writeOffs = count;
+    FakeOwnerData data = FakeOwnerData::generate(size, QDate(2024, 6, 10));
+    data.accounts = FakeOwnerData::small().accounts;
+    return data;
+}
+
+QList<int> pagesRequested(const FakeOwnerApi& fake)
+{
+    QList<int> pages;
+    for (const RecordedRequest& request : fake.requestsTo(kWriteOffs))
+        pages.append(FakeOwnerApi::queryOf(request).queryItemValue(QStringLiteral("page")).toInt());
+    return pages;
+}
+
+} // namespace
+
+class TestWriteOffModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loadReadsEveryPageInTurn();
+    void onePageLoad();
+    void lateAnswerOfAnOlderSessionIsDropped();
+    void signOutDuringALoad();
+    void failedPageEndsTheLoadAndSaysSo();
+    void viewFiltersAndTotal();
+
+private:
+    // What the core does when the write-offs page opens: page 1, then every further page.
+    void startLoad();
+    int liveWriteOffs() const;
+
+    FakeOwnerApi m_fake;
+    OwnerApiTestClient<KPSpaApi>* m_api = nullptr;
+    WriteOffModel* m_model = nullptr;
+    int m_firstPageCallbacks = 0;
+};
+
+void TestWriteOffModel::initTestCase()
+{
+    QVERIFY(m_fake.listen());
+    TestEnvironment::useProxy(m_fake.port());
+}
+
+void TestWriteOffModel::init()
+{
+    m_fake.setData(withWriteOffs(60));
+    m_fake.clearFaults();
+    m_fake.clearPageFaults();
+    m_api = new OwnerApiTestClient<KPSpaApi>();
+    APIFuture auth = m_api->requestAuth(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"),
+                                        QStringLiteral("secret"));
+    QVERIFY(finishes(auth));
+    QVERIFY(m_api->hasValidSession());
+    m_model = new WriteOffModel;
+    m_model->setApiPtr(m_api);
+    m_fake.clearRequests();
+    m_firstPageCallbacks = 0;
+}
+
+void TestWriteOffModel::cleanup()
+{
+    // Answers still on their way must land before their receivers go: the fake answers on
+    // this thread, so keep its events running.
+    QVERIFY(QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 20000));
+    QCoreApplication::processEvents();
+    delete m_model;
+    delete m_api;
+}
+
+void TestWriteOffModel::startLoad()
+{
+    const int session = m_model->beginLoadingSession();
+    m_model->currentPage = 1;
+    m_model->pagesCount = 1;
+    m_model->isPageLoading = true;
+    m_api->requestWriteOffsByPage(1).then(m_model, [this, session](const QJsonObject& answer) {
+        if (!m_model->isLoadingSessionActive(session))
+            return;
+        m_model->pagesCount = answer.value(QStringLiteral("pagesCount")).toInt();
+        m_model->currentPage = 1;
+        m_model->isPageLoading = false;
+        m_model->update(answer);
+        m_model->loadAllPages();
+        ++m_firstPageCallbacks;
+    });
+}
+
+int TestWriteOffModel::liveWriteOffs() const
+{
+    int live = 0;
+    for (const QJsonValue& value : m_fake.data().writeOffs)
+        live += value.toObject().value(QStringLiteral("deleted_at")).toString().isEmpty();
+    return live;
+}
+
+void TestWriteOffModel::loadReadsEveryPageInTurn()
+{
+    QAbstractItemModelTester tester(m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy loading(m_model, &WriteOffModel::isLoadingChanged);
+    startLoad();
+    QVERIFY(m_model->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2, 3}));
+    QCOMPARE(loading.count(), 2);
+    QCOMPARE(m_model->rowCount(), liveWriteOffs());
+    QCOMPARE(m_model->currentPage, 3);
+    QVERIFY(m_model->loadError().isEmpty());
+    m_model->loadNextPage();
+    QCOMPARE(pagesRequested(m_fake).size(), 3);
+}
+
+void TestWriteOffModel::onePageLoad()
+{
+    m_fake.setData(withWriteOffs(5));
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(pagesRequested(m_fake), QList<int>({1}));
+    QCOMPARE(m_firstPageCallbacks, 1);
+}
+
+void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
+{
+    // Every page is slow, so page 2 of the first load is still on its way when the page is
+    // opened again.
+    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 20000);
+    QCOMPARE(m_model->rowCount(), liveWriteOffs());
+    QCOMPARE(m_firstPageCallbacks, 2);
+    QCOMPARE(m_model->currentPage, 3);
+}
+
+void TestWriteOffModel::signOutDuringALoad()
+{
+    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
+    m_model->clearModel();
+    QCOMPARE(m_model->rowCount(), 0);
+    QVERIFY(!m_model->isLoading());
+    // Long enough for the slow page 2 to come back (the fake answers on this thread).
+    QTest::qWait(1500);
+    QCOMPARE(m_model->rowCount(), 0);
+    QVERIFY(!m_model->isLoading());
+    QCOMPARE(pagesRequested(m_fake).size(), 2);
+}
+
+void TestWriteOffModel::failedPageEndsTheLoadAndSaysSo()
+{
+    m_fake.failPage(kWriteOffs, 2);
+    QSignalSpy loading(m_model, &WriteOffModel::isLoadingChanged);
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(m_model->rowCount(), 25);
+    QCOMPARE(m_model->loadError(), QStringLiteral("Внутрення ошибка сервера"));
+    QCOMPARE(loading.count(), 2);
+    m_model->loadNextPage();
+    QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2}));
+    // A new load starts clean.
+    m_fake.clearPageFaults();
+    startLoad();
+    QVERIFY(m_model->loadError().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(m_model->rowCount(), liveWriteOffs());
+}
+
+void TestWriteOffModel::viewFiltersAndTotal()
+{
+    FilterWriteOffModel view(m_model);
+    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy total(&view, &FilterWriteOffModel::totalAmountChanged);
+    m_model->update(QJsonDocument::fromJson(R"({"writeoffs": [
+        {"id": 1, "warehouse_id": 3, "amount": 1000.4, "comment": "Разбили ПОСУДУ",
+         "warehouse": {"name": "Бар"}, "warehouseWriteoffReason": {"name": "Бой"}},
+        {"id": 2, "warehouse_id": 4, "amount": 250, "warehouse": {"name": "Кухня"},
+         "createdBy": {"userGeneral": {"firstname": "Анна", "lastname": "Ким"}}},
+        {"id": 3, "warehouse_id": 3, "amount": 2000000000.0}
+    ]})")
+                            .object());
+    QCOMPARE(total.count(), 1);
+    QCOMPARE(view.totalAmount(), 2000001250.0);
+    view.filterByWarehouseId(3);
+    QCOMPARE(view.rowCount(), 2);
+    QCOMPARE(view.totalAmount(), 2000001000.0);
+    view.filterByWarehouseId(3);
+    QCOMPARE(total.count(), 2);
+    view.filterByWarehouseId(0);
+    view.filterByName(QStringLiteral("посуду"));
+    QCOMPARE(view.rowCount(), 1);
+    view.filterByName(QStringLiteral("терминал"));
+    QCOMPARE(view.rowCount(), 2);
+    QCOMPARE(m_model->index(0, 0).data(WriteOffModel::itemsRole).toList().size(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestWriteOffModel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_writeoffmodel.moc"
