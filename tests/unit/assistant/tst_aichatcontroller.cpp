@@ -567,7 +567,8 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     const QString runId = m_ai->lastRunId();
     QCOMPARE(describeTranscript(*m_chat->messages()),
              (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
-                          "assistant|Сегодня выручка составила **48 250 ₽**, это на "
+                          "assistant|Сегодня выручка составила **48 250 ₽**, это "
+                          "на "
                           "12% "
                           "больше, "
                           "чем неделю назад.|run="
@@ -949,9 +950,14 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     m_ai->addConversation(conversation(QStringLiteral("other")));
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("other"));
     m_chat->newConversation();
     QTRY_VERIFY(m_chat->currentConversationId() != QStringLiteral("other"));
     const QString running = m_chat->currentConversationId();
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
+                         .size(),
+                 1);
+    QTest::qWait(100); // its empty history has come back
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QTRY_VERIFY(hasRunRecord());
 
