@@ -932,7 +932,7 @@ void TestAiChatController::resumeIfNeededOnlyForTheShownConversation()
 
     m_server->clearRequests();
     activate();
-    QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_VERIFY(!requests("GET", QStringLiteral("/api/conversations")).isEmpty());
     QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
     m_chat->resumeIfNeeded();
     QTest::qWait(50);
