@@ -4,8 +4,10 @@
 #include "appenv.h"
 #include "appmetricapushbridge.h"
 #include "client.h"
+#include "clientmodel.h"
 #include "filtersmodel.h"
 #include "ordermodel.h"
+#include "usermodel.h"
 
 #include <QJSEngine>
 
@@ -22,6 +24,8 @@ AppCore::AppCore(QObject* parent)
     , m_aiChat(new AiChatController(nullptr))
 {
     m_aiChat->setParent(this);
+    env->clientModel->setApiPtr(&nolvaApi);
+    env->userModel->setApiPtr(&nolvaApi);
     // The write-off session belongs to one account.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
