@@ -31,7 +31,9 @@ QString itemUuid(const QJsonObject& item)
 FiltersModel::FiltersModel(AppEnv* env, QObject* parent)
     : QAbstractListModel(parent)
     , m_env(env)
-{}
+{
+    watchPagedPickLists();
+}
 
 int FiltersModel::rowCount(const QModelIndex& parent) const
 {

@@ -91,6 +91,7 @@ signals:
 private:
     struct KeyedTarget;
     KeyedTarget keyedTarget(const QString& type) const;
+    void filterOrdersByKeys(const QString& type, const QStringList& keys, bool isInvalidate);
     void applyKeys(const QString& type, const QStringList& keys, bool isInvalidate);
     void clearKeyedSelection(const QString& type);
     void setTodayPeriod();
@@ -105,6 +106,20 @@ private:
     static FilterSelection groupedChip(const QString& type, const QJsonArray& items);
     // Drops the chips of type, and shift and period chips drop each other; no reset of its own.
     void dropChipsOfType(const QString& type);
+
+    struct PagedPickList
+    {
+        QAbstractItemModel* model = nullptr;
+        int keyRole = 0;
+        int selectedRole = 0;
+    };
+    PagedPickList pagedPickList(const QString& type) const;
+    void watchPagedPickLists();
+    QJsonArray itemsOfType(const QString& type) const;
+    QStringList loadedKeys(const QString& type) const;
+    // The selections of a pick list with the earlier choices of rows it has not loaded yet.
+    QJsonArray withUnloadedChoices(const QString& type, const QJsonArray& selections) const;
+    void markArrivedRows(const QString& type, int first, int last);
 
     AppEnv* m_env;
     QList<FilterSelection> m_chips;

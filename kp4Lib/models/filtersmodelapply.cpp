@@ -29,21 +29,32 @@ struct FiltersModel::KeyedTarget
     FixedFilterListModel* list = nullptr;
     QList<QString>* keys = nullptr;
     QString* caption = nullptr;
-    void (FilteredOrdersModel::*setter)(const QStringList&, bool) = nullptr;
 };
 
 FiltersModel::KeyedTarget FiltersModel::keyedTarget(const QString& type) const
 {
     if (type == QLatin1String("paymentStatus"))
         return {m_env->paymentStatusFilterModel, &m_env->selectedPaymentStatusKeys,
-                &m_env->selectedOrderStatusName, &FilteredOrdersModel::filterByPaymentStatuses};
+                &m_env->selectedOrderStatusName};
     if (type == QLatin1String("paymentMethod"))
         return {m_env->paymentMethodFilterModel, &m_env->selectedPaymentMethodKeys,
-                &m_env->selectedPaymentMethodName, &FilteredOrdersModel::filterByPaymentMethods};
+                &m_env->selectedPaymentMethodName};
     if (type == QLatin1String("orderSourceType"))
         return {m_env->sourceTypeFilterModel, &m_env->selectedSourceTypeKeys,
-                &m_env->selectedSourceTypeName, &FilteredOrdersModel::filterBySourceTypes};
+                &m_env->selectedSourceTypeName};
     return {};
+}
+
+void FiltersModel::filterOrdersByKeys(const QString& type, const QStringList& keys,
+                                      bool isInvalidate)
+{
+    FilteredOrdersModel* orders = m_env->filteredOrdersModel;
+    if (type == QLatin1String("paymentStatus"))
+        orders->filterByPaymentStatuses(keys, isInvalidate);
+    else if (type == QLatin1String("paymentMethod"))
+        orders->filterByPaymentMethods(keys, isInvalidate);
+    else if (type == QLatin1String("orderSourceType"))
+        orders->filterBySourceTypes(keys, isInvalidate);
 }
 
 void FiltersModel::applyKeys(const QString& type, const QStringList& keys, bool isInvalidate)
@@ -54,7 +65,7 @@ void FiltersModel::applyKeys(const QString& type, const QStringList& keys, bool 
     target.list->setIsSelectedByKeys(keys);
     *target.keys = keys;
     *target.caption = target.list->getSelectedFiltersName();
-    (m_env->filteredOrdersModel->*target.setter)(keys, isInvalidate);
+    filterOrdersByKeys(type, keys, isInvalidate);
 }
 
 void FiltersModel::clearKeyedSelection(const QString& type)
@@ -281,7 +292,7 @@ void FiltersModel::applyFilterRemovalByType(const QString& type, const QJsonObje
         emit m_env->changed();
     } else if (isKeyedFilterType(type)) {
         clearKeyedSelection(type);
-        (m_env->filteredOrdersModel->*keyedTarget(type).setter)({}, true);
+        filterOrdersByKeys(type, {}, true);
         emit m_env->changed();
     }
 }

@@ -13,10 +13,11 @@ void FiltersModel::dropChipsOfType(const QString& type)
 
 void FiltersModel::replaceFiltersOfType(const QString& type, const QJsonArray& selections)
 {
+    const QJsonArray kept = withUnloadedChoices(type, selections);
     beginResetModel();
     dropChipsOfType(type);
-    if (isGroupableFilterType(type) && !selections.isEmpty()) {
-        m_chips.append(groupedChip(type, selections));
+    if (isGroupableFilterType(type) && !kept.isEmpty()) {
+        m_chips.append(groupedChip(type, kept));
     } else {
         for (const QJsonValue& selection : selections)
             m_chips.append(FilterSelection::fromJson(selection.toObject()));

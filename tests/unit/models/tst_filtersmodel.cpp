@@ -200,6 +200,7 @@ private slots:
     void outOfRangeRowsAndEmptyClear();
     void replaceGroupsTheSelections();
     void syncMarksExactlyTheChips();
+    void aNewPickKeepsChoicesNotLoadedYet();
 
     void scenario_data();
     void scenario();
@@ -375,6 +376,22 @@ void TestFiltersModel::syncMarksExactlyTheChips()
     QCOMPARE(f.env.userModel->getSelectedCount(), 0);
     QCOMPARE(envChanged.count(), 0);
     QCOMPARE(f.env.selectEntity, entity);
+}
+
+void TestFiltersModel::aNewPickKeepsChoicesNotLoadedYet()
+{
+    Fixture f;
+    f.chips.replaceFiltersOfType("user", {userChip(7, "Орлов"), userChip(42, "Нет")});
+    f.chips.replaceFiltersOfType("client", {uuidChip("client", "Дальний", "c9")});
+    QCOMPARE(f.env.userModel->getSelectedUserIds(), QList<int>{7});
+
+    // The staff page unmarks 7 and marks 8; 42 is on a page not loaded yet.
+    f.chips.replaceFiltersOfType("user", {userChip(8, "Ким")});
+    f.chips.replaceFiltersOfType("client", {});
+    QCOMPARE(f.titles(), (QStringList{"Официанты: 2", "Гости: 1"}));
+    QCOMPARE(f.chips.collectChipSelections().userIds, (QList<int>{8, 42}));
+    QCOMPARE(f.chips.collectChipSelections().clientUuids, QStringList{"c9"});
+    QCOMPARE(f.env.userModel->getSelectedUserIds(), QList<int>{8});
 }
 
 void TestFiltersModel::scenario_data()
