@@ -52,6 +52,15 @@ std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const 
     };
 }
 
+std::function<QJsonObject(const KPException&)> KPNolvaApi::reportedAndPassedOn()
+{
+    return [this](const KPException& e) {
+        emit errorRequest(e.message());
+        e.raise();
+        return QJsonObject();
+    };
+}
+
 QString KPNolvaApi::tenantHost() const
 {
     const QString domain = getDomain();
@@ -78,12 +87,8 @@ APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
                 }
                 return answer;
             })
-            .onFailed([this](const KPException& e) {
-                // The previous session stays whole: its tokens never go to the new domain.
-                emit errorRequest(e.message());
-                e.raise();
-                return QJsonObject();
-            });
+            // The previous session stays whole: its tokens never go to the new domain.
+            .onFailed(reportedAndPassedOn());
 }
 
 APIFuture KPNolvaApi::requestRefreshToken()
@@ -105,11 +110,7 @@ APIFuture KPNolvaApi::requestLogout()
                 emit accountSessionEnded();
                 return answer;
             })
-            .onFailed([this](const KPException& e) {
-                emit errorRequest(e.message());
-                e.raise();
-                return QJsonObject();
-            });
+            .onFailed(reportedAndPassedOn());
 }
 
 QuerySelection KPNolvaApi::takeSelection() const

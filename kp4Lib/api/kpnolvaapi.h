@@ -83,6 +83,8 @@ private:
     APIFuture requestPage(const QString& path, const QString& key);
     // Ends a failure in an empty answer, reported through errorRequest (and the log).
     std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
+    // Reports a failure through errorRequest and hands it on to the caller.
+    std::function<QJsonObject(const KPException&)> reportedAndPassedOn();
 
     AppEnv* env;
 };

@@ -4,11 +4,19 @@
 
 QList<SseEvent> SseParser::feed(const QByteArray& bytes)
 {
-    buffer.append(bytes);
     QList<SseEvent> events;
+    qsizetype from = 0;
+    if (skippingLine) {
+        const qsizetype lf = bytes.indexOf('\n');
+        if (lf < 0)
+            return events;
+        skippingLine = false;
+        from = lf + 1;
+    }
+    buffer.append(bytes.constData() + from, bytes.size() - from);
     qsizetype pos = 0;
     for (;;) {
-        const qsizetype lf = buffer.indexOf('\n', pos);
+        const qsizetype lf = buffer.indexOf('\n', qMax(pos, scanned));
         if (lf < 0)
             break;
         qsizetype end = lf;
@@ -17,7 +25,7 @@ QList<SseEvent> SseParser::feed(const QByteArray& bytes)
         const QByteArray line = buffer.mid(pos, end - pos);
         pos = lf + 1;
         if (line.isEmpty()) {
-            if (dispatchReady())
+            if (dispatchReady() && !eventOversized)
                 events.append(takeEvent());
             clearEvent();
         } else {
@@ -26,6 +34,12 @@ QList<SseEvent> SseParser::feed(const QByteArray& bytes)
     }
     // Compacting once per chunk keeps a chunk of many short lines linear.
     buffer.remove(0, pos);
+    scanned = buffer.size();
+    if (buffer.size() > kMaxLineBytes) {
+        buffer.clear();
+        scanned = 0;
+        skippingLine = true;
+    }
     return events;
 }
 
@@ -39,6 +53,8 @@ int SseParser::takeKeepalives()
 void SseParser::reset()
 {
     buffer.clear();
+    scanned = 0;
+    skippingLine = false;
     clearEvent();
     keepalives = 0;
 }
@@ -60,7 +76,13 @@ void SseParser::applyLine(const QByteArray& line)
     if (name == "event") {
         eventType = QString::fromUtf8(value);
     } else if (name == "data") {
-        dataLines.append(value);
+        eventBytes += value.size() + 1;
+        if (eventBytes > kMaxEventBytes) {
+            eventOversized = true;
+            dataLines.clear();
+        } else {
+            dataLines.append(value);
+        }
     } else if (name == "id") {
         bool ok = false;
         const qint64 id = value.toLongLong(&ok, 10);
@@ -88,4 +110,6 @@ void SseParser::clearEvent()
     eventType.clear();
     eventId = -1;
     dataLines.clear();
+    eventBytes = 0;
+    eventOversized = false;
 }

@@ -23,6 +23,11 @@ Q_DECLARE_METATYPE(SseEvent)
 class SseParser
 {
 public:
+    // A peer that never ends a line or an event must not take all the memory: a longer line
+    // is dropped, and so is an event whose data grows beyond the second limit.
+    static constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype kMaxEventBytes = 16 * 1024 * 1024;
+
     QList<SseEvent> feed(const QByteArray& bytes);
     int takeKeepalives();
     // Forgets a partial line and a half-collected event, so nothing carries over between
@@ -40,4 +45,10 @@ private:
     qint64 eventId = -1;
     QList<QByteArray> dataLines;
     int keepalives = 0;
+    // Bytes at the start of `buffer` already known to hold no LF, so a long line arriving in
+    // small chunks is scanned once.
+    qsizetype scanned = 0;
+    bool skippingLine = false;
+    qsizetype eventBytes = 0;
+    bool eventOversized = false;
 };

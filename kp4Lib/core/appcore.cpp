@@ -5,6 +5,7 @@
 #include "appmetricapushbridge.h"
 #include "business.h"
 #include "client.h"
+#include "clientmodel.h"
 #include "corelog.h"
 #include "filteredordersmodel.h"
 #include "filtershiftmodel.h"
@@ -18,6 +19,7 @@
 #include "shiftmodel.h"
 #include "sourcetypefiltermodel.h"
 #include "transactionmodel.h"
+#include "usermodel.h"
 #include "warehousemodel.h"
 #include "writeoffmodel.h"
 
@@ -68,6 +70,8 @@ AppCore::AppCore(QObject* parent)
     connect(m_selectedFiltersModel, &FiltersModel::needUpdateDependentOnFilters, this,
             [this] { updatePageService.updateDependentOnFilters(); });
     m_aiChat->setParent(this);
+    env->clientModel->setApiPtr(&nolvaApi);
+    env->userModel->setApiPtr(&nolvaApi);
     // The write-off session belongs to one account.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
@@ -167,7 +171,9 @@ void AppCore::resetTenantSelection()
     env->selectedShiftUuids.clear();
     env->shiftModel->clearSelectedShifts();
     env->selectedUserIds.clear();
+    env->userModel->resetSelectedUsers();
     env->selectedClientUuids.clear();
+    env->clientModel->resetSelectedClients();
     env->filteredOrdersModel->filterByAllBusiness(false);
     env->filteredOrdersModel->filterByUserIds({}, false);
     env->filteredOrdersModel->filterByClientUuids({}, false);

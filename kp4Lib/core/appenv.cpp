@@ -1,23 +1,26 @@
 #include "appenv.h"
 
 #include "categorymodel.h"
-#include "filterremainsmodel.h"
-#include "filtertransactionsmodel.h"
-#include "filterwarehousemodel.h"
-#include "filterwriteoffmodel.h"
-#include "filteredcategorymodel.h"
-#include "goodscategoriesmodel.h"
-#include "goodsmodel.h"
-#include "remainsmodel.h"
-#include "transactionmodel.h"
-#include "warehousemodel.h"
-#include "writeoffmodel.h"
-
+#include "clientmodel.h"
 #include "corelog.h"
 #include "credentialstore.h"
+#include "filterclientsmodel.h"
+#include "filteredcategorymodel.h"
 #include "filteredordersmodel.h"
+#include "filterremainsmodel.h"
+#include "filtertransactionsmodel.h"
+#include "filterusermodel.h"
+#include "filterwarehousemodel.h"
+#include "filterwriteoffmodel.h"
+#include "goodscategoriesmodel.h"
+#include "goodsmodel.h"
 #include "ordermodel.h"
 #include "orderstatusesmodel.h"
+#include "remainsmodel.h"
+#include "transactionmodel.h"
+#include "usermodel.h"
+#include "warehousemodel.h"
+#include "writeoffmodel.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -119,6 +122,11 @@ void AppEnv::createModels()
 
     shiftModel = own(new ShiftModel);
     filterShiftModel = own(new FilterShiftModel(shiftModel, pointModel));
+
+    clientModel = own(new ClientModel);
+    filterClientModel = own(new FilterClientsModel(clientModel));
+    userModel = own(new UserModel);
+    filterUserModel = own(new FilterUserModel(userModel));
 }
 
 void AppEnv::loadSettings()

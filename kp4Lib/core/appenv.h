@@ -21,10 +21,13 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class CredentialStore;
 class CategoryModel;
+class ClientModel;
+class CredentialStore;
+class FilterClientsModel;
 class FilterRemainsModel;
 class FilterTransactionsModel;
+class FilterUserModel;
 class FilterWarehouseModel;
 class FilterWriteOffModel;
 class FilteredCategoryModel;
@@ -35,13 +38,18 @@ class OrderModel;
 class OrderStatusesModel;
 class RemainsModel;
 class TransactionModel;
+class UserModel;
 class WarehouseModel;
 class WriteOffModel;
+// Headers kept out of this one (the staff and clients entities have common names).
 Q_MOC_INCLUDE("categorymodel.h")
+Q_MOC_INCLUDE("clientmodel.h")
+Q_MOC_INCLUDE("filterclientsmodel.h")
 Q_MOC_INCLUDE("filteredcategorymodel.h")
 Q_MOC_INCLUDE("filteredordersmodel.h")
 Q_MOC_INCLUDE("filterremainsmodel.h")
 Q_MOC_INCLUDE("filtertransactionsmodel.h")
+Q_MOC_INCLUDE("filterusermodel.h")
 Q_MOC_INCLUDE("filterwarehousemodel.h")
 Q_MOC_INCLUDE("filterwriteoffmodel.h")
 Q_MOC_INCLUDE("goodscategoriesmodel.h")
@@ -50,6 +58,7 @@ Q_MOC_INCLUDE("ordermodel.h")
 Q_MOC_INCLUDE("orderstatusesmodel.h")
 Q_MOC_INCLUDE("remainsmodel.h")
 Q_MOC_INCLUDE("transactionmodel.h")
+Q_MOC_INCLUDE("usermodel.h")
 Q_MOC_INCLUDE("warehousemodel.h")
 Q_MOC_INCLUDE("writeoffmodel.h")
 
@@ -125,7 +134,8 @@ class AppEnv : public QObject
     Q_PROPERTY(TransactionModel* transactionModel MEMBER transactionModel CONSTANT)
 
     // filterTransactionModel (over transactionModel)
-    Q_PROPERTY(FilterTransactionsModel* filterTransactionModel MEMBER filterTransactionModel CONSTANT)
+    Q_PROPERTY(
+            FilterTransactionsModel* filterTransactionModel MEMBER filterTransactionModel CONSTANT)
 
     // warehouseModel (WarehouseModel)
     Q_PROPERTY(WarehouseModel* warehouseModel MEMBER warehouseModel CONSTANT)
@@ -190,12 +200,16 @@ class AppEnv : public QObject
     Q_PROPERTY(FilterShiftModel* filterShiftModel MEMBER filterShiftModel CONSTANT)
 
     // clientModel (ClientModel)
+    Q_PROPERTY(ClientModel* clientModel MEMBER clientModel CONSTANT)
 
     // filterClientModel (FilterClientsModel over clientModel)
+    Q_PROPERTY(FilterClientsModel* filterClientModel MEMBER filterClientModel CONSTANT)
 
     // userModel (UserModel)
+    Q_PROPERTY(UserModel* userModel MEMBER userModel CONSTANT)
 
     // filterUserModel (FilterUserModel over userModel)
+    Q_PROPERTY(FilterUserModel* filterUserModel MEMBER filterUserModel CONSTANT)
 
 public:
     // Loads the settings and the saved accounts, reading passwords from the default
@@ -351,12 +365,16 @@ public:
     FilterShiftModel* filterShiftModel = nullptr;
 
     // clientModel
+    ClientModel* clientModel = nullptr;
 
     // filterClientModel
+    FilterClientsModel* filterClientModel = nullptr;
 
     // userModel
+    UserModel* userModel = nullptr;
 
     // filterUserModel
+    FilterUserModel* filterUserModel = nullptr;
 
     // The platform settings store, user scope.
     QSettings settings;

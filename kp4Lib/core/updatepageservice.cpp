@@ -3,6 +3,7 @@
 #include "appenv.h"
 #include "business.h"
 #include "categorymodel.h"
+#include "clientmodel.h"
 #include "corelog.h"
 #include "filteredordersmodel.h"
 #include "filtershiftmodel.h"
@@ -17,6 +18,7 @@
 #include "pointmodel.h"
 #include "shiftmodel.h"
 #include "sourcetypefiltermodel.h"
+#include "usermodel.h"
 #include "warehousemodel.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,6 @@
 #include "pointmodel.h"
 
 #include "figuressum.h"
-#include "point.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -109,19 +108,16 @@ QHash<int, QByteArray> PointModel::roleNames() const
 
 void PointModel::clearModel()
 {
-    replaceRows({});
+    replaceRows(m_rows, {});
 }
 
 void PointModel::insertPoint(Point* point)
 {
     if (!point)
         return;
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    m_rows.emplace_back(point);
-    endInsertRows();
-    if (point->isSelected)
-        recountSelection();
+    Rows<Point> added;
+    added.emplace_back(point);
+    appendRows(m_rows, std::move(added));
 }
 
 void PointModel::updateLastGeneralShifts(const QJsonObject& data)
@@ -146,14 +142,13 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
 
 Point* PointModel::byId(int id) const
 {
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                    [id](const auto& point) { return point->id == id; });
-    return found == m_rows.cend() ? nullptr : found->get();
+    const int row = rowOf(m_rows, &Point::id, id);
+    return row < 0 ? nullptr : m_rows.at(row).get();
 }
 
 Point* PointModel::byUuid(const QString& uuid) const
 {
-    const int row = rowOfUuid(uuid);
+    const int row = rowOf(m_rows, &Point::uuid, uuid);
     return row < 0 ? nullptr : m_rows.at(row).get();
 }
 
@@ -215,19 +210,19 @@ void PointModel::syncSelectionByUuids(const QList<QString>& uuids)
 
 void PointModel::update(const QJsonObject& data)
 {
-    std::vector<std::unique_ptr<Point>> rows;
+    Rows<Point> rows;
     const QJsonArray points = data.value(QLatin1String("points")).toArray();
     for (const QJsonValue& value : points) {
         auto point = std::make_unique<Point>();
         point->fromJson(value.toObject());
         rows.push_back(std::move(point));
     }
-    replaceRows(std::move(rows));
+    replaceRows(m_rows, std::move(rows));
 }
 
 void PointModel::setPointSelected(const QString& uuid, bool isSelected)
 {
-    setRowSelected(rowOfUuid(uuid), isSelected);
+    setRowSelected(rowOf(m_rows, &Point::uuid, uuid), isSelected);
 }
 
 bool PointModel::isRowSelected(int row) const
@@ -244,19 +239,4 @@ QJsonObject PointModel::rowFilterSelection(int row) const
 {
     const Point& point = *m_rows.at(row);
     return filterChip(QStringLiteral("point"), point.name, uuidChipData(point.uuid));
-}
-
-int PointModel::rowOfUuid(const QString& uuid) const
-{
-    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                    [&](const auto& point) { return point->uuid == uuid; });
-    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
-}
-
-void PointModel::replaceRows(std::vector<std::unique_ptr<Point>> rows)
-{
-    beginResetModel();
-    m_rows.swap(rows);
-    endResetModel();
-    recountSelection();
 }

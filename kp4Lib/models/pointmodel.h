@@ -1,14 +1,10 @@
 #pragma once
 
+#include "point.h"
 #include "selectablelistmodel.h"
 
 #include <QList>
 #include <QString>
-
-#include <memory>
-#include <vector>
-
-class Point;
 
 // The account's points of sale and the point selection that the figures, the shifts list and
 // the orders follow. Owns the Point of every row.
@@ -77,8 +73,5 @@ protected:
     QJsonObject rowFilterSelection(int row) const override;
 
 private:
-    int rowOfUuid(const QString& uuid) const;
-    void replaceRows(std::vector<std::unique_ptr<Point>> rows);
-
-    std::vector<std::unique_ptr<Point>> m_rows;
+    Rows<Point> m_rows;
 };

@@ -6,6 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 // What the pick lists of points, shifts, staff and clients share: a selection flag per row
 // behind one writable role, the running count of selected rows, bulk selection and the chips
@@ -57,6 +59,42 @@ protected:
     QList<int> selectedRows() const;
     // After rows were replaced or emptied the count follows what the rows hold.
     void recountSelection();
+
+    // Row storage of the lists: entities behind pointers, so growing a list never copies one.
+    template<typename Entity>
+    using Rows = std::vector<std::unique_ptr<Entity>>;
+
+    // Replaces every row in one model reset; the old rows go once the views have let go.
+    template<typename Entity>
+    void replaceRows(Rows<Entity>& rows, Rows<Entity> fresh)
+    {
+        beginResetModel();
+        rows.swap(fresh);
+        endResetModel();
+        recountSelection();
+    }
+
+    // Appends rows at the end in one insertion; nothing is announced for no rows.
+    template<typename Entity>
+    void appendRows(Rows<Entity>& rows, Rows<Entity> added)
+    {
+        if (added.empty())
+            return;
+        const int first = int(rows.size());
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        std::move(added.begin(), added.end(), std::back_inserter(rows));
+        endInsertRows();
+        recountSelection();
+    }
+
+    // The first row whose key matches, or -1.
+    template<typename Entity, typename Member, typename Key>
+    static int rowOf(const Rows<Entity>& rows, Member key, const Key& value)
+    {
+        const auto found = std::find_if(rows.cbegin(), rows.cend(),
+                                        [&](const auto& row) { return (*row).*key == value; });
+        return found == rows.cend() ? -1 : int(found - rows.cbegin());
+    }
 
     static QJsonObject filterChip(const QString& type, const QString& title,
                                   const QJsonObject& data);

@@ -206,6 +206,54 @@ QList<FakeAiEvent> FakeAiService::demoScript()
     };
 }
 
+void FakeAiService::addDemoData()
+{
+    // Paced like a real agent, so the demo shows the answer growing.
+    FakeStreamPlan paced;
+    paced.intervalMs = 250;
+    paced.keepaliveEvery = 3;
+    setDefaultStreamPlan(paced);
+    const QJsonArray sources{QJsonObject{{QStringLiteral("title"), QStringLiteral("Смены")}}};
+    addConversation(
+            {{QStringLiteral("id"), QStringLiteral("conv-demo")},
+             {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
+             {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}},
+            {QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                         {QStringLiteral("content"), QStringLiteral("Какая смена была лучшей?")}},
+             QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                         {QStringLiteral("content"), QStringLiteral("Лучшей была смена №42 в "
+                                                                    "субботу: 96 400 ₽.")},
+                         {QStringLiteral("runId"), QStringLiteral("run-demo")},
+                         {QStringLiteral("toolCalls"),
+                          QJsonArray{QJsonObject{{QStringLiteral("function"),
+                                                  QJsonObject{{QStringLiteral("name"),
+                                                               QStringLiteral("list_shifts")}}}}}},
+                         {QStringLiteral("sources"), sources}}});
+    addReport({{QStringLiteral("id"), QStringLiteral("rep-1")},
+               {QStringLiteral("kind"), QStringLiteral("weekly")},
+               {QStringLiteral("title"), QStringLiteral("Итоги недели")},
+               {QStringLiteral("periodStart"), QStringLiteral("2026-01-05")},
+               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-11")},
+               {QStringLiteral("status"), QStringLiteral("ready")},
+               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T08:00:00Z")},
+               {QStringLiteral("readAt"), QJsonValue::Null},
+               {QStringLiteral("hasSummary"), true},
+               {QStringLiteral("summary"), QStringLiteral("Выручка выросла на 8%.")},
+               {QStringLiteral("blocks"), QJsonArray{}},
+               {QStringLiteral("discussPrompt"), QStringLiteral("Обсудим итоги недели")}});
+    addReport({{QStringLiteral("id"), QStringLiteral("rep-2")},
+               {QStringLiteral("kind"), QStringLiteral("stock")},
+               {QStringLiteral("title"), QStringLiteral("Остатки на складе")},
+               {QStringLiteral("periodStart"), QStringLiteral("2026-01-12")},
+               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-12")},
+               {QStringLiteral("status"), QStringLiteral("partial")},
+               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T09:30:00.250Z")},
+               {QStringLiteral("readAt"), QStringLiteral("2026-01-12T10:00:00Z")},
+               {QStringLiteral("hasSummary"), false},
+               {QStringLiteral("blocks"), QJsonArray{}},
+               {QStringLiteral("discussPrompt"), QString()}});
+}
+
 void FakeAiService::addConversation(const QJsonObject& conversation, const QJsonArray& messages)
 {
     m_conversations.prepend(conversation);

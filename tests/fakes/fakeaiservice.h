@@ -67,6 +67,8 @@ public:
     void setDefaultStreamPlan(const FakeStreamPlan& plan);
     QString lastRunId() const { return m_lastRunId; }
     static QList<FakeAiEvent> demoScript();
+    // A paced stream, a finished conversation and two reports for the demo.
+    void addDemoData();
 
     // State the REST paths serve.
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});

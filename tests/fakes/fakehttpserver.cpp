@@ -174,6 +174,12 @@ void FakeHttpServer::routeJson(const QByteArray& method, const QString& path,
 
 void FakeHttpServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler)
 {
+    for (auto& [knownMethod, knownPrefix, knownHandler] : m_prefixRoutes) {
+        if (knownMethod == method && knownPrefix == prefix) {
+            knownHandler = std::move(handler);
+            return;
+        }
+    }
     m_prefixRoutes.append({method, prefix, std::move(handler)});
 }
 

@@ -1,3 +1,4 @@
+#include "fakeaiservice.h"
 #include "fakeownerapi.h"
 
 #include <QCommandLineParser>
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }
+    // The AI service answers on the same port, under "/api/...".
+    FakeAiService aiService(&ownerApi);
+    aiService.addDemoData();
     const QString portText = QString::number(ownerApi.port());
     if (parser.isSet(QStringLiteral("port-file"))) {
         QFile file(parser.value(QStringLiteral("port-file")));

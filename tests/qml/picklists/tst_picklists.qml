@@ -67,6 +67,10 @@ TestCase {
         verify(AppCore.env.paymentMethodFilterModel !== null)
         verify(AppCore.env.sourceTypeFilterModel !== null)
         compare(AppCore.env.shiftModel.selectedCount, 0)
+        compare(AppCore.env.clientModel.selectedCount, 0)
+        compare(AppCore.env.userModel.selectedCount, 0)
+        verify(AppCore.env.filterClientModel !== null)
+        verify(AppCore.env.filterUserModel !== null)
         compare(AppCore.env.sourceTypeFilterModel.sourceTypeToFilterPage().length, 3)
     }
 }

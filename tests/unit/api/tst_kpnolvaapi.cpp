@@ -301,11 +301,16 @@ void TestKPNolvaApi::expiryRuleAtTheSecond()
     QCOMPARE(pathsSeen(m_fake), QStringList{QStringLiteral("/nolva/v1/order-statuses")});
 
     m_fake.clearRequests();
+    const QString heldRefresh = m_api->refreshToken();
     m_api->now = kNow + 1;
     QVERIFY(finishes(m_api->requestOrderStatuses()));
     QCOMPARE(pathsSeen(m_fake), (QStringList{kToken, QStringLiteral("/nolva/v1/order-statuses")}));
-    QCOMPARE(bodyOf(m_fake.requests().value(0)).value("grant_type").toString(),
-             QStringLiteral("refresh_token"));
+    QCOMPARE(bodyOf(m_fake.requests().value(0)), (QJsonObject{{"grant_type", "refresh_token"},
+                                                              {"refresh_token", heldRefresh},
+                                                              {"push_token", ""},
+                                                              {"os", ""},
+                                                              {"push_type", ""}}));
+    QCOMPARE(m_fake.requests().value(0).header("Authorization"), QByteArray());
     QCOMPARE(m_api->tokenExpiry(), kNow + 1);
 }
 

@@ -60,6 +60,8 @@ private slots:
     void keepalivesAreTakenOnce();
     void resetDropsPartialLineAndEvent();
     void eventSplitAtEveryByte();
+    void overlongLineIsDropped();
+    void oversizedEventIsDropped();
 };
 
 void TestSseParser::chunksToEvents_data()
@@ -184,6 +186,29 @@ void TestSseParser::eventSplitAtEveryByte()
     const Outcome single = feedAll(parser, bytes);
     QCOMPARE(describe(single.events), describe(expected.events));
     QCOMPARE(single.keepalives, expected.keepalives);
+}
+
+void TestSseParser::overlongLineIsDropped()
+{
+    SseParser parser;
+    QVERIFY(parser.feed("event: kept\ndata: ").isEmpty());
+    const QByteArray megabyte(1024 * 1024, 'x');
+    for (qsizetype sent = 0; sent <= SseParser::kMaxLineBytes; sent += megabyte.size())
+        QVERIFY(parser.feed(megabyte).isEmpty());
+    // The rest of that line goes with it; the event it belonged to carries on.
+    QCOMPARE(describe(parser.feed("still the long line\ndata: ok\n\n")),
+             describe({ev("kept", -1, "ok")}));
+}
+
+void TestSseParser::oversizedEventIsDropped()
+{
+    SseParser parser;
+    const QByteArray line = "data: " + QByteArray(SseParser::kMaxLineBytes - 16, 'y') + '\n';
+    QVERIFY(parser.feed("id: 4\n").isEmpty());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(parser.feed(line).isEmpty());
+    QVERIFY(parser.feed("\n").isEmpty());
+    QCOMPARE(describe(parser.feed("data: next\n\n")), describe({ev("message", -1, "next")}));
 }
 
 int main(int argc, char** argv)

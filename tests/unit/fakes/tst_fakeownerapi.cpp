@@ -1,4 +1,8 @@
+#include "../api/ownerapitestclient.h"
+#include "../api/ownerapitesthelpers.h"
+#include "appenv.h"
 #include "fakeownerapi.h"
+#include "kpnolvaapi.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,7 @@ private slots:
     void otherServicesShareTheServer();
     void shiftFiguresMatchTheirOrders();
     void dataHoldsTheHardCases();
+    void demoAccountSignsIn();
 
 private:
     int statusOf(const QUrl& url);
@@ -115,6 +120,26 @@ void TestFakeOwnerApi::dataHoldsTheHardCases()
     QVERIFY(QRegularExpression(QStringLiteral("\"deleted_at\": \"\\d{4}"))
                     .match(QString::fromUtf8(orders))
                     .hasMatch());
+}
+
+void TestFakeOwnerApi::demoAccountSignsIn()
+{
+    FakeOwnerApi demo(FakeOwnerData::demo());
+    QVERIFY(demo.listen());
+    TestEnvironment::useProxy(demo.port());
+    AppEnv env;
+    OwnerApiTestClient<KPNolvaApi> api(&env);
+    APIFuture auth = api.requestAuth(QStringLiteral("demo"), QStringLiteral("demo@example.net"),
+                                     QStringLiteral("demo"));
+    QVERIFY(finishes(auth));
+    QCOMPARE(failureOf(auth), QString());
+    APIFuture page = api.requestOrdersByPage(1);
+    QVERIFY(finishes(page));
+    QCOMPARE(page.result().value("orders").toArray().size(), 20);
+    APIFuture points = api.requestPoints();
+    QVERIFY(finishes(points));
+    QCOMPARE(points.result().value("points").toArray().size(), 6);
+    TestEnvironment::useProxy(m_fake.port());
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,3 @@
+#include "ailog.h"
+
+Q_LOGGING_CATEGORY(lcAiTransport, "kp4.ai")

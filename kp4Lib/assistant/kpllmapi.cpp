@@ -1,0 +1,416 @@
+#include "kpllmapi.h"
+
+#include "ailog.h"
+#include "asynchttpreply.h"
+#include "kp4config.h"
+#include "llmapiexception.h"
+#include "llmdelays.h"
+#include "networkexception.h"
+
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int kInitRetryDelaysMs[] = {400, 1200};
+constexpr int kMaxInitAttempts = 3;
+
+// A future finished by a single-shot timer on the calling thread's event loop; cancelled if
+// `context` goes first.
+QFuture<void> delayed(int ms, QObject* context)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QTimer::singleShot(ms, context, [promise] { promise->finish(); });
+    return promise->future();
+}
+
+// What a continuation hands on when its answer belongs to a session that has been reset.
+template<typename T>
+QFuture<T> dropped()
+{
+    QFutureInterface<T> cancelled(QFutureInterfaceBase::Started);
+    cancelled.reportCanceled();
+    cancelled.reportFinished();
+    return cancelled.future();
+}
+
+template<typename T>
+QFuture<T> failed(const QString& message, int status, const QString& code = {})
+{
+    return QtFuture::makeExceptionalFuture<T>(LlmApiException(message, status, code));
+}
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Our requests never leave the service's origin on a redirect, whatever the answer says.
+void sealRequest(QNetworkRequest& request)
+{
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+} // namespace
+
+KPLlmApi::KPLlmApi(QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(QStringLiteral(KP4_AI_ORIGIN))
+{}
+
+void KPLlmApi::setDomain(const QString& domain)
+{
+    m_tenantDomain = domain;
+}
+
+void KPLlmApi::setNolvaTokenProvider(TokenProvider provider)
+{
+    m_nolvaTokenProvider = std::move(provider);
+}
+
+void KPLlmApi::clearSession()
+{
+    m_llmToken.clear();
+    ++m_generation;
+    m_initInFlight = false;
+    // Unfinished promises cancel their futures as they go.
+    m_initWaiters.clear();
+    emit sessionChanged();
+}
+
+void KPLlmApi::dropToken(const QString& staleToken)
+{
+    // Requests that met 401 together renew once: only the first still holds the live token.
+    if (m_llmToken.isEmpty() || m_llmToken != staleToken)
+        return;
+    m_llmToken.clear();
+    emit sessionChanged();
+}
+
+QUrl KPLlmApi::buildUrl(const QString& path) const
+{
+    return QUrl(m_baseUrl + path, QUrl::TolerantMode);
+}
+
+QNetworkRequest KPLlmApi::buildRequest(const QString& path) const
+{
+    QNetworkRequest request(buildUrl(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + m_llmToken.toUtf8());
+    request.setRawHeader("X-KorvelPOS-Domain", m_tenantDomain.toUtf8());
+    sealRequest(request);
+    return request;
+}
+
+QFuture<QJsonObject> KPLlmApi::executeRaw(Verb verb, const QString& path, const QByteArray& body)
+{
+    const QNetworkRequest request = buildRequest(path);
+    QFuture<QNetworkReply*> reply;
+    switch (verb) {
+    case Verb::Get:
+        reply = AsyncHttpReply::get(request);
+        break;
+    case Verb::Post:
+        reply = AsyncHttpReply::post(request, body, kRequestTimeoutMs);
+        break;
+    case Verb::Patch:
+        reply = AsyncHttpReply::sendCustomRequest(request, "PATCH", body, kRequestTimeoutMs);
+        break;
+    case Verb::Delete:
+        reply = AsyncHttpReply::sendCustomRequest(request, "DELETE", {}, kRequestTimeoutMs);
+        break;
+    }
+    return reply.then(&KPLlmApi::parseReply);
+}
+
+QJsonObject KPLlmApi::parseReply(QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const QNetworkReply::NetworkError error = reply->error();
+    reply->deleteLater();
+    if (status == 0)
+        throw NetworkException(
+                error != QNetworkReply::NoError ? error : QNetworkReply::UnknownNetworkError);
+    QJsonObject answer = QJsonDocument::fromJson(body).object();
+    answer.insert(QStringLiteral("_status"), status);
+    return answer;
+}
+
+QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
+                                                 const QByteArray& body, bool retryOn401)
+{
+    const quint64 generation = m_generation;
+    return ensureSession()
+            .then(this,
+                  [=](const QString& token) {
+                      if (generation != m_generation)
+                          return dropped<QJsonObject>();
+                      return executeRaw(verb, path, body)
+                              .then(this,
+                                    [=](const QJsonObject& answer) {
+                                        if (generation != m_generation)
+                                            return dropped<QJsonObject>();
+                                        if (answer.value(QStringLiteral("_status")).toInt() == 401
+                                            && retryOn401) {
+                                            dropToken(token);
+                                            return authorizedRequest(verb, path, body, false);
+                                        }
+                                        return QtFuture::makeReadyFuture(answer);
+                                    })
+                              .unwrap();
+                  })
+            .unwrap();
+}
+
+QFuture<QString> KPLlmApi::ensureSession()
+{
+    if (hasSession())
+        return QtFuture::makeReadyFuture(m_llmToken);
+    // A future takes one continuation only, so every caller gets a promise of its own that
+    // the one set-up fulfils.
+    auto waiter = std::make_shared<QPromise<QString>>();
+    waiter->start();
+    m_initWaiters.append(waiter);
+    if (m_initInFlight)
+        return waiter->future();
+    m_initInFlight = true;
+    const quint64 generation = m_generation;
+    initSession(0).then(this, [this, generation](QFuture<QString> setUp) {
+        if (generation != m_generation)
+            return;
+        m_initInFlight = false;
+        const QList<std::shared_ptr<QPromise<QString>>> waiters = std::exchange(m_initWaiters, {});
+        try {
+            const QString token = setUp.result();
+            for (const auto& waiting : waiters) {
+                waiting->addResult(token);
+                waiting->finish();
+            }
+            return;
+        } catch (const KPException& failure) {
+            emit errorRequest(failure.message());
+            failAll(waiters, failure);
+        } catch (...) {
+            // Not one of ours: still reported in our terms.
+            const KPException unknown;
+            emit errorRequest(unknown.message());
+            failAll(waiters, unknown);
+        }
+    });
+    return waiter->future();
+}
+
+void KPLlmApi::failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
+                       const KPException& failure)
+{
+    for (const auto& waiting : waiters) {
+        waiting->setException(failure);
+        waiting->finish();
+    }
+}
+
+QNetworkRequest KPLlmApi::initRequest() const
+{
+    QNetworkRequest request(buildUrl(QStringLiteral("/api/auth/init")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("X-KorvelPOS-Domain", m_tenantDomain.toUtf8());
+    sealRequest(request);
+    return request;
+}
+
+QFuture<QString> KPLlmApi::initSession(int attempt)
+{
+    if (!m_nolvaTokenProvider)
+        return failed<QString>(QStringLiteral("AI-сервис не настроен"), 0);
+    const quint64 generation = m_generation;
+    return m_nolvaTokenProvider()
+            .then(this,
+                  [this, attempt, generation](const QString& ownerToken) {
+                      // The owner token of an account signed out meanwhile goes nowhere.
+                      if (generation != m_generation)
+                          return dropped<QString>();
+                      const QByteArray body = compact({{QStringLiteral("token"), ownerToken}});
+                      return AsyncHttpReply::post(initRequest(), body, kRequestTimeoutMs)
+                              .then(&KPLlmApi::parseReply)
+                              .then(this,
+                                    [this, attempt, generation](const QJsonObject& answer) {
+                                        if (generation != m_generation)
+                                            return dropped<QString>();
+                                        return takeInitAnswer(answer, attempt);
+                                    })
+                              .unwrap();
+                  })
+            .unwrap();
+}
+
+QFuture<QString> KPLlmApi::takeInitAnswer(const QJsonObject& answer, int attempt)
+{
+    const int status = answer.value(QStringLiteral("_status")).toInt();
+    if (status >= 200 && status <= 299) {
+        const QString token = answer.value(QStringLiteral("llmToken")).toString();
+        if (token.isEmpty())
+            return failed<QString>(QStringLiteral("AI-сервис вернул пустой токен"), status);
+        m_llmToken = token;
+        emit sessionChanged();
+        return QtFuture::makeReadyFuture(token);
+    }
+    if (answer.value(QStringLiteral("retryable")).toBool() && attempt + 1 < kMaxInitAttempts) {
+        const quint64 generation = m_generation;
+        qCInfo(lcAiTransport) << "session set-up refused with" << status << "- retrying";
+        return delayed(LlmDelays::scaled(kInitRetryDelaysMs[attempt]), this)
+                .then(this,
+                      [this, attempt, generation] {
+                          if (generation != m_generation)
+                              return dropped<QString>();
+                          return initSession(attempt + 1);
+                      })
+                .unwrap();
+    }
+    const QJsonValue error = answer.value(QStringLiteral("error"));
+    const QString message =
+            error.isString() && !error.toString().isEmpty()
+                    ? error.toString()
+                    : QStringLiteral("Не удалось подключиться к AI-сервису (%1)").arg(status);
+    return failed<QString>(message, status, answer.value(QStringLiteral("code")).toString());
+}
+
+QString KPLlmApi::pathSegment(const QString& id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString KPLlmApi::safeFileName(const QString& fileName)
+{
+    QString safe = fileName;
+    for (QChar& c : safe) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\n'))
+            c = QLatin1Char('_');
+    }
+    return safe;
+}
+
+QFuture<QJsonObject> KPLlmApi::postJson(const QString& path, const QJsonObject& body)
+{
+    return authorizedRequest(Verb::Post, path, compact(body), true);
+}
+
+QFuture<QJsonObject> KPLlmApi::listConversations()
+{
+    return authorizedRequest(Verb::Get, QStringLiteral("/api/conversations"), {}, true);
+}
+
+QFuture<QJsonObject> KPLlmApi::createConversation()
+{
+    return postJson(QStringLiteral("/api/conversations"), {});
+}
+
+QFuture<QJsonObject> KPLlmApi::deleteConversation(const QString& id)
+{
+    return authorizedRequest(Verb::Delete, QStringLiteral("/api/conversations/") + pathSegment(id),
+                             {}, true);
+}
+
+QFuture<QJsonObject> KPLlmApi::loadMessages(const QString& id)
+{
+    return authorizedRequest(Verb::Get,
+                             QStringLiteral("/api/conversations/%1/messages").arg(pathSegment(id)),
+                             {}, true);
+}
+
+QFuture<QJsonObject> KPLlmApi::continueConversation(const QString& id)
+{
+    return postJson(QStringLiteral("/api/conversations/%1/continue").arg(pathSegment(id)), {});
+}
+
+QFuture<QJsonObject> KPLlmApi::uploadFile(const QByteArray& data, const QString& fileName,
+                                          const QString& contentType)
+{
+    if (data.size() > kMaxUploadBytes)
+        return failed<QJsonObject>(QStringLiteral("Файл слишком большой"), 0);
+    const quint64 generation = m_generation;
+    return ensureSession()
+            .then(this,
+                  [=](const QString& token) {
+                      if (generation != m_generation)
+                          return dropped<QJsonObject>();
+                      QNetworkRequest request(buildUrl(QStringLiteral("/api/files")));
+                      request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+                      request.setRawHeader("X-KorvelPOS-Domain", m_tenantDomain.toUtf8());
+                      sealRequest(request);
+
+                      auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+                      QHttpPart part;
+                      part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+                      part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                                     QStringLiteral("form-data; name=\"file\"; filename=\"%1\"")
+                                             .arg(safeFileName(fileName)));
+                      part.setBody(data);
+                      form->append(part);
+                      return AsyncHttpReply::post(request, form, kUploadTimeoutMs)
+                              .then([form](QFuture<QNetworkReply*> sent) {
+                                  // Released however the upload ended, time-out included.
+                                  form->deleteLater();
+                                  return parseReply(sent.result());
+                              })
+                              .then(this,
+                                    [this, generation](const QJsonObject& answer) {
+                                        if (generation != m_generation)
+                                            return dropped<QJsonObject>();
+                                        return QtFuture::makeReadyFuture(answer);
+                                    })
+                              .unwrap();
+                  })
+            .unwrap();
+}
+
+QFuture<QJsonObject> KPLlmApi::fileLink(const QString& fileId)
+{
+    return authorizedRequest(
+            Verb::Get, QStringLiteral("/api/files/%1/link").arg(pathSegment(fileId)), {}, true);
+}
+
+QFuture<QJsonObject> KPLlmApi::reports(int limit, int offset)
+{
+    return authorizedRequest(
+            Verb::Get, QStringLiteral("/api/reports?limit=%1&offset=%2").arg(limit).arg(offset), {},
+            true);
+}
+
+QFuture<QJsonObject> KPLlmApi::report(const QString& id)
+{
+    return authorizedRequest(Verb::Get, QStringLiteral("/api/reports/") + pathSegment(id), {},
+                             true);
+}
+
+QFuture<QJsonObject> KPLlmApi::markReportRead(const QString& id)
+{
+    return postJson(QStringLiteral("/api/reports/%1/read").arg(pathSegment(id)), {});
+}
+
+QFuture<QJsonObject> KPLlmApi::stopRun(const QString& runId)
+{
+    return postJson(QStringLiteral("/api/chat/v2/stop"), {{QStringLiteral("runId"), runId}});
+}
+
+QFuture<QJsonObject> KPLlmApi::steer(const QString& runId, const QString& message)
+{
+    return postJson(QStringLiteral("/api/chat/v2/steer"),
+                    {{QStringLiteral("runId"), runId}, {QStringLiteral("message"), message}});
+}
+
+QFuture<QJsonObject> KPLlmApi::sendFeedback(const QString& runId, const QString& value)
+{
+    const QJsonValue rating = value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+    return postJson(QStringLiteral("/api/runs/%1/feedback").arg(pathSegment(runId)),
+                    {{QStringLiteral("value"), rating}});
+}
