@@ -13,6 +13,7 @@
 #include "revenuebuckets.h"
 #include "revenueranking.h"
 #include "shiftmodel.h"
+#include "transactionmodel.h"
 #include "weightedmean.h"
 
 #include <limits>
@@ -366,5 +367,8 @@ QJsonObject KPNolvApiHandler::cashJournalOf(const QJsonObject& answer) const
 
 void KPNolvApiHandler::updateTransactionsPageInfo(const QJsonObject& answer)
 {
-    Q_UNUSED(answer);
+    TransactionModel* journal = env->transactionModel;
+    journal->update(cashJournalOf(answer));
+    journal->amountsByPoinId(0);
+    emit env->changed();
 }

@@ -1,5 +1,6 @@
 #include "chatmessagesmodel.h"
 
+#include "safemarkdown.h"
 #include "toollabels.h"
 
 #include <QJsonObject>
@@ -42,7 +43,10 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
     case TypeRole:
         return row.type;
     case ContentRole:
-        return row.type == kTool ? ToolLabels::label(row.content) : row.content;
+        if (row.type == kTool)
+            return ToolLabels::label(row.content);
+        // Answers are drawn as Markdown: no raw HTML, no remote images.
+        return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
     case IsStreamingRole:
         return row.isStreaming;
     case ToolStatusRole:

@@ -2,10 +2,13 @@
 #include "appenv.h"
 #include "business.h"
 #include "kpnolvapihandler.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
 #include "point.h"
 #include "pointmodel.h"
 #include "shiftmodel.h"
 #include "testenvironment.h"
+#include "transactionmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -58,6 +61,7 @@ private slots:
     void ordersAmountRangeOnce();
     void revenueOverTimeOfChosenShifts();
     void cashJournalOfThePoints();
+    void firstOrdersPage();
 
 private:
     AppEnv* m_env = nullptr;
@@ -397,6 +401,33 @@ void TestKPNolvApiHandler::cashJournalOfThePoints()
     QCOMPARE(entries.first().toObject().value("point_id").toInt(), 1);
     QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "point_id"),
              (QStringList{"1", "2", "5", "0"}));
+
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_handler->updateTransactionsPageInfo(load("cash_shifts"));
+    QCOMPARE(m_env->transactionModel->rowCount(), 1);
+    QCOMPARE(m_env->transactionModel->getcash(), 0);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestKPNolvApiHandler::firstOrdersPage()
+{
+    m_env->orderStatusesModel->update(object(R"({"statuses": [
+        {"name": "Закрыт", "color": "#00AA00", "is_active": true}]})"));
+    QJsonObject answer = load("staff_orders");
+    QJsonArray orders = answer.value("orders").toArray();
+    QJsonObject first = orders.first().toObject();
+    first.insert("status", QStringLiteral("Закрыт"));
+    orders.replace(0, first);
+    answer.insert("orders", orders);
+    m_env->selectedPointUuids = {"p1"};
+    m_handler->updateOrdersPageInfo(answer);
+    QCOMPARE(m_env->orderModel->rowCount(), 3);
+    const QJsonArray flat = m_handler->getOrdersPageInfo(answer).value("orders").toArray();
+    QCOMPARE(valuesOf(flat, "uuid"), (QStringList{"o1", "o2", "o4"}));
+    QCOMPARE(valuesOf(flat, "status_color"), (QStringList{"#00AA00", "", ""}));
+    QCOMPARE(m_env->ordersAmountMin, 300);
+    QCOMPARE(m_env->ordersAmountMax, 5000);
+    QVERIFY(m_handler->getOrdersPageInfo({}).value("orders").toArray().isEmpty());
 }
 
 int main(int argc, char** argv)

@@ -1,3 +1,4 @@
+#include "assistanttest_helpers.h"
 #include "chatmessagesmodel.h"
 #include "testenvironment.h"
 
@@ -10,35 +11,6 @@
 namespace {
 
 using Roles = ChatMessagesModel::ChatRoles;
-
-// One line per row, as QML would read it: type, shown content and the fields that are set.
-QStringList describe(const ChatMessagesModel& model)
-{
-    QStringList lines;
-    for (int i = 0; i < model.rowCount(); ++i) {
-        const QModelIndex index = model.index(i);
-        QString line = index.data(Roles::TypeRole).toString() + QLatin1Char('|')
-                       + index.data(Roles::ContentRole).toString();
-        if (index.data(Roles::IsStreamingRole).toBool())
-            line += QStringLiteral("|streaming");
-        const auto add = [&](const char* name, const QString& value) {
-            if (!value.isEmpty())
-                line += QStringLiteral("|%1=%2").arg(QLatin1String(name), value);
-        };
-        add("status", index.data(Roles::ToolStatusRole).toString());
-        add("run", index.data(Roles::RunIdRole).toString());
-        add("feedback", index.data(Roles::FeedbackRole).toString());
-        add("file", index.data(Roles::FileIdRole).toString());
-        const int sources = int(index.data(Roles::SourcesRole).toList().size());
-        if (sources)
-            add("sources", QString::number(sources));
-        const int attachments = int(index.data(Roles::AttachmentsRole).toList().size());
-        if (attachments)
-            add("attachments", QString::number(attachments));
-        lines.append(line);
-    }
-    return lines;
-}
 
 QJsonArray jsonArray(const char* text)
 {
@@ -68,6 +40,7 @@ private slots:
     void streamingTextGrowsOneRow();
     void textAfterAFinishedAnswerOpensANewRow();
     void emptyTextAddsNothing();
+    void answersAreShownWithoutRawHtml();
     void truncateLastText_data();
     void truncateLastText();
     void truncateLeavesAToolRowAlone();
@@ -126,7 +99,7 @@ void TestChatMessagesModel::streamingTextGrowsOneRow()
     m_model->appendToLastText(QStringLiteral("чка"));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(changedRoles(changed), QList<int>{Roles::ContentRole});
-    QCOMPARE(describe(*m_model), QStringList{"assistant|Выручка|streaming"});
+    QCOMPARE(describeTranscript(*m_model), QStringList{"assistant|Выручка|streaming"});
     QCOMPARE(m_model->trailingTextLength(), 7);
 }
 
@@ -135,7 +108,8 @@ void TestChatMessagesModel::textAfterAFinishedAnswerOpensANewRow()
     m_model->appendToLastText(QStringLiteral("Первый"));
     m_model->finalizeStream(QString());
     m_model->appendToLastText(QStringLiteral("Второй"));
-    QCOMPARE(describe(*m_model), (QStringList{"assistant|Первый", "assistant|Второй|streaming"}));
+    QCOMPARE(describeTranscript(*m_model),
+             (QStringList{"assistant|Первый", "assistant|Второй|streaming"}));
 }
 
 void TestChatMessagesModel::emptyTextAddsNothing()
@@ -143,6 +117,15 @@ void TestChatMessagesModel::emptyTextAddsNothing()
     m_model->appendToLastText(QString());
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->trailingTextLength(), 0);
+}
+
+void TestChatMessagesModel::answersAreShownWithoutRawHtml()
+{
+    m_model->appendUser(QStringLiteral("<b>я</b>"), {});
+    m_model->appendToLastText(QStringLiteral("<b>x</b>"));
+    QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), QStringLiteral("<b>я</b>"));
+    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(), QStringLiteral("\\<b>x\\</b>"));
+    QCOMPARE(m_model->trailingTextLength(), 8);
 }
 
 void TestChatMessagesModel::truncateLastText_data()
@@ -225,8 +208,8 @@ void TestChatMessagesModel::toolRowShowsItsLabelButKeepsTheRawName()
     QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(),
              QStringLiteral("Смотрю отчёт по продажам"));
     m_model->markToolDone(QStringLiteral("analytics_sells"));
-    QCOMPARE(describe(*m_model), (QStringList{"tool|Смотрю отчёт по продажам|status=done",
-                                              "tool|Смотрю заказы|status=calling"}));
+    QCOMPARE(describeTranscript(*m_model), (QStringList{"tool|Смотрю отчёт по продажам|status=done",
+                                                        "tool|Смотрю заказы|status=calling"}));
 }
 
 void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
@@ -235,7 +218,7 @@ void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->finalizeStream(QString());
     QCOMPARE(changedRoles(changed), QList<int>{Roles::IsStreamingRole});
-    QCOMPARE(describe(*m_model), QStringList{"assistant|Ответ"});
+    QCOMPARE(describeTranscript(*m_model), QStringList{"assistant|Ответ"});
 }
 
 void TestChatMessagesModel::finalizeStreamGivesTheNewestAnswerTheRun()
@@ -244,7 +227,7 @@ void TestChatMessagesModel::finalizeStreamGivesTheNewestAnswerTheRun()
     m_model->appendToolCall(QStringLiteral("note"));
     m_model->appendFile(QStringLiteral("f1"), QStringLiteral("отчёт.xlsx"));
     m_model->finalizeStream(QStringLiteral("run-1"));
-    QCOMPARE(describe(*m_model),
+    QCOMPARE(describeTranscript(*m_model),
              (QStringList{"assistant|Ответ|run=run-1", "tool|Делаю заметку|status=calling",
                           "file|отчёт.xlsx|file=f1"}));
 }
@@ -258,7 +241,7 @@ void TestChatMessagesModel::sourcesGoToTheNewestAnswer()
     m_model->appendToLastText(QStringLiteral("Второй"));
     m_model->appendInfo(QStringLiteral("заметка"));
     m_model->setSourcesOnLastText({QVariantMap{{"title", "a"}}, QVariantMap{{"title", "b"}}});
-    QCOMPARE(describe(*m_model),
+    QCOMPARE(describeTranscript(*m_model),
              (QStringList{"assistant|Первый", "assistant|Второй|streaming|sources=2",
                           "info|заметка"}));
 }
@@ -271,8 +254,9 @@ void TestChatMessagesModel::feedbackGoesToTheNewestRowOfTheRun()
     m_model->finalizeStream(QStringLiteral("run-1"));
     m_model->setFeedbackForRun(QStringLiteral("run-1"), QStringLiteral("down"));
     m_model->setFeedbackForRun(QStringLiteral("run-9"), QStringLiteral("up"));
-    QCOMPARE(describe(*m_model), (QStringList{"assistant|Первый|run=run-1",
-                                              "assistant|Второй|run=run-1|feedback=down"}));
+    QCOMPARE(describeTranscript(*m_model),
+             (QStringList{"assistant|Первый|run=run-1",
+                          "assistant|Второй|run=run-1|feedback=down"}));
 }
 
 void TestChatMessagesModel::history_data()
@@ -326,7 +310,7 @@ void TestChatMessagesModel::history()
     QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
     m_model->loadFromMessagesJson(messages);
     QCOMPARE(reset.size(), 1);
-    QCOMPARE(describe(*m_model), rows);
+    QCOMPARE(describeTranscript(*m_model), rows);
     if (QByteArray(QTest::currentDataTag()) == "tool call without a name")
         QCOMPARE(m_model->rows().first().content, QStringLiteral("unknown"));
 }

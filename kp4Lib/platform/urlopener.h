@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// Hands links to the desktop's default handler, but only the kinds we mean to open: web links
+// from the AI service (its answers, sources and generated files) must never launch a local
+// program or open a local path, so anything but http and https is refused.
+class UrlOpener
+{
+public:
+    using Handler = std::function<bool(const QUrl&)>;
+
+    UrlOpener() = delete;
+
+    // True when the link is http or https with a host and the handler accepted it.
+    static bool openWebLink(const QUrl& url);
+    static bool isWebLink(const QUrl& url);
+
+    // Replaces the desktop handler (tests record instead of launching a browser); an empty
+    // handler restores the desktop's.
+    static void setHandler(Handler handler);
+};

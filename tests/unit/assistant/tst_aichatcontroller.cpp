@@ -1,0 +1,1387 @@
+#include "aichatcontroller.h"
+#include "assistanttest_helpers.h"
+#include "chatmessagesmodel.h"
+#include "conversationsmodel.h"
+#include "fakeaiservice.h"
+#include "fakehttpserver.h"
+#include "llmdelays.h"
+#include "llmtest_helpers.h"
+#include "reportsmodel.h"
+#include "testenvironment.h"
+#include "urlopener.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+constexpr double kDelayFactor = 0.01;
+const QString kStart = QStringLiteral("/api/chat/v2");
+const QString kResume = QStringLiteral("/api/chat/v2/resume");
+const QString kSettingsRunId = QStringLiteral("aiChat/activeRunId");
+const QString kSettingsRunConversation = QStringLiteral("aiChat/activeRunConversation");
+const QString kSettingsRunSeq = QStringLiteral("aiChat/activeRunSeq");
+
+// The controller with its client pointed at the local fake.
+class TestController : public AiChatController
+{
+public:
+    TestController()
+        : AiChatController(new TestLlmApi, nullptr)
+    {}
+};
+
+QJsonObject json(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+QJsonArray jsonArray(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).array();
+}
+
+FakeAiEvent aiEvent(const char* type, const char* data = "{}")
+{
+    return {QString::fromLatin1(type), json(data)};
+}
+
+QJsonObject conversation(const QString& id, const QString& title = QString())
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("updatedAt"), QStringLiteral("2026-01-15T10:00:00Z")}};
+}
+
+QJsonObject bodyOf(const RecordedRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+bool hasRunRecord()
+{
+    const QSettings settings;
+    return settings.contains(kSettingsRunId) || settings.contains(kSettingsRunConversation)
+           || settings.contains(kSettingsRunSeq);
+}
+
+} // namespace
+
+class TestAiChatController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // activation, conversations, reset
+    void activationLoadsTheListAndShowsTheFirstConversation();
+    void secondActivationSendsNothing();
+    void failedActivationCanBeRepeated();
+    void switchingLoadsHistoryAndRestoresPlanAndQuestions();
+    void switchingToTheShownConversationReloadsOnlyWhenEmpty();
+    void lateHistoryOfAnotherConversationIsIgnored();
+    void refusedHistoryIsReported();
+    void newConversationGoesFirstAndIsShown();
+    void conversationLimitIsReported();
+    void removingConversations();
+    void continuingInANewConversation();
+    void resetEmptiesEverythingAndAnnouncesReadyLast();
+    void resetHandlerMayActivateAgain();
+
+    // runs and stream events
+    void streamedRunFillsTheTranscript();
+    void tokensArrivingTogetherAreOneModelUpdate();
+    void toolCallFlushesBufferedTextFirst();
+    void steeringARunningRun();
+    void steeringTextWaitsForTheRunStart();
+    void steerForAFinishedRunBecomesANewMessage();
+    void stopEndsTheRunAndForgetsIt();
+    void droppedSteersAreSentAfterDoneOnceTheStreamClosed();
+    void conflictAttachesToTheRunningRun();
+    void conflictWithoutRunIdIsReported();
+    void refusedStartIsPostedOnceMoreAfterANewSession();
+    void secondRefusalOfTheSameStartEndsTheTurn();
+    void refusedResumeNeverPostsTheMessageAgain();
+    void unavailableRun_data();
+    void unavailableRun();
+    void lostConnection_data();
+    void lostConnection();
+    void fatalErrorLeavesNoRecordAndFinalizes();
+    void restartReattachesFromTheRecord();
+    void resumeIfNeededOnlyForTheShownConversation();
+    void switchingAwayKeepsTheRunForLater();
+
+    // plans, questions, attachments, reports, feedback, files
+    void planConfirmed();
+    void planRejectedSendsNothing();
+    void confirmWithoutConversationKeepsThePlan();
+    void questionsAnswered_data();
+    void questionsAnswered();
+    void attachmentsAreUploadedAndSentWithTheNextMessage();
+    void attachmentSizeLimit_data();
+    void attachmentSizeLimit();
+    void onlyLocalFilesAreAttached_data();
+    void onlyLocalFilesAreAttached();
+    void removeAttachmentOutOfRangeChangesNothing();
+    void attachmentsStayWhenNoConversationCanBeCreated();
+    void reportsListedOpenedAndMarkedRead();
+    void reportsBeforeReadyAreNotRequested();
+    void reportAnswerForAClosedReportIsDropped();
+    void failedReportLoad_data();
+    void failedReportLoad();
+    void discussingAReport();
+    void feedback_data();
+    void feedback();
+    void refusedFeedbackChangesNothing();
+    void generatedFileOpensItsWebLink();
+    void serviceLinks_data();
+    void serviceLinks();
+
+private:
+    void activate();
+    void waitIdle();
+    void drain();
+    void attachSmallFile(const QString& name, const QByteArray& content);
+    void runOnce(const QString& text = QStringLiteral("Покажи выручку"));
+    QList<RecordedRequest> requests(const QByteArray& method, const QString& path) const;
+    QString startAnswerRunId() const;
+    void writeRunRecord(const QString& runId, const QString& conversationId, qint64 seq);
+
+    std::unique_ptr<FakeHttpServer> m_server;
+    std::unique_ptr<FakeAiService> m_ai;
+    std::unique_ptr<TestController> m_chat;
+    std::unique_ptr<QSignalSpy> m_errors;
+    std::unique_ptr<QAbstractItemModelTester> m_messagesTester;
+    std::unique_ptr<QAbstractItemModelTester> m_conversationsTester;
+    std::unique_ptr<QAbstractItemModelTester> m_reportsTester;
+    QList<QUrl> m_opened;
+    QTemporaryDir m_files;
+};
+
+void TestAiChatController::initTestCase()
+{
+    LlmDelays::setFactor(kDelayFactor);
+    UrlOpener::setHandler([this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    });
+    QVERIFY(m_files.isValid());
+}
+
+void TestAiChatController::init()
+{
+    QSettings().clear();
+    m_opened.clear();
+    m_server = std::make_unique<FakeHttpServer>();
+    QVERIFY(m_server->listen());
+    TestEnvironment::useProxy(m_server->port());
+    m_ai = std::make_unique<FakeAiService>(m_server.get());
+    m_chat = std::make_unique<TestController>();
+    m_chat->setDomainProvider([] { return QStringLiteral("demo.pos.example.net"); });
+    m_chat->setNolvaTokenProvider(
+            [] { return QtFuture::makeReadyFuture(QStringLiteral("owner-token")); });
+    m_errors = std::make_unique<QSignalSpy>(m_chat.get(), &AiChatController::errorOccurred);
+    const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+    m_messagesTester = std::make_unique<QAbstractItemModelTester>(m_chat->messages(), mode);
+    m_conversationsTester =
+            std::make_unique<QAbstractItemModelTester>(m_chat->conversations(), mode);
+    m_reportsTester = std::make_unique<QAbstractItemModelTester>(m_chat->reports(), mode);
+}
+
+void TestAiChatController::cleanup()
+{
+    drain();
+    m_messagesTester.reset();
+    m_conversationsTester.reset();
+    m_reportsTester.reset();
+    m_errors.reset();
+    m_chat.reset();
+    m_ai.reset();
+    m_server.reset();
+}
+
+void TestAiChatController::activate()
+{
+    m_chat->activate();
+    QTRY_VERIFY(m_chat->ready());
+}
+
+// Lets every request in flight come back before the controller goes: a continuation whose
+// context is gone when its future finishes trips an assertion in Qt 6.4's debug builds.
+void TestAiChatController::drain()
+{
+    if (m_chat)
+        m_chat->stopRun();
+    for (int round = 0; round < 3; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 10000);
+        QTest::qWait(20);
+    }
+}
+
+// Writes a file, attaches it and waits until its upload is pending for the next message.
+void TestAiChatController::attachSmallFile(const QString& name, const QByteArray& content)
+{
+    QFile file(m_files.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const qsizetype before = m_chat->pendingAttachments().size();
+    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
+    QTRY_COMPARE(m_chat->pendingAttachments().size(), before + 1);
+}
+
+void TestAiChatController::waitIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->busy(), 10000);
+}
+
+// A whole run of the current script in a new or the shown conversation.
+void TestAiChatController::runOnce(const QString& text)
+{
+    // The turn may begin later (a conversation is created first) and end before a poll sees it
+    // busy, so wait for its busy signals instead.
+    QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
+    m_chat->sendMessage(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), 10000);
+}
+
+QList<RecordedRequest> TestAiChatController::requests(const QByteArray& method,
+                                                      const QString& path) const
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest& request : m_server->requestsTo(path)) {
+        if (request.method == method)
+            matching.append(request);
+    }
+    return matching;
+}
+
+QString TestAiChatController::startAnswerRunId() const
+{
+    return m_ai->lastRunId();
+}
+
+void TestAiChatController::writeRunRecord(const QString& runId, const QString& conversationId,
+                                          qint64 seq)
+{
+    QSettings settings;
+    settings.setValue(kSettingsRunId, runId);
+    settings.setValue(kSettingsRunConversation, conversationId);
+    settings.setValue(kSettingsRunSeq, seq);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation, conversations, reset
+
+void TestAiChatController::activationLoadsTheListAndShowsTheFirstConversation()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1"), QStringLiteral("Старый")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("c2"), QStringLiteral("Выручка")),
+                          jsonArray(R"([{"role": "user", "content": "Покажи выручку"},
+                                        {"role": "assistant", "content": "48 250 ₽",
+                                         "runId": "run-7"}])"));
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя", "readAt": null})"));
+    QSignalSpy initializing(m_chat.get(), &AiChatController::initializingChanged);
+
+    activate();
+    QCOMPARE(initializing.size(), 2);
+    QVERIFY(!m_chat->initializing());
+    QCOMPARE(m_ai->initCount(), 1);
+    const RecordedRequest init = m_server->requestsTo(QStringLiteral("/api/auth/init")).first();
+    QCOMPARE(init.header("X-KorvelPOS-Domain"), QByteArray("demo.pos.example.net"));
+    QCOMPARE(bodyOf(init).value(QStringLiteral("token")).toString(), QStringLiteral("owner-token"));
+
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
+    QTRY_COMPARE(describeTranscript(*m_chat->messages()),
+                 (QStringList{"user|Покажи выручку", "assistant|48 250 ₽|run=run-7"}));
+    QTRY_COMPARE(m_chat->reports()->rowCount(), 1);
+    QCOMPARE(m_chat->unreadReports(), 1);
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestAiChatController::secondActivationSendsNothing()
+{
+    m_ai->setDelay(QStringLiteral("/api/auth/init"), 200);
+    m_chat->activate();
+    QVERIFY(m_chat->initializing());
+    m_chat->activate();
+    QTRY_VERIFY(m_chat->ready());
+    m_chat->activate();
+    QTest::qWait(50);
+    QCOMPARE(m_ai->initCount(), 1);
+    QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 1);
+}
+
+void TestAiChatController::failedActivationCanBeRepeated()
+{
+    m_ai->refuseNext(QStringLiteral("/api/auth/init"), 500,
+                     json(R"({"error": "Сервис на обслуживании"})"));
+    m_chat->activate();
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Сервис на обслуживании"));
+    QTRY_VERIFY(!m_chat->initializing());
+    QVERIFY(!m_chat->ready());
+
+    activate();
+    QCOMPARE(m_ai->initCount(), 1);
+}
+
+void TestAiChatController::switchingLoadsHistoryAndRestoresPlanAndQuestions()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Спиши молоко"},
+            {"role": "assistant", "content": "Предлагаю план", "blocks": {
+                "plan": {"summary": {"title": "Списание"},
+                         "operations": [{"kind": "create", "label": "Списание", "name": "x"}]},
+                "ask": {"question": "Со склада?", "options": ["Бар", "Кухня"]}}}])"));
+    m_ai->addConversation(conversation(QStringLiteral("c2")),
+                          jsonArray(R"([{"role": "assistant", "content": "Привет",
+                                         "blocks": {"plan": {"operations": []}}},
+                                        {"role": "user", "content": "Нет"}])"));
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 2);
+    QVERIFY(m_chat->pendingPlan().isEmpty());
+    QVERIFY(m_chat->pendingAsk().isEmpty());
+
+    m_chat->switchConversation(QStringLiteral("c1"));
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 2);
+    QCOMPARE(m_chat->pendingPlan().value(QStringLiteral("operations")).toList().size(), 1);
+    const QVariantList questions = m_chat->pendingAsk().value(QStringLiteral("questions")).toList();
+    QCOMPARE(questions.size(), 1);
+    QCOMPARE(questions.first().toMap().value(QStringLiteral("header")).toString(),
+             QStringLiteral("Вопрос 1"));
+    QVERIFY(!m_chat->contextPressure());
+}
+
+void TestAiChatController::switchingToTheShownConversationReloadsOnlyWhenEmpty()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("empty")));
+    activate();
+    const QString messages = QStringLiteral("/api/conversations/%1/messages");
+    QTRY_COMPARE(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 1);
+    m_chat->switchConversation(QStringLiteral("empty"));
+    QTRY_COMPARE(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 2);
+
+    m_chat->switchConversation(QStringLiteral("c1"));
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    m_chat->switchConversation(QStringLiteral("c1"));
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestsTo(messages.arg(QStringLiteral("c1"))).size(), 1);
+}
+
+void TestAiChatController::lateHistoryOfAnotherConversationIsIgnored()
+{
+    m_ai->addConversation(conversation(QStringLiteral("slow")),
+                          jsonArray(R"([{"role": "user", "content": "Медленный"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("fast")),
+                          jsonArray(R"([{"role": "user", "content": "Быстрый"}])"));
+    activate();
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    m_ai->setDelay(QStringLiteral("/api/conversations/slow/messages"), 300);
+    m_chat->switchConversation(QStringLiteral("slow"));
+    m_chat->switchConversation(QStringLiteral("fast"));
+    QTRY_COMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/slow/messages")).size(),
+                 1);
+    QTest::qWait(400);
+    QCOMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
+    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("fast"));
+}
+
+void TestAiChatController::refusedHistoryIsReported()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    m_ai->refuseNext(QStringLiteral("/api/conversations/c1/messages"), 500);
+    activate();
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить диалог"));
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+}
+
+void TestAiChatController::newConversationGoesFirstAndIsShown()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    activate();
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    m_chat->newConversation();
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
+    const QString created = m_chat->conversations()->firstId();
+    QVERIFY(created != QStringLiteral("c1"));
+    QTRY_COMPARE(m_chat->currentConversationId(), created);
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(created))
+                         .size(),
+                 1);
+}
+
+void TestAiChatController::conversationLimitIsReported()
+{
+    activate();
+    m_ai->setConversationLimit(0);
+    m_chat->newConversation();
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
+    m_ai->refuseNext(QStringLiteral("/api/conversations"), 500);
+    m_chat->newConversation();
+    QTRY_COMPARE(m_errors->size(), 2);
+    QCOMPARE(m_errors->last().first().toString(), QStringLiteral("Не удалось создать диалог"));
+    QCOMPARE(m_chat->conversations()->rowCount(), 0);
+}
+
+void TestAiChatController::removingConversations()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Раз"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("c2")),
+                          jsonArray(R"([{"role": "user", "content": "Два"},
+                                        {"role": "assistant", "content": "?",
+                                         "blocks": {"plan": {"operations": [{}]}}}])"));
+    activate();
+    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+
+    m_chat->removeConversation(QStringLiteral("c1"));
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 1);
+    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
+    QCOMPARE(m_chat->messages()->rowCount(), 2);
+
+    m_ai->refuseNext(QStringLiteral("/api/conversations/c2"), 500);
+    m_chat->removeConversation(QStringLiteral("c2"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось удалить диалог"));
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
+
+    m_chat->removeConversation(QStringLiteral("c2"));
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 0);
+    QCOMPARE(m_chat->currentConversationId(), QString());
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QVERIFY(m_chat->pendingPlan().isEmpty());
+}
+
+void TestAiChatController::continuingInANewConversation()
+{
+    m_chat->continueCurrentConversation();
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), 0);
+
+    m_ai->addConversation(conversation(QStringLiteral("c1"), QStringLiteral("Длинный")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    m_chat->continueCurrentConversation();
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
+    QTRY_VERIFY(m_chat->currentConversationId() != QStringLiteral("c1"));
+    QCOMPARE(m_chat->currentConversationId(), m_chat->conversations()->firstId());
+    QCOMPARE(m_chat->conversations()->index(0).data(ConversationsModel::TitleRole).toString(),
+             QStringLiteral("Длинный"));
+
+    m_ai->refuseNext(
+            QStringLiteral("/api/conversations/%1/continue").arg(m_chat->currentConversationId()),
+            500);
+    m_chat->continueCurrentConversation();
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось продолжить диалог"));
+}
+
+void TestAiChatController::resetEmptiesEverythingAndAnnouncesReadyLast()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
+    m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    QTRY_COMPARE(m_chat->unreadReports(), 1);
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(hasRunRecord());
+    QVERIFY(m_chat->busy());
+
+    QStringList order;
+    connect(m_chat.get(), &AiChatController::busyChanged, this, [&order] { order << "busy"; });
+    connect(m_chat.get(), &AiChatController::readyChanged, this, [&order] { order << "ready"; });
+    connect(m_chat.get(), &AiChatController::currentConversationIdChanged, this,
+            [&order] { order << "conversation"; });
+
+    m_chat->resetState();
+    QCOMPARE(order, (QStringList{"busy", "conversation", "ready"}));
+    QVERIFY(!m_chat->busy());
+    QVERIFY(!m_chat->ready());
+    QVERIFY(!m_chat->initializing());
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QCOMPARE(m_chat->conversations()->rowCount(), 0);
+    QCOMPARE(m_chat->reports()->rowCount(), 0);
+    QCOMPARE(m_chat->unreadReports(), 0);
+    QCOMPARE(m_chat->currentConversationId(), QString());
+    QCOMPARE(m_chat->statusText(), QString());
+    QVERIFY(!hasRunRecord());
+
+    // Nothing of the old account comes back later.
+    QTest::qWait(200);
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QVERIFY(!m_chat->busy());
+}
+
+void TestAiChatController::resetHandlerMayActivateAgain()
+{
+    activate();
+    QMetaObject::Connection connection =
+            connect(m_chat.get(), &AiChatController::readyChanged, this, [this] {
+                if (!m_chat->ready())
+                    m_chat->activate();
+            });
+    m_chat->resetState();
+    disconnect(connection);
+    QVERIFY(m_chat->initializing());
+    QTRY_VERIFY(m_chat->ready());
+    QCOMPARE(m_ai->initCount(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runs and stream events
+
+void TestAiChatController::streamedRunFillsTheTranscript()
+{
+    activate();
+    QSignalSpy status(m_chat.get(), &AiChatController::statusTextChanged);
+    runOnce();
+
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
+    const QString conversationId = m_chat->currentConversationId();
+    QVERIFY(!conversationId.isEmpty());
+    const QString runId = m_ai->lastRunId();
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
+                          "assistant|Сегодня выручка составила **48 250 ₽**, это "
+                          "на "
+                          "12% "
+                          "больше, "
+                          "чем неделю назад.|run="
+                                  + runId + "|sources=1"}));
+    const QList<RecordedRequest> starts = requests("POST", kStart);
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(bodyOf(starts.first()), (QJsonObject{{"conversationId", conversationId},
+                                                  {"message", "Покажи выручку"},
+                                                  {"channel", "nolva"}}));
+    QCOMPARE(starts.first().header("Authorization"), "Bearer " + m_ai->lastIssuedToken().toUtf8());
+    QCOMPARE(starts.first().header("X-KorvelPOS-Domain"), QByteArray("demo.pos.example.net"));
+    QVERIFY(status.size() >= 2); // "Смотрю продажи…", then emptied
+    QCOMPARE(m_chat->statusText(), QString());
+    QVERIFY(!hasRunRecord());
+    // "done" reloads the list.
+    QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 2);
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestAiChatController::tokensArrivingTogetherAreOneModelUpdate()
+{
+    m_ai->setRunScript(
+            {aiEvent("token", R"({"text": "Раз, "})"), aiEvent("token", R"({"text": "два, "})"),
+             aiEvent("token", R"({"text": "три."})"), aiEvent("status", R"({"text": "Думаю"})")});
+    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    QSignalSpy inserted(m_chat->messages(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(m_chat->messages(), &QAbstractItemModel::dataChanged);
+    m_chat->sendMessage(QStringLiteral("Считай"));
+    QTRY_COMPARE(m_chat->statusText(), QStringLiteral("Думаю"));
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Считай", "assistant|Раз, два, три.|streaming"}));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(changed.size(), 0);
+    m_chat->stopRun();
+}
+
+void TestAiChatController::toolCallFlushesBufferedTextFirst()
+{
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Сейчас посмотрю"})"),
+                        aiEvent("tool_call", R"({"name": "list_orders"})"),
+                        aiEvent("token", R"({"text": "Готово"})"), aiEvent("done")});
+    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Close, {}});
+    activate();
+    runOnce(QStringLiteral("Заказы"));
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Заказы", "assistant|Сейчас посмотрю",
+                          "tool|Смотрю заказы|status=calling",
+                          "assistant|Готово|run=" + m_ai->lastRunId()}));
+}
+
+void TestAiChatController::steeringARunningRun()
+{
+    m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(hasRunRecord());
+    const QString runId = m_ai->lastRunId();
+    QCOMPARE(QSettings().value(kSettingsRunId).toString(), runId);
+    QCOMPARE(QSettings().value(kSettingsRunConversation).toString(),
+             m_chat->currentConversationId());
+
+    attachSmallFile(QStringLiteral("steer.txt"), "x");
+
+    const int rows = m_chat->messages()->rowCount();
+    m_chat->sendMessage(QStringLiteral("  и за вчера  "));
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
+             (QJsonObject{{"runId", runId}, {"message", "и за вчера"}}));
+    QCOMPARE(m_chat->messages()->rowCount(), rows);
+    QCOMPARE(m_chat->pendingAttachments().size(), 1);
+    QVERIFY(m_chat->busy());
+    QCOMPARE(requests("POST", kStart).size(), 1);
+    m_chat->stopRun();
+}
+
+void TestAiChatController::steeringTextWaitsForTheRunStart()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")));
+    m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QVERIFY(m_chat->busy());
+    m_chat->sendMessage(QStringLiteral("и прибыль"));
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
+             (QJsonObject{{"runId", m_ai->lastRunId()}, {"message", "и прибыль"}}));
+    QCOMPARE(m_errors->size(), 0);
+    m_chat->stopRun();
+}
+
+void TestAiChatController::steerForAFinishedRunBecomesANewMessage()
+{
+    m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(hasRunRecord());
+    m_ai->refuseNext(QStringLiteral("/api/chat/v2/steer"), 409,
+                     json(R"({"code": "run_finished"})"));
+    m_ai->setDelay(QStringLiteral("/api/chat/v2/steer"), 100);
+    m_chat->sendMessage(QStringLiteral("и прибыль"));
+    m_chat->stopRun(); // the run ends before the steer's answer arrives
+    QVERIFY(!m_chat->busy());
+    QTRY_COMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
+             QStringLiteral("и прибыль"));
+    QCOMPARE(m_chat->messages()
+                     ->index(m_chat->messages()->lastIndexOfType("user"))
+                     .data(ChatMessagesModel::ContentRole)
+                     .toString(),
+             QStringLiteral("и прибыль"));
+
+    m_ai->refuseNext(QStringLiteral("/api/chat/v2/steer"), 500,
+                     json(R"({"message": "Прогон занят"})"));
+    m_chat->sendMessage(QStringLiteral("ещё"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Прогон занят"));
+    m_chat->stopRun();
+}
+
+void TestAiChatController::stopEndsTheRunAndForgetsIt()
+{
+    m_ai->setDefaultStreamPlan({0, 0, 0, 4, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(m_chat->messages()->lastIndexOfType("tool") >= 0);
+    m_chat->stopRun();
+    QVERIFY(!m_chat->busy());
+    QVERIFY(!hasRunRecord());
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
+    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/stop")).first()),
+             (QJsonObject{{"runId", m_ai->lastRunId()}}));
+    for (const ChatMessagesModel::ChatRow& row : m_chat->messages()->rows())
+        QVERIFY(!row.isStreaming);
+
+    // Stopping while the run is only starting sends no stop request.
+    m_chat->sendMessage(QStringLiteral("Ещё раз"));
+    QVERIFY(m_chat->busy());
+    m_chat->stopRun();
+    QVERIFY(!m_chat->busy());
+    QTest::qWait(100);
+    QCOMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
+}
+
+void TestAiChatController::droppedSteersAreSentAfterDoneOnceTheStreamClosed()
+{
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Ответ"})"),
+                        aiEvent("steer_dropped", R"({"messages": ["и прибыль", "и чеки"]})"),
+                        aiEvent("done")});
+    activate();
+    QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
+    // The re-sent text gets an ordinary run (the script is read when a run starts).
+    connect(m_chat.get(), &AiChatController::busyChanged, this, [this] {
+        if (!m_chat->busy())
+            m_ai->setRunScript(FakeAiService::demoScript());
+    });
+    m_chat->sendMessage(QStringLiteral("Выручка"));
+    QTRY_COMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
+             QStringLiteral("и прибыль\nи чеки"));
+    waitIdle();
+    QCOMPARE(busy.size(), 4); // true, false, true for the re-send, false
+    QStringList users;
+    for (const ChatMessagesModel::ChatRow& row : m_chat->messages()->rows()) {
+        if (row.type == QLatin1String("user"))
+            users << row.content;
+    }
+    QCOMPARE(users, (QStringList{"Выручка", "и прибыль\nи чеки"}));
+}
+
+void TestAiChatController::conflictAttachesToTheRunningRun()
+{
+    activate();
+    runOnce(); // leaves a run at the fake to attach to
+    const QString running = m_ai->lastRunId();
+    m_ai->refuseNext(kStart, 409, QJsonObject{{"runId", running}, {"error", "Уже идёт"}});
+    m_chat->sendMessage(QStringLiteral("Снова"));
+    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    const QUrlQuery query(requests("GET", kResume).first().url);
+    QCOMPARE(query.queryItemValue("runId"), running);
+    QCOMPARE(query.queryItemValue("lastEventId"), QStringLiteral("0"));
+    QCOMPARE(query.queryItemValue("historyLoaded"), QStringLiteral("1"));
+    waitIdle();
+    const QStringList rows = describeTranscript(*m_chat->messages());
+    QVERIFY2(!rows.join('\n').contains("Соединение потеряно"), qPrintable(rows.join('\n')));
+    QCOMPARE(rows.last().section('|', 0, 0), QStringLiteral("assistant"));
+    QVERIFY(rows.last().contains("run=" + running));
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestAiChatController::conflictWithoutRunIdIsReported()
+{
+    activate();
+    m_ai->refuseNext(kStart, 409, json(R"({"error": "Уже идёт"})"));
+    m_chat->sendMessage(QStringLiteral("Снова"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(),
+             QStringLiteral("По этому диалогу уже идёт запрос"));
+    QVERIFY(!m_chat->busy());
+}
+
+void TestAiChatController::refusedStartIsPostedOnceMoreAfterANewSession()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
+    activate();
+    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    m_ai->revokeTokens();
+    runOnce();
+    QCOMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(m_ai->initCount(), 2);
+    QCOMPARE(requests("POST", kStart).last().header("Authorization"),
+             "Bearer " + m_ai->lastIssuedToken().toUtf8());
+    QCOMPARE(bodyOf(requests("POST", kStart).first()), bodyOf(requests("POST", kStart).last()));
+    QCOMPARE(describeTranscript(*m_chat->messages()).count("user|Покажи выручку"), 1);
+}
+
+void TestAiChatController::secondRefusalOfTheSameStartEndsTheTurn()
+{
+    activate();
+    m_ai->refuseNext(kStart, 401, {}, 2);
+    runOnce();
+    QCOMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(describeTranscript(*m_chat->messages()).last(),
+             QStringLiteral("info|Ошибка сервера: 401"));
+}
+
+void TestAiChatController::refusedResumeNeverPostsTheMessageAgain()
+{
+    // The stream breaks after the run started; every resume is refused with 401 until the
+    // stream client gives up.
+    m_ai->queueStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Drop, {}});
+    m_ai->refuseNext(kResume, 401, {}, 6);
+    activate();
+    runOnce();
+    QCOMPARE(requests("GET", kResume).size(), 6);
+    QCOMPARE(requests("POST", kStart).size(), 1);
+    QCOMPARE(describeTranscript(*m_chat->messages()).count("user|Покажи выручку"), 1);
+}
+
+void TestAiChatController::unavailableRun_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("403") << 403;
+    QTest::newRow("404") << 404;
+}
+
+void TestAiChatController::unavailableRun()
+{
+    QFETCH(int, status);
+    m_ai->queueStreamPlan({0, 0, 0, 4, FakeStreamPlan::Ending::Drop, {}});
+    m_ai->refuseNext(kResume, status);
+    activate();
+    runOnce();
+    QCOMPARE(describeTranscript(*m_chat->messages()).last(),
+             QStringLiteral("info|Прогон недоступен. Откройте диалог заново."));
+    QVERIFY(!hasRunRecord());
+    QCOMPARE(m_chat->statusText(), QString());
+}
+
+void TestAiChatController::lostConnection_data()
+{
+    QTest::addColumn<int>("resumeStatus");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<bool>("recordKept");
+
+    // 0: each resume is answered 200 and ends at once, without progress.
+    QTest::newRow("stream keeps breaking")
+            << 0 << "info|Соединение потеряно. Откройте диалог заново." << false;
+    QTest::newRow("resume refused by the server") << 503 << "info|Ошибка сервера: 503" << true;
+}
+
+void TestAiChatController::lostConnection()
+{
+    QFETCH(int, resumeStatus);
+    QFETCH(QString, info);
+    QFETCH(bool, recordKept);
+
+    m_ai->queueStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Drop, {}});
+    m_ai->setDefaultStreamPlan({0, 0, 0, 0, FakeStreamPlan::Ending::Close, {}});
+    if (resumeStatus)
+        m_ai->refuseNext(kResume, resumeStatus, {}, 10);
+    activate();
+    QSignalSpy status(m_chat.get(), &AiChatController::statusTextChanged);
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_COMPARE(m_chat->statusText(), QStringLiteral("Переподключение…"));
+    QVERIFY(m_chat->busy());
+    waitIdle();
+    QCOMPARE(describeTranscript(*m_chat->messages()).last(), info);
+    QCOMPARE(hasRunRecord(), recordKept);
+    QCOMPARE(m_chat->statusText(), QString());
+}
+
+void TestAiChatController::fatalErrorLeavesNoRecordAndFinalizes()
+{
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Начинаю"})"),
+                        aiEvent("error", R"({"message": "Источник не ответил"})"),
+                        aiEvent("error", R"({"fatal": true})")});
+    activate();
+    runOnce();
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Покажи выручку", "assistant|Начинаю|run=" + m_ai->lastRunId(),
+                          "info|Источник не ответил", "info|Ошибка AI-сервиса"}));
+    QVERIFY(!hasRunRecord());
+}
+
+void TestAiChatController::restartReattachesFromTheRecord()
+{
+    // A run that was going when the program stopped: its first two events had been seen.
+    m_ai->addConversation(conversation(QStringLiteral("old")));
+    activate();
+    m_chat->switchConversation(QStringLiteral("old"));
+    m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(m_chat->messages()->lastIndexOfType("tool") >= 0);
+    const QString conversationId = m_chat->currentConversationId();
+    const QString runId = m_ai->lastRunId();
+    QTRY_COMPARE(QSettings().value(kSettingsRunSeq).toLongLong(), 3);
+    QVERIFY(m_chat->busy());
+    // The program ends with the run still going.
+    for (int round = 0; round < 3; ++round) {
+        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
+        QTest::qWait(20);
+    }
+    m_chat.reset();
+
+    m_ai->addConversation(conversation(QStringLiteral("newer")),
+                          jsonArray(R"([{"role": "user", "content": "Другое"}])"));
+    m_ai->setDefaultStreamPlan({});
+    m_messagesTester.reset();
+    m_conversationsTester.reset();
+    m_reportsTester.reset();
+    m_chat = std::make_unique<TestController>();
+    m_chat->setNolvaTokenProvider([] { return QtFuture::makeReadyFuture(QStringLiteral("o")); });
+    m_messagesTester = std::make_unique<QAbstractItemModelTester>(
+            m_chat->messages(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_server->clearRequests();
+
+    QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), conversationId);
+    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    QVERIFY(!busy.isEmpty());
+    const QUrlQuery query(requests("GET", kResume).first().url);
+    QCOMPARE(query.queryItemValue("runId"), runId);
+    QCOMPARE(query.queryItemValue("lastEventId"), QStringLiteral("3"));
+    QCOMPARE(query.queryItemValue("historyLoaded"), QStringLiteral("1"));
+    waitIdle();
+    QVERIFY(!hasRunRecord());
+    QVERIFY(describeTranscript(*m_chat->messages()).last().startsWith("assistant|"));
+}
+
+void TestAiChatController::resumeIfNeededOnlyForTheShownConversation()
+{
+    runOnce(); // before activation nothing is resumed; run something to have a run to record
+    m_chat->resetState();
+    writeRunRecord(m_ai->lastRunId(), QStringLiteral("elsewhere"), 2);
+    m_chat->resumeIfNeeded();
+    QCOMPARE(requests("GET", kResume).size(), 0);
+
+    m_server->clearRequests();
+    activate();
+    QTRY_VERIFY(!requests("GET", QStringLiteral("/api/conversations")).isEmpty());
+    QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
+    m_chat->resumeIfNeeded();
+    QTest::qWait(50);
+    QCOMPARE(requests("GET", kResume).size(), 0);
+
+    writeRunRecord(m_ai->lastRunId(), m_chat->currentConversationId(), 2);
+    m_chat->resumeIfNeeded();
+    QVERIFY(m_chat->busy());
+    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    waitIdle();
+}
+
+void TestAiChatController::switchingAwayKeepsTheRunForLater()
+{
+    m_ai->addConversation(conversation(QStringLiteral("other")));
+    m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("other"));
+    m_chat->newConversation();
+    QTRY_VERIFY(m_chat->currentConversationId() != QStringLiteral("other"));
+    const QString running = m_chat->currentConversationId();
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
+                         .size(),
+                 1);
+    QTest::qWait(100); // its empty history has come back
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY(hasRunRecord());
+
+    m_chat->switchConversation(QStringLiteral("other"));
+    QVERIFY(!m_chat->busy());
+    QVERIFY(hasRunRecord());
+    QCOMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 0);
+
+    m_ai->setDefaultStreamPlan({});
+    QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
+    m_chat->switchConversation(running);
+    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    QTRY_VERIFY(!busy.isEmpty() && !m_chat->busy());
+    QVERIFY(!hasRunRecord());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plans, questions, attachments, reports, feedback, files
+
+void TestAiChatController::planConfirmed()
+{
+    m_ai->setRunScript({aiEvent("plan", R"({"plan": {"summary": {"title": "Списание"},
+        "operations": [{"kind": "create", "label": "Списание молока", "name": "create_x"}]}})")});
+    activate();
+    runOnce(QStringLiteral("Спиши молоко"));
+    QCOMPARE(m_chat->pendingPlan().value("operations").toList().size(), 1);
+    QVERIFY(!hasRunRecord());
+
+    m_ai->setRunScript(FakeAiService::demoScript());
+    const int rows = m_chat->messages()->rowCount();
+    m_chat->confirmPlan(m_chat->pendingPlan().value("operations").toList(), QString());
+    QVERIFY(m_chat->pendingPlan().isEmpty());
+    QVERIFY(m_chat->busy());
+    waitIdle();
+    QCOMPARE(bodyOf(requests("POST", kStart).last()),
+             (QJsonObject{{"conversationId", m_chat->currentConversationId()},
+                          {"message", ""},
+                          {"confirm", QJsonObject{{"operations", jsonArray(R"([{"kind": "create",
+                              "label": "Списание молока", "name": "create_x"}])")}}},
+                          {"channel", "nolva"}}));
+    QCOMPARE(m_chat->messages()->rows().at(rows).type, QStringLiteral("tool"));
+}
+
+void TestAiChatController::planRejectedSendsNothing()
+{
+    m_ai->setRunScript({aiEvent("plan", R"({"plan": {"operations": [{}]}})")});
+    activate();
+    runOnce();
+    QVERIFY(!m_chat->pendingPlan().isEmpty());
+    const int sent = int(m_server->requests().size());
+    m_chat->rejectPlan();
+    QVERIFY(m_chat->pendingPlan().isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), sent);
+}
+
+void TestAiChatController::confirmWithoutConversationKeepsThePlan()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "assistant", "content": "План",
+                                         "blocks": {"plan": {"operations": [{}]}}}])"));
+    activate();
+    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+    m_chat->removeConversation(QStringLiteral("c1"));
+    QTRY_COMPARE(m_chat->currentConversationId(), QString());
+    QVERIFY(m_chat->pendingPlan().isEmpty());
+    // With no conversation shown there is nothing to confirm against.
+    m_chat->confirmPlan({QVariantMap()}, QString());
+    QVERIFY(!m_chat->busy());
+    QCOMPARE(requests("POST", kStart).size(), 0);
+}
+
+void TestAiChatController::questionsAnswered_data()
+{
+    QTest::addColumn<QByteArray>("ask");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("multiSelect");
+
+    QTest::newRow("single choice")
+            << QByteArray(R"({"question": "Какой период?", "options": ["Неделя", "Месяц"]})") << 1
+            << false;
+    QTest::newRow("multiple choice")
+            << QByteArray(R"({"questions": [{"id": "p", "header": "Точки", "question": "Какие?",
+                    "multiSelect": true, "options": ["Центр", "Вокзал"]},
+                    {"question": "Период?", "options": ["Неделя"]}]})")
+            << 2 << true;
+}
+
+void TestAiChatController::questionsAnswered()
+{
+    QFETCH(QByteArray, ask);
+    QFETCH(int, questions);
+    QFETCH(bool, multiSelect);
+
+    m_ai->setRunScript({{QStringLiteral("ask_user"), QJsonDocument::fromJson(ask).object()}});
+    activate();
+    runOnce(QStringLiteral("Отчёт"));
+    const QVariantList asked = m_chat->pendingAsk().value("questions").toList();
+    QCOMPARE(asked.size(), questions);
+    QCOMPARE(asked.first().toMap().value("multiSelect").toBool(), multiSelect);
+    QCOMPARE(asked.first().toMap().value("options").toList().size(), 2);
+
+    m_ai->setRunScript(FakeAiService::demoScript());
+    m_chat->answerAsk(QStringLiteral("Точки: Центр, Вокзал"));
+    QVERIFY(m_chat->pendingAsk().isEmpty());
+    waitIdle();
+    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
+             QStringLiteral("Точки: Центр, Вокзал"));
+}
+
+void TestAiChatController::attachmentsAreUploadedAndSentWithTheNextMessage()
+{
+    activate();
+    QFile file(m_files.filePath(QStringLiteral("выручка март.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("date;sum\n2025-03-01;48250\n");
+    file.close();
+    QSignalSpy uploading(m_chat.get(), &AiChatController::uploadingAttachmentChanged);
+    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
+    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    QCOMPARE(uploading.size(), 2);
+    QVERIFY(!m_chat->uploadingAttachment());
+    const QVariantMap attached = m_chat->pendingAttachments().first().toMap();
+    QCOMPARE(attached.value("name").toString(), QStringLiteral("выручка март.csv"));
+    QVERIFY(!attached.contains("_status"));
+    QVERIFY(m_ai->lastUpload().contains("date;sum"));
+    QVERIFY(m_ai->lastUpload().contains("Content-Type: text/csv"));
+
+    // Spaces only, with an attachment: a run with an empty message and the file.
+    runOnce(QStringLiteral("   "));
+    QVERIFY(m_chat->pendingAttachments().isEmpty());
+    const QJsonObject body = bodyOf(requests("POST", kStart).last());
+    QCOMPARE(body.value("message").toString(), QString());
+    QCOMPARE(body.value("attachments").toArray(), QJsonArray{attached.value("fileId").toString()});
+    QCOMPARE(describeTranscript(*m_chat->messages()).first(),
+             QStringLiteral("user||attachments=1"));
+
+    // Spaces only and nothing attached: nothing happens.
+    m_chat->sendMessage(QStringLiteral("  "));
+    QVERIFY(!m_chat->busy());
+    QCOMPARE(requests("POST", kStart).size(), 1);
+}
+
+void TestAiChatController::attachmentSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exactly 32 MiB") << qint64(33554432) << true;
+    QTest::newRow("one byte more") << qint64(33554433) << false;
+}
+
+void TestAiChatController::attachmentSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+    activate();
+    QFile file(m_files.filePath(QStringLiteral("big.bin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+    file.close();
+    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
+    if (accepted) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_chat->pendingAttachments().size(), 1, 20000);
+        QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 1);
+    } else {
+        QTRY_COMPARE(m_errors->size(), 1);
+        QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Файл слишком большой"));
+        QVERIFY(!m_chat->uploadingAttachment());
+        QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 0);
+    }
+    file.remove();
+}
+
+void TestAiChatController::onlyLocalFilesAreAttached_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("missing file") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.txt"));
+    QTest::newRow("a folder") << QUrl::fromLocalFile(QDir::tempPath());
+    QTest::newRow("web address") << QUrl(QStringLiteral("https://files.example.net/a.txt"));
+    QTest::newRow("relative path") << QUrl(QStringLiteral("a.txt"));
+    QTest::newRow("a device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"));
+}
+
+void TestAiChatController::onlyLocalFilesAreAttached()
+{
+    QFETCH(QUrl, url);
+    activate();
+    m_chat->attachFile(url);
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось открыть файл"));
+    QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 0);
+    QVERIFY(m_chat->pendingAttachments().isEmpty());
+}
+
+void TestAiChatController::removeAttachmentOutOfRangeChangesNothing()
+{
+    activate();
+    attachSmallFile(QStringLiteral("a.txt"), "a");
+    QSignalSpy changed(m_chat.get(), &AiChatController::pendingAttachmentsChanged);
+    m_chat->removeAttachment(-1);
+    m_chat->removeAttachment(1);
+    QCOMPARE(changed.size(), 0);
+    m_chat->removeAttachment(0);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(m_chat->pendingAttachments().isEmpty());
+}
+
+void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
+{
+    activate();
+    attachSmallFile(QStringLiteral("b.txt"), "b");
+
+    m_ai->setConversationLimit(0);
+    m_chat->sendMessage(QStringLiteral("Посмотри файл"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
+    QCOMPARE(m_chat->pendingAttachments().size(), 1);
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+
+    // No answer at all is reported as well.
+    // The network layer itself repeats a request whose connection broke, so break them all.
+    m_ai->setConversationLimit(100);
+    m_ai->refuseNext(QStringLiteral("/api/conversations"), 0, {}, 50);
+    m_chat->sendMessage(QStringLiteral("Посмотри файл"));
+    QTRY_COMPARE(m_errors->size(), 2);
+    QCOMPARE(m_errors->last().first().toString(), QStringLiteral("Не удалось создать диалог"));
+    QCOMPARE(m_chat->pendingAttachments().size(), 1);
+    QVERIFY(!m_chat->busy());
+}
+
+void TestAiChatController::reportsListedOpenedAndMarkedRead()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя", "createdAt": "2026-01-15T10:00:00Z",
+                             "readAt": null, "summary": "Всё хорошо", "blocks": [],
+                             "discussPrompt": "Обсудим неделю"})"));
+    m_ai->addReport(json(R"({"id": "r2", "title": "Месяц", "readAt": "2026-01-10T10:00:00Z"})"));
+    activate();
+    QTRY_COMPARE(m_chat->reports()->rowCount(), 2);
+    QCOMPARE(m_chat->unreadReports(), 1);
+    QCOMPARE(QUrlQuery(requests("GET", QStringLiteral("/api/reports")).first().url).toString(),
+             QStringLiteral("limit=30&offset=0"));
+
+    QSignalSpy loading(m_chat.get(), &AiChatController::reportsLoadingChanged);
+    m_chat->openReport(QStringLiteral("r1"));
+    QVERIFY(m_chat->reportsLoading());
+    QVERIFY(m_chat->openedReport().isEmpty());
+    QTRY_VERIFY(!m_chat->reportsLoading());
+    QCOMPARE(m_chat->openedReport().value("summary").toString(), QStringLiteral("Всё хорошо"));
+    QVERIFY(!m_chat->reports()->isUnread(QStringLiteral("r1")));
+    QCOMPARE(m_chat->unreadReports(), 0);
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 1);
+
+    // Opening a report that is already read does not mark it again.
+    m_chat->openReport(QStringLiteral("r2"));
+    QTRY_COMPARE(m_chat->openedReport().value("title").toString(), QStringLiteral("Месяц"));
+    QTest::qWait(50);
+    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r2/read")).size(), 0);
+    m_chat->closeReport();
+    QVERIFY(m_chat->openedReport().isEmpty());
+    QVERIFY(!m_chat->reportsLoading());
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestAiChatController::reportsBeforeReadyAreNotRequested()
+{
+    m_chat->loadReports();
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestAiChatController::reportAnswerForAClosedReportIsDropped()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
+    activate();
+    QTRY_COMPARE(m_chat->unreadReports(), 1);
+    m_ai->setDelay(QStringLiteral("/api/reports/r1"), 150);
+    m_chat->openReport(QStringLiteral("r1"));
+    m_chat->closeReport();
+    QTRY_COMPARE(requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
+    QTest::qWait(300);
+    QVERIFY(m_chat->openedReport().isEmpty());
+    QVERIFY(!m_chat->reportsLoading());
+    QVERIFY(m_chat->reports()->isUnread(QStringLiteral("r1")));
+    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 0);
+}
+
+void TestAiChatController::failedReportLoad_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << 404;
+    QTest::newRow("no answer") << 0;
+}
+
+void TestAiChatController::failedReportLoad()
+{
+    QFETCH(int, status);
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
+    activate();
+    m_ai->refuseNext(QStringLiteral("/api/reports/r1"), status, {}, 50);
+    m_chat->openReport(QStringLiteral("r1"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
+    QVERIFY(!m_chat->reportsLoading());
+    QVERIFY(m_chat->openedReport().isEmpty());
+}
+
+void TestAiChatController::discussingAReport()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя", "discussPrompt": "Обсудим неделю"})"));
+    m_ai->addReport(json(R"({"id": "r2", "title": "Без обсуждения"})"));
+    activate();
+    m_chat->openReport(QStringLiteral("r2"));
+    QTRY_VERIFY(!m_chat->openedReport().isEmpty());
+    m_chat->discussOpenedReport();
+    QVERIFY(!m_chat->openedReport().isEmpty());
+    QVERIFY(!m_chat->busy());
+
+    m_chat->openReport(QStringLiteral("r1"));
+    QTRY_VERIFY(!m_chat->openedReport().isEmpty());
+    m_chat->discussOpenedReport();
+    QVERIFY(m_chat->openedReport().isEmpty());
+    QTRY_COMPARE(requests("POST", kStart).size(), 1);
+    waitIdle();
+    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
+             QStringLiteral("Обсудим неделю"));
+    QCOMPARE(m_chat->messages()->rows().first().content, QStringLiteral("Обсудим неделю"));
+}
+
+void TestAiChatController::feedback_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QJsonValue>("sent");
+    QTest::newRow("up") << "up" << QJsonValue(QStringLiteral("up"));
+    QTest::newRow("down") << "down" << QJsonValue(QStringLiteral("down"));
+    QTest::newRow("cleared") << "" << QJsonValue(QJsonValue::Null);
+}
+
+void TestAiChatController::feedback()
+{
+    QFETCH(QString, value);
+    QFETCH(QJsonValue, sent);
+    activate();
+    runOnce();
+    const QString runId = m_ai->lastRunId();
+    m_chat->messages()->setFeedbackForRun(runId, QStringLiteral("start"));
+    m_chat->setFeedback(runId, value);
+    const QString path = QStringLiteral("/api/runs/%1/feedback").arg(runId);
+    QTRY_COMPARE(m_chat->messages()->rows().last().feedback, value);
+    QCOMPARE(bodyOf(requests("POST", path).first()), (QJsonObject{{"value", sent}}));
+}
+
+void TestAiChatController::refusedFeedbackChangesNothing()
+{
+    activate();
+    runOnce();
+    const QString runId = m_ai->lastRunId();
+    const QString path = QStringLiteral("/api/runs/%1/feedback").arg(runId);
+    m_ai->refuseNext(path, 500);
+    m_chat->setFeedback(runId, QStringLiteral("up"));
+    QTRY_COMPARE(requests("POST", path).size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(m_chat->messages()->rows().last().feedback, QString());
+    QCOMPARE(m_errors->size(), 0);
+}
+
+void TestAiChatController::generatedFileOpensItsWebLink()
+{
+    activate();
+    attachSmallFile(QStringLiteral("c.txt"), "c");
+    const QString fileId = m_chat->pendingAttachments().first().toMap().value("fileId").toString();
+    QJsonObject fileEvent{{"fileId", fileId}, {"name", "итог.xlsx"}};
+    m_ai->setRunScript({{QStringLiteral("file"), fileEvent}, aiEvent("done")});
+    runOnce(QStringLiteral("Выгрузи"));
+    QCOMPARE(describeTranscript(*m_chat->messages()).last(),
+             QStringLiteral("file|итог.xlsx|file=%1").arg(fileId));
+
+    m_chat->openGeneratedFile(fileId);
+    QTRY_COMPARE(m_opened.size(), 1);
+    QCOMPARE(m_opened.first(), QUrl(QStringLiteral("https://files.example.net/") + fileId));
+
+    m_chat->openGeneratedFile(QStringLiteral("missing"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(),
+             QStringLiteral("Не удалось получить ссылку на файл"));
+}
+
+void TestAiChatController::serviceLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("https") << "https://help.example.net/sales" << true;
+    QTest::newRow("http") << "http://help.example.net/sales" << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("phone") << "tel:+70000000000" << false;
+    QTest::newRow("custom scheme") << "kpnolva://order/1" << false;
+    QTest::newRow("no host") << "https:///path" << false;
+}
+
+void TestAiChatController::serviceLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+
+    // A link inside an answer or a source.
+    m_chat->openLink(link);
+    QCOMPARE(m_opened.size(), opened ? 1 : 0);
+    QCOMPARE(m_errors->size(), opened ? 0 : 1);
+
+    // The same link given by the service as a generated file's address.
+    activate();
+    m_opened.clear();
+    m_ai->refuseNext(QStringLiteral("/api/files/f1/link"), 200, QJsonObject{{"url", link}});
+    m_chat->openGeneratedFile(QStringLiteral("f1"));
+    QTRY_COMPARE(m_errors->size() + m_opened.size(), opened ? 1 : 2);
+    QCOMPARE(m_opened.size(), opened ? 1 : 0);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestAiChatController test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_aichatcontroller.moc"
