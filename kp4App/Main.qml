@@ -1,35 +1,493 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Basic
 import kp4Lib
+import "KSUI/Shared"
+import "KSUI/UIKit"
+import "KSUI/Pages"
+import "KSUI/Widgets"
 
-Window {
-    id: _window
+// The one window. Every page and drawer exists once for the whole run and keeps its state;
+// pages only emit signals and the handlers here move between them and call the core.
+ApplicationWindow {
+    id: _app
 
-    width: 375
-    height: 812
-    visible: true
-    title: qsTr("Панель владельца")
-    color: AppCore.env.theme === "light" ? "#FFFFFF" : "#15171A"
+    property var pendingPushPayload: null
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
+    // A period handed over by a page or drawer counts by whole local days, whatever times of
+    // day the sender put in.
+    function dayStart(value) {
+        const d = new Date(value)
+        return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 0, 0, 0, 0)
+    }
 
-        Repeater {
-            model: [
-                "Домен: " + AppCore.env.domain,
-                "Пользователь: " + AppCore.env.username,
-                "Тема: " + AppCore.env.theme,
-                "Версия: " + AppCore.env.versionName + "-" + AppCore.env.versionCode
-            ]
+    function dayEnd(value) {
+        const d = new Date(value)
+        return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999)
+    }
 
-            Text {
-                required property string modelData
+    function applyPeriod(start, end, periodName) {
+        AppCore.selectedPeriod(dayStart(start), dayEnd(end), periodName) // qmllint disable
+    }
 
-                text: modelData
-                textFormat: Text.PlainText
-                color: AppCore.env.theme === "light" ? "#15171A" : "#FFFFFF"
+    function customPeriodName(start, end) {
+        return Qt.formatDate(dayStart(start), "dd.MM.yy") + "-" + Qt.formatDate(dayStart(end), "dd.MM.yy")
+    }
+
+    function applyCustomPeriod(start, end) {
+        applyPeriod(start, end, customPeriodName(start, end))
+    }
+
+    function openMainPage() {
+        _stackView.clear()
+        _mainPage.openHome()
+        _stackView.push(_mainPage)
+    }
+
+    function openAuthPage() {
+        _stackView.clear()
+        _stackView.push(_authPage)
+    }
+
+    function pushIfNeeded(page) {
+        if (_stackView.currentItem !== page)
+            _stackView.push(page)
+    }
+
+    function clientName(client) {
+        return [client.firstname, client.lastname].filter(part => part !== undefined && part !== null && part !== "").join(" ")
+    }
+
+    // Accepts ISO dates and date-times; anything else gives an invalid date, which the client
+    // page takes as no birth date.
+    function parseBirthDate(text) {
+        return text ? new Date(text) : new Date(NaN)
+    }
+
+    function openClientPage() {
+        const client = AppCore.client
+        _clientPage.clientName = clientName(client)
+        _clientPage.totalMoney = client.totalSpent
+        _clientPage.bonuses = client.bonusBalance
+        _clientPage.phoneNumber = client.phoneNumber || ""
+        _clientPage.email = client.email || ""
+        _clientPage.cardNumber = client.cardNumber || ""
+        _clientPage.birthDate = parseBirthDate(client.dateBirthday)
+        _clientPage.gender = client.isMale ? qsTr("мужской") : qsTr("женский")
+        _clientPage.discount = client.bonusProgrammPercent
+        _clientPage.clientStatus = client.bonusProgramm || ""
+        _stackView.push(_clientPage)
+    }
+
+    function openNotifications() {
+        AppCore.getTransactionsInfo(error => { // qmllint disable
+            if (error) {
+                _errorDialog.text = qsTr("Не удалось загрузить уведомления")
+                _errorDialog.body = String(error)
+                _errorDialog.open()
+                return
             }
+            _stackView.push(_notificationsServicePage)
+        })
+    }
+
+    // Notification routes.
+
+    function isPushPayloadEmpty(payload) {
+        return payload === null || payload === undefined || typeof payload !== "object" || Object.keys(payload).length === 0
+    }
+
+    function _payloadText(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function pushRoute(payload) {
+        if (isPushPayloadEmpty(payload))
+            return null
+        const type = _payloadText(payload.routeType).trim().toLowerCase()
+        let uuid = _payloadText(payload.routeUuid)
+        if (uuid === "")
+            uuid = _payloadText(payload.uuid)
+        uuid = uuid.trim()
+        if (type === "" || uuid === "")
+            return null
+        return { "type": type, "uuid": uuid }
+    }
+
+    function ensureMainPage(page) {
+        if (_stackView.currentItem !== _mainPage) {
+            _stackView.clear()
+            _stackView.push(_mainPage)
         }
+        switch (page) {
+        case "orders":
+        case "order":
+            _mainPage.openOrders()
+            break
+        case "analytics":
+        case "warehouse":
+        case "remains":
+        case "writeoffs":
+            _mainPage.openAnalytics()
+            break
+        case "services":
+        case "notifications":
+        case "sales":
+        case "settings":
+        case "account":
+            _mainPage.openServices()
+            break
+        case "agent":
+            _mainPage.openAgent()
+            break
+        default:
+            _mainPage.openHome()
+        }
+    }
+
+    function handlePushOpen(payload) {
+        const route = pushRoute(payload)
+        if (route === null)
+            return
+        if (route.type === "order")
+            openOrderFromPayload(payload)
+        else if (route.type === "shift")
+            openShiftFromPayload(payload)
+        else
+            ensureMainPage("home")
+    }
+
+    function _showFoundOrder(uuid) {
+        const order = AppCore.findOrderForPush(uuid, 0) // qmllint disable
+        if (!order || !order.uuid)
+            return false
+        ensureMainPage("order")
+        _orderPage.populateDetailes(order)
+        pushIfNeeded(_orderPage)
+        return true
+    }
+
+    function openOrderFromPayload(payload) {
+        const route = pushRoute(payload)
+        if (route === null || route.type !== "order")
+            return
+        if (_showFoundOrder(route.uuid))
+            return
+        AppCore.refreshOrdersInfo(error => { // qmllint disable
+            if (error || !_app._showFoundOrder(route.uuid))
+                _app.ensureMainPage("orders")
+        })
+    }
+
+    function openShiftFromPayload(payload) {
+        const route = pushRoute(payload)
+        if (route === null || route.type !== "shift")
+            return
+        AppCore.selectShiftForPush(route.uuid, () => _app.ensureMainPage("home")) // qmllint disable
+    }
+
+    function processPendingPushIfNeeded() {
+        if (isPushPayloadEmpty(pendingPushPayload) || _stackView.currentItem === _authPage)
+            return
+        const payload = pendingPushPayload
+        pendingPushPayload = null
+        handlePushOpen(payload)
+    }
+
+    width: DpiSettings.scaling(375)
+    height: DpiSettings.scaling(812)
+    visible: true
+    title: qsTr("Korvelpos Nolva")
+    font.family: "Onest"
+    color: Theme.colorBackgroundMain
+
+    Component.onCompleted: {
+        Theme.theme = Qt.binding(() => AppCore.env.theme)
+        const payload = AppCore.takePendingPushPayload()
+        if (!isPushPayloadEmpty(payload))
+            pendingPushPayload = payload
+        processPendingPushIfNeeded()
+    }
+
+    Connections {
+        target: AppCore
+
+        function onPushPayloadOpened(payload) {
+            if (_stackView.currentItem === _authPage)
+                _app.pendingPushPayload = payload
+            else
+                _app.handlePushOpen(payload)
+        }
+    }
+
+    Connections {
+        target: Application
+
+        function onStateChanged() {
+            if (Application.state !== Qt.ApplicationActive)
+                return
+            AppCore.aiChat.resumeIfNeeded() // qmllint disable
+            _app.processPendingPushIfNeeded()
+        }
+    }
+
+    KPFonts {}
+
+    StackView {
+        id: _stackView
+
+        anchors.fill: parent
+        initialItem: _authPage
+    }
+
+    AuthPage {
+        id: _authPage
+
+        visible: false
+        onSigned: {
+            _app.openMainPage()
+            _app.processPendingPushIfNeeded()
+        }
+    }
+
+    MainPage {
+        id: _mainPage
+
+        visible: false
+        onAccountClicked: _stackView.push(_accountPage)
+        onAiConversationsClicked: _aiConversationsDrawer.open()
+        onAiReportsClicked: _stackView.push(_aiReportsPage)
+        onClientInfoClicked: _app.openClientPage()
+        onNotificationsClicked: _app.openNotifications()
+        onOpenAllFiltersClicked: _stackView.push(_ordersFiltersPage)
+        onPreperedPeriodClicked: (start, end, periodName) => {
+            _app.applyPeriod(start, end, periodName)
+            if (periodName === qsTr("Сегодня"))
+                _ordersFiltersPage.resetPeriod()
+        }
+        onResetOrderSourceTypesClicked: AppCore.resetOrderSourceTypes() // qmllint disable
+        onResetOrderStatusesClicked: AppCore.resetOrderStatuses() // qmllint disable
+        onSelectAllBusinessClicked: AppCore.selectedBusiness() // qmllint disable
+        onSelectOrderSourceTypesClicked: _orderTypeDrawer.open()
+        onSelectOrderStatusesClicked: _orderStatusDrawer.open()
+        onSelectPeriodClicked: _periodDrawer.open()
+        onSelectPointsClicked: _businessDrawer.open()
+        onSettingsClicked: {
+            _settingsPage.loadPushSettings()
+            _stackView.push(_settingsPage)
+        }
+        onShowAllClientsClicked: {
+            _revenueByStaffPage.mode = "clients"
+            _stackView.push(_revenueByStaffPage)
+        }
+        onShowAllWaitersClicked: {
+            _revenueByStaffPage.mode = "waiters"
+            _stackView.push(_revenueByStaffPage)
+        }
+        onWarehouseClicked: _stackView.push(_warehouseMenuPage)
+    }
+
+    AiReportsPage {
+        id: _aiReportsPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+        onReportClicked: reportId => {
+            AppCore.aiChat.openReport(reportId) // qmllint disable
+            _stackView.push(_aiReportPage)
+        }
+    }
+
+    AiReportPage {
+        id: _aiReportPage
+
+        visible: false
+        onBackClicked: {
+            _stackView.pop()
+            AppCore.aiChat.closeReport() // qmllint disable
+        }
+        onDiscussClicked: {
+            _stackView.pop(_mainPage)
+            AppCore.aiChat.discussOpenedReport() // qmllint disable
+        }
+    }
+
+    RevenueByStaffPage {
+        id: _revenueByStaffPage
+
+        visible: false
+        onCloseClicked: _stackView.pop()
+        onPreperedPeriodClicked: (start, end, periodName) => _app.applyPeriod(start, end, periodName)
+        onSelectAllBusinessClicked: AppCore.selectedBusiness() // qmllint disable
+        onSelectPeriodClicked: _periodDrawer.open()
+        onSelectPointsClicked: _businessDrawer.open()
+    }
+
+    WarehouseMenuPage {
+        id: _warehouseMenuPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+        onRemainsClicked: _stackView.push(_warehouseRemainsPage)
+        onWriteOffsClicked: _stackView.push(_writeOffsPage)
+    }
+
+    WriteOffsPage {
+        id: _writeOffsPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+    }
+
+    WarehousePage {
+        id: _warehouseRemainsPage
+
+        visible: false
+        showHeader: true
+        showTotal: true
+        onBackClicked: _stackView.pop()
+    }
+
+    OrderPage {
+        id: _orderPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+        onClientInfoClicked: _app.openClientPage()
+    }
+
+    ClientPage {
+        id: _clientPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+    }
+
+    NotificationsServicePage {
+        id: _notificationsServicePage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+    }
+
+    SettingsPage {
+        id: _settingsPage
+
+        visible: false
+        appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
+        onBackClicked: _stackView.pop()
+    }
+
+    AccountPage {
+        id: _accountPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+        onLogout: {
+            _mainPage.logout()
+            _app.openAuthPage()
+        }
+        onSelectAccounts: _stackView.push(_accountsPage)
+    }
+
+    AccountsPage {
+        id: _accountsPage
+
+        visible: false
+        onAccountClicked: _app.openMainPage()
+        onAddDomen: page => _stackView.push(page)
+        onBackClicked: _stackView.pop()
+        onChangeDomen: _app.openMainPage()
+    }
+
+    FiltersPage {
+        id: _ordersFiltersPage
+
+        visible: false
+        onApplyClicked: _stackView.pop()
+        onCloseClicked: _stackView.pop()
+    }
+
+    DatePickerPage {
+        id: _datePickerPage
+
+        visible: false
+        onBackClicked: _stackView.pop()
+        onPeriodSelected: (start, end) => {
+            _app.applyCustomPeriod(start, end)
+            _stackView.pop()
+        }
+    }
+
+    BusinessDrawer {
+        id: _businessDrawer
+
+        width: _app.width
+        pointModel: AppCore.env.filteredPointsModel
+        selectedPointsCount: AppCore.env.pointModel.selectedCount
+        onAcceptPointsClicked: {
+            AppCore.selectedPoints() // qmllint disable
+            close()
+        }
+        onClearSelectedPointsClicked: AppCore.env.pointModel.resetSelectedPoints()
+    }
+
+    OrderStatusDrawer {
+        id: _orderStatusDrawer
+
+        width: _app.width
+        filterModel: AppCore.env.paymentStatusFilterModel
+        onAcceptStatusesClicked: {
+            AppCore.selectedOrderStatuses() // qmllint disable
+            close()
+        }
+        onClearSelectedStatusesClicked: AppCore.resetOrderStatuses() // qmllint disable
+    }
+
+    OrderTypeDrawer {
+        id: _orderTypeDrawer
+
+        width: _app.width
+        filterModel: AppCore.env.sourceTypeFilterModel
+        onAcceptTypesClicked: {
+            AppCore.selectedOrderSourceTypes() // qmllint disable
+            close()
+        }
+        onClearSelectedTypesClicked: AppCore.resetOrderSourceTypes() // qmllint disable
+    }
+
+    AiConversationsDrawer {
+        id: _aiConversationsDrawer
+
+        width: _app.width
+        conversationsModel: AppCore.aiChat.conversations // qmllint disable
+        currentConversationId: AppCore.aiChat.currentConversationId ?? "" // qmllint disable
+        onConversationClicked: conversationId => AppCore.aiChat.switchConversation(conversationId) // qmllint disable
+        onDeleteClicked: conversationId => AppCore.aiChat.removeConversation(conversationId) // qmllint disable
+        onNewConversationClicked: AppCore.aiChat.newConversation() // qmllint disable
+    }
+
+    PeriodDrawer {
+        id: _periodDrawer
+
+        width: _app.width
+        selectedShiftsCount: AppCore.env.shiftModel.selectedCount
+        shiftsModel: AppCore.env.filterShiftModel
+        onClearSelectedShiftsClicked: AppCore.env.shiftModel.clearSelectedShifts()
+        onPreparedPeriodSelected: (start, end, periodName) => {
+            _app.applyPeriod(start, end, periodName)
+            close()
+        }
+        onSelectPeriodClicked: {
+            close()
+            _stackView.push(_datePickerPage)
+        }
+        onShiftsSelectedClicked: {
+            AppCore.selectedShifts() // qmllint disable
+            close()
+        }
+    }
+
+    ErrorDialog {
+        id: _errorDialog
     }
 }

@@ -1,0 +1,15 @@
+import QtQuick
+import "../Shared"
+import "../UIKit"
+
+// Stand-in until the screen itself is built: the window already wires what it offers.
+Rectangle {
+    id: _root
+
+    signal accountClicked
+    signal addDomen(var page)
+    signal backClicked
+    signal changeDomen
+
+    color: Theme.colorBackgroundMain
+}

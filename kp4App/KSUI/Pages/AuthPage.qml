@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Controls
+import kp4Lib
+import "../Shared"
+import "../UIKit"
+import "../Widgets"
+
+// Sign-in with the account's domain, user name and password. The window's instance signs in
+// by itself once at start when a complete account is stored; instances made by the saved-
+// accounts page add another domain and never sign in by themselves.
+Rectangle {
+    id: _root
+
+    property bool additionalDomen: false
+    property string appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
+    property string supportPhone: "+7 800 555-35-35"
+    property string supportUrl: "korvelpos.ru"
+
+    // The links are built from these constants only, never from text the user or a server
+    // could change.
+    readonly property string _supportPhoneDigits: "78005553535"
+    readonly property string _supportSiteAddress: "https://korvelpos.ru"
+
+    // A stored password may be shown only once the owner has typed the field's text anew:
+    // the eye never reveals what came from the credential store.
+    property bool _passwordTyped: false
+    property bool _passwordFollowsStore: true
+    readonly property string _storedPassword: AppCore.env.password
+
+    signal signed
+    signal changeDomen
+    signal backClicked
+
+    function validate() {
+        const errors = []
+        for (const field of [_domainInput, _loginInput, _passwordInput]) {
+            if (field.text.trim() === "")
+                errors.push({ "field": field, "message": qsTr("Обязательное поле") })
+        }
+        return errors
+    }
+
+    function signIn() {
+        const errors = validate()
+        for (const error of errors) {
+            error.field.isError = true
+            error.field.footerText = error.message
+        }
+        if (errors.length > 0)
+            return
+        // The password goes exactly as typed: blanks may belong to it.
+        _startAuth(_domainInput.text.trim(), _loginInput.text.trim(), _passwordInput.text, true)
+        // auth has stored the trimmed values; the fields show them and follow the account again.
+        _domainInput.text = Qt.binding(() => AppCore.env.domain)
+        _loginInput.text = Qt.binding(() => AppCore.env.username)
+    }
+
+    function _startAuth(domain, username, password, typed) {
+        _loadingDialog.open()
+        AppCore.auth(domain, username, password, error => _finishAuth(error, typed)) // qmllint disable
+    }
+
+    function _finishAuth(error, typed) {
+        _loadingDialog.close()
+        if (error !== undefined && error !== null && error !== false && String(error) !== "") {
+            _errorDialog.body = String(error)
+            _errorDialog.open()
+            return
+        }
+        if (typed && _root.additionalDomen) {
+            _root.additionalDomen = false
+            _root.changeDomen()
+        } else {
+            _root.signed()
+        }
+    }
+
+    function _autoSignIn() {
+        if (_root.additionalDomen) {
+            _root._passwordFollowsStore = false
+            _passwordInput.text = ""
+            _loginInput.text = ""
+            _domainInput.text = ""
+            _root._passwordTyped = true
+            return
+        }
+        const env = AppCore.env
+        if (env.domain.length === 0 || env.username.length === 0 || env.password.length === 0)
+            return
+        _startAuth(env.domain, env.username, env.password, false)
+    }
+
+    function _showStoredPassword() {
+        if (!_root._passwordFollowsStore)
+            return
+        if (_passwordInput.text !== _root._storedPassword) {
+            _passwordInput.text = _root._storedPassword
+            _passwordInput.echoMode = TextInput.Password
+            _root._passwordTyped = _root._storedPassword === ""
+        } else if (_root._storedPassword === "") {
+            _root._passwordTyped = true
+        }
+    }
+
+    function _openPhone() {
+        Qt.openUrlExternally("tel:+" + _supportPhoneDigits.replace(/[^0-9]/g, ""))
+    }
+
+    function _openSite() {
+        if (_supportSiteAddress.startsWith("https://"))
+            Qt.openUrlExternally(_supportSiteAddress)
+    }
+
+    on_StoredPasswordChanged: _showStoredPassword()
+    color: Theme.colorBackgroundPrimary
+    Component.onCompleted: {
+        _showStoredPassword()
+        _autoSignIn()
+    }
+
+    Item {
+        id: _content
+
+        anchors.fill: parent
+
+        Header {
+            width: _content.width
+            pageName: qsTr("Добавить домен")
+            visible: _root.additionalDomen
+            onBackClicked: {
+                _root.additionalDomen = false
+                _root.backClicked()
+            }
+        }
+
+        Column {
+            x: DpiSettings.scaling(8)
+            y: DpiSettings.scaling(68)
+            width: _content.width - DpiSettings.scaling(16)
+            spacing: DpiSettings.scaling(32)
+
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: DpiSettings.scaling(220)
+                height: DpiSettings.scaling(28)
+                sourceSize.width: width
+                sourceSize.height: height
+                source: Theme.isDark ? "qrc:/icons/kp-logo-light.svg" : "qrc:/icons/kp-logo-dark.svg"
+            }
+
+            Column {
+                width: parent.width
+                spacing: DpiSettings.scaling(20)
+
+                KPTextInput {
+                    id: _domainInput
+
+                    width: parent.width
+                    beforeIcon: "qrc:/icons/home-gray.svg"
+                    placeholderText: qsTr("Домен")
+                    text: AppCore.env.domain
+                    afterIcon: isEmpty ? "" : "qrc:/icons/cross-gray.svg"
+                    textField.inputMethodHints: Qt.ImhNoAutoUppercase
+                    onTextChanged: if (text.trim() !== "") isError = false
+                    onAfterIconClicked: text = ""
+                }
+
+                KPTextInput {
+                    id: _loginInput
+
+                    width: parent.width
+                    beforeIcon: "qrc:/icons/mail-gray.svg"
+                    placeholderText: qsTr("Эл. почта")
+                    text: AppCore.env.username
+                    afterIcon: isEmpty ? "" : "qrc:/icons/cross-gray.svg"
+                    textField.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhEmailCharactersOnly
+                    onTextChanged: if (text.trim() !== "") isError = false
+                    onAfterIconClicked: text = ""
+                }
+
+                KPTextInput {
+                    id: _passwordInput
+
+                    readonly property bool isShown: echoMode === TextInput.Normal
+
+                    width: parent.width
+                    beforeIcon: "qrc:/icons/lock-gray.svg"
+                    placeholderText: qsTr("Пароль")
+                    echoMode: TextInput.Password
+                    afterIcon: isEmpty || !_root._passwordTyped ? "" : isShown ? "qrc:/icons/eye-close-gray.svg" : "qrc:/icons/eye-open-gray.svg"
+                    textField.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText
+                    onTextChanged: {
+                        if (text === "")
+                            _root._passwordTyped = true
+                        if (text.trim() !== "")
+                            isError = false
+                    }
+                    onAfterIconClicked: {
+                        if (_root._passwordTyped)
+                            echoMode = isShown ? TextInput.Password : TextInput.Normal
+                    }
+                }
+            }
+
+            TextButton {
+                width: parent.width
+                text: qsTr("Войти")
+                type: "primary"
+                size: "l"
+                onClicked: _root.signIn()
+            }
+        }
+
+        SupportFooter {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: _content.height - height - DpiSettings.scaling(50)
+            supportPhone: _root.supportPhone
+            supportUrl: _root.supportUrl
+            appVersion: _root.appVersion
+            onPhoneClicked: _root._openPhone()
+            onUrlClicked: _root._openSite()
+        }
+    }
+
+    LoadingDialog {
+        id: _loadingDialog
+
+        backgroundItem: _content
+    }
+
+    ErrorDialog {
+        id: _errorDialog
+
+        text: qsTr("Ошибка")
+        y: DpiSettings.scaling(44)
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import "../Shared"
+import "../UIKit"
+
+// Stand-in until the screen itself is built: the window already wires what it offers.
+Rectangle {
+    id: _root
+
+    signal backClicked
+    signal periodSelected(var start, var end)
+
+    color: Theme.colorBackgroundMain
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import "../Shared"
+import "../UIKit"
+
+// Stand-in until the screen itself is built: the window already wires what it offers.
+Rectangle {
+    id: _root
+
+    property string mode: "waiters"
+
+    signal closeClicked
+    signal preperedPeriodClicked(date start, date end, string periodName)
+    signal selectAllBusinessClicked
+    signal selectPeriodClicked
+    signal selectPointsClicked
+
+    color: Theme.colorBackgroundMain
+}

@@ -1,0 +1,17 @@
+import QtQuick
+import "../Shared"
+import "../UIKit"
+
+// Stand-in until the screen itself is built: the window already wires what it offers.
+Rectangle {
+    id: _root
+
+    property string appVersion: ""
+
+    signal backClicked
+
+    function loadPushSettings() {
+    }
+
+    color: Theme.colorBackgroundMain
+}
