@@ -3,13 +3,51 @@
 #include "aichatcontroller.h"
 #include "appenv.h"
 #include "appmetricapushbridge.h"
+#include "business.h"
 #include "client.h"
 #include "clientmodel.h"
+#include "corelog.h"
+#include "filteredordersmodel.h"
+#include "filtershiftmodel.h"
 #include "filtersmodel.h"
+#include "kpexception.h"
 #include "ordermodel.h"
+#include "paymentmethodfiltermodel.h"
+#include "paymentstatusfiltermodel.h"
+#include "pointmodel.h"
+#include "remainsmodel.h"
+#include "shiftmodel.h"
+#include "sourcetypefiltermodel.h"
+#include "transactionmodel.h"
 #include "usermodel.h"
+#include "warehousemodel.h"
+#include "writeoffmodel.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QJsonArray>
+
+namespace {
+
+void callBack(QJSValue callback, const QJSValueList& arguments = {})
+{
+    if (callback.isCallable())
+        callback.call(arguments);
+}
+
+QString messageOf(const std::exception& error)
+{
+    if (const auto* known = dynamic_cast<const KPException*>(&error))
+        return known->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+QString accountText(const QJsonObject& account, const char* key)
+{
+    return account.value(QLatin1String(key)).toString();
+}
+
+} // namespace
 
 AppCore* AppCore::instance = nullptr;
 
@@ -19,10 +57,18 @@ AppCore::AppCore(QObject* parent)
     , client(new Client)
     , nolvaApi(env)
     , apiHandler(env)
+    , updatePageService(env, &nolvaApi, &apiHandler)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))
 {
+    env->remainsModel->setApiPtr(&nolvaApi);
+    env->remainsModel->setApiHandlerPtr(&apiHandler);
+    env->writeOffModel->setApiPtr(&spaApi);
+    connect(&updatePageService, &UpdatePageService::updateAllFinished, this,
+            &AppCore::updateFinished);
+    connect(m_selectedFiltersModel, &FiltersModel::needUpdateDependentOnFilters, this,
+            [this] { updatePageService.updateDependentOnFilters(); });
     m_aiChat->setParent(this);
     env->clientModel->setApiPtr(&nolvaApi);
     env->userModel->setApiPtr(&nolvaApi);
@@ -40,6 +86,14 @@ AppCore::AppCore(QObject* parent)
     }
 }
 
+// The program never destroys it; tests do, after the answers in flight have settled.
+AppCore::~AppCore()
+{
+    delete m_selectedFiltersModel;
+    delete client;
+    delete env;
+}
+
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)
 {
     Q_ASSERT(instance);
@@ -52,4 +106,286 @@ QVariantMap AppCore::takePendingPushPayload()
     QVariantMap pending;
     pending.swap(m_pendingPushPayload);
     return pending;
+}
+
+void AppCore::auth(const QString& domain, const QString& username, const QString& password,
+                   const QJSValue& callback)
+{
+    const bool domainChanged = !env->domain.isEmpty() && env->domain != domain;
+    // AppEnv keeps the signed-in account until the new one is accepted: a refused sign-in
+    // must never show or save the refused account as the current one.
+    nolvaApi.requestAuth(domain, username, password)
+            .then(qApp,
+                  [this, domainChanged, domain, username, password](const QJsonObject&) {
+                      signedIn(domainChanged, domain, username, password);
+                      return nolvaApi.requestDomenConfig();
+                  })
+            .unwrap()
+            .then(qApp,
+                  [this, domainChanged](const QJsonObject& config) {
+                      if (domainChanged)
+                          m_aiChat->resetState();
+                      env->domenConfig = config;
+                      emit env->changed();
+                      return update();
+                  })
+            .unwrap()
+            .then(qApp, [callback] { callBack(callback); })
+            .onFailed(qApp, [callback](const std::exception& error) {
+                const QString message = messageOf(error);
+                qCCritical(lcCore) << "AppCore::auth" << message;
+                callBack(callback, {message});
+            });
+}
+
+void AppCore::signedIn(bool domainChanged, const QString& domain, const QString& username,
+                       const QString& password)
+{
+    env->domain = domain;
+    env->username = username;
+    env->password = password;
+    if (domainChanged)
+        resetTenantSelection();
+    const QJsonObject entry{{"domain", domain},
+                            {"username", username},
+                            {"password", password},
+                            {"theme", env->theme},
+                            {"currentNetworkId", env->currentNetworkId},
+                            {"currentPointId", env->currentPointId}};
+    env->accountsArray = apiHandler.selectAccountsArray(entry);
+    env->save();
+    env->selectEntity = QStringLiteral("business");
+    emit env->changed();
+}
+
+void AppCore::resetTenantSelection()
+{
+    env->selectEntity = QStringLiteral("business");
+    env->selectedPointUuids.clear();
+    env->pointModel->resetSelectedPoints();
+    env->selectedPointsName = env->pointModel->getPointHeaderName();
+    if (!env->isUsePeriodFilter) {
+        env->isUsePeriodFilter = true;
+        env->showPreviousPeriodAmounts = false;
+    }
+    env->selectedShiftUuids.clear();
+    env->shiftModel->clearSelectedShifts();
+    env->selectedUserIds.clear();
+    env->userModel->resetSelectedUsers();
+    env->selectedClientUuids.clear();
+    env->clientModel->resetSelectedClients();
+    env->filteredOrdersModel->filterByAllBusiness(false);
+    env->filteredOrdersModel->filterByUserIds({}, false);
+    env->filteredOrdersModel->filterByClientUuids({}, false);
+    env->filteredOrdersModel->filterByShiftUuids({}, false);
+    env->filterShiftModel->filterByAllBusiness();
+}
+
+QFuture<void> AppCore::update()
+{
+    return updatePageService.updateAll().then(qApp, [this] {
+        reapplySelection();
+        updatePageService.updateSummaryPage();
+    });
+}
+
+void AppCore::reapplySelection()
+{
+    FilteredOrdersModel* view = env->filteredOrdersModel;
+    if (env->isUsePeriodFilter)
+        view->filterByPeriod(env->periodStart, env->periodEnd);
+    if (!env->selectedPointUuids.isEmpty()) {
+        env->pointModel->setIsSelectedByUuids(env->selectedPointUuids);
+        view->filterByPointUuids(env->selectedPointUuids);
+        env->filterShiftModel->filterByPoints(env->selectedPointUuids);
+    }
+    if (!env->selectedShiftUuids.isEmpty()) {
+        env->shiftModel->setSelectedByUuids(env->selectedShiftUuids);
+        view->filterByShiftUuids(env->selectedShiftUuids);
+    }
+    if (!env->selectedPaymentStatusKeys.isEmpty()) {
+        env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);
+        view->filterByPaymentStatuses(env->selectedPaymentStatusKeys);
+    }
+    if (!env->selectedSourceTypeKeys.isEmpty()) {
+        env->sourceTypeFilterModel->setIsSelectedByKeys(env->selectedSourceTypeKeys);
+        view->filterBySourceTypes(env->selectedSourceTypeKeys);
+    }
+    if (!env->selectedPaymentMethodKeys.isEmpty()) {
+        env->paymentMethodFilterModel->setIsSelectedByKeys(env->selectedPaymentMethodKeys);
+        view->filterByPaymentMethods(env->selectedPaymentMethodKeys);
+    }
+    if (env->orderAmountFilterEnabled)
+        view->filterByOrderAmount(env->orderAmountFilterMin, env->orderAmountFilterMax, false);
+    if (!env->selectedUserIds.isEmpty())
+        view->filterByUserIds(env->selectedUserIds);
+    if (!env->selectedClientUuids.isEmpty())
+        view->filterByClientUuids(env->selectedClientUuids);
+}
+
+void AppCore::selectedPoints()
+{
+    env->selectEntity = QStringLiteral("point");
+    env->selectedPointUuids = env->pointModel->getSelectedPointUuids();
+    env->selectedPointsName = env->pointModel->getPointHeaderName();
+    updatePageService.updateDependentOnFilters();
+    emit env->changed();
+}
+
+void AppCore::selectedBusiness()
+{
+    env->selectEntity = QStringLiteral("business");
+    env->selectedPointUuids.clear();
+    env->pointModel->resetSelectedPoints();
+    env->selectedPointsName = env->pointModel->getPointHeaderName();
+    env->business->reset();
+    apiHandler.calculateBusinessParams();
+    updatePageService.updateDependentOnFilters();
+    emit env->changed();
+}
+
+void AppCore::selectedShifts()
+{
+    env->isUsePeriodFilter = false;
+    env->selectedShiftUuids = env->shiftModel->getSelectedShiftUuids();
+    env->selectedShiftName = env->shiftModel->getSelectedShiftsName();
+    env->showPreviousPeriodAmounts = false;
+    updatePageService.updateDependentOnFilters();
+    emit env->changed();
+}
+
+void AppCore::selectedPeriod(const QDateTime& periodStart, const QDateTime& periodEnd,
+                             const QString& periodName)
+{
+    env->isUsePeriodFilter = true;
+    env->periodStart = periodStart;
+    env->periodEnd = periodEnd;
+    env->selectedPeriodName = periodName;
+    env->shiftModel->clearSelectedShifts();
+    env->selectedShiftUuids.clear();
+    updatePageService.updateDependentOnFilters();
+    emit env->changed();
+}
+
+void AppCore::selectedComparisonPeriod(const QString& comparisonPeriodName)
+{
+    env->comparisonPeriodName = comparisonPeriodName;
+    env->showPreviousPeriodAmounts = true;
+    updatePageService.updateComparisonData();
+    emit env->changed();
+}
+
+void AppCore::disableComparisonPeriod()
+{
+    env->showPreviousPeriodAmounts = false;
+    emit env->changed();
+}
+
+void AppCore::selectedOrderStatuses()
+{
+    env->selectedPaymentStatusKeys = env->paymentStatusFilterModel->getSelectedFilterKeys();
+    env->selectedOrderStatusName = env->paymentStatusFilterModel->getSelectedFiltersName();
+    env->filteredOrdersModel->filterByPaymentStatuses(env->selectedPaymentStatusKeys);
+    emit env->changed();
+}
+
+void AppCore::resetOrderStatuses()
+{
+    env->selectedPaymentStatusKeys.clear();
+    env->selectedOrderStatusName.clear();
+    env->paymentStatusFilterModel->resetSelectedFilters();
+    env->filteredOrdersModel->filterByPaymentStatuses({});
+    emit env->changed();
+}
+
+void AppCore::selectedOrderSourceTypes()
+{
+    env->selectedSourceTypeKeys = env->sourceTypeFilterModel->getSelectedFilterKeys();
+    env->selectedSourceTypeName = env->sourceTypeFilterModel->getSelectedFiltersName();
+    env->filteredOrdersModel->filterBySourceTypes(env->selectedSourceTypeKeys);
+    emit env->changed();
+}
+
+void AppCore::resetOrderSourceTypes()
+{
+    env->selectedSourceTypeKeys.clear();
+    env->selectedSourceTypeName.clear();
+    env->sourceTypeFilterModel->resetSelectedFilters();
+    env->filteredOrdersModel->filterBySourceTypes({});
+    emit env->changed();
+}
+
+void AppCore::logout()
+{
+    m_aiChat->resetState();
+    env->orderModel->clearModel();
+    env->pointModel->clearModel();
+    env->warehouseModel->clearModel();
+    env->remainsModel->clearModel();
+    env->writeOffModel->clearModel();
+    env->transactionModel->clearModel();
+    env->ordersAmountMin = 0;
+    env->ordersAmountMax = 0;
+    env->ordersAmountRangeInitialized = false;
+    env->domain.clear();
+    env->username.clear();
+    env->password.clear();
+    env->domenConfig = QJsonObject();
+    env->pushConfig = QJsonObject();
+    env->save();
+    emit env->changed();
+}
+
+void AppCore::logoutWithPushCleanup(const QJSValue& callback)
+{
+    nolvaApi.requestLogout()
+            .then(qApp,
+                  [this, callback](const QJsonObject&) {
+                      logout();
+                      callBack(callback, {false});
+                  })
+            .onFailed(qApp, [callback](const std::exception& error) {
+                const QString message = messageOf(error);
+                qCCritical(lcCore) << "AppCore::logoutWithPushCleanup" << message;
+                callBack(callback, {message});
+            });
+}
+
+void AppCore::removeAccount(const QJSValue& callback)
+{
+    const QString current = env->domain;
+    QJsonArray accounts = env->accountsArray;
+    int removed = -1;
+    for (int i = 0; i < accounts.size(); ++i) {
+        if (accountText(accounts.at(i).toObject(), "domain") == current) {
+            removed = i;
+            break;
+        }
+    }
+    if (removed < 0) {
+        callBack(callback, {true});
+        return;
+    }
+    accounts.removeAt(removed);
+    env->accountsArray = accounts;
+    // Forgotten before the save, so a failed switch to the next account can never bring the
+    // removed one back at the next start.
+    env->domain.clear();
+    env->username.clear();
+    env->password.clear();
+    env->save();
+    emit env->changed();
+    if (accounts.isEmpty()) {
+        logout();
+        callBack(callback, {false});
+        return;
+    }
+    const QJsonObject next = accounts.at(qMin(removed, int(accounts.size()) - 1)).toObject();
+    // The current domain is already forgotten, so auth cannot see the change of tenant itself.
+    if (accountText(next, "domain") != current) {
+        m_aiChat->resetState();
+        resetTenantSelection();
+    }
+    auth(accountText(next, "domain"), accountText(next, "username"), accountText(next, "password"),
+         callback);
 }

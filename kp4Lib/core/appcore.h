@@ -3,7 +3,11 @@
 #include "kpnolvaapi.h"
 #include "kpnolvapihandler.h"
 #include "kpspaapi.h"
+#include "updatepageservice.h"
 
+#include <QDateTime>
+#include <QFuture>
+#include <QJSValue>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +40,7 @@ public:
     // No default constructor on purpose: the QML engine would otherwise build its own
     // instance with `new AppCore` and ignore create().
     explicit AppCore(QObject* parent);
+    ~AppCore() override;
 
     static AppCore* instance;
     static AppCore* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
@@ -46,7 +51,24 @@ public:
     AiChatController* aiChat() const { return m_aiChat; }
 
 public slots:
+    void auth(const QString& domain, const QString& username, const QString& password,
+              const QJSValue& callback);
+    QFuture<void> update();
+    void selectedPoints();
+    void selectedBusiness();
+    void selectedShifts();
+    void selectedPeriod(const QDateTime& periodStart, const QDateTime& periodEnd,
+                        const QString& periodName);
+    void selectedComparisonPeriod(const QString& comparisonPeriodName);
+    void disableComparisonPeriod();
+    void selectedOrderStatuses();
+    void resetOrderStatuses();
+    void selectedOrderSourceTypes();
+    void resetOrderSourceTypes();
     QVariantMap takePendingPushPayload();
+    void logout();
+    void logoutWithPushCleanup(const QJSValue& callback);
+    void removeAccount(const QJSValue& callback);
 
 signals:
     void envChanged();
@@ -67,7 +89,18 @@ public:
     KPSpaApi spaApi;
 
 private:
+    void signedIn(bool domainChanged, const QString& domain, const QString& username,
+                  const QString& password);
+    // Ids of the previous tenant must not filter the next one's data.
+    void resetTenantSelection();
+    void reapplySelection();
+
     KPNolvApiHandler apiHandler;
+
+public:
+    UpdatePageService updatePageService;
+
+private:
     AppMetricaPushBridge* m_bridge;
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;

@@ -1,0 +1,378 @@
+#include "updatepageservice.h"
+
+#include "appenv.h"
+#include "business.h"
+#include "categorymodel.h"
+#include "clientmodel.h"
+#include "corelog.h"
+#include "filteredordersmodel.h"
+#include "filtershiftmodel.h"
+#include "fixedfilterlistmodel.h"
+#include "kpexception.h"
+#include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
+#include "ordermodel.h"
+#include "orderstatusesmodel.h"
+#include "paymentmethodfiltermodel.h"
+#include "paymentstatusfiltermodel.h"
+#include "pointmodel.h"
+#include "shiftmodel.h"
+#include "sourcetypefiltermodel.h"
+#include "usermodel.h"
+#include "warehousemodel.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QPromise>
+
+namespace {
+
+int pagesCountOf(const QJsonObject& answer)
+{
+    return answer.value(QLatin1String("pagesCount")).toInt();
+}
+
+QString messageOf(const std::exception& error)
+{
+    if (const auto* known = dynamic_cast<const KPException*>(&error))
+        return known->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+// Flags shared by the continuations of one summary run.
+struct UpdatePageService::SummaryRun
+{
+    quint64 generation = 0;
+    bool topDishesFromOrders = false;
+    bool ordersDone = false;
+    bool pointsDone = false;
+};
+
+UpdatePageService::UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler,
+                                     QObject* parent)
+    : QObject(parent)
+    , env(env)
+    , api(api)
+    , handler(handler)
+{}
+
+QFuture<void> UpdatePageService::updateAll()
+{
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> future = done->future();
+    runStep(std::make_shared<QList<Step>>(fullRefreshSteps()), 0, done);
+    return future;
+}
+
+QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
+{
+    IKPApi* lists = api;
+    IKPApiHandler* figures = handler;
+    return {
+            {"points", [lists] { return lists->requestPoints(); },
+             [this, figures](const QJsonObject& answer) {
+                 figures->updatePoints(answer);
+                 env->business->reset();
+                 handler->calculateBusinessParams();
+             }},
+            {"order statuses", [this] { return api->requestOrderStatuses(); },
+             [this](const QJsonObject& answer) {
+                 env->orderStatusesModel->update(answer);
+                 env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);
+                 env->sourceTypeFilterModel->setIsSelectedByKeys(env->selectedSourceTypeKeys);
+                 env->paymentMethodFilterModel->setIsSelectedByKeys(env->selectedPaymentMethodKeys);
+             }},
+            {"first orders page", [this] { return api->requestOrdersByPage(1); },
+             [this](const QJsonObject& answer) {
+                 applyOrdersFirstPage(answer);
+             }},
+            {"warehouses", [lists] { return lists->requestWarehouses(); },
+             [this](const QJsonObject& answer) {
+                 env->warehouseModel->update(answer);
+             }},
+            {"categories", [this] { return api->requestWareHousesCategories(0); },
+             [this](const QJsonObject& answer) {
+                 env->categoryModel->update(answer);
+             }},
+            {"shifts", [this] { return api->requestShifts(true); },
+             [this](const QJsonObject& answer) {
+                 env->shiftModel->update(answer);
+                 env->pointModel->updateLastGeneralShifts(answer);
+             }},
+            // The staff and clients lists read their first pages themselves when they are
+            // shown; the refresh asks for them so a failure here ends the refresh as well.
+            {"first staff page", [this] { return api->requestUsersByPage(1); },
+             [](const QJsonObject&) {
+             }},
+            {"first clients page", [this] { return api->requestClientByPage(1); },
+             [](const QJsonObject&) {
+             }},
+    };
+}
+
+void UpdatePageService::runStep(std::shared_ptr<QList<Step>> steps, int index,
+                                std::shared_ptr<QPromise<void>> done)
+{
+    if (index == steps->size()) {
+        finishFullRefresh(done);
+        return;
+    }
+    const Step& step = steps->at(index);
+    const char* name = step.name;
+    step.request()
+            .then(qApp,
+                  [this, steps, index, done](const QJsonObject& answer) {
+                      steps->at(index).apply(answer);
+                      runStep(steps, index + 1, done);
+                  })
+            .onFailed(qApp, [this, name, done](const std::exception& error) {
+                qCCritical(lcCore) << "UpdatePageService::updateAll" << name << messageOf(error);
+                finishFullRefresh(done);
+            });
+}
+
+void UpdatePageService::finishFullRefresh(const std::shared_ptr<QPromise<void>>& done)
+{
+    emit updateAllFinished();
+    done->finish();
+}
+
+void UpdatePageService::updateDependentOnFilters()
+{
+    updateSummaryPage();
+    updateOrdersPage();
+}
+
+void UpdatePageService::applyOrdersFirstPage(const QJsonObject& answer)
+{
+    static_cast<IKPApiHandler*>(handler)->updateOrdersPageInfo(answer);
+    env->orderModel->paging.startListing(pagesCountOf(answer));
+}
+
+bool UpdatePageService::isCurrent(const SummaryRun& run) const
+{
+    return run.generation == summaryGeneration;
+}
+
+void UpdatePageService::emitChanged()
+{
+    emit env->changed();
+}
+
+void UpdatePageService::updateSummaryPage()
+{
+    auto run = std::make_shared<SummaryRun>();
+    run->generation = ++summaryGeneration;
+    env->isLoadingSummary = true;
+    env->isLoadingRevenueByStaff = true;
+    env->isLoadingTopDishes = true;
+    emitChanged();
+    // With shifts chosen the sales query cannot express the selection; the orders can.
+    run->topDishesFromOrders = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
+
+    requestSummaryOrders(run);
+    if (!run->topDishesFromOrders)
+        requestSummarySells(run);
+    updateComparisonData();
+    requestSummaryPoints(run);
+}
+
+void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& run)
+{
+    static_cast<IKPApi*>(api)
+            ->requestOrders()
+            .then(qApp,
+                  [this, run](const QJsonObject& answer) {
+                      if (!isCurrent(*run))
+                          return;
+                      handler->updateRevenueByStaff(answer);
+                      handler->updateRevenueByHours(answer);
+                      if (run->topDishesFromOrders) {
+                          handler->updateTopDishesFromOrders(answer);
+                          env->isLoadingTopDishes = false;
+                      }
+                      env->isLoadingRevenueByStaff = false;
+                      emitChanged();
+                      run->ordersDone = true;
+                      finishSummaryIfDone(run);
+                  })
+            .onFailed(qApp, [this, run](const std::exception& error) {
+                qCCritical(lcCore)
+                        << "UpdatePageService::updateSummaryPage orders" << messageOf(error);
+                if (!isCurrent(*run))
+                    return;
+                env->isLoadingRevenueByStaff = false;
+                if (run->topDishesFromOrders) {
+                    env->topDishes = QJsonArray();
+                    env->isLoadingTopDishes = false;
+                }
+                run->ordersDone = true;
+                finishSummaryIfDone(run);
+                emitChanged();
+            });
+}
+
+void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& run)
+{
+    const QList<int> pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
+    api->requestShiftSells(pointIds)
+            .then(qApp,
+                  [this, run](const QJsonObject& answer) {
+                      if (!isCurrent(*run))
+                          return;
+                      handler->updateTopDishes(answer);
+                      env->isLoadingTopDishes = false;
+                      emitChanged();
+                  })
+            .onFailed(qApp, [this, run](const std::exception& error) {
+                qCCritical(lcCore)
+                        << "UpdatePageService::updateSummaryPage sells" << messageOf(error);
+                if (!isCurrent(*run))
+                    return;
+                env->isLoadingTopDishes = false;
+                emitChanged();
+            });
+}
+
+void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& run)
+{
+    static_cast<IKPApi*>(api)
+            ->requestPoints()
+            .then(qApp,
+                  [this, run](const QJsonObject& answer) {
+                      if (!isCurrent(*run))
+                          return;
+                      applySummaryPoints(answer);
+                      if (env->isUsePeriodFilter) {
+                          api->requestShifts(true)
+                                  .then(qApp,
+                                        [this, run](const QJsonObject& shifts) {
+                                            if (!isCurrent(*run))
+                                                return;
+                                            applySummaryShifts(shifts);
+                                            emitChanged();
+                                        })
+                                  .onFailed(qApp, [](const std::exception& error) {
+                                      qCCritical(lcCore)
+                                              << "UpdatePageService::updateSummaryPage shifts"
+                                              << messageOf(error);
+                                  });
+                      }
+                      run->pointsDone = true;
+                      finishSummaryIfDone(run);
+                      emitChanged();
+                  })
+            .onFailed(qApp, [this, run](const std::exception& error) {
+                qCCritical(lcCore)
+                        << "UpdatePageService::updateSummaryPage points" << messageOf(error);
+                if (!isCurrent(*run))
+                    return;
+                env->isLoadingSummary = false;
+                emitChanged();
+            });
+}
+
+void UpdatePageService::applySummaryPoints(const QJsonObject& answer)
+{
+    static_cast<IKPApiHandler*>(handler)->updatePoints(answer);
+    env->pointModel->setIsSelectedByUuids(env->selectedPointUuids);
+    env->business->reset();
+    handler->calculateBusinessParams();
+    const std::unique_ptr<Point> chosen(
+            env->pointModel->resultPointBySelectedUuids(env->selectedPointUuids));
+    handler->updateEnvPoint(*chosen);
+    applySummaryShifts(answer);
+}
+
+void UpdatePageService::applySummaryShifts(const QJsonObject& answer)
+{
+    env->pointModel->updateLastGeneralShifts(answer);
+    env->shiftModel->update(answer);
+    env->shiftModel->setSelectedByUuids(env->selectedShiftUuids);
+    if (env->selectedPointUuids.isEmpty())
+        env->filterShiftModel->filterByAllBusiness();
+    else
+        env->filterShiftModel->filterByPoints(env->selectedPointUuids);
+}
+
+void UpdatePageService::finishSummaryIfDone(const std::shared_ptr<SummaryRun>& run)
+{
+    if (!isCurrent(*run) || !run->ordersDone || !run->pointsDone)
+        return;
+    env->isLoadingSummary = false;
+    emitChanged();
+}
+
+void UpdatePageService::updateComparisonData()
+{
+    if (!env->showPreviousPeriodAmounts)
+        return;
+    const quint64 generation = ++comparisonGeneration;
+    auto current = [this, generation] {
+        return generation == comparisonGeneration;
+    };
+    auto logFailure = [](const std::exception& error) {
+        qCCritical(lcCore) << "UpdatePageService::updateComparisonData" << messageOf(error);
+    };
+    api->requestPreviousPeriodShifts()
+            .then(qApp,
+                  [this, current](const QJsonObject& answer) {
+                      if (!current())
+                          return;
+                      handler->updatePreviousPaymentTypes(answer);
+                      handler->updatePreviousPeriodSummary(answer);
+                  })
+            .onFailed(qApp, logFailure);
+    api->requestPreviousPeriodOrders()
+            .then(qApp,
+                  [this, current](const QJsonObject& answer) {
+                      if (!current())
+                          return;
+                      handler->updatePreviousRevenueByStaff(answer);
+                      handler->updatePreviousRevenueByHours(answer);
+                  })
+            .onFailed(qApp, logFailure);
+}
+
+void UpdatePageService::updateOrdersPage()
+{
+    env->orderModel->resetModel();
+    const quint64 generation = ++ordersGeneration;
+    api->requestOrdersByPage(1)
+            .then(qApp,
+                  [this, generation](const QJsonObject& answer) {
+                      if (generation != ordersGeneration)
+                          return;
+                      applyOrdersFirstPage(answer);
+                      applyOrderFilters();
+                  })
+            .onFailed(qApp, [](const std::exception& error) {
+                qCCritical(lcCore) << "UpdatePageService::updateOrdersPage" << messageOf(error);
+            });
+}
+
+void UpdatePageService::applyOrderFilters()
+{
+    FilteredOrdersModel* view = env->filteredOrdersModel;
+    if (env->selectedPointUuids.isEmpty())
+        view->filterByAllBusiness(false);
+    else
+        view->filterByPointUuids(env->selectedPointUuids, false);
+    if (env->isUsePeriodFilter)
+        view->filterByPeriod(env->periodStart, env->periodEnd, false);
+    else
+        view->filterByShiftUuids(env->selectedShiftUuids, false);
+    view->filterByPaymentStatuses(env->selectedPaymentStatusKeys, false);
+    view->filterByPaymentMethods(env->selectedPaymentMethodKeys, false);
+    view->filterBySourceTypes(env->selectedSourceTypeKeys, false);
+    if (env->orderAmountFilterEnabled)
+        view->filterByOrderAmount(env->orderAmountFilterMin, env->orderAmountFilterMax, false);
+    else
+        view->resetOrderAmountFilter(false);
+    view->filterByUserIds(env->selectedUserIds, false);
+    view->filterByClientUuids(env->selectedClientUuids, false);
+    view->invalidate();
+}

@@ -1,0 +1,127 @@
+#include "appcorefixture.h"
+#include "business.h"
+#include "memorycredentialstore.h"
+#include "ordermodel.h"
+#include "pointmodel.h"
+#include "warehousemodel.h"
+
+#include <QGuiApplication>
+
+using namespace AppCoreTest;
+
+// Sign-in against the fake owner API: the configuration, the refresh and the tenant change.
+class TestAppCoreFlows : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startFake(); }
+    void init() { createCore(); }
+    void cleanup() { destroyCore(); }
+    void authLoadsConfigurationThenRefreshesStepByStep();
+    void failedMiddleStepEndsTheRefresh();
+    void refusedSignInKeepsTheSignedInAccount();
+    void signInToAnotherDomainResetsTheTenantSelection();
+};
+
+void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
+{
+    QList<RecordedRequest> atFinish;
+    int finished = 0;
+    connect(m_core, &AppCore::updateFinished, this, [&] {
+        ++finished;
+        atFinish = m_fake.requests();
+    });
+    CallbackRecorder recorder;
+    m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QCOMPARE(recorder.calls(), QStringList{"-"});
+    QCOMPARE(finished, 1);
+    QCOMPARE(stepsSeen(atFinish), QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh);
+
+    QCOMPARE(m_env->domain, QStringLiteral("cafe"));
+    QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
+    QCOMPARE(m_env->domenConfig, m_fake.data().domainConfig);
+    QCOMPARE(QSettings().value("domain").toString(), QStringLiteral("cafe"));
+    QCOMPARE(TestEnvironment::credentialStore()->readPassword("cafe", "owner@cafe.test"),
+             QStringLiteral("secret"));
+    QCOMPARE(m_env->accountsArray.size(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QVERIFY(!m_env->isLoadingRevenueByStaff);
+    QVERIFY(!m_env->isLoadingTopDishes);
+    QVERIFY(m_env->pointModel->rowCount() > 0);
+    QVERIFY(m_env->orderModel->rowCount() > 0);
+    QVERIFY(m_env->warehouseModel->rowCount() > 0);
+    QVERIFY(m_env->business->revenue > 0);
+    QCOMPARE(finished, 1);
+}
+
+void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
+{
+    m_fake.failPage(kNolva + "/orders", 1);
+    QList<RecordedRequest> atFinish;
+    int finished = 0;
+    connect(m_core, &AppCore::updateFinished, this, [&] {
+        ++finished;
+        atFinish = m_fake.requests();
+    });
+    CallbackRecorder recorder;
+    m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QCOMPARE(recorder.calls(), QStringList{"-"});
+    QCOMPARE(finished, 1);
+    QCOMPARE(stepsSeen(atFinish),
+             QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh.mid(0, 4));
+    // The summary still runs after the failed refresh.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QCOMPARE(finished, 1);
+}
+
+void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()
+{
+    signIn("cafe", "owner@cafe.test", "secret");
+    CallbackRecorder recorder;
+    m_core->auth("bar", "owner@bar.test", "wrong", recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QVERIFY(recorder.calls().first() != "-");
+    QVERIFY(!recorder.calls().first().isEmpty());
+    QCOMPARE(m_env->domain, QStringLiteral("cafe"));
+    QCOMPARE(m_env->username, QStringLiteral("owner@cafe.test"));
+    QCOMPARE(m_env->password, QStringLiteral("secret"));
+    QCOMPARE(QSettings().value("domain").toString(), QStringLiteral("cafe"));
+    QCOMPARE(m_env->accountsArray.size(), 1);
+    QVERIFY(TestEnvironment::credentialStore()->readPassword("bar", "owner@bar.test").isEmpty());
+}
+
+void TestAppCoreFlows::signInToAnotherDomainResetsTheTenantSelection()
+{
+    signIn("cafe", "owner@cafe.test", "secret");
+    const QString uuid = m_env->pointModel->firstPoint()->uuid;
+    m_env->pointModel->setPointSelected(uuid, true);
+    m_core->selectedPoints();
+    QCOMPARE(m_env->selectedPointUuids, QList<QString>{uuid});
+    m_env->selectedUserIds = {1};
+    m_env->selectedClientUuids = {"someone"};
+
+    signIn("cafe", "owner@cafe.test", "secret");
+    QCOMPARE(m_env->selectedPointUuids, QList<QString>{uuid});
+
+    signIn("bar", "owner@bar.test", "barpass");
+    QVERIFY(m_env->selectedPointUuids.isEmpty());
+    QVERIFY(m_env->selectedUserIds.isEmpty());
+    QVERIFY(m_env->selectedClientUuids.isEmpty());
+    QVERIFY(m_env->pointModel->getSelectedPointUuids().isEmpty());
+    QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
+    QCOMPARE(m_env->accountsArray.size(), 2);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestAppCoreFlows test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_appcoreflows.moc"
