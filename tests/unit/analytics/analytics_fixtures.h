@@ -44,4 +44,17 @@ inline QStringList valuesOf(const QJsonArray& objects, const QString& key)
     return values;
 }
 
+// "name=revenue" per entry of a revenue ranking, in order.
+inline QStringList entriesOf(const QJsonArray& entries)
+{
+    QStringList texts;
+    for (const QJsonValue& value : entries) {
+        const QJsonObject entry = value.toObject();
+        texts.append(
+                QStringLiteral("%1=%2").arg(entry.value("name").toString(),
+                                            QString::number(entry.value("revenue").toInteger())));
+    }
+    return texts;
+}
+
 } // namespace AnalyticsFixtures

@@ -8,23 +8,6 @@
 
 using namespace AnalyticsFixtures;
 
-namespace {
-
-// "name=revenue" per entry, in order.
-QStringList entriesOf(const QJsonArray& entries)
-{
-    QStringList texts;
-    for (const QJsonValue& value : entries) {
-        const QJsonObject entry = value.toObject();
-        texts.append(
-                QStringLiteral("%1=%2").arg(entry.value("name").toString(),
-                                            QString::number(entry.value("revenue").toInteger())));
-    }
-    return texts;
-}
-
-} // namespace
-
 class TestRevenueRanking : public QObject
 {
     Q_OBJECT
