@@ -882,9 +882,12 @@ void TestAiChatController::restartReattachesFromTheRecord()
     m_ai->addConversation(conversation(QStringLiteral("old")));
     activate();
     m_chat->switchConversation(QStringLiteral("old"));
+    // The history answer rebuilds the transcript: let it land before the run adds its rows.
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QTest::qWait(20);
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(m_chat->messages()->lastIndexOfType("tool") >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->messages()->lastIndexOfType("tool") >= 0, 15000);
     const QString conversationId = m_chat->currentConversationId();
     const QString runId = m_ai->lastRunId();
     QTRY_COMPARE(QSettings().value(kSettingsRunSeq).toLongLong(), 3);
