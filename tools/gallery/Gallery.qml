@@ -18,7 +18,10 @@ ApplicationWindow {
         { name: "error-dialog", title: "Диалог ошибки", source: "ErrorPage.qml" },
         { name: "message-dialog", title: "Сообщение", source: "MessagePage.qml" },
         { name: "loading-dialog", title: "Загрузка", source: "LoadingPage.qml" },
-        { name: "icons", title: "Иконки", source: "IconsPage.qml" }
+        { name: "icons", title: "Иконки", source: "IconsPage.qml" },
+        { name: "home-figures", title: "Главная: плитки и строки", source: "HomeFiguresPage.qml" },
+        { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
+        { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name
