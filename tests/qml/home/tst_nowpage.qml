@@ -187,6 +187,18 @@ TestCase {
         compare(reset.count, data.isDefault ? 0 : 1)
     }
 
+    function test_longPointNameStopsBeforeTheIcon() {
+        AppCore.env.selectEntity = "point"
+        AppCore.env.selectedPointsName = "Кафе на Ленина у главного входа в торговый центр"
+        const page = makePage()
+        const button = findChild(page, "pointsButton")
+        const value = button.children[0].children[1]
+        verify(value.truncated)
+        verify(value.mapToItem(button, value.width, 0).x <= iconOf(button).x)
+        AppCore.env.selectedPointsName = "Бар"
+        verify(!value.truncated)
+    }
+
     function test_periodButton_data() {
         return [
             { tag: "today", usePeriod: true, period: "Сегодня", shift: "", shown: "Сегодня", isDefault: true },
