@@ -14,7 +14,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd"]
+    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "summaryOrdersFailed", "summaryPointsFailed"]
     readonly property var figureKeys: ["revenue", "lastRevenue", "avgReceipt", "lastAvgReceipt", "profit", "lastProfit", "foodCost", "lastFoodCost", "receipts", "lastReceipts", "openOrders", "awaitingProfit", "tableBusy", "tableAll", "guests", "lastGuests", "replenishmentPointsSum", "lastReplenishmentPointsSum", "expensePointsSum", "lastExpensePointsSum", "discountSum", "lastDiscountSum"]
     property var savedEnv: ({})
 
@@ -262,7 +262,8 @@ TestCase {
         AppCore.env.showPreviousPeriodAmounts = true
         const hidden = [1, 2, 3]
         for (let i = 0; i < 8; ++i) {
-            tryCompare(row(page, i), "height", hidden.includes(i) ? 0 : 64, 1000)
+            // The out-cubic ease creeps up to its end: wait for the exact height.
+            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), 1000)
             compare(row(page, i).visible, !hidden.includes(i))
         }
         compare(row(page, 0).percent, 13)
@@ -319,6 +320,30 @@ TestCase {
         indicator.updateRunnig = true
         AppCore.updateFinished()
         tryCompare(indicator, "updateRunnig", false, 1000)
+    }
+
+    // A pull over the figures runs the full refresh; its end (no account here, so every step
+    // fails at once) stops the indicator, and a second pull meanwhile starts nothing.
+    function test_pullRefreshesUntilUpdateFinished() {
+        const page = makePage()
+        const finished = spyOn(AppCore, "updateFinished")
+        const indicator = findChild(page, "refreshIndicator")
+        const surface = findChild(page, "refreshPage")
+        const started = spyOn(surface, "startUpdate")
+        mousePress(page, 180, 300)
+        for (let y = 310; y <= 600; y += 10) {
+            mouseMove(page, 180, y)
+            wait(5)
+        }
+        mouseRelease(page, 180, 600)
+        compare(started.count, 1)
+        tryCompare(finished, "count", 1, 20000)
+        tryCompare(indicator, "updateRunnig", false, 1000)
+        compare(started.count, 1)
+        // The summary refresh that follows settles before the next test.
+        tryCompare(AppCore.env, "isLoadingSummary", false, 20000)
+        tryCompare(AppCore.env, "isLoadingRevenueByStaff", false, 20000)
+        tryCompare(AppCore.env, "isLoadingTopDishes", false, 20000)
     }
 
     function test_cardsWaitForTheirViews() {
