@@ -356,14 +356,13 @@ Page {
                         isFailed: AppCore.env.summaryOrdersFailed
                     }
 
-                    // Top dishes (homecharts): TopDishesView. Over a period they come from the
-                    // sold dishes, whose failure the core cannot tell from an empty answer.
+                    // Top dishes (homecharts): TopDishesView.
                     HomeCard {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
                         isLoading: AppCore.env.isLoadingTopDishes
-                        isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
+                        isFailed: AppCore.env.summaryTopDishesFailed
                     }
                 }
             }
