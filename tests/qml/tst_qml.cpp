@@ -1,5 +1,7 @@
 #include "appcore.h"
 #include "appstartup.h"
+#include "qmlopenedlinks.h"
+#include "qmlownerapi.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -10,7 +12,8 @@
 Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
 
-// Hands the QML tests the same modules and the same native singleton the application uses.
+// Hands the QML tests the same modules and the same native singleton the application uses,
+// its clients pointed at the fake owner API and links recorded instead of launched.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,8 @@ public slots:
     {
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
+        QmlOwnerApi::install(*AppCore::instance);
+        QmlOpenedLinks::install();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

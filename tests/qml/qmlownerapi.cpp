@@ -1,0 +1,93 @@
+#include "qmlownerapi.h"
+
+#include "appcore.h"
+#include "plainhttp.h"
+#include "testenvironment.h"
+
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+
+namespace {
+
+QmlOwnerApi* g_instance = nullptr;
+
+// The tests' business with two more tenants, and one whose password begins and ends with
+// blanks, so a test can tell a password sent as typed from a trimmed one.
+FakeOwnerData testData()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.accounts.append(
+            {QStringLiteral("bar"), QStringLiteral("owner@bar.test"), QStringLiteral("barpass")});
+    data.accounts.append({QStringLiteral("spaced"), QStringLiteral("owner@spaced.test"),
+                          QStringLiteral(" two words ")});
+    return data;
+}
+
+} // namespace
+
+QmlOwnerApi::QmlOwnerApi()
+    : m_fake(testData())
+{}
+
+void QmlOwnerApi::install(AppCore& core)
+{
+    if (g_instance)
+        return;
+    g_instance = new QmlOwnerApi;
+    if (!g_instance->m_fake.listen())
+        qFatal("the fake owner API cannot listen on 127.0.0.1");
+    TestEnvironment::useProxy(g_instance->m_fake.port());
+    PlainHttp::use(core);
+    qmlRegisterSingletonType<QmlOwnerApi>("kp4Test", 1, 0, "FakeOwnerApi", &QmlOwnerApi::create);
+}
+
+QObject* QmlOwnerApi::create(QQmlEngine*, QJSEngine*)
+{
+    // One fake for every engine of the run; no engine may delete it.
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+int QmlOwnerApi::requestCount(const QString& path) const
+{
+    return int(m_fake.requestsTo(path).size());
+}
+
+QStringList QmlOwnerApi::requestPaths() const
+{
+    QStringList paths;
+    for (const RecordedRequest& request : m_fake.requests())
+        paths.append(request.path());
+    return paths;
+}
+
+void QmlOwnerApi::clearRequests()
+{
+    m_fake.clearRequests();
+}
+
+void QmlOwnerApi::delay(const QString& method, const QString& path, int ms)
+{
+    m_fake.setFault(method.toLatin1(), path, FakeFault::delayed(ms));
+}
+
+void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
+{
+    const QJsonObject body{{QStringLiteral("name"), QStringLiteral("Error")},
+                           {QStringLiteral("message"), QStringLiteral("Failed")},
+                           {QStringLiteral("status"), status}};
+    m_fake.setFault(method.toLatin1(), path,
+                    FakeFault::answer(status, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+}
+
+void QmlOwnerApi::clearFaults()
+{
+    m_fake.clearFaults();
+}
+
+bool QmlOwnerApi::waitForIdle()
+{
+    return TestEnvironment::waitForPoolIdle();
+}
