@@ -4,14 +4,18 @@
 #include "plainhttp.h"
 #include "testenvironment.h"
 
+#include <QElapsedTimer>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QtCore/qtestsupport_core.h>
 
 namespace {
 
 QmlOwnerApi* g_instance = nullptr;
+constexpr int kQuietMs = 300;
+constexpr int kQuietLimitMs = 60000;
 
 // The tests' business with two more tenants, and one whose password begins and ends with
 // blanks, so a test can tell a password sent as typed from a trimmed one.
@@ -89,5 +93,27 @@ void QmlOwnerApi::clearFaults()
 
 bool QmlOwnerApi::waitForIdle()
 {
-    return TestEnvironment::waitForPoolIdle();
+    return g_instance->waitForQuiet();
+}
+
+bool QmlOwnerApi::waitForQuiet()
+{
+    // A refresh runs its steps one after another, each a pool task started from the last one's
+    // answer: the pool can be idle between two steps. Quiet means no new request for a while.
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype seen = -1;
+    while (seen != m_fake.requests().size()) {
+        seen = m_fake.requests().size();
+        if (!TestEnvironment::waitForPoolIdle() || timer.elapsed() > kQuietLimitMs)
+            return false;
+        QTest::qWait(kQuietMs);
+    }
+    return true;
+}
+
+void QmlOwnerApi::settle()
+{
+    if (g_instance && !g_instance->waitForQuiet())
+        qWarning("requests to the fake owner API were still in flight at the end");
 }

@@ -18,6 +18,9 @@ class QmlOwnerApi : public QObject
 public:
     // Starts the fake and hands it to `core` and to every QML engine of the run.
     static void install(AppCore& core);
+    // Waits until no request is in flight, so the run never ends with a pool task waiting on
+    // an answer the fake, which answers on this thread, can no longer give.
+    static void settle();
 
     // Requests that reached `path` ("/nolva/v1/oauth/token") since the last clearRequests().
     Q_INVOKABLE int requestCount(const QString& path) const;
@@ -29,12 +32,14 @@ public:
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
     Q_INVOKABLE void clearFaults();
-    // Keeps the event loop running until every request in flight has settled.
+    // Keeps the event loop running until every request in flight has been answered and no
+    // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();
 
 private:
     QmlOwnerApi();
     static QObject* create(QQmlEngine*, QJSEngine*);
+    bool waitForQuiet();
 
     FakeOwnerApi m_fake;
 };

@@ -1,4 +1,5 @@
 #include "appcore.h"
+#include "appmetricapushbridge.h"
 #include "appstartup.h"
 #include "qmlopenedlinks.h"
 #include "qmlownerapi.h"
@@ -21,11 +22,17 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // A notification opened before the program started, as a suite may ask for.
+        const QString openedLink = qEnvironmentVariable("KP4_QML_OPENED_LINK");
+        if (!openedLink.isEmpty())
+            AppMetricaPushBridge::instance()->handlePushOpenedPayload(openedLink);
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
         QmlOwnerApi::install(*AppCore::instance);
         QmlOpenedLinks::install();
     }
+
+    void cleanupTestCase() { QmlOwnerApi::settle(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
