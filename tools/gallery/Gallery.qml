@@ -18,7 +18,9 @@ ApplicationWindow {
         { name: "error-dialog", title: "Диалог ошибки", source: "ErrorPage.qml" },
         { name: "message-dialog", title: "Сообщение", source: "MessagePage.qml" },
         { name: "loading-dialog", title: "Загрузка", source: "LoadingPage.qml" },
-        { name: "icons", title: "Иконки", source: "IconsPage.qml" }
+        { name: "icons", title: "Иконки", source: "IconsPage.qml" },
+        { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
+        { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name
