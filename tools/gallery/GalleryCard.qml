@@ -23,7 +23,7 @@ Rectangle {
 
     Rectangle {
         anchors.fill: parent
-        radius: parent.radius
+        radius: _card.radius
         color: "#99000000"
         visible: _card.isLoading
 

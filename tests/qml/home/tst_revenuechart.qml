@@ -48,8 +48,8 @@ TestCase {
     function findByName(parent, name) {
         if (parent.objectName === name)
             return parent
-        for (const child of parent.children) {
-            const found = findByName(child, name)
+        for (let i = 0; i < parent.children.length; ++i) {
+            const found = findByName(parent.children[i], name)
             if (found)
                 return found
         }
@@ -59,17 +59,17 @@ TestCase {
     function findAllByName(parent, name, found) {
         if (parent.objectName === name)
             found.push(parent)
-        for (const child of parent.children)
-            findAllByName(child, name, found)
+        for (let i = 0; i < parent.children.length; ++i)
+            findAllByName(parent.children[i], name, found)
         return found
     }
 
     function bucketLabelTexts(chart) {
         const row = findByName(chart, "bucketLabels")
         const texts = []
-        for (const child of row.children) {
-            if (child.text !== undefined)
-                texts.push(child.text)
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].text !== undefined)
+                texts.push(row.children[i].text)
         }
         return texts
     }
@@ -333,9 +333,9 @@ TestCase {
 
     function test_heightFollowsContent() {
         const chart = createChart({ hours: hourSeries({ 10: 100 }) })
+        tryVerify(() => chart.height > DpiSettings.scaling(180))
         const withPlot = chart.height
-        verify(withPlot > DpiSettings.scaling(180))
         chart.hours = []
-        verify(chart.height < withPlot)
+        tryVerify(() => chart.height > 0 && chart.height < withPlot - DpiSettings.scaling(150))
     }
 }

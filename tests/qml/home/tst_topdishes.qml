@@ -39,8 +39,8 @@ TestCase {
     function findByName(parent, name) {
         if (parent.objectName === name)
             return parent
-        for (const child of parent.children) {
-            const found = findByName(child, name)
+        for (let i = 0; i < parent.children.length; ++i) {
+            const found = findByName(parent.children[i], name)
             if (found)
                 return found
         }
@@ -50,8 +50,8 @@ TestCase {
     function findAllByName(parent, name, found) {
         if (parent.objectName === name)
             found.push(parent)
-        for (const child of parent.children)
-            findAllByName(child, name, found)
+        for (let i = 0; i < parent.children.length; ++i)
+            findAllByName(parent.children[i], name, found)
         return found
     }
 
@@ -149,8 +149,8 @@ TestCase {
     }
 
     function test_legend() {
-        const long = "Очень длинное название блюда, которое не помещается в строку легенды целиком"
-        const view = createView([{ name: long, revenue: 214748364799 }, { name: "Чай", revenue: 5 }])
+        const longName = "Очень длинное название блюда, которое не помещается в строку легенды целиком"
+        const view = createView([{ name: longName, revenue: 214748364799 }, { name: "Чай", revenue: 5 }])
         const names = findAllByName(view, "dishName", [])
         const amounts = findAllByName(view, "dishAmount", [])
         compare(names.length, 2)
