@@ -18,7 +18,9 @@ GalleryPage {
         return labels.map((label, index) => ({ bucketType: "day", bucketKey: String(index), label: label, revenue: roubles[index] * 100 }))
     }
 
-    GalleryCard {
+    HomeCard {
+        width: parent.width
+
         RevenueByHoursChart {
             width: parent.width
             currency: "₽"
@@ -26,7 +28,9 @@ GalleryPage {
         }
     }
 
-    GalleryCard {
+    HomeCard {
+        width: parent.width
+
         RevenueByHoursChart {
             width: parent.width
             currency: "₽"

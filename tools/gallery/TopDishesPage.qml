@@ -5,7 +5,9 @@ import kp4App
 GalleryPage {
     spacing: 12
 
-    GalleryCard {
+    HomeCard {
+        width: parent.width
+
         TopDishesView {
             width: parent.width
             currency: "₽"
@@ -19,15 +21,18 @@ GalleryPage {
         }
     }
 
-    GalleryCard {
+    HomeCard {
+        width: parent.width
+        isFailed: true
+
         TopDishesView {
             width: parent.width
             currency: "₽"
-            isLoadFailed: true
         }
     }
 
-    GalleryCard {
+    HomeCard {
+        width: parent.width
         isLoading: true
 
         RevenueByHoursChart {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
 // Revenue of the selection over time: one bucket of bars per hour, day, week or month, the
 // previous period's bars beside the current ones while a comparison is shown. The buckets come
@@ -15,8 +16,6 @@ Item {
     property bool isComparisonVisible: false
     property string previousPeriodLabel: ""
     property string currency: "₽"
-    // The core could not load the series: say so rather than claim there was no revenue.
-    property bool isLoadFailed: false
 
     readonly property var visibleBuckets: buildVisibleBuckets()
     readonly property string bucketType: {
@@ -27,7 +26,7 @@ Item {
     // Held as JS numbers: sums of kopecks stay exact far beyond 32 bits.
     readonly property real totalValue: sumRevenue(hours)
     readonly property real previousTotalValue: sumRevenue(previousHours)
-    readonly property int totalPercent: _comparisonPercent(totalValue, previousTotalValue)
+    readonly property int totalPercent: Comparison.percentOf(totalValue, previousTotalValue)
     readonly property real maxValue: {
         let max = 0
         for (const bucket of visibleBuckets)
@@ -49,7 +48,6 @@ Item {
     readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * barInset)
     readonly property int _pairGap: Math.floor(DpiSettings.scaling(2))
     readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _pairGap) / 2)
-    readonly property bool _showsPlot: hasVisibleData && !isLoadFailed
 
     implicitHeight: _column.height
     height: implicitHeight
@@ -66,14 +64,6 @@ Item {
 
     function _textOf(value) {
         return value === undefined || value === null ? "" : String(value)
-    }
-
-    // A previous value of 0 or less leaves nothing to compare with: 100 when something was
-    // earned now, else 0. Halves go towards positive infinity, as Math.round does.
-    function _comparisonPercent(current, previous) {
-        if (previous <= 0)
-            return current > 0 ? 100 : 0
-        return Math.round((current - previous) / previous * 100)
     }
 
     function sumRevenue(items) {
@@ -197,49 +187,14 @@ Item {
                 }
             }
 
-            Item {
+            ComparisonLine {
                 objectName: "comparisonRow"
                 width: parent.width
-                height: DpiSettings.scaling(16)
                 visible: _root.isComparisonVisible
-
-                SmallLabel {
-                    anchors.left: parent.left
-                    anchors.right: _badgeRow.left
-                    anchors.rightMargin: DpiSettings.scaling(4)
-                    anchors.verticalCenter: parent.verticalCenter
-                    objectName: "comparisonCaption"
-                    elide: Text.ElideRight
-                    text: qsTr("%1, чем %2").arg(_root.totalPercent >= 0 ? qsTr("Больше") : qsTr("Меньше")).arg(_root.previousPeriodLabel)
-                }
-
-                Row {
-                    id: _badgeRow
-
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: DpiSettings.scaling(4)
-
-                    SmallLabel {
-                        objectName: "comparisonBadge"
-                        text: qsTr("%1%2%").arg(_root.totalPercent >= 0 ? "+" : "").arg(_root.totalPercent)
-                        color: _root.totalPercent >= 0 ? Theme.colorGreen : Theme.colorRed
-                        font.weight: Font.DemiBold
-                    }
-
-                    Row {
-                        spacing: DpiSettings.scaling(2)
-
-                        SmallLabel {
-                            objectName: "previousTotalLabel"
-                            text: Utils.formatMoney(_root.previousTotalValue)
-                        }
-
-                        SmallLabel {
-                            text: _root.currency
-                        }
-                    }
-                }
+                percent: _root.totalPercent
+                previousPeriodLabel: _root.previousPeriodLabel
+                previousText: Utils.formatMoney(_root.previousTotalValue)
+                currency: _root.currency
             }
         }
 
@@ -247,7 +202,7 @@ Item {
             objectName: "plotRow"
             width: parent.width
             height: _root._plotHeight
-            visible: _root._showsPlot
+            visible: _root.hasVisibleData
 
             Repeater {
                 model: 5
@@ -317,7 +272,7 @@ Item {
             x: _root._axisWidth + _root._axisGap
             width: _root._plotWidth
             spacing: _root.barSpacing
-            visible: _root._showsPlot
+            visible: _root.hasVisibleData
 
             Repeater {
                 model: _root.visibleBuckets
@@ -337,7 +292,7 @@ Item {
             objectName: "legend"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: DpiSettings.scaling(16)
-            visible: _root.isComparisonVisible && _root._showsPlot
+            visible: _root.isComparisonVisible && _root.hasVisibleData
 
             Repeater {
                 model: [
@@ -374,8 +329,8 @@ Item {
         Label {
             objectName: "emptyText"
             width: parent.width
-            visible: !_root._showsPlot
-            text: _root.isLoadFailed ? qsTr("Не удалось загрузить данные") : qsTr("Нет данных за выбранный период")
+            visible: !_root.hasVisibleData
+            text: qsTr("Нет данных за выбранный период")
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: Theme.colorTextSecondary

@@ -12,8 +12,6 @@ Item {
     property var items: []
     property string currency: ""
     property string title: qsTr("Топ блюд по выручке")
-    // The core could not load the list: say so rather than claim nothing was sold.
-    property bool isLoadFailed: false
 
     // Kopecks as JS numbers, exact far beyond 32 bits.
     readonly property real totalValue: {
@@ -91,7 +89,7 @@ Item {
             objectName: "chartArea"
             width: parent.width
             height: DpiSettings.scaling(120)
-            visible: !_root._isEmpty && !_root.isLoadFailed
+            visible: !_root._isEmpty
 
             DonutChart {
                 id: _donut
@@ -127,8 +125,8 @@ Item {
         Label {
             objectName: "emptyText"
             width: parent.width
-            visible: _root._isEmpty || _root.isLoadFailed
-            text: _root.isLoadFailed ? qsTr("Не удалось загрузить данные") : qsTr("Нет данных за выбранный период")
+            visible: _root._isEmpty
+            text: qsTr("Нет данных за выбранный период")
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: Theme.colorTextSecondary
@@ -139,7 +137,6 @@ Item {
             objectName: "legend"
             width: parent.width
             spacing: DpiSettings.scaling(8)
-            visible: !_root.isLoadFailed
 
             Repeater {
                 model: _root._itemList()

@@ -334,6 +334,16 @@ Page {
                         objectName: "revenueByHoursCard"
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
+
+                        RevenueByHoursChart {
+                            objectName: "revenueByHoursChart"
+                            width: parent.width
+                            currency: AppCore.env.currency
+                            hours: AppCore.env.revenueByHours
+                            previousHours: AppCore.env.previousRevenueByHours
+                            isComparisonVisible: _root.isComparisonShown
+                            previousPeriodLabel: _root.cardsPeriodLabel
+                        }
                     }
 
                     // Revenue by staff (homecards): RevenueByStaffView, showAllClicked ->
@@ -364,6 +374,13 @@ Page {
                         objectName: "topDishesCard"
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
+
+                        TopDishesView {
+                            objectName: "topDishesView"
+                            width: parent.width
+                            currency: AppCore.env.currency
+                            items: AppCore.env.topDishes
+                        }
                     }
                 }
             }

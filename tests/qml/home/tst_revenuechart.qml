@@ -301,14 +301,15 @@ TestCase {
             isComparisonVisible: true,
             previousPeriodLabel: "1 – 7 декабря"
         })
-        const badge = findByName(chart, "comparisonBadge")
-        compare(badge.text, data.badge)
-        compare(Qt.colorEqual(badge.color, data.green ? Theme.colorGreen : Theme.colorRed), true)
-        compare(findByName(chart, "comparisonCaption").text, data.caption)
-        compare(findByName(chart, "previousTotalLabel").text, Utils.formatMoney(data.previous))
-        verify(findByName(chart, "comparisonRow").visible)
+        const line = findByName(chart, "comparisonRow")
+        compare(line.badgeText, data.badge)
+        verify(Qt.colorEqual(line.badgeColor, data.green ? Theme.colorGreen : Theme.colorRed))
+        compare(line.caption, data.caption)
+        compare(line.previousText, Utils.formatMoney(data.previous))
+        compare(line.currency, "₽")
+        verify(line.visible)
         chart.isComparisonVisible = false
-        verify(!findByName(chart, "comparisonRow").visible)
+        verify(!line.visible)
         // The previous total is kept whether or not it is shown.
         compare(chart.previousTotalValue, data.previous)
     }
@@ -318,17 +319,8 @@ TestCase {
         const chart = createChart({ hours: series("day", 2, 2147483647, "d"), previousHours: series("day", 3, 2147483647, "p"), isComparisonVisible: true })
         compare(chart.totalValue, 4294967294)
         compare(findByName(chart, "totalLabel").text, "42 949 672,94")
-        compare(findByName(chart, "previousTotalLabel").text, "64 424 509,41")
+        compare(findByName(chart, "comparisonRow").previousText, "64 424 509,41")
         compare(chart.totalPercent, -33)
-    }
-
-    function test_failedLoad() {
-        const chart = createChart({ hours: hourSeries({}), isLoadFailed: true })
-        const text = findByName(chart, "emptyText")
-        verify(text.visible)
-        compare(text.text, "Не удалось загрузить данные")
-        chart.isLoadFailed = false
-        compare(text.text, "Нет данных за выбранный период")
     }
 
     function test_heightFollowsContent() {

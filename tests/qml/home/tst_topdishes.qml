@@ -133,11 +133,6 @@ TestCase {
         compare(view.title, "Топ блюд по выручке")
     }
 
-    function test_failedLoad() {
-        const view = createTemporaryObject(_viewComponent, _case, { items: [], isLoadFailed: true })
-        compare(findByName(view, "emptyText").text, "Не удалось загрузить данные")
-    }
-
     function test_paletteWraps() {
         const view = createView(dishes([70, 60, 50, 40, 30, 20, 10]))
         const palette = ["#B963F3", "#64CCAF", "#F39B0E", "#FFDD53", "#F5787A"]
