@@ -335,12 +335,13 @@ Page {
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
 
+                        // The lint of Qt 6.4 knows no QJsonArray; QML gets the lists as arrays.
                         RevenueByHoursChart {
                             objectName: "revenueByHoursChart"
                             width: parent.width
                             currency: AppCore.env.currency
-                            hours: AppCore.env.revenueByHours
-                            previousHours: AppCore.env.previousRevenueByHours
+                            hours: AppCore.env.revenueByHours // qmllint disable type
+                            previousHours: AppCore.env.previousRevenueByHours // qmllint disable type
                             isComparisonVisible: _root.isComparisonShown
                             previousPeriodLabel: _root.cardsPeriodLabel
                         }
@@ -379,7 +380,7 @@ Page {
                             objectName: "topDishesView"
                             width: parent.width
                             currency: AppCore.env.currency
-                            items: AppCore.env.topDishes
+                            items: AppCore.env.topDishes // qmllint disable type
                         }
                     }
                 }
