@@ -117,7 +117,7 @@ Item {
             name: "home-loading",
             enter: () => {
                 AppCore.disableComparisonPeriod()
-                scrollHome(false)
+                scrollHome(true)
                 // The demo answers too fast to catch a refresh in flight: raise the flags
                 // that the summary refresh raises; the next state's refresh clears them.
                 AppCore.env.isLoadingSummary = true
@@ -127,13 +127,21 @@ Item {
         },
         {
             name: "home-empty",
-            enter: () => AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001"),
+            enter: () => {
+                scrollHome(false)
+                AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001")
+            },
             ready: () => figuresSettled()
+        },
+        {
+            name: "home-empty-cards",
+            enter: () => scrollHome(true)
         },
         {
             name: "home-today",
             shot: false,
             enter: () => {
+                scrollHome(false)
                 const now = new Date()
                 AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
             },

@@ -351,6 +351,7 @@ TestCase {
         for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
             const card = findChild(page, name)
             verify(card !== null)
+            compare(card.width, 359)
             if (card.content.length === 0)
                 compare(card.visible, false)
         }
