@@ -18,7 +18,9 @@ ApplicationWindow {
         { name: "error-dialog", title: "Диалог ошибки", source: "ErrorPage.qml" },
         { name: "message-dialog", title: "Сообщение", source: "MessagePage.qml" },
         { name: "loading-dialog", title: "Загрузка", source: "LoadingPage.qml" },
-        { name: "icons", title: "Иконки", source: "IconsPage.qml" }
+        { name: "icons", title: "Иконки", source: "IconsPage.qml" },
+        { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
+        { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name
