@@ -39,7 +39,7 @@ Flickable {
 
         HomeCard {
             width: parent.width
-            loading: true
+            isLoading: true
 
             PaymentsView {
                 width: parent.width
@@ -49,9 +49,10 @@ Flickable {
         HomeCard {
             width: parent.width
 
+            isFailed: true
+
             PaymentsView {
                 width: parent.width
-                loadFailed: true
             }
         }
     }

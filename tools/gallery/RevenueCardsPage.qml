@@ -56,7 +56,7 @@ Flickable {
 
         HomeCard {
             width: parent.width
-            loading: true
+            isLoading: true
 
             RevenueByStaffView {
                 width: parent.width

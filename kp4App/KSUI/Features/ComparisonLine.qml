@@ -2,22 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
-// The line under a figure that compares it with the previous period: "Больше, чем …" at the
-// left, the coloured badge and the previous value at the right. Hosts hide it with `visible`,
-// so that inside a column it takes no room and no spacing.
+// The line under a figure that compares it with the previous period: "Больше, чем 1 дек" at
+// the left; the coloured badge, the previous value and its unit at the right. The host passes
+// the previous value already formatted and leaves `currency` empty for counts.
 Item {
     id: _root
 
-    property real percent: 0
-    property var previousValue: 0
-    property bool isMoney: true
-    property string currency: "₽"
-    property string periodLabel: ""
-    readonly property bool isRise: percent >= 0
-    readonly property string captionText: Utils.comparisonCaption(percent, periodLabel)
-    readonly property string badgeText: Utils.comparisonBadge(percent)
-    readonly property string previousText: isMoney ? Utils.formatMoney(previousValue) : (previousValue === undefined || previousValue === null ? "0" : String(previousValue))
+    property int percent: 0
+    property string previousPeriodLabel: ""
+    property string previousText: ""
+    property string currency: ""
+    property int fontPixelSize: DpiSettings.scaling(11)
+
+    readonly property bool isRise: Comparison.isRise(percent)
+    readonly property string caption: qsTr("%1, чем %2").arg(isRise ? qsTr("Больше") : qsTr("Меньше")).arg(previousPeriodLabel)
+    readonly property string badgeText: Comparison.badgeText(percent)
+    readonly property color badgeColor: isRise ? Theme.colorGreen : Theme.colorRed
 
     implicitHeight: DpiSettings.scaling(16)
 
@@ -25,13 +27,14 @@ Item {
         id: _caption
 
         anchors.left: parent.left
+        anchors.right: _values.left
+        anchors.rightMargin: DpiSettings.scaling(4)
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, _root.width - _values.width - DpiSettings.scaling(8))
-        elide: Text.ElideRight
-        text: _root.captionText
+        text: _root.caption
         textFormat: Text.PlainText
+        elide: Text.ElideRight
         color: Theme.colorTextSecondary
-        font.pixelSize: DpiSettings.scaling(11)
+        font.pixelSize: _root.fontPixelSize
         font.weight: Font.Normal
     }
 
@@ -43,12 +46,10 @@ Item {
         spacing: DpiSettings.scaling(4)
 
         Label {
-            id: _badge
-
             text: _root.badgeText
             textFormat: Text.PlainText
-            color: _root.isRise ? Theme.colorGreen : Theme.colorRed
-            font.pixelSize: DpiSettings.scaling(11)
+            color: _root.badgeColor
+            font.pixelSize: _root.fontPixelSize
             font.weight: Font.DemiBold
         }
 
@@ -56,21 +57,19 @@ Item {
             spacing: DpiSettings.scaling(2)
 
             Label {
-                id: _previous
-
                 text: _root.previousText
                 textFormat: Text.PlainText
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.scaling(11)
+                font.pixelSize: _root.fontPixelSize
                 font.weight: Font.Normal
             }
 
             Label {
-                visible: _root.isMoney
                 text: _root.currency
                 textFormat: Text.PlainText
+                visible: _root.currency !== ""
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.scaling(11)
+                font.pixelSize: _root.fontPixelSize
                 font.weight: Font.Normal
             }
         }

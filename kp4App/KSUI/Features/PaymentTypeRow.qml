@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
 // One kind of payment on the payments card: swatch (or icon), title, amount and, with the
 // comparison on, how the amount compares with the previous period.
@@ -19,7 +20,7 @@ Column {
     property string iconSource: ""
     readonly property bool hasIcon: iconSource !== ""
     readonly property int leadingSlotWidth: DpiSettings.scaling(20)
-    readonly property real percent: Utils.comparisonPercent(amount, previousAmount)
+    readonly property real percent: Comparison.percentOf(amount, previousAmount)
 
     spacing: DpiSettings.scaling(2)
 
@@ -84,8 +85,8 @@ Column {
         width: _row.width
         visible: _row.isComparisonVisible
         percent: _row.percent
-        previousValue: _row.previousAmount
+        previousPeriodLabel: _row.previousPeriodLabel
+        previousText: Utils.formatMoney(_row.previousAmount)
         currency: _row.currency
-        periodLabel: _row.previousPeriodLabel
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
 // The payments card: how the takings split between cash and cashless, as a sum, a
 // proportion bar and one row per kind, optionally beside the previous period.
@@ -13,9 +14,6 @@ Item {
     property string currency: "₽"
     property bool isComparisonVisible: false
     property string previousPeriodLabel: ""
-    // Set by the host when the core reports that the figures could not be loaded: the card
-    // then says so instead of showing zeros as if nothing had been taken.
-    property bool loadFailed: false
 
     // Kopecks as script numbers: sums stay exact far beyond 2^31.
     readonly property real cashTotal: sumByType(paymentTypes, "cash")
@@ -24,7 +22,7 @@ Item {
     readonly property real previousCashlessTotal: sumByType(previousPaymentTypes, "cashless")
     readonly property real total: cashTotal + cashlessTotal
     readonly property real previousTotal: previousCashTotal + previousCashlessTotal
-    readonly property real totalPercent: Utils.comparisonPercent(total, previousTotal)
+    readonly property real totalPercent: Comparison.percentOf(total, previousTotal)
 
     // Only the exact kinds count; a record of any other kind, or without an amount that is
     // a number, adds nothing.
@@ -130,7 +128,6 @@ Item {
 
                     objectName: "total"
                     anchors.right: parent.right
-                    visible: !_view.loadFailed
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: DpiSettings.scaling(4)
                     amount: _view.total
@@ -142,29 +139,16 @@ Item {
             ComparisonLine {
                 objectName: "totalComparison"
                 width: parent.width
-                visible: _view.isComparisonVisible && !_view.loadFailed
+                visible: _view.isComparisonVisible
                 percent: _view.totalPercent
-                previousValue: _view.previousTotal
+                previousPeriodLabel: _view.previousPeriodLabel
+                previousText: Utils.formatMoney(_view.previousTotal)
                 currency: _view.currency
-                periodLabel: _view.previousPeriodLabel
             }
-        }
-
-        Label {
-            objectName: "failedText"
-            width: parent.width
-            visible: _view.loadFailed
-            wrapMode: Text.Wrap
-            text: qsTr("Не удалось загрузить данные")
-            textFormat: Text.PlainText
-            color: Theme.colorTextSecondary
-            font.pixelSize: DpiSettings.scaling(13)
-            font.weight: Font.Normal
         }
 
         Column {
             width: parent.width
-            visible: !_view.loadFailed
             spacing: DpiSettings.scaling(4)
 
             ProportionBar {
@@ -195,7 +179,6 @@ Item {
 
         Column {
             width: parent.width
-            visible: !_view.loadFailed
             spacing: DpiSettings.scaling(12)
 
             PaymentTypeRow {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
 // One name of a revenue ranking: name and amount, a bar measured against the ranking's
 // largest amount and, with the comparison on, the same for the previous period.
@@ -12,7 +13,7 @@ Column {
     // Kopecks as script numbers: exact far beyond the 32-bit range.
     property real amount: 0
     property real previousAmount: 0
-    readonly property real percent: Utils.comparisonPercent(amount, previousAmount)
+    readonly property real percent: Comparison.percentOf(amount, previousAmount)
     property real ratio: 0
     property real previousRatio: 0
     property color barColor: Theme.colorBrand
@@ -86,9 +87,9 @@ Column {
         width: _row.width
         visible: _row.isComparisonVisible
         percent: _row.percent
-        previousValue: _row.previousAmount
+        previousPeriodLabel: _row.previousPeriodLabel
+        previousText: Utils.formatMoney(_row.previousAmount)
         currency: _row.currency
-        periodLabel: _row.previousPeriodLabel
     }
 
     RatioBar {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Shared/comparison.js" as Comparison
 
 // Revenue ranked by staff member or by client: the total of all names, the first names
 // (or all of them) with bars, and their comparison with the previous period. The lists
@@ -18,8 +19,8 @@ Item {
     property string previousPeriodLabel: ""
     property bool showAll: false
     property int previewLimit: 3
-    // Set by the host when the core reports that the lists could not be loaded: the card
-    // then says so instead of "no data".
+    // Set by the host when the core reports that the lists could not be loaded: the view
+    // then says so instead of "no data" (the home cards cover the whole card instead).
     property bool loadFailed: false
 
     readonly property var _visibleItems: showAll ? _list(items) : _list(items).slice(0, Math.max(0, previewLimit))
@@ -27,7 +28,7 @@ Item {
     // Kopecks as script numbers: sums stay exact far beyond 2^31.
     readonly property real totalValue: _sum(items)
     readonly property real previousTotalValue: _sum(previousItems)
-    readonly property real totalPercent: Utils.comparisonPercent(totalValue, previousTotalValue)
+    readonly property real totalPercent: Comparison.percentOf(totalValue, previousTotalValue)
     readonly property real maxValue: _max(_visibleItems)
     readonly property real previousMaxValue: _max(previousItems)
     readonly property bool isShowAllVisible: !showAll && _list(items).length > previewLimit
@@ -120,9 +121,9 @@ Item {
                 width: parent.width
                 visible: _root.isComparisonVisible && !_root.loadFailed
                 percent: _root.totalPercent
-                previousValue: _root.previousTotalValue
+                previousPeriodLabel: _root.previousPeriodLabel
+                previousText: Utils.formatMoney(_root.previousTotalValue)
                 currency: _root.currency
-                periodLabel: _root.previousPeriodLabel
             }
         }
 

@@ -66,25 +66,6 @@ QtObject {
         return sign + whole + "," + _pad(fraction, digits)
     }
 
-    // Change of a figure against the previous period in whole percent. The product is taken
-    // before the quotient so that exact halves stay exact (975 against 1000 is -2.5, not
-    // -2.5000000000000004), and Math.round sends halves towards positive infinity.
-    function comparisonPercent(current, previous) {
-        const now = Number(current) || 0
-        const before = Number(previous) || 0
-        if (before <= 0)
-            return now > 0 ? 100 : 0
-        return Math.round((now - before) * 100 / before) + 0
-    }
-
-    function comparisonCaption(percent, periodLabel) {
-        return qsTr("%1, чем %2").arg(percent >= 0 ? qsTr("Больше") : qsTr("Меньше")).arg(periodLabel)
-    }
-
-    function comparisonBadge(percent) {
-        return qsTr("%1%2%").arg(percent >= 0 ? "+" : "").arg(percent)
-    }
-
     function formatPhoneNumber(phone) {
         if (_isBlank(phone))
             return ""

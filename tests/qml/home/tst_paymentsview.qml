@@ -128,8 +128,8 @@ TestCase {
             compare(line.height, 16)
             compare(line.percent, data.percent)
             compare(line.badgeText, data.badge)
-            compare(line.captionText, data.caption)
-            compare(String(line.children[1].children[0].color), data.colour)
+            compare(line.caption, data.caption)
+            compare(String(line.badgeColor), data.colour)
         }
         compare(findChild(view, "cashRow").percent, data.percent)
         compare(findChild(view, "cashlessRow").percent, 0)
@@ -151,20 +151,6 @@ TestCase {
         tryCompare(view, "height", 122 + 3 * 18 + 3 * 4 + 6 + 2 * caption.height)
         view.isComparisonVisible = false
         tryCompare(view, "height", 122)
-    }
-
-    function test_failedLoadIsNotNoData() {
-        const view = createView({ loadFailed: true, isComparisonVisible: true })
-        verify(findChild(view, "failedText").visible)
-        compare(findChild(view, "failedText").text, "Не удалось загрузить данные")
-        verify(!findChild(view, "currentBar").visible)
-        verify(!findChild(view, "cashRow").visible)
-        verify(!findChild(view, "total").visible)
-        verify(!findChild(view, "totalComparison").visible)
-        view.loadFailed = false
-        verify(!findChild(view, "failedText").visible)
-        verify(findChild(view, "currentBar").visible)
-        verify(findChild(view, "total").visible)
     }
 
     function test_rowSlot() {

@@ -160,11 +160,11 @@ TestCase {
             const line = findChild(rows[i], "comparison")
             verify(line.visible)
             compare(line.badgeText, expected[i].badge)
-            compare(String(line.children[1].children[0].color), expected[i].colour)
+            compare(String(line.badgeColor), expected[i].colour)
             verify(findChild(rows[i], "previousBar").visible)
         }
         compare(view.totalPercent, -43)
-        compare(findChild(view, "totalComparison").captionText, "Меньше, чем 8 декабря")
+        compare(findChild(view, "totalComparison").caption, "Меньше, чем 8 декабря")
     }
 
     function test_emptyAgainstPrevious() {
@@ -172,8 +172,8 @@ TestCase {
         const line = findChild(view, "totalComparison")
         compare(view.totalPercent, -100)
         compare(line.badgeText, "-100%")
-        compare(String(line.children[1].children[0].color), "#ec4d74")
-        verify(line.captionText.startsWith("Меньше"))
+        compare(String(line.badgeColor), "#ec4d74")
+        verify(line.caption.startsWith("Меньше"))
         compare(findChild(view, "total").amountText, "0,00")
         verify(findChild(view, "emptyText").visible)
     }
