@@ -19,6 +19,11 @@ ApplicationWindow {
         { name: "message-dialog", title: "Сообщение", source: "MessagePage.qml" },
         { name: "loading-dialog", title: "Загрузка", source: "LoadingPage.qml" },
         { name: "icons", title: "Иконки", source: "IconsPage.qml" },
+        { name: "drawer-period", title: "Шторка периода", source: "PeriodDrawerPage.qml" },
+        { name: "drawer-shifts", title: "Шторка смен", source: "ShiftDrawerPage.qml" },
+        { name: "drawer-points", title: "Шторка точек", source: "PointsDrawerPage.qml" },
+        { name: "drawer-status", title: "Шторка статуса оплаты", source: "StatusDrawerPage.qml" },
+        { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
         { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
     ]
