@@ -24,6 +24,9 @@ ApplicationWindow {
         { name: "drawer-points", title: "Шторка точек", source: "PointsDrawerPage.qml" },
         { name: "drawer-status", title: "Шторка статуса оплаты", source: "StatusDrawerPage.qml" },
         { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" },
+        { name: "home-figures", title: "Главная: плитки и строки", source: "HomeFiguresPage.qml" },
+        { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
+        { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
         { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
     ]
