@@ -27,6 +27,8 @@ ApplicationWindow {
         { name: "home-figures", title: "Главная: плитки и строки", source: "HomeFiguresPage.qml" },
         { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
         { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" },
+        { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
+        { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
         { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
     ]
