@@ -346,14 +346,71 @@ TestCase {
         tryCompare(AppCore.env, "isLoadingTopDishes", false, 20000)
     }
 
-    function test_cardsWaitForTheirViews() {
+    function test_cardsInTheirOrder() {
         const page = makePage()
+        let bottom = -1
         for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
             const card = findChild(page, name)
-            verify(card !== null)
+            verify(card !== null, name)
             compare(card.width, 359)
-            if (card.content.length === 0)
-                compare(card.visible, false)
+            verify(card.visible, name)
+            verify(card.y > bottom, name)
+            bottom = card.y + card.height
+        }
+    }
+
+    function test_paymentsFollowTheSelection() {
+        const cash = [{ "uuid": "a", "type": "cash", "amount": 500 }]
+        const cashless = [{ "uuid": "b", "type": "cashless", "amount": 700 }]
+        AppCore.env.business.paymentTypes = cash
+        AppCore.env.point.paymentTypes = cashless
+        const page = makePage()
+        const view = findChild(page, "paymentsView")
+        compare(view.total, 500)
+        AppCore.env.selectEntity = "point"
+        compare(view.total, 700)
+        AppCore.env.business.paymentTypes = []
+        AppCore.env.point.paymentTypes = []
+    }
+
+    function test_rankingCards_data() {
+        return [
+            { tag: "staff", view: "revenueByWaitersView", title: "Выручка по официантам", list: "revenueByWaiters", signal: "showAllWaitersClicked" },
+            { tag: "clients", view: "revenueByClientsView", title: "Выручка по гостям", list: "revenueByClients", signal: "showAllClientsClicked" }
+        ]
+    }
+
+    function test_rankingCards(data) {
+        const held = AppCore.env[data.list]
+        AppCore.env[data.list] = [{ "name": "Анна", "revenue": 400 }, { "name": "Борис", "revenue": 300 }, { "name": "Вера", "revenue": 200 }, { "name": "Глеб", "revenue": 100 }]
+        const page = makePage()
+        const view = findChild(page, data.view)
+        compare(view.title, data.title)
+        compare(view.totalValue, 1000)
+        const asked = spyOn(page, data.signal)
+        view.showAllClicked()
+        compare(asked.count, 1)
+        AppCore.env[data.list] = held
+    }
+
+    // A request the core reports as failed covers its cards with a notice, not "no data".
+    function test_failedLoadsCoverTheirCards_data() {
+        return [
+            { tag: "orders", flag: "summaryOrdersFailed", cards: ["revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard"] },
+            { tag: "points", flag: "summaryPointsFailed", cards: ["paymentsCard"] },
+            { tag: "top dishes", flag: "summaryTopDishesFailed", cards: ["topDishesCard"] }
+        ]
+    }
+
+    function test_failedLoadsCoverTheirCards(data) {
+        AppCore.env.isLoadingSummary = false
+        AppCore.env.isLoadingRevenueByStaff = false
+        AppCore.env.isLoadingTopDishes = false
+        AppCore.env[data.flag] = true
+        const page = makePage()
+        for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
+            const cover = findChild(findChild(page, name), "failedCover")
+            compare(cover.visible, data.cards.includes(name), name)
         }
     }
 }
