@@ -94,14 +94,18 @@ Item {
             name: "home-cards",
             enter: () => {
                 app.window.ensureMainPage("home")
-                scrollHome(true)
+                scrollHome("cards")
             },
             ready: () => figuresSettled()
         },
         {
+            name: "home-cards-end",
+            enter: () => scrollHome("end")
+        },
+        {
             name: "home-comparison",
             enter: () => {
-                scrollHome(false)
+                scrollHome("top")
                 _root.comparedSince = Date.now()
                 AppCore.selectedComparisonPeriod("Неделя")
             },
@@ -111,13 +115,13 @@ Item {
         },
         {
             name: "home-comparison-cards",
-            enter: () => scrollHome(true)
+            enter: () => scrollHome("cards")
         },
         {
             name: "home-loading",
             enter: () => {
                 AppCore.disableComparisonPeriod()
-                scrollHome(true)
+                scrollHome("cards")
                 // The demo answers too fast to catch a refresh in flight: raise the flags
                 // that the summary refresh raises; the next state's refresh clears them.
                 AppCore.env.isLoadingSummary = true
@@ -128,20 +132,20 @@ Item {
         {
             name: "home-empty",
             enter: () => {
-                scrollHome(false)
+                scrollHome("top")
                 AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001")
             },
             ready: () => figuresSettled()
         },
         {
             name: "home-empty-cards",
-            enter: () => scrollHome(true)
+            enter: () => scrollHome("cards")
         },
         {
             name: "home-today",
             shot: false,
             enter: () => {
-                scrollHome(false)
+                scrollHome("top")
                 const now = new Date()
                 AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
             },
@@ -154,10 +158,13 @@ Item {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
     }
 
-    // The home page's figures scrolled to their end or back to their top.
-    function scrollHome(toEnd) {
+    // The home page's figures at their top, at the first card or at their end.
+    function scrollHome(where) {
         const view = Parts.findItem(mainPage(), item => item.objectName === "figureView")
-        view.contentY = toEnd ? Math.max(0, view.contentHeight + view.bottomMargin - view.height) : 0
+        const end = Math.max(0, view.contentHeight + view.bottomMargin - view.height)
+        const firstCard = Parts.findItem(view, item => item.objectName === "paymentsCard")
+        const cards = firstCard.mapToItem(view.contentItem, 0, 0).y - 8
+        view.contentY = where === "end" ? end : where === "cards" ? Math.min(end, cards) : 0
     }
 
     property int _theme: 0
