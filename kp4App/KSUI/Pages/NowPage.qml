@@ -317,6 +317,8 @@ Page {
                     // `width: parent.width`: the card draws the plate, the 16 margins, the
                     // loading cover and the notice of a failed load.
 
+                    // Payment types of the business or the chosen points, against the previous
+                    // period's of the same selection.
                     HomeCard {
                         id: _paymentsCard
 
@@ -356,6 +358,7 @@ Page {
                         }
                     }
 
+                    // Revenue by staff and by client: the first three, the rest on their page.
                     HomeCard {
                         id: _revenueByWaitersCard
 
