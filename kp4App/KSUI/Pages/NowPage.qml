@@ -323,6 +323,7 @@ Page {
                         id: _paymentsCard
 
                         objectName: "paymentsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryPointsFailed
 
@@ -343,6 +344,7 @@ Page {
                         id: _revenueByHoursCard
 
                         objectName: "revenueByHoursCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -363,6 +365,7 @@ Page {
                         id: _revenueByWaitersCard
 
                         objectName: "revenueByWaitersCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -383,6 +386,7 @@ Page {
                         id: _revenueByClientsCard
 
                         objectName: "revenueByClientsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -403,6 +407,7 @@ Page {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: AppCore.env.summaryTopDishesFailed
 
