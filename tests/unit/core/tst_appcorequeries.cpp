@@ -159,12 +159,27 @@ private:
     {
         signIn("cafe", "owner@cafe.test", "secret");
         // The refreshes that follow a sign-in end before the query under test begins.
+        waitUntilQuiet();
+        m_fake.clearRequests();
+    }
+    // Until no request is on its way; the cleanup's blocking wait must find nothing to wait for.
+    void waitUntilQuiet()
+    {
         qsizetype seen = -1;
         while (seen != m_fake.requests().size()) {
             seen = m_fake.requests().size();
             QVERIFY(TestEnvironment::waitForPoolIdle());
             QTest::qWait(200);
         }
+    }
+    // The tokens alone, for the queries that need none of the refreshed lists.
+    void signInForQueries()
+    {
+        APIFuture auth = m_core->nolvaApi.requestAuth("cafe", "owner@cafe.test", "secret");
+        QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 20000);
+        m_env->domain = QStringLiteral("cafe");
+        m_env->username = QStringLiteral("owner@cafe.test");
+        m_env->password = QStringLiteral("secret");
         m_fake.clearRequests();
     }
     // Waits for the single call and then for anything else still on its way.
@@ -225,7 +240,7 @@ void TestAppCoreQueries::setRemains(const QJsonArray& rows)
 
 void TestAppCoreQueries::clientCardWithTheClientsOrders()
 {
-    signInCafe();
+    signInForQueries();
     const QJsonObject wanted = clientWithOrders();
     QVERIFY(!wanted.isEmpty());
     QAbstractItemModelTester tester(m_env->clientOrderModel);
@@ -258,7 +273,7 @@ void TestAppCoreQueries::clientCardWithTheClientsOrders()
 
 void TestAppCoreQueries::clientCardWhoseOrdersFail()
 {
-    signInCafe();
+    signInForQueries();
     const QJsonObject wanted = clientWithOrders();
     ScriptCalls first;
     askForClient(wanted, first);
@@ -282,7 +297,7 @@ void TestAppCoreQueries::clientCardWhoseOrdersFail()
 
 void TestAppCoreQueries::laterClientCardWins()
 {
-    signInCafe();
+    signInForQueries();
     const QJsonObject late = clientWithOrders();
     QJsonObject last;
     for (const QJsonValue& value : m_fake.data().clients) {
@@ -309,7 +324,7 @@ void TestAppCoreQueries::laterClientCardWins()
 
 void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
 {
-    signInCafe();
+    signInForQueries();
     QSet<int> expected;
     for (const QJsonValue& value : m_fake.data().categories) {
         const QJsonObject category = value.toObject();
@@ -362,7 +377,7 @@ void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
         rows.append(remainsRow(id, 2, 4, 100, id));
     rows.append(remainsRow(99, 3, 4, 100, 1));
     setRemains(rows);
-    signInCafe();
+    signInForQueries();
     RemainsModel* remains = m_env->remainsModel;
     QAbstractItemModelTester tester(remains);
 
@@ -395,7 +410,7 @@ void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
 
 void TestAppCoreQueries::failedRemainsReachTheCallback()
 {
-    signInCafe();
+    signInForQueries();
     RemainsModel* remains = m_env->remainsModel;
     QAbstractItemModelTester tester(remains);
     ScriptCalls loaded;
@@ -415,7 +430,7 @@ void TestAppCoreQueries::failedRemainsReachTheCallback()
 
 void TestAppCoreQueries::laterRemainsListingWins()
 {
-    signInCafe();
+    signInForQueries();
     RemainsModel* remains = m_env->remainsModel;
     QAbstractItemModelTester tester(remains);
     delayFirstRequest(kRemains, 1500);
@@ -467,7 +482,7 @@ void TestAppCoreQueries::stockTotals()
     QFETCH(double, total);
     QFETCH(double, lowQuantity);
     setRemains(rows);
-    signInCafe();
+    signInForQueries();
     if (failing)
         m_fake.failPage(kRemains, 1);
 
@@ -501,7 +516,7 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
     FakeOwnerData data = FakeOwnerData::generate(size, QDate::currentDate());
     data.accounts = m_fake.data().accounts;
     m_fake.setData(data);
-    signInCafe();
+    signInForQueries();
     WriteOffModel* writeOffs = m_env->writeOffModel;
     QAbstractItemModelTester tester(writeOffs);
 
@@ -540,7 +555,7 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
 
 void TestAppCoreQueries::overlappingWriteOffLoads()
 {
-    signInCafe();
+    signInForQueries();
     WriteOffModel* writeOffs = m_env->writeOffModel;
     QAbstractItemModelTester tester(writeOffs);
     delayFirstRequest(kWriteOffs, 1500);
@@ -576,7 +591,7 @@ void TestAppCoreQueries::failedWriteOffsReachTheCallback()
     QFETCH(bool, refusedSignIn);
     QFETCH(QString, error);
     QFETCH(QStringList, pages);
-    signInCafe();
+    signInForQueries();
     if (refusedSignIn)
         m_env->password = QStringLiteral("changed elsewhere");
     else
@@ -596,7 +611,7 @@ void TestAppCoreQueries::failedWriteOffsReachTheCallback()
 
 void TestAppCoreQueries::ordersRefresh()
 {
-    signInCafe();
+    signInForQueries();
     OrderModel* orders = m_env->orderModel;
     QAbstractItemModelTester tester(orders);
     ScriptCalls calls;
@@ -621,8 +636,11 @@ void TestAppCoreQueries::ordersRefresh()
 
 void TestAppCoreQueries::failedOrdersRefreshKeepsTheOrders()
 {
-    signInCafe();
+    signInForQueries();
     OrderModel* orders = m_env->orderModel;
+    ScriptCalls loaded;
+    m_core->refreshOrdersInfo(loaded.function());
+    waitForOneCall(loaded);
     const int before = orders->rowCount();
     QVERIFY(before > 0);
     m_fake.failPage(kOrders, 1);
@@ -698,7 +716,7 @@ void TestAppCoreQueries::salesOfTheChosenPoints()
 
 void TestAppCoreQueries::failedSalesAreEmpty()
 {
-    signInCafe();
+    signInForQueries();
     ScriptCalls filled;
     m_core->getSellsInfo(filled.function());
     waitForOneCall(filled);
@@ -756,7 +774,6 @@ void TestAppCoreQueries::appliedPointChipReloadsTheFigures()
 
 void TestAppCoreQueries::hugeOrderAmountBoundsDoNotOverflow()
 {
-    signInCafe();
     m_core->aplySelectedFilters(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                                 true);
     QVERIFY(m_env->orderAmountFilterEnabled);
@@ -797,7 +814,7 @@ void TestAppCoreQueries::selectionSlotsDropTheChipsTheyOverride()
 {
     QFETCH(SlotCall, slot);
     QFETCH(QStringList, kept);
-    signInCafe();
+    signInForQueries();
     FiltersModel* chips = m_core->selectedFiltersModel();
     QAbstractItemModelTester tester(chips);
     const auto append = [chips](const QString& type, const QString& key) {
@@ -820,7 +837,7 @@ void TestAppCoreQueries::selectionSlotsDropTheChipsTheyOverride()
     for (int row = 0; row < chips->rowCount(); ++row)
         types.append(chips->index(row).data(FiltersModel::TypeRole).toString());
     QCOMPARE(types, kept);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    waitUntilQuiet();
 }
 
 int main(int argc, char** argv)
