@@ -22,6 +22,7 @@
 #include "shiftmodel.h"
 #include "sourcetypefiltermodel.h"
 #include "transactionmodel.h"
+#include "urlopener.h"
 #include "usermodel.h"
 #include "warehousemodel.h"
 #include "writeoffmodel.h"
@@ -464,4 +465,9 @@ void AppCore::removeAccount(const QJSValue& callback)
     }
     auth(accountText(next, "domain"), accountText(next, "username"), accountText(next, "password"),
          callback);
+}
+
+bool AppCore::openSupportLink(const QUrl& url)
+{
+    return UrlOpener::openSupportLink(url);
 }

@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QJSValue>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -95,6 +96,8 @@ public slots:
     void logout();
     void logoutWithPushCleanup(const QJSValue& callback);
     void removeAccount(const QJSValue& callback);
+    // The support telephone ("tel:+digits") and site (https) of the sign-in page.
+    bool openSupportLink(const QUrl& url);
 
 signals:
     void envChanged();
