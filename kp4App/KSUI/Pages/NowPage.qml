@@ -332,6 +332,7 @@ Page {
                         id: _revenueByHoursCard
 
                         objectName: "revenueByHoursCard"
+                        width: parent.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -373,6 +374,7 @@ Page {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
+                        width: parent.width
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
 
