@@ -323,6 +323,7 @@ Page {
                         id: _paymentsCard
 
                         objectName: "paymentsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryPointsFailed
 
@@ -344,7 +345,7 @@ Page {
                         id: _revenueByHoursCard
 
                         objectName: "revenueByHoursCard"
-                        width: parent.width
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -365,6 +366,7 @@ Page {
                         id: _revenueByWaitersCard
 
                         objectName: "revenueByWaitersCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -385,6 +387,7 @@ Page {
                         id: _revenueByClientsCard
 
                         objectName: "revenueByClientsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -407,7 +410,7 @@ Page {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
-                        width: parent.width
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
 
