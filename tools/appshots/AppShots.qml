@@ -129,18 +129,14 @@ Item {
             name: "home-cards",
             enter: () => {
                 app.window.ensureMainPage("home")
-                scrollHome("cards")
+                scrollHome("paymentsCard")
             },
             ready: () => figuresSettled()
         },
         {
-            name: "home-cards-end",
-            enter: () => scrollHome("end")
-        },
-        {
             name: "home-comparison",
             enter: () => {
-                scrollHome("top")
+                scrollHome("")
                 _root.comparedSince = Date.now()
                 AppCore.selectedComparisonPeriod("Неделя")
             },
@@ -150,13 +146,13 @@ Item {
         },
         {
             name: "home-comparison-cards",
-            enter: () => scrollHome("cards")
+            enter: () => scrollHome("paymentsCard")
         },
         {
             name: "home-loading",
             enter: () => {
                 AppCore.disableComparisonPeriod()
-                scrollHome("cards")
+                scrollHome("paymentsCard")
                 // The demo answers too fast to catch a refresh in flight: raise the flags
                 // that the summary refresh raises; the next state's refresh clears them.
                 AppCore.env.isLoadingSummary = true
@@ -167,20 +163,20 @@ Item {
         {
             name: "home-empty",
             enter: () => {
-                scrollHome("top")
+                scrollHome("")
                 AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001")
             },
             ready: () => figuresSettled()
         },
         {
             name: "home-empty-cards",
-            enter: () => scrollHome("cards")
+            enter: () => scrollHome("paymentsCard")
         },
         {
             name: "home-today",
             shot: false,
             enter: () => {
-                scrollHome("top")
+                scrollHome("")
                 const now = new Date()
                 AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
             },
@@ -193,14 +189,6 @@ Item {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
     }
 
-    // The home page's figures at their top, at the first card or at their end.
-    function scrollHome(where) {
-        const view = Parts.findItem(mainPage(), item => item.objectName === "figureView")
-        const end = Math.max(0, view.contentHeight + view.bottomMargin - view.height)
-        const firstCard = Parts.findItem(view, item => item.objectName === "paymentsCard")
-        const cards = firstCard.mapToItem(view.contentItem, 0, 0).y - 8
-        view.contentY = where === "end" ? end : where === "cards" ? Math.min(end, cards) : 0
-    }
 
     property int _theme: 0
     property int _state: -1
