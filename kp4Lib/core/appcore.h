@@ -70,6 +70,12 @@ public slots:
     void logoutWithPushCleanup(const QJSValue& callback);
     void removeAccount(const QJSValue& callback);
 
+    // Notification routes and the server's notification switches.
+    QVariantMap findOrderForPush(const QString& orderUuid, int orderId);
+    void selectShiftForPush(const QString& shiftUuid, const QJSValue& callback);
+    void loadPushSettings(const QJSValue& callback);
+    void setPushSetting(const QString& key, bool enabled, const QJSValue& callback);
+
 signals:
     void envChanged();
     void clientChanged();
@@ -94,6 +100,8 @@ private:
     // Ids of the previous tenant must not filter the next one's data.
     void resetTenantSelection();
     void reapplySelection();
+    // Makes the shift (and its point) the whole selection, or reports it missing.
+    void applyShiftRoute(const QString& shiftUuid, const QJSValue& callback);
 
     KPNolvApiHandler apiHandler;
 
@@ -105,4 +113,8 @@ private:
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;
     QVariantMap m_pendingPushPayload;
+    // The tenant whose ids the selection and the assistant hold: the stored account at start,
+    // then the last one signed in. A sign-out keeps it, so signing in to another tenant after
+    // a sign-out still starts afresh.
+    QString m_selectionDomain;
 };

@@ -3,6 +3,7 @@
 #include "appcore.h"
 #include "appenv.h"
 #include "fakeownerapi.h"
+#include "memorycredentialstore.h"
 #include "testenvironment.h"
 
 #include <QJSEngine>
@@ -82,6 +83,7 @@ protected:
         m_fake.clearPageFaults();
         m_fake.clearFaults();
         QSettings().clear();
+        TestEnvironment::credentialStore()->clear();
         m_core = new AppCore(nullptr);
         AppCoreTest::HttpScheme::use(m_core->nolvaApi);
         AppCoreTest::HttpScheme::use(m_core->spaApi);
@@ -94,12 +96,12 @@ protected:
 
     void destroyCore()
     {
-        // Answers still on their way would reach the deleted core: wait until the fake is quiet.
-        qsizetype seen = -1;
-        while (seen != m_fake.requests().size()) {
-            seen = m_fake.requests().size();
-            QThreadPool::globalInstance()->waitForDone(20000);
-            QTest::qWait(300);
+        // Answers still on their way would reach the deleted core, and an answer may start a
+        // further request: wait until the pool stays idle once its continuations have run.
+        for (int quiet = 0; quiet < 2;) {
+            QVERIFY(TestEnvironment::waitForPoolIdle());
+            QTest::qWait(20);
+            quiet = QThreadPool::globalInstance()->activeThreadCount() == 0 ? quiet + 1 : 0;
         }
         delete m_core;
         m_core = nullptr;
