@@ -101,7 +101,7 @@ protected:
         for (int quiet = 0; quiet < 2;) {
             QVERIFY(TestEnvironment::waitForPoolIdle());
             QTest::qWait(20);
-            quiet = QThreadPool::globalInstance()->activeThreadCount() == 0 ? quiet + 1 : 0;
+            quiet = QThreadPool::globalInstance()->waitForDone(0) ? quiet + 1 : 0;
         }
         delete m_core;
         m_core = nullptr;

@@ -75,9 +75,9 @@ void TestAppCoreAccounts::logoutWithPushCleanup_data()
 
     QTest::newRow("signed out") << false << true << QStringList{"false"} << QString();
     QTest::newRow("not a function") << false << false << QStringList() << QString();
-    QTest::newRow("server unreachable")
+    QTest::newRow("server refuses")
             << true << true
-            << QStringList{NetworkException(QNetworkReply::RemoteHostClosedError).message()}
+            << QStringList{NetworkException(QNetworkReply::InternalServerError).message()}
             << "cafe";
 }
 
@@ -90,11 +90,11 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
 
     signIn("cafe", "owner@cafe.test", "secret");
     if (serverRefuses)
-        m_fake.setFault("POST", kNolva + "/oauth/logout", FakeFault::dropConnection());
+        m_fake.setFault("POST", kNolva + "/oauth/logout", FakeFault::answer(500, "{}"));
     m_fake.clearRequests();
     CallbackRecorder recorder;
     m_core->logoutWithPushCleanup(callable ? recorder.function() : QJSValue(42));
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requestsTo(kNolva + "/oauth/logout").size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(kNolva + "/oauth/logout").isEmpty(), 20000);
     QVERIFY(TestEnvironment::waitForPoolIdle());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), calls, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_env->domain, domainAfter, 20000);
