@@ -229,6 +229,10 @@ void ChatMessagesModel::loadFromMessagesJson(const QJsonArray& messages)
             appendHistoryAssistant(rows, message, answerRow);
         }
     }
+    // The transcript is cleared before its history is asked for, so any row shown now was
+    // added while the history was on the way (a message sent meanwhile, its streaming answer):
+    // it is newer than everything stored and stays after it.
+    rows.append(std::move(m_rows));
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

@@ -18,7 +18,12 @@ ApplicationWindow {
         { name: "error-dialog", title: "Диалог ошибки", source: "ErrorPage.qml" },
         { name: "message-dialog", title: "Сообщение", source: "MessagePage.qml" },
         { name: "loading-dialog", title: "Загрузка", source: "LoadingPage.qml" },
-        { name: "icons", title: "Иконки", source: "IconsPage.qml" }
+        { name: "icons", title: "Иконки", source: "IconsPage.qml" },
+        { name: "drawer-period", title: "Шторка периода", source: "PeriodDrawerPage.qml" },
+        { name: "drawer-shifts", title: "Шторка смен", source: "ShiftDrawerPage.qml" },
+        { name: "drawer-points", title: "Шторка точек", source: "PointsDrawerPage.qml" },
+        { name: "drawer-status", title: "Шторка статуса оплаты", source: "StatusDrawerPage.qml" },
+        { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name

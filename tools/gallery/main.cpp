@@ -1,3 +1,4 @@
+#include "appcore.h"
 #include "screenshotrunner.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
                      });
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The drawer pages show sample rows through the application's own models.
+    if (!AppCore::instance)
+        AppCore::instance = new AppCore(nullptr);
     engine.setInitialProperties(
         {{QStringLiteral("iconUrls"), iconUrls()},
          {QStringLiteral("page"), parser.value(QStringLiteral("page")).toInt()},

@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
+import "../Entities"
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
-Drawer {
+// Where the points of sale are ticked. The ticks and the search live in the shared point
+// models, so the points filter page shows the same; the window applies or resets them.
+BottomDrawer {
     id: _root
 
     required property var pointModel
@@ -13,12 +14,66 @@ Drawer {
     signal acceptPointsClicked
     signal clearSelectedPointsClicked
 
-    edge: Qt.BottomEdge
-    dragMargin: 0
-    height: DpiSettings.scaling(400)
+    height: parent ? parent.height : 0
+    title: qsTr("Точки продаж")
+    closeButtonSize: "xxs"
+    titleVerticalAlignment: Text.AlignBottom
+    titleRightMargin: DpiSettings.scaling(32)
 
-    background: Rectangle {
-        color: Theme.colorBackgroundPrimary
-        radius: DpiSettings.scaling(12)
+    // The search text stays for the next opening; only the keyboard goes away.
+    onClosed: {
+        _search.textField.focus = false
+        Qt.inputMethod.hide() // qmllint disable
+    }
+
+    KPTextInput {
+        id: _search
+
+        objectName: "pointSearch"
+        x: DpiSettings.scaling(16)
+        y: _root.header.y + _root.header.height + DpiSettings.scaling(12)
+        width: _root.width - DpiSettings.scaling(32)
+        size: "s"
+        fieldHeight: DpiSettings.scaling(40)
+        placeholderText: qsTr("Название, адрес")
+        beforeIcon: Theme.isDark ? "qrc:/icons/magnifier-white.svg" : "qrc:/icons/magnifier-gray.svg"
+        onTextChanged: {
+            if (_root.pointModel)
+                _root.pointModel.filterBySearch(text)
+        }
+    }
+
+    ListView {
+        id: _list
+
+        objectName: "pointList"
+        x: DpiSettings.scaling(16)
+        y: _search.y + _search.height + DpiSettings.scaling(12)
+        width: _root.width - DpiSettings.scaling(32)
+        height: Math.max(0, _root.height - y - DpiSettings.scaling(110))
+        clip: true
+        spacing: DpiSettings.scaling(15)
+        boundsBehavior: Flickable.StopAtBounds
+        boundsMovement: Flickable.StopAtBounds
+        model: _root.pointModel
+
+        delegate: BusinessDelegate {
+            required property var model
+
+            width: ListView.view.width
+            isSelected: model.isSelectedRole
+            mainText: model.nameRole
+            secondaryText: model.addressRole
+            onPointClicked: model.isSelectedRole = !model.isSelectedRole
+        }
+    }
+
+    DrawerButtonRow {
+        x: DpiSettings.scaling(16)
+        y: _root.height - height - DpiSettings.scaling(36)
+        width: _root.width - DpiSettings.scaling(32)
+        buttonsEnabled: _root.selectedPointsCount > 0
+        onResetClicked: _root.clearSelectedPointsClicked()
+        onAcceptClicked: _root.acceptPointsClicked()
     }
 }

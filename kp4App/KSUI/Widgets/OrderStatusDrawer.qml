@@ -1,28 +1,32 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import "../Shared"
-import "../UIKit"
+import "../Entities"
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
-Drawer {
+// Narrows the orders list by payment status; the window applies or resets the ticks.
+FixedFilterDrawer {
     id: _root
 
-    required property var filterModel
-    property int selectedStatusesCount: 0
+    property alias selectedStatusesCount: _root.tickedCount
 
     signal acceptStatusesClicked
     signal clearSelectedStatusesClicked
 
     function clearStatusesCount() {
-        _root.selectedStatusesCount = 0
+        tickedCount = 0
     }
 
-    edge: Qt.BottomEdge
-    dragMargin: 0
-    height: DpiSettings.scaling(400)
+    height: DpiSettings.scaling(378)
+    title: qsTr("Статус оплаты")
+    onAcceptClicked: acceptStatusesClicked()
+    onClearClicked: clearSelectedStatusesClicked()
 
-    background: Rectangle {
-        color: Theme.colorBackgroundPrimary
-        radius: DpiSettings.scaling(12)
+    rowDelegate: OrderStatusDelegate {
+        required property var model
+
+        width: ListView.view.width
+        isSelected: model.isSelectedRole
+        title: model.titleRole
+        onStatusClicked: _root.toggleRow(model)
     }
 }

@@ -1,28 +1,33 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import "../Shared"
-import "../UIKit"
+import "../Entities"
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
-Drawer {
+// Narrows the orders list by order type; the window applies or resets the ticks.
+FixedFilterDrawer {
     id: _root
 
-    required property var filterModel
-    property int selectedTypesCount: 0
+    property alias selectedTypesCount: _root.tickedCount
 
     signal acceptTypesClicked
     signal clearSelectedTypesClicked
 
     function clearTypesCount() {
-        _root.selectedTypesCount = 0
+        tickedCount = 0
     }
 
-    edge: Qt.BottomEdge
-    dragMargin: 0
-    height: DpiSettings.scaling(400)
+    height: DpiSettings.scaling(290)
+    title: qsTr("Тип заказа")
+    onAcceptClicked: acceptTypesClicked()
+    onClearClicked: clearSelectedTypesClicked()
 
-    background: Rectangle {
-        color: Theme.colorBackgroundPrimary
-        radius: DpiSettings.scaling(12)
+    rowDelegate: OrderTypeDelegate {
+        required property var model
+
+        width: ListView.view.width
+        isSelected: model.isSelectedRole
+        sourceTypeKey: model.keyRole
+        title: model.titleRole
+        onTypeClicked: _root.toggleRow(model)
     }
 }

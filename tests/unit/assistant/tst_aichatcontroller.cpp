@@ -92,6 +92,7 @@ private slots:
     void switchingLoadsHistoryAndRestoresPlanAndQuestions();
     void switchingToTheShownConversationReloadsOnlyWhenEmpty();
     void lateHistoryOfAnotherConversationIsIgnored();
+    void messageSentWhileTheHistoryLoadsStaysAfterIt();
     void refusedHistoryIsReported();
     void newConversationGoesFirstAndIsShown();
     void conversationLimitIsReported();
@@ -403,6 +404,26 @@ void TestAiChatController::lateHistoryOfAnotherConversationIsIgnored()
     QTest::qWait(400);
     QCOMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
     QCOMPARE(m_chat->currentConversationId(), QStringLiteral("fast"));
+}
+
+void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Вчера"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("c2")));
+    activate();
+    QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
+    if (m_chat->currentConversationId() == QLatin1String("c1"))
+        m_chat->switchConversation(QStringLiteral("c2"));
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
+    drain();
+
+    m_ai->setDelay(QStringLiteral("/api/conversations/c1/messages"), 300);
+    m_chat->switchConversation(QStringLiteral("c1"));
+    runOnce(QStringLiteral("Сегодня"));
+    QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_chat->messages()).mid(0, 2),
+                              (QStringList{"user|Вчера", "user|Сегодня"}), 5000);
+    QVERIFY(m_chat->messages()->rowCount() > 2); // the streamed answer stays too
 }
 
 void TestAiChatController::refusedHistoryIsReported()

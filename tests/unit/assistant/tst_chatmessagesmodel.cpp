@@ -306,11 +306,12 @@ void TestChatMessagesModel::history()
     QFETCH(QJsonArray, messages);
     QFETCH(QStringList, rows);
 
-    m_model->appendInfo(QStringLiteral("старое"));
+    // A row shown before the history arrives was added meanwhile and stays after it.
+    m_model->appendInfo(QStringLiteral("новое"));
     QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
     m_model->loadFromMessagesJson(messages);
     QCOMPARE(reset.size(), 1);
-    QCOMPARE(describeTranscript(*m_model), rows);
+    QCOMPARE(describeTranscript(*m_model), rows + QStringList{"info|новое"});
     if (QByteArray(QTest::currentDataTag()) == "tool call without a name")
         QCOMPARE(m_model->rows().first().content, QStringLiteral("unknown"));
 }

@@ -1,0 +1,175 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+
+// The drawers as the window holds them: each choice reaches the core through its slot and
+// the window closes the drawer after a choice and keeps it open after a reset.
+TestCase {
+    id: _case
+
+    name: "DrawersInTheWindow"
+    when: windowShown
+
+    Component {
+        id: _main
+
+        Main {}
+    }
+
+    function drawer(window, property) {
+        for (let i = 0; i < window.contentData.length; ++i) {
+            const candidate = window.contentData[i]
+            if (candidate && property in candidate)
+                return candidate
+        }
+        fail("no drawer with " + property)
+    }
+
+    function openIn(window, property) {
+        const found = drawer(window, property)
+        found.open()
+        tryCompare(found, "opened", true)
+        return found
+    }
+
+    // Opened today, so that the shift list of today's period shows them.
+    function todayAt(time) {
+        return Qt.formatDate(new Date(), "yyyy-MM-dd") + " " + time
+    }
+
+    // A first refresh, so that every test starts after one has ended.
+    function initTestCase() {
+        AppCore.selectedBusiness()
+    }
+
+    function init() {
+        // The refresh that the previous test's choices started ends with empty lists here (no
+        // account); let it end before the lists are filled.
+        tryCompare(AppCore.env, "isLoadingSummary", false)
+        wait(50)
+        AppCore.env.pointModel.update({ "points": [
+            { "id": 1, "uuid": "p1", "name": "Центр", "address": "ул. Мира, 1" },
+            { "id": 2, "uuid": "p2", "name": "Вокзал", "address": "пл. Мира, 2" }
+        ] })
+        AppCore.env.shiftModel.update({ "shifts": [
+            { "uuid": "s12", "number": 12, "created_at": todayAt("00:10:00"), "closed_at": todayAt("00:20:00"), "point": { "uuid": "p1", "name": "Центр" } },
+            { "uuid": "s13", "number": 13, "created_at": todayAt("00:30:00"), "closed_at": "", "point": { "uuid": "p2", "name": "Вокзал" } }
+        ] })
+    }
+
+    function cleanup() {
+        AppCore.resetOrderStatuses()
+        AppCore.resetOrderSourceTypes()
+        AppCore.selectedBusiness()
+        AppCore.selectedPeriod(Utils.dateAtMidnight(0), new Date(new Date().setHours(23, 59, 59, 999)), "Сегодня")
+    }
+
+    function test_presetAppliesThePeriod_data() {
+        return [
+            { tag: "yesterday", row: "yesterdayRow", name: "Вчера" },
+            { tag: "7 days", row: "weekRow", name: "7 дней" },
+            { tag: "30 days", row: "monthRow", name: "30 дней" }
+        ]
+    }
+
+    function test_presetAppliesThePeriod(data) {
+        const window = createTemporaryObject(_main, _case)
+        AppCore.env.shiftModel.setShiftSelected("s12", true)
+        AppCore.selectedShifts()
+        compare(AppCore.env.isUsePeriodFilter, false)
+        const periods = openIn(window, "shiftsModel")
+        mouseClick(findChild(periods, data.row))
+        tryCompare(periods, "visible", false)
+        compare(AppCore.env.selectedPeriodName, data.name)
+        compare(AppCore.env.isUsePeriodFilter, true)
+        compare(AppCore.env.shiftModel.selectedCount, 0)
+    }
+
+    function test_customPeriodClosesTheDrawer() {
+        const window = createTemporaryObject(_main, _case)
+        const periods = openIn(window, "shiftsModel")
+        mouseClick(findChild(periods, "customRow"))
+        tryCompare(periods, "visible", false)
+        compare(AppCore.env.selectedPeriodName, "Сегодня")
+    }
+
+    function test_shifts() {
+        const window = createTemporaryObject(_main, _case)
+        const periods = openIn(window, "shiftsModel")
+        mouseClick(findChild(periods, "shiftsRow"))
+        const list = findChild(periods, "shiftList")
+        compare(list.count, 2)
+        mouseClick(list.itemAtIndex(0))
+        mouseClick(findChild(periods, "resetButton"))
+        compare(AppCore.env.shiftModel.selectedCount, 0)
+        compare(periods.opened, true)
+        mouseClick(list.itemAtIndex(0))
+        mouseClick(findChild(periods, "acceptButton"))
+        tryCompare(periods, "visible", false)
+        compare(AppCore.env.isUsePeriodFilter, false)
+        compare(AppCore.env.selectedShiftName, "Смена №12")
+        compare(AppCore.env.showPreviousPeriodAmounts, false)
+    }
+
+    function test_points_data() {
+        return [
+            { tag: "one point", rows: [1], name: "Вокзал" },
+            { tag: "two points", rows: [0, 1], name: "Точек: 2" }
+        ]
+    }
+
+    function test_points(data) {
+        const window = createTemporaryObject(_main, _case)
+        const points = openIn(window, "pointModel")
+        const list = findChild(points, "pointList")
+        for (const index of data.rows)
+            mouseClick(list.itemAtIndex(index))
+        mouseClick(findChild(points, "acceptButton"))
+        tryCompare(points, "visible", false)
+        compare(AppCore.env.selectEntity, "point")
+        compare(AppCore.env.selectedPointsName, data.name)
+    }
+
+    function test_pointsReset() {
+        const window = createTemporaryObject(_main, _case)
+        const points = openIn(window, "pointModel")
+        mouseClick(findChild(points, "pointList").itemAtIndex(0))
+        compare(AppCore.env.pointModel.selectedCount, 1)
+        mouseClick(findChild(points, "resetButton"))
+        compare(AppCore.env.pointModel.selectedCount, 0)
+        compare(findChild(points, "acceptButton").enabled, false)
+        compare(points.opened, true)
+    }
+
+    function test_fixedLists_data() {
+        return [
+            { tag: "one status", count: "selectedStatusesCount", rows: [4], name: "selectedOrderStatusName", value: "Частичный возврат", model: AppCore.env.paymentStatusFilterModel },
+            { tag: "two statuses", count: "selectedStatusesCount", rows: [0, 2], name: "selectedOrderStatusName", value: "2", model: AppCore.env.paymentStatusFilterModel },
+            { tag: "one type", count: "selectedTypesCount", rows: [1], name: "selectedSourceTypeName", value: "Доставка", model: AppCore.env.sourceTypeFilterModel },
+            { tag: "every type", count: "selectedTypesCount", rows: [0, 1, 2], name: "selectedSourceTypeName", value: "3", model: AppCore.env.sourceTypeFilterModel }
+        ]
+    }
+
+    function test_fixedLists(data) {
+        const window = createTemporaryObject(_main, _case)
+        const found = openIn(window, data.count)
+        const list = findChild(found, "filterList")
+        for (const index of data.rows)
+            mouseClick(list.itemAtIndex(index))
+        mouseClick(findChild(found, "acceptButton"))
+        tryCompare(found, "visible", false)
+        compare(AppCore.env[data.name], data.value)
+        compare(data.model.selectedCount(), data.rows.length)
+
+        found.open()
+        tryCompare(found, "opened", true)
+        compare(found[data.count], data.rows.length)
+        mouseClick(findChild(found, "resetButton"))
+        compare(found.opened, true)
+        compare(found[data.count], 0)
+        compare(data.model.selectedCount(), 0)
+        compare(AppCore.env[data.name], "")
+        compare(findChild(found, "acceptButton").enabled, false)
+    }
+}

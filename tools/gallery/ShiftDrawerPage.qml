@@ -1,0 +1,5 @@
+import QtQuick
+
+PeriodDrawerPage {
+    showShifts: true
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+OrderFilterDrawersPage {
+    types: true
+}
