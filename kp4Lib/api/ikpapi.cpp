@@ -203,7 +203,7 @@ QJsonValue IKPApi::payload(const QJsonObject& answer, const QString& key) const
     return answer.value(form.payloadKey).toObject().value(key);
 }
 
-int IKPApi::readPageCount(const QString& path)
+int IKPApi::readPageCount(const QString& path, QString* error)
 {
     try {
         const QJsonObject answer = getBlocking(path, form.http2Allowed);
@@ -216,11 +216,13 @@ int IKPApi::readPageCount(const QString& path)
             throw;
         qCCritical(lcApi) << "IKPApi::readPageCount" << e.message() << path;
         reportError(e.message());
+        noteFailure(error, e);
         return 0;
     }
 }
 
-QJsonArray IKPApi::readAllPages(int pageCount, const QString& path, RefreshBudget& budget)
+QJsonArray IKPApi::readAllPages(int pageCount, const QString& path, RefreshBudget& budget,
+                                QString* error)
 {
     QJsonArray all;
     try {
@@ -239,14 +241,22 @@ QJsonArray IKPApi::readAllPages(int pageCount, const QString& path, RefreshBudge
         if (form.failuresPassOn)
             throw;
         reportError(e.message());
+        noteFailure(error, e);
         return {};
     }
     return all;
 }
 
-QJsonArray IKPApi::readList(const QString& path, RefreshBudget& budget)
+QJsonArray IKPApi::readList(const QString& path, RefreshBudget& budget, QString* error)
 {
-    return readAllPages(readPageCount(path), path, budget);
+    QString failure;
+    const int pageCount = readPageCount(path, &failure);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return {};
+    }
+    return readAllPages(pageCount, path, budget, error);
 }
 
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)
@@ -254,9 +264,26 @@ APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)
     return withFreshToken([this, key, path](RefreshBudget budget) {
         return QtConcurrent::run(QThreadPool::globalInstance(),
                                  [this, key, path, budget]() mutable {
-                                     return QJsonObject{{key, readList(path, budget)}};
+                                     QString error;
+                                     QJsonObject answer{{key, readList(path, budget, &error)}};
+                                     noteError(answer, error);
+                                     return answer;
                                  });
     });
+}
+
+void IKPApi::noteError(QJsonObject& answer, const QString& error)
+{
+    if (!error.isEmpty())
+        answer.insert(QStringLiteral("error"), error);
+}
+
+void IKPApi::noteFailure(QString* error, const KPException& e)
+{
+    if (!error)
+        return;
+    const QString message = e.message();
+    *error = message.isEmpty() ? KPException().message() : message;
 }
 
 QJsonObject IKPApi::withBonusProgramme(QJsonObject card)

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class KPException;
+
 Q_DECLARE_LOGGING_CATEGORY(lcApi)
 
 // Common base of the owner-API clients: where the tenant's API lives, the session's tokens and
@@ -99,11 +101,17 @@ protected:
     // Blocking helpers for pool tasks (they wait with PoolWaitGuard).
     QJsonObject getBlocking(const QString& path, bool http2Allowed);
     void refreshIfExpired(RefreshBudget& budget);
-    int readPageCount(const QString& path);
-    QJsonArray readAllPages(int pageCount, const QString& path, RefreshBudget& budget);
-    QJsonArray readList(const QString& path, RefreshBudget& budget);
-    // {key: whole list} as one pool task, after the expiry rule.
+    // A failure that ends in an empty list leaves its message in `error` when one is given.
+    int readPageCount(const QString& path, QString* error = nullptr);
+    QJsonArray readAllPages(int pageCount, const QString& path, RefreshBudget& budget,
+                            QString* error = nullptr);
+    QJsonArray readList(const QString& path, RefreshBudget& budget, QString* error = nullptr);
+    // {key: whole list} as one pool task, after the expiry rule. A list that could not be read
+    // comes empty with the failure's text under "error", so a caller can tell it from a list
+    // with nothing in it.
     APIFuture requestWholeList(const QString& key, const QString& path);
+    static void noteError(QJsonObject& answer, const QString& error);
+    static void noteFailure(QString* error, const KPException& e);
 
     // The three bonus programme keys the client card carries beside the client's own.
     static QJsonObject withBonusProgramme(QJsonObject card);

@@ -169,6 +169,8 @@ void UpdatePageService::updateSummaryPage()
     env->isLoadingSummary = true;
     env->isLoadingRevenueByStaff = true;
     env->isLoadingTopDishes = true;
+    env->summaryOrdersFailed = false;
+    env->summaryPointsFailed = false;
     emitChanged();
     // With shifts chosen the sales query cannot express the selection; the orders can.
     run->topDishesFromOrders = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
@@ -188,6 +190,7 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
+                      env->summaryOrdersFailed = answer.contains(QLatin1String("error"));
                       handler->updateRevenueByStaff(answer);
                       handler->updateRevenueByHours(answer);
                       if (run->topDishesFromOrders) {
@@ -204,6 +207,7 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                         << "UpdatePageService::updateSummaryPage orders" << messageOf(error);
                 if (!isCurrent(*run))
                     return;
+                env->summaryOrdersFailed = true;
                 env->isLoadingRevenueByStaff = false;
                 if (run->topDishesFromOrders) {
                     env->topDishes = QJsonArray();
@@ -245,6 +249,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
+                      env->summaryPointsFailed = answer.contains(QLatin1String("error"));
                       applySummaryPoints(answer);
                       if (env->isUsePeriodFilter) {
                           api->requestShifts(true)
@@ -270,6 +275,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                         << "UpdatePageService::updateSummaryPage points" << messageOf(error);
                 if (!isCurrent(*run))
                     return;
+                env->summaryPointsFailed = true;
                 env->isLoadingSummary = false;
                 emitChanged();
             });

@@ -23,7 +23,10 @@ ApplicationWindow {
         { name: "drawer-shifts", title: "Шторка смен", source: "ShiftDrawerPage.qml" },
         { name: "drawer-points", title: "Шторка точек", source: "PointsDrawerPage.qml" },
         { name: "drawer-status", title: "Шторка статуса оплаты", source: "StatusDrawerPage.qml" },
-        { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" }
+        { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" },
+        { name: "home-figures", title: "Главная: плитки и строки", source: "HomeFiguresPage.qml" },
+        { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
+        { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name

@@ -1,10 +1,100 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import kp4Lib
 import "../Shared"
 import "../UIKit"
+import "../Widgets"
+import "../Features"
+import "../Entities"
+import "../Shared/comparison.js" as Comparison
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
-Rectangle {
+// The home tab: the figures of the whole business or of the chosen points for the chosen
+// period or shifts, optionally beside a previous period, and a pull that reloads everything.
+// The page only reads AppCore.env and arranges it; choosing points, periods and pages is the
+// window's job, reached through the signals below.
+Page {
     id: _root
+
+    property string selectedEntity: AppCore.env.selectEntity
+    property bool isBusinessSelect: selectedEntity === "business"
+    // The whole business or the chosen points taken together; the "last..." twins are the
+    // comparison period's figures of the same object.
+    readonly property var figures: isBusinessSelect ? AppCore.env.business : AppCore.env.point
+    readonly property bool isComparisonShown: AppCore.env.showPreviousPeriodAmounts
+    property var model: [
+        {
+            "imageSource": "qrc:/icons/reciept-gray.svg",
+            "text": qsTr("Заказов"),
+            "value": figures.receipts,
+            "previousValue": figures.lastReceipts,
+            "isMoney": false,
+            "isComparisonItem": true,
+            "isVisible": true
+        },
+        {
+            "imageSource": "qrc:/icons/order.svg",
+            "text": qsTr("Открыто заказов"),
+            "value": "%1".arg(figures.openOrders),
+            "isMoney": false,
+            "isComparisonItem": false,
+            "isVisible": !isComparisonShown
+        },
+        {
+            "imageSource": "qrc:/icons/profit.svg",
+            "text": qsTr("Ожидается продаж"),
+            "value": figures.awaitingProfit,
+            "isMoney": true,
+            "isComparisonItem": false,
+            "isVisible": !isComparisonShown
+        },
+        {
+            "imageSource": "qrc:/icons/table-gray.svg",
+            "text": qsTr("Занято столов"),
+            "value": qsTr("%1 из %2").arg(figures.tableBusy).arg(figures.tableAll),
+            "isMoney": false,
+            "isComparisonItem": false,
+            "isVisible": !isComparisonShown
+        },
+        {
+            "imageSource": "qrc:/icons/people-gray.svg",
+            "text": qsTr("Посетителей"),
+            "value": figures.guests,
+            "previousValue": figures.lastGuests,
+            "isMoney": false,
+            "isComparisonItem": true,
+            "isVisible": true
+        },
+        {
+            "imageSource": "qrc:/icons/contributed-deposit-gray.svg",
+            "text": qsTr("Начислено бонусов"),
+            "value": figures.replenishmentPointsSum,
+            "previousValue": figures.lastReplenishmentPointsSum,
+            "isMoney": true,
+            "isComparisonItem": true,
+            "isVisible": true
+        },
+        {
+            "imageSource": "qrc:/icons/paid-deposit-gray.svg",
+            "text": qsTr("Оплачено бонусами"),
+            "value": figures.expensePointsSum,
+            "previousValue": figures.lastExpensePointsSum,
+            "isMoney": true,
+            "isComparisonItem": true,
+            "isVisible": true
+        },
+        {
+            "imageSource": "qrc:/icons/persent.svg",
+            "text": qsTr("Сумма скидок"),
+            "value": figures.discountSum,
+            "previousValue": figures.lastDiscountSum,
+            "isMoney": true,
+            "isComparisonItem": true,
+            "isVisible": true
+        }
+    ]
+    readonly property string rowsPeriodLabel: Utils.formatPeriodLabel(AppCore.env.previousPeriodStart, AppCore.env.previousPeriodEnd, "d MMM")
+    readonly property string cardsPeriodLabel: Utils.formatPeriodLabel(AppCore.env.previousPeriodStart, AppCore.env.previousPeriodEnd, "d MMMM")
 
     signal preperedPeriodClicked(date start, date end, string periodName)
     signal selectAllBusinessClicked
@@ -13,5 +103,278 @@ Rectangle {
     signal showAllClientsClicked
     signal showAllWaitersClicked
 
-    color: Theme.colorBackgroundMain
+    function percentOf(current, previous) {
+        return Comparison.percentOf(current, previous)
+    }
+
+    // Both bounds come from one reading of the clock, so a tap at midnight cannot pair
+    // today's start with tomorrow's end.
+    function resetPeriod() {
+        const now = new Date()
+        const start = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 0, 0, 0)
+        const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999)
+        preperedPeriodClicked(start, end, qsTr("Сегодня"))
+    }
+
+    background: Rectangle {
+        color: Theme.colorBackgroundMain
+    }
+
+    Connections {
+        target: AppCore
+
+        function onUpdateFinished() {
+            _refreshPage.stopRunningUpdate()
+        }
+    }
+
+    SwipeRefreshPage {
+        id: _refreshPage
+
+        objectName: "refreshPage"
+        width: _root.width
+        trackedFlickable: _nowView
+        indicatorParent: _indicatorLayer
+        onStartUpdate: AppCore.update()
+    }
+
+    Column {
+        id: _pageColumn
+
+        x: DpiSettings.scaling(8)
+        width: _root.width - DpiSettings.scaling(16)
+        height: _root.height
+        spacing: DpiSettings.scaling(12)
+
+        Row {
+            id: _row
+
+            width: parent.width
+            height: DpiSettings.scaling(36)
+            spacing: DpiSettings.scaling(2)
+
+            KPFilterButton {
+                id: _pointsButton
+
+                objectName: "pointsButton"
+                width: (_row.width - _row.spacing) / 2
+                buttonHeight: DpiSettings.scaling(34)
+                fontPixelSize: 14
+                isFillWidth: true
+                filterTitle: qsTr("Точки")
+                filterDefaultValue: qsTr("Все")
+                filterValue: _root.isBusinessSelect ? qsTr("Все") : AppCore.env.selectedPointsName
+                onSelectFilterClicked: _root.selectPointsClicked()
+                onResetFilterClicked: _root.selectAllBusinessClicked()
+            }
+
+            KPFilterButton {
+                id: _periodButton
+
+                objectName: "periodButton"
+                width: (_row.width - _row.spacing) / 2
+                buttonHeight: DpiSettings.scaling(34)
+                fontPixelSize: 14
+                isFillWidth: true
+                filterTitle: qsTr("Период")
+                filterDefaultValue: qsTr("Сегодня")
+                filterValue: AppCore.env.isUsePeriodFilter ? AppCore.env.selectedPeriodName : AppCore.env.selectedShiftName
+                onSelectFilterClicked: _root.selectPeriodClicked()
+                onResetFilterClicked: _root.resetPeriod()
+            }
+        }
+
+        ComparisonPeriodSelector {
+            id: _comparisonPeriodRow
+
+            objectName: "comparisonSelector"
+            width: parent.width
+            height: visible ? DpiSettings.scaling(34) : 0
+            visible: AppCore.env.isUsePeriodFilter
+            isComparisonVisible: _root.isComparisonShown
+            selectedPeriodName: AppCore.env.comparisonPeriodName
+            onComparisonPeriodSelected: periodName => AppCore.selectedComparisonPeriod(periodName)
+            onComparisonDisabled: AppCore.disableComparisonPeriod()
+        }
+
+        Flickable {
+            id: _nowView
+
+            objectName: "figureView"
+            width: parent.width
+            height: Math.max(0, _pageColumn.height - y - DpiSettings.scaling(6))
+            clip: true
+            bottomMargin: DpiSettings.scaling(16)
+            contentWidth: width
+            contentHeight: _content.height
+            flickableDirection: Flickable.VerticalFlick
+            interactive: contentHeight + bottomMargin > height
+            // A pull beyond the top is handed to the refresh surface instead of moving the
+            // figures; a fling stops at the ends.
+            boundsBehavior: Flickable.DragOverBounds
+            boundsMovement: Flickable.StopAtBounds
+
+            Column {
+                id: _content
+
+                width: _nowView.width
+                spacing: DpiSettings.scaling(8)
+
+                Item {
+                    width: parent.width
+                    height: _headerFlow.height + DpiSettings.scaling(12)
+
+                    Grid {
+                        id: _headerFlow
+
+                        objectName: "tiles"
+                        readonly property real tileWidth: (width - columnSpacing) / 2
+
+                        width: parent.width
+                        columns: 2
+                        columnSpacing: DpiSettings.scaling(5)
+                        rowSpacing: DpiSettings.scaling(5)
+
+                        ComparisonMoneyView {
+                            objectName: "revenueTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Выручка")
+                            value: _root.figures.revenue
+                            previousValue: _root.figures.lastRevenue
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isComparisonShown
+                            percents: _root.percentOf(value, previousValue)
+                        }
+
+                        ComparisonMoneyView {
+                            objectName: "avgReceiptTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Средний чек")
+                            value: _root.figures.avgReceipt
+                            previousValue: _root.figures.lastAvgReceipt
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isComparisonShown
+                            percents: _root.percentOf(value, previousValue)
+                        }
+
+                        ComparisonMoneyView {
+                            objectName: "profitTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Прибыль")
+                            value: _root.figures.profit
+                            previousValue: _root.figures.lastProfit
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isComparisonShown
+                            percents: _root.percentOf(value, previousValue)
+                        }
+
+                        // Hundredths of a percent read through the money formatter: 3250 is 32,50 %.
+                        ComparisonMoneyView {
+                            objectName: "foodCostTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Фудкост")
+                            value: _root.figures.foodCost
+                            previousValue: _root.figures.lastFoodCost
+                            currency: "%"
+                            isComparsionVisible: _root.isComparisonShown
+                            percents: _root.percentOf(value, previousValue)
+                        }
+                    }
+                }
+
+                // A fixed number of rows, so a changed figure rebinds a row instead of
+                // rebuilding it, and hiding a row animates.
+                Repeater {
+                    model: _root.model.length
+
+                    NowDelegate {
+                        required property int index
+                        readonly property var descriptor: _root.model[index]
+
+                        objectName: "figureRow" + index
+                        width: _nowView.width
+                        imageSource: descriptor["imageSource"]
+                        text: descriptor["text"]
+                        isMoney: descriptor["isMoney"]
+                        value: descriptor["value"] !== undefined ? descriptor["value"] : ""
+                        previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
+                        isVisisble: descriptor["isVisible"]
+                        isComparisonVisible: _root.isComparisonShown && descriptor["isComparisonItem"]
+                        currency: AppCore.env.currency
+                        previousPeriodLabel: _root.rowsPeriodLabel
+                    }
+                }
+
+                Column {
+                    id: _cards
+
+                    width: parent.width
+                    topPadding: DpiSettings.scaling(8)
+                    bottomPadding: DpiSettings.scaling(8)
+                    spacing: DpiSettings.scaling(8)
+
+                    // Each card's view goes into its HomeCard as the only child, with
+                    // `width: parent.width`: the card draws the plate, the 16 margins and the
+                    // loading cover. A card without its view takes no room.
+
+                    // Payment types (homecards): PaymentsView, `paymentTypes` from
+                    // _root.figures.paymentTypes, previous from AppCore.env.previousPaymentTypes.
+                    HomeCard {
+                        id: _paymentsCard
+
+                        objectName: "paymentsCard"
+                        isLoading: AppCore.env.isLoadingSummary
+                        isFailed: AppCore.env.summaryPointsFailed
+                    }
+
+                    // Revenue over time (homecharts): RevenueByHoursChart.
+                    HomeCard {
+                        id: _revenueByHoursCard
+
+                        objectName: "revenueByHoursCard"
+                        isLoading: AppCore.env.isLoadingSummary
+                        isFailed: AppCore.env.summaryOrdersFailed
+                    }
+
+                    // Revenue by staff (homecards): RevenueByStaffView, showAllClicked ->
+                    // _root.showAllWaitersClicked().
+                    HomeCard {
+                        id: _revenueByWaitersCard
+
+                        objectName: "revenueByWaitersCard"
+                        isLoading: AppCore.env.isLoadingRevenueByStaff
+                        isFailed: AppCore.env.summaryOrdersFailed
+                    }
+
+                    // Revenue by clients (homecards): RevenueByStaffView, showAllClicked ->
+                    // _root.showAllClientsClicked().
+                    HomeCard {
+                        id: _revenueByClientsCard
+
+                        objectName: "revenueByClientsCard"
+                        isLoading: AppCore.env.isLoadingRevenueByStaff
+                        isFailed: AppCore.env.summaryOrdersFailed
+                    }
+
+                    // Top dishes (homecharts): TopDishesView. Over a period they come from the
+                    // sold dishes, whose failure the core cannot tell from an empty answer.
+                    HomeCard {
+                        id: _topDishesCard
+
+                        objectName: "topDishesCard"
+                        isLoading: AppCore.env.isLoadingTopDishes
+                        isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
+                    }
+                }
+            }
+        }
+    }
+
+    // The refresh indicator is drawn above the content; it takes no input.
+    Item {
+        id: _indicatorLayer
+
+        anchors.fill: parent
+        z: 10
+    }
 }

@@ -198,7 +198,8 @@ BottomDrawer {
             y: _search.y + _search.height + DpiSettings.scaling(12)
             width: _shiftPage.width
             height: Math.max(0, _shiftPage.height - y)
-            shiftsModel: _root.shiftsModel
+            // Rows only while the page is on show: the shift list is reset by every refresh.
+            shiftsModel: _root.showShifts ? _root.shiftsModel : null
             selectedCount: _root.selectedShiftsCount
             onClearSelectedShiftCliked: _root.clearSelectedShiftsClicked()
             onShowClicked: _root.shiftsSelectedClicked()

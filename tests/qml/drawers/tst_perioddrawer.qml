@@ -91,6 +91,38 @@ TestCase {
         AppCore.env.filterShiftModel.filterBySearch("")
     }
 
+    function test_layout() {
+        loadShifts(2)
+        const drawer = openDrawer()
+        const rows = ["shiftsRow", "customRow", "yesterdayRow", "weekRow", "monthRow"]
+        for (let i = 0; i < rows.length; ++i) {
+            const row = findChild(drawer, rows[i])
+            compare(row.height, 52)
+            compare(row.width, _case.width)
+            compare(row.mapToItem(drawer.contentItem, 0, 0).y, 56 + 52 * i)
+        }
+        mouseClick(findChild(drawer, "shiftsRow"))
+        tryCompare(drawer, "height", 2 * 65 + 208)
+        const search = findChild(drawer, "shiftSearch")
+        compare(search.mapToItem(drawer.contentItem, 0, 0).x, 8)
+        compare(search.mapToItem(drawer.contentItem, 0, 0).y, 56)
+        compare(search.width, _case.width - 16)
+        compare(search.height, 40)
+        const view = findChild(drawer, "shiftView")
+        compare(view.mapToItem(drawer.contentItem, 0, 0).y, 108)
+        compare(view.height, drawer.height - 108)
+        const list = findChild(drawer, "shiftList")
+        compare(list.x, 16)
+        compare(list.height, view.height - 110)
+        compare(findChild(drawer, "acceptButton").parent.y, view.height - 36 - 48)
+        const row = shiftRow(drawer, 0)
+        compare(row.height, 50)
+        const check = findChild(row, "shiftCheck")
+        compare(check.x, row.width - 8 - 20)
+        compare(check.width, 20)
+        compare(shiftRow(drawer, 1).y, 65)
+    }
+
     function test_subtitles_data() {
         return [
             { tag: "mid-December", now: new Date(2025, 11, 14, 15, 30), yesterday: "13 декабря", week: "7 декабря - 14 декабря", month: "13 ноября - 14 декабря" },

@@ -221,7 +221,10 @@ void TestKPNolvaApi::nothingLeavesBeforeSignIn()
     // ".pos.example.net" with an empty bearer token.
     APIFuture warehouses = m_api->requestWarehouses();
     QVERIFY(finishes(warehouses));
-    QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}}));
+    QCOMPARE(
+            warehouses.result(),
+            (QJsonObject{{"warehouses", QJsonArray()},
+                         {"error", NetworkException(QNetworkReply::HostNotFoundError).message()}}));
     APIFuture page = m_api->requestClientByPage(1);
     QVERIFY(finishes(page));
     QCOMPARE(failureOf(page), NetworkException(QNetworkReply::HostNotFoundError).message());
@@ -442,7 +445,11 @@ void TestKPNolvaApi::failureOnPageTwoEmptiesTheList()
     QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
     APIFuture warehouses = m_api->requestWarehouses();
     QVERIFY(finishes(warehouses));
-    QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}}));
+    // Pages read before the failure are not handed on as if they were the whole list.
+    QCOMPARE(warehouses.result(),
+             (QJsonObject{
+                     {"warehouses", QJsonArray()},
+                     {"error", NetworkException(QNetworkReply::InternalServerError).message()}}));
     QCOMPARE(m_fake.requestsTo(kWarehouses).size(), 3); // count, page 1, the failing page 2
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.value(0).value(0).toString(),
@@ -477,6 +484,8 @@ QList<FailureCase> failureCases()
 {
     const QString clientUuid =
             FakeOwnerData::small().clients.at(0).toObject().value("uuid").toString();
+    // A whole list that could not be read comes empty, with the failure's text beside it.
+    const QString serverError = NetworkException(QNetworkReply::InternalServerError).message();
     return {
             {"orders page",
              "GET",
@@ -555,25 +564,25 @@ QList<FailureCase> failureCases()
              kOrders,
              [](KPNolvaApi& a) { return a.requestOrders(); },
              false,
-             {{"orders", QJsonArray()}}},
+             {{"orders", QJsonArray()}, {"error", serverError}}},
             {"warehouses",
              "GET",
              kWarehouses,
              [](KPNolvaApi& a) { return a.requestWarehouses(); },
              false,
-             {{"warehouses", QJsonArray()}}},
+             {{"warehouses", QJsonArray()}, {"error", serverError}}},
             {"categories",
              "GET",
              "/nolva/v1/nomenclature-categories",
              [](KPNolvaApi& a) { return a.requestWareHousesCategories(); },
              false,
-             {{"categories", QJsonArray()}}},
+             {{"categories", QJsonArray()}, {"error", serverError}}},
             {"shifts",
              "GET",
              "/nolva/v1/shifts",
              [](KPNolvaApi& a) { return a.requestShifts(true); },
              false,
-             {{"shifts", QJsonArray()}}},
+             {{"shifts", QJsonArray()}, {"error", serverError}}},
     };
 }
 
@@ -931,6 +940,9 @@ void TestKPNolvaApi::pointsWithShiftsAndHalvesFailingApart()
     QVERIFY(finishes(withoutPoints));
     QCOMPARE(withoutPoints.result().value("points").toArray(), QJsonArray());
     QCOMPARE(withoutPoints.result().value("shifts").toArray().size(), shifts.size());
+    QCOMPARE(withoutPoints.result().value("error").toString(),
+             NetworkException(QNetworkReply::InternalServerError).message());
+    QVERIFY(!points.result().contains("error"));
 }
 
 void TestKPNolvaApi::configurationAnswers()

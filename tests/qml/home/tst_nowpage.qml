@@ -1,0 +1,321 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+
+// The home page over the one AppEnv: what its filter buttons, tiles and rows show for each
+// selection, and what its taps ask of the window.
+TestCase {
+    id: _case
+
+    name: "NowPage"
+    width: 375
+    height: 812
+    when: windowShown
+    visible: true
+
+    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd"]
+    readonly property var figureKeys: ["revenue", "lastRevenue", "avgReceipt", "lastAvgReceipt", "profit", "lastProfit", "foodCost", "lastFoodCost", "receipts", "lastReceipts", "openOrders", "awaitingProfit", "tableBusy", "tableAll", "guests", "lastGuests", "replenishmentPointsSum", "lastReplenishmentPointsSum", "expensePointsSum", "lastExpensePointsSum", "discountSum", "lastDiscountSum"]
+    property var savedEnv: ({})
+
+    Component {
+        id: _page
+
+        NowPage {
+            width: _case.width
+            height: _case.height
+        }
+    }
+
+    Component {
+        id: _spy
+
+        SignalSpy {}
+    }
+
+    function init() {
+        const saved = {}
+        for (const key of envKeys)
+            saved[key] = AppCore.env[key]
+        savedEnv = saved
+    }
+
+    function cleanup() {
+        for (const key of envKeys)
+            AppCore.env[key] = savedEnv[key]
+        for (const key of figureKeys) {
+            AppCore.env.business[key] = 0
+            AppCore.env.point[key] = 0
+        }
+    }
+
+    function spyOn(target, signalName) {
+        return createTemporaryObject(_spy, _case, { target: target, signalName: signalName })
+    }
+
+    function makePage() {
+        const page = createTemporaryObject(_page, _case)
+        waitForRendering(page)
+        return page
+    }
+
+    function row(page, index) {
+        return findChild(page, "figureRow" + index)
+    }
+
+    function valueOf(item) {
+        return findChild(item, "value").text
+    }
+
+    function buttonValue(button) {
+        return button.children[0].children[1].text
+    }
+
+    function iconOf(button) {
+        return button.children[1]
+    }
+
+    function chipsOf(selector) {
+        const found = []
+        for (let i = 0; i < selector.children.length; ++i) {
+            if (selector.children[i].hasOwnProperty("isSelected"))
+                found.push(selector.children[i])
+        }
+        return found
+    }
+
+    function test_beforeTheFirstRefresh() {
+        const page = makePage()
+        const points = findChild(page, "pointsButton")
+        const period = findChild(page, "periodButton")
+        verify(points.isDefaultValueSelected)
+        compare(buttonValue(points), "Все")
+        verify(period.isDefaultValueSelected)
+        compare(buttonValue(period), "Сегодня")
+        const selector = findChild(page, "comparisonSelector")
+        verify(selector.visible)
+        compare(selector.height, 34)
+        compare(chipsOf(selector).filter(chip => chip.isSelected).length, 0)
+        for (const name of ["revenueTile", "avgReceiptTile", "profitTile", "foodCostTile"])
+            compare(valueOf(findChild(page, name)), "0,00")
+        const texts = []
+        for (let i = 0; i < 8; ++i) {
+            compare(row(page, i).height, 44)
+            compare(row(page, i).isComparisonVisible, false)
+            texts.push(row(page, i).text)
+        }
+        compare(texts, ["Заказов", "Открыто заказов", "Ожидается продаж", "Занято столов", "Посетителей", "Начислено бонусов", "Оплачено бонусами", "Сумма скидок"])
+        compare(valueOf(row(page, 3)), "0 из 0")
+        compare(valueOf(row(page, 2)), "0,00")
+    }
+
+    function test_layout() {
+        const page = makePage()
+        const points = findChild(page, "pointsButton")
+        const period = findChild(page, "periodButton")
+        const selector = findChild(page, "comparisonSelector")
+        const view = findChild(page, "figureView")
+        compare(points.mapToItem(page, 0, 0).x, 8)
+        compare(points.height, 34)
+        compare(period.x + period.width, 375 - 16)
+        compare(points.width, period.width)
+        compare(selector.mapToItem(page, 0, 0).y, 36 + 12)
+        compare(selector.width, 375 - 16)
+        compare(view.mapToItem(page, 0, 0).y, 36 + 12 + 34 + 12)
+        compare(view.y + view.height, 812 - 6)
+        const tile = findChild(page, "revenueTile")
+        compare(tile.width, (359 - 5) / 2)
+        compare(findChild(page, "foodCostTile").x, tile.width + 5)
+        compare(row(page, 0).width, 359)
+    }
+
+    function test_figuresFollowTheSelection_data() {
+        return [
+            { tag: "whole business", entity: "business", revenue: "1 234,56", guests: "12" },
+            { tag: "chosen points", entity: "point", revenue: "0,05", guests: "3" }
+        ]
+    }
+
+    function test_figuresFollowTheSelection(data) {
+        AppCore.env.business.revenue = 123456
+        AppCore.env.business.guests = 12
+        AppCore.env.point.revenue = 5
+        AppCore.env.point.guests = 3
+        AppCore.env.selectEntity = data.entity
+        const page = makePage()
+        compare(page.isBusinessSelect, data.entity === "business")
+        compare(valueOf(findChild(page, "revenueTile")), data.revenue)
+        compare(valueOf(row(page, 4)), data.guests)
+    }
+
+    function test_readyTexts() {
+        AppCore.env.business.tableBusy = 5
+        AppCore.env.business.tableAll = 12
+        AppCore.env.business.openOrders = 7
+        AppCore.env.business.foodCost = 3250
+        AppCore.env.business.discountSum = 6000000000
+        const page = makePage()
+        compare(valueOf(row(page, 3)), "5 из 12")
+        compare(valueOf(row(page, 1)), "7")
+        compare(valueOf(row(page, 7)), "60 000 000,00")
+        compare(valueOf(findChild(page, "foodCostTile")), "32,50")
+        compare(findChild(page, "foodCostTile").currency, "%")
+    }
+
+    function test_pointsButton_data() {
+        return [
+            { tag: "whole business hides a stale name", entity: "business", name: "Кафе на Ленина", shown: "Все", isDefault: true },
+            { tag: "one point", entity: "point", name: "Кафе на Ленина", shown: "Кафе на Ленина", isDefault: false },
+            { tag: "several points", entity: "point", name: "Точек: 3", shown: "Точек: 3", isDefault: false }
+        ]
+    }
+
+    function test_pointsButton(data) {
+        AppCore.env.selectEntity = data.entity
+        AppCore.env.selectedPointsName = data.name
+        const page = makePage()
+        const button = findChild(page, "pointsButton")
+        const select = spyOn(page, "selectPointsClicked")
+        const reset = spyOn(page, "selectAllBusinessClicked")
+        compare(buttonValue(button), data.shown)
+        compare(button.isDefaultValueSelected, data.isDefault)
+        mouseClick(iconOf(button))
+        compare(reset.count, data.isDefault ? 0 : 1)
+        compare(select.count, data.isDefault ? 1 : 0)
+        mouseClick(button, 20, button.height / 2)
+        compare(select.count, data.isDefault ? 2 : 1)
+        compare(reset.count, data.isDefault ? 0 : 1)
+    }
+
+    function test_periodButton_data() {
+        return [
+            { tag: "today", usePeriod: true, period: "Сегодня", shift: "", shown: "Сегодня", isDefault: true },
+            { tag: "empty name", usePeriod: true, period: "", shift: "", shown: "Сегодня", isDefault: true },
+            { tag: "seven days", usePeriod: true, period: "7 дней", shift: "", shown: "7 дней", isDefault: false },
+            { tag: "one shift", usePeriod: false, period: "Сегодня", shift: "Смена №12", shown: "Смена №12", isDefault: false },
+            { tag: "several shifts", usePeriod: false, period: "Сегодня", shift: "3 смены", shown: "3 смены", isDefault: false }
+        ]
+    }
+
+    function test_periodButton(data) {
+        AppCore.env.isUsePeriodFilter = data.usePeriod
+        AppCore.env.selectedPeriodName = data.period
+        AppCore.env.selectedShiftName = data.shift
+        const page = makePage()
+        const button = findChild(page, "periodButton")
+        const select = spyOn(page, "selectPeriodClicked")
+        const reset = spyOn(page, "preperedPeriodClicked")
+        compare(buttonValue(button), data.shown)
+        compare(button.isDefaultValueSelected, data.isDefault)
+        const before = new Date()
+        mouseClick(iconOf(button))
+        const after = new Date()
+        compare(select.count, data.isDefault ? 1 : 0)
+        compare(reset.count, data.isDefault ? 0 : 1)
+        if (!data.isDefault) {
+            const [start, end, name] = reset.signalArguments[0]
+            compare(name, "Сегодня")
+            const day = new Date(after.getFullYear(), after.getMonth(), after.getDate())
+            verify(start.getTime() === day.getTime() || start.getTime() === new Date(before.getFullYear(), before.getMonth(), before.getDate()).getTime())
+            compare([start.getHours(), start.getMinutes(), start.getSeconds(), start.getMilliseconds()], [0, 0, 0, 0])
+            compare([end.getHours(), end.getMinutes(), end.getSeconds(), end.getMilliseconds()], [23, 59, 59, 999])
+            compare(end.getDate(), start.getDate())
+            compare(end.getMonth(), start.getMonth())
+        }
+    }
+
+    // Shifts chosen: no comparison selector, the figures move up by its height and spacing.
+    function test_shiftsHideTheSelector() {
+        const page = makePage()
+        const view = findChild(page, "figureView")
+        const top = view.mapToItem(page, 0, 0).y
+        AppCore.env.isUsePeriodFilter = false
+        const selector = findChild(page, "comparisonSelector")
+        compare(selector.visible, false)
+        compare(selector.height, 0)
+        tryVerify(() => view.mapToItem(page, 0, 0).y === top - 46)
+        for (let i = 0; i < 8; ++i)
+            tryCompare(row(page, i), "height", 44)
+    }
+
+    function test_comparisonOn() {
+        AppCore.env.business.receipts = 9
+        AppCore.env.business.lastReceipts = 8
+        AppCore.env.business.revenue = 150
+        AppCore.env.business.lastRevenue = 200
+        AppCore.env.previousPeriodStart = new Date(2024, 11, 1)
+        AppCore.env.previousPeriodEnd = new Date(2024, 11, 7, 23, 59, 59, 999)
+        AppCore.env.comparisonPeriodName = "Неделя"
+        const page = makePage()
+        AppCore.env.showPreviousPeriodAmounts = true
+        const hidden = [1, 2, 3]
+        for (let i = 0; i < 8; ++i) {
+            tryCompare(row(page, i), "height", hidden.includes(i) ? 0 : 64, 1000)
+            compare(row(page, i).visible, !hidden.includes(i))
+        }
+        compare(row(page, 0).percent, 13)
+        compare(row(page, 0).previousPeriodLabel, "1 дек. – 7 дек.")
+        compare(page.cardsPeriodLabel, "1 декабря – 7 декабря")
+        const tile = findChild(page, "revenueTile")
+        compare(tile.percents, -25)
+        verify(tile.isComparsionVisible)
+        const selector = findChild(page, "comparisonSelector")
+        compare(chipsOf(selector).map(chip => chip.isSelected), [false, true, false, false])
+
+        AppCore.env.showPreviousPeriodAmounts = false
+        for (let i = 0; i < 8; ++i)
+            tryCompare(row(page, i), "height", 44, 1000)
+        compare(chipsOf(selector).filter(chip => chip.isSelected).length, 0)
+    }
+
+    function test_percentOf_data() {
+        return [
+            { tag: "from nothing", current: 150, previous: 0, percent: 100 },
+            { tag: "both nothing", current: 0, previous: 0, percent: 0 },
+            { tag: "a quarter down", current: 150, previous: 200, percent: -25 },
+            { tag: "a third up", current: 4, previous: 3, percent: 33 },
+            { tag: "after a loss", current: 1000, previous: -500, percent: 100 },
+            { tag: "food cost", current: 3250, previous: 3000, percent: 8 }
+        ]
+    }
+
+    function test_percentOf(data) {
+        const page = makePage()
+        compare(page.percentOf(data.current, data.previous), data.percent)
+    }
+
+    function test_scrollsOnlyWhenTaller_data() {
+        return [
+            { tag: "short page", height: 400, scrolls: true },
+            { tag: "tall page", height: 4000, scrolls: false }
+        ]
+    }
+
+    function test_scrollsOnlyWhenTaller(data) {
+        const page = createTemporaryObject(_page, _case)
+        page.height = data.height
+        waitForRendering(page)
+        const view = findChild(page, "figureView")
+        tryVerify(() => view.height > 0 && view.contentHeight > 0)
+        compare(view.interactive, data.scrolls, "content " + view.contentHeight + ", view " + view.height)
+    }
+
+    // Every full refresh ends with updateFinished, also a failed one: the indicator stops.
+    function test_updateFinishedStopsTheIndicator() {
+        const page = makePage()
+        const indicator = findChild(page, "refreshIndicator")
+        indicator.updateRunnig = true
+        AppCore.updateFinished()
+        tryCompare(indicator, "updateRunnig", false, 1000)
+    }
+
+    function test_cardsWaitForTheirViews() {
+        const page = makePage()
+        for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
+            const card = findChild(page, name)
+            verify(card !== null)
+            if (card.content.length === 0)
+                compare(card.visible, false)
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#include "appcorefixture.h"
+
+#include <QGuiApplication>
+
+using namespace AppCoreTest;
+
+// A summary refresh whose orders or points cannot be read says so in AppEnv, so the home
+// cards can tell "could not load" from "nothing sold"; the next refresh clears it.
+class TestSummaryFailures : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startFake(); }
+    void init() { createCore(); }
+    void cleanup() { destroyCore(); }
+    void failures_data();
+    void failures();
+    void nothingFailedAfterSignIn();
+
+private:
+    void refreshSummary()
+    {
+        const QDateTime start(QDate(2000, 1, 1), QTime(0, 0));
+        const QDateTime end(QDate(2100, 1, 1), QTime(23, 59, 59, 999));
+        m_core->selectedPeriod(start, end, QStringLiteral("Весь период"));
+        QVERIFY(m_env->isLoadingSummary);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingRevenueByStaff, 20000);
+    }
+};
+
+void TestSummaryFailures::failures_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("ordersFailed");
+    QTest::addColumn<bool>("pointsFailed");
+    QTest::newRow("orders") << QStringLiteral("/orders") << true << false;
+    QTest::newRow("points") << QStringLiteral("/points") << false << true;
+}
+
+void TestSummaryFailures::failures()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, ordersFailed);
+    QFETCH(bool, pointsFailed);
+    signIn("cafe", "owner@cafe.test", "secret");
+
+    m_fake.failPage(kNolva + path, 1);
+    refreshSummary();
+    QCOMPARE(m_env->summaryOrdersFailed, ordersFailed);
+    QCOMPARE(m_env->summaryPointsFailed, pointsFailed);
+    if (ordersFailed)
+        QVERIFY(m_env->revenueByWaiters.isEmpty());
+
+    m_fake.clearPageFaults();
+    refreshSummary();
+    QVERIFY(!m_env->summaryOrdersFailed);
+    QVERIFY(!m_env->summaryPointsFailed);
+    QVERIFY(!m_env->revenueByWaiters.isEmpty());
+}
+
+void TestSummaryFailures::nothingFailedAfterSignIn()
+{
+    QVERIFY(!m_env->summaryOrdersFailed);
+    QVERIFY(!m_env->summaryPointsFailed);
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(!m_env->summaryOrdersFailed);
+    QVERIFY(!m_env->summaryPointsFailed);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestSummaryFailures test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_summaryfailures.moc"
