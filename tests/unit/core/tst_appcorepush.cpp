@@ -41,14 +41,20 @@ class TestAppCorePush : public AppCoreFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
-    void init()
+    // One signed-in core for the whole run: each test sets up the selection it needs.
+    void initTestCase()
     {
+        startFake();
         createCore();
         signIn("cafe", "owner@cafe.test", "secret");
+    }
+    void init()
+    {
+        QVERIFY(TestEnvironment::waitForPoolIdle());
         m_fake.clearRequests();
     }
-    void cleanup() { destroyCore(); }
+    void cleanup() { m_fake.clearFaults(); }
+    void cleanupTestCase() { destroyCore(); }
 
     void findOrderForPush_data();
     void findOrderForPush();
@@ -175,11 +181,13 @@ void TestAppCorePush::shiftRouteRefreshesForAShiftNotLoadedYet()
 
 void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
 {
+    m_core->selectedPeriod(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                           QDateTime(QDate(2100, 1, 1), QTime(0, 0)), "Всё время");
     const QString pointUuid = m_env->pointModel->firstPoint()->uuid;
     m_env->pointModel->setPointSelected(pointUuid, true);
     m_core->selectedPoints();
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    TestEnvironment::waitForPoolIdle();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     m_fake.clearRequests();
 
     QCOMPARE(routeToShift(QStringLiteral("no-such-shift")), QStringLiteral("Смена не найдена"));
@@ -187,6 +195,7 @@ void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
     QCOMPARE(m_env->selectEntity, QStringLiteral("point"));
     QCOMPARE(m_env->selectedPointUuids, QList<QString>{pointUuid});
     QVERIFY(m_env->isUsePeriodFilter);
+    QCOMPARE(m_env->selectedPeriodName, QStringLiteral("Всё время"));
     QVERIFY(m_env->selectedShiftUuids.isEmpty());
 }
 

@@ -122,14 +122,21 @@ class TestAppCoreSummary : public AppCoreFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
-    void init()
+    // One signed-in core for the whole run; each test starts from the whole business.
+    void initTestCase()
     {
+        startFake();
         createCore();
         signIn("cafe", "owner@cafe.test", "secret");
-        QVERIFY(TestEnvironment::waitForPoolIdle());
     }
-    void cleanup() { destroyCore(); }
+    void init()
+    {
+        resetSelection();
+        QVERIFY(TestEnvironment::waitForPoolIdle());
+        m_fake.clearRequests();
+    }
+    void cleanup() { m_fake.clearFaults(); }
+    void cleanupTestCase() { destroyCore(); }
 
     void dashboardFiguresMatchTheOrders();
     void olderSummaryAnswersAreDropped();
@@ -137,6 +144,24 @@ private slots:
     void selectionSlotRequests();
 
 private:
+    // The whole business over the fixture's wide period, nothing marked, no chips.
+    void resetSelection()
+    {
+        m_core->selectedFiltersModel()->clearAll();
+        m_env->selectEntity = QStringLiteral("business");
+        m_env->selectedPointUuids.clear();
+        m_env->pointModel->resetSelectedPoints();
+        m_env->isUsePeriodFilter = true;
+        m_env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        m_env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+        m_env->selectedShiftUuids.clear();
+        m_env->shiftModel->clearSelectedShifts();
+        m_env->showPreviousPeriodAmounts = false;
+        m_env->selectedPaymentStatusKeys.clear();
+        m_env->paymentStatusFilterModel->resetSelectedFilters();
+        m_env->selectedSourceTypeKeys.clear();
+        m_env->sourceTypeFilterModel->resetSelectedFilters();
+    }
     void settle()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
@@ -175,6 +200,8 @@ void TestAppCoreSummary::dashboardFiguresMatchTheOrders()
 
 void TestAppCoreSummary::olderSummaryAnswersAreDropped()
 {
+    m_core->updatePageService.updateSummaryPage();
+    settle();
     const qint64 wideRevenue = m_env->business->revenue;
     const QJsonArray wideHours = m_env->revenueByHours;
     const QJsonArray wideDishes = m_env->topDishes;
