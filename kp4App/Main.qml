@@ -26,7 +26,7 @@ ApplicationWindow {
     }
 
     function applyPeriod(start, end, periodName) {
-        AppCore.selectedPeriod(dayStart(start), dayEnd(end), periodName) // qmllint disable
+        AppCore.selectedPeriod(dayStart(start), dayEnd(end), periodName)
     }
 
     function customPeriodName(start, end) {
@@ -225,7 +225,7 @@ ApplicationWindow {
         function onStateChanged() {
             if (Application.state !== Qt.ApplicationActive)
                 return
-            AppCore.aiChat.resumeIfNeeded() // qmllint disable
+            AppCore.aiChat.resumeIfNeeded()
             _app.processPendingPushIfNeeded()
         }
     }
@@ -264,9 +264,9 @@ ApplicationWindow {
             if (periodName === qsTr("Сегодня"))
                 _ordersFiltersPage.resetPeriod()
         }
-        onResetOrderSourceTypesClicked: AppCore.resetOrderSourceTypes() // qmllint disable
-        onResetOrderStatusesClicked: AppCore.resetOrderStatuses() // qmllint disable
-        onSelectAllBusinessClicked: AppCore.selectedBusiness() // qmllint disable
+        onResetOrderSourceTypesClicked: AppCore.resetOrderSourceTypes()
+        onResetOrderStatusesClicked: AppCore.resetOrderStatuses()
+        onSelectAllBusinessClicked: AppCore.selectedBusiness()
         onSelectOrderSourceTypesClicked: _orderTypeDrawer.open()
         onSelectOrderStatusesClicked: _orderStatusDrawer.open()
         onSelectPeriodClicked: _periodDrawer.open()
@@ -292,7 +292,7 @@ ApplicationWindow {
         visible: false
         onBackClicked: _stackView.pop()
         onReportClicked: reportId => {
-            AppCore.aiChat.openReport(reportId) // qmllint disable
+            AppCore.aiChat.openReport(reportId)
             _stackView.push(_aiReportPage)
         }
     }
@@ -303,11 +303,11 @@ ApplicationWindow {
         visible: false
         onBackClicked: {
             _stackView.pop()
-            AppCore.aiChat.closeReport() // qmllint disable
+            AppCore.aiChat.closeReport()
         }
         onDiscussClicked: {
             _stackView.pop(_mainPage)
-            AppCore.aiChat.discussOpenedReport() // qmllint disable
+            AppCore.aiChat.discussOpenedReport()
         }
     }
 
@@ -317,7 +317,7 @@ ApplicationWindow {
         visible: false
         onCloseClicked: _stackView.pop()
         onPreperedPeriodClicked: (start, end, periodName) => _app.applyPeriod(start, end, periodName)
-        onSelectAllBusinessClicked: AppCore.selectedBusiness() // qmllint disable
+        onSelectAllBusinessClicked: AppCore.selectedBusiness()
         onSelectPeriodClicked: _periodDrawer.open()
         onSelectPointsClicked: _businessDrawer.open()
     }
@@ -425,7 +425,7 @@ ApplicationWindow {
         pointModel: AppCore.env.filteredPointsModel
         selectedPointsCount: AppCore.env.pointModel.selectedCount
         onAcceptPointsClicked: {
-            AppCore.selectedPoints() // qmllint disable
+            AppCore.selectedPoints()
             close()
         }
         onClearSelectedPointsClicked: AppCore.env.pointModel.resetSelectedPoints()
@@ -437,10 +437,10 @@ ApplicationWindow {
         width: _app.width
         filterModel: AppCore.env.paymentStatusFilterModel
         onAcceptStatusesClicked: {
-            AppCore.selectedOrderStatuses() // qmllint disable
+            AppCore.selectedOrderStatuses()
             close()
         }
-        onClearSelectedStatusesClicked: AppCore.resetOrderStatuses() // qmllint disable
+        onClearSelectedStatusesClicked: AppCore.resetOrderStatuses()
     }
 
     OrderTypeDrawer {
@@ -449,21 +449,21 @@ ApplicationWindow {
         width: _app.width
         filterModel: AppCore.env.sourceTypeFilterModel
         onAcceptTypesClicked: {
-            AppCore.selectedOrderSourceTypes() // qmllint disable
+            AppCore.selectedOrderSourceTypes()
             close()
         }
-        onClearSelectedTypesClicked: AppCore.resetOrderSourceTypes() // qmllint disable
+        onClearSelectedTypesClicked: AppCore.resetOrderSourceTypes()
     }
 
     AiConversationsDrawer {
         id: _aiConversationsDrawer
 
         width: _app.width
-        conversationsModel: AppCore.aiChat.conversations // qmllint disable
-        currentConversationId: AppCore.aiChat.currentConversationId ?? "" // qmllint disable
-        onConversationClicked: conversationId => AppCore.aiChat.switchConversation(conversationId) // qmllint disable
-        onDeleteClicked: conversationId => AppCore.aiChat.removeConversation(conversationId) // qmllint disable
-        onNewConversationClicked: AppCore.aiChat.newConversation() // qmllint disable
+        conversationsModel: AppCore.aiChat.conversations
+        currentConversationId: AppCore.aiChat.currentConversationId ?? ""
+        onConversationClicked: conversationId => AppCore.aiChat.switchConversation(conversationId)
+        onDeleteClicked: conversationId => AppCore.aiChat.removeConversation(conversationId)
+        onNewConversationClicked: AppCore.aiChat.newConversation()
     }
 
     PeriodDrawer {
@@ -482,7 +482,7 @@ ApplicationWindow {
             _stackView.push(_datePickerPage)
         }
         onShiftsSelectedClicked: {
-            AppCore.selectedShifts() // qmllint disable
+            AppCore.selectedShifts()
             close()
         }
     }

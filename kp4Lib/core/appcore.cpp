@@ -21,6 +21,7 @@
 #include "shiftmodel.h"
 #include "sourcetypefiltermodel.h"
 #include "transactionmodel.h"
+#include "urlopener.h"
 #include "usermodel.h"
 #include "warehousemodel.h"
 #include "writeoffmodel.h"
@@ -395,6 +396,11 @@ void AppCore::removeAccount(const QJSValue& callback)
     const QJsonObject next = accounts.at(qMin(removed, int(accounts.size()) - 1)).toObject();
     auth(accountText(next, "domain"), accountText(next, "username"), accountText(next, "password"),
          callback);
+}
+
+bool AppCore::openSupportLink(const QUrl& url)
+{
+    return UrlOpener::openSupportLink(url);
 }
 
 // Notification routes and the server's notification switches.

@@ -9,6 +9,7 @@
 #include <QFuture>
 #include <QJSValue>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -69,6 +70,8 @@ public slots:
     void logout();
     void logoutWithPushCleanup(const QJSValue& callback);
     void removeAccount(const QJSValue& callback);
+    // The support telephone ("tel:+digits") and site (https) of the sign-in page.
+    bool openSupportLink(const QUrl& url);
 
     // Notification routes and the server's notification switches.
     QVariantMap findOrderForPush(const QString& orderUuid, int orderId);

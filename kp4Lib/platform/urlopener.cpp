@@ -3,6 +3,7 @@
 #include "platformlog.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 namespace {
 
@@ -10,6 +11,12 @@ UrlOpener::Handler& handler()
 {
     static UrlOpener::Handler current;
     return current;
+}
+
+bool launch(const QUrl& url)
+{
+    const UrlOpener::Handler& current = handler();
+    return current ? current(url) : QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -27,8 +34,25 @@ bool UrlOpener::openWebLink(const QUrl& url)
         qCWarning(lcPlatform) << Q_FUNC_INFO << "refused a link that is not http or https";
         return false;
     }
-    const Handler& current = handler();
-    return current ? current(url) : QDesktopServices::openUrl(url);
+    return launch(url);
+}
+
+bool UrlOpener::isSupportLink(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("tel")) {
+        static const QRegularExpression number(QStringLiteral("^\\+[0-9]{1,15}$"));
+        return url.host().isEmpty() && number.match(url.path()).hasMatch();
+    }
+    return url.scheme() == QLatin1String("https") && isWebLink(url);
+}
+
+bool UrlOpener::openSupportLink(const QUrl& url)
+{
+    if (!isSupportLink(url)) {
+        qCWarning(lcPlatform) << Q_FUNC_INFO << "refused a link that is not a support link";
+        return false;
+    }
+    return launch(url);
 }
 
 void UrlOpener::setHandler(Handler newHandler)

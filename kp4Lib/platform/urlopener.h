@@ -18,6 +18,12 @@ public:
     static bool openWebLink(const QUrl& url);
     static bool isWebLink(const QUrl& url);
 
+    // The interface's own support links: "tel:" with a "+" and digits only, or an https page.
+    // Anything else (another scheme, a telephone text with letters, codes or separators that a
+    // dialler might act on) is refused.
+    static bool openSupportLink(const QUrl& url);
+    static bool isSupportLink(const QUrl& url);
+
     // Replaces the desktop handler (tests record instead of launching a browser); an empty
     // handler restores the desktop's.
     static void setHandler(Handler handler);

@@ -1,5 +1,8 @@
 #include "appcore.h"
+#include "appmetricapushbridge.h"
 #include "appstartup.h"
+#include "qmlopenedlinks.h"
+#include "qmlownerapi.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -10,7 +13,8 @@
 Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
 
-// Hands the QML tests the same modules and the same native singleton the application uses.
+// Hands the QML tests the same modules and the same native singleton the application uses,
+// its clients pointed at the fake owner API and links recorded instead of launched.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -18,9 +22,17 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
+        // A notification opened before the program started, as a suite may ask for.
+        const QString openedLink = qEnvironmentVariable("KP4_QML_OPENED_LINK");
+        if (!openedLink.isEmpty())
+            AppMetricaPushBridge::instance()->handlePushOpenedPayload(openedLink);
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
+        QmlOwnerApi::install(*AppCore::instance);
+        QmlOpenedLinks::install();
     }
+
+    void cleanupTestCase() { QmlOwnerApi::settle(); }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {

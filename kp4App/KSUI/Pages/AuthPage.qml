@@ -48,16 +48,16 @@ Rectangle {
         }
         if (errors.length > 0)
             return
-        // The password goes exactly as typed: blanks may belong to it.
-        _startAuth(_domainInput.text.trim(), _loginInput.text.trim(), _passwordInput.text, true)
-        // auth has stored the trimmed values; the fields show them and follow the account again.
-        _domainInput.text = Qt.binding(() => AppCore.env.domain)
-        _loginInput.text = Qt.binding(() => AppCore.env.username)
+        // The fields show what is sent; the password goes exactly as typed, since blanks may
+        // belong to it.
+        _domainInput.text = _domainInput.text.trim()
+        _loginInput.text = _loginInput.text.trim()
+        _startAuth(_domainInput.text, _loginInput.text, _passwordInput.text, true)
     }
 
     function _startAuth(domain, username, password, typed) {
         _loadingDialog.open()
-        AppCore.auth(domain, username, password, error => _finishAuth(error, typed)) // qmllint disable
+        AppCore.auth(domain, username, password, error => _finishAuth(error, typed))
     }
 
     function _finishAuth(error, typed) {
@@ -71,6 +71,9 @@ Rectangle {
             _root.additionalDomen = false
             _root.changeDomen()
         } else {
+            // The account is stored now: the fields follow it again, so a sign-out empties them.
+            _domainInput.text = Qt.binding(() => AppCore.env.domain)
+            _loginInput.text = Qt.binding(() => AppCore.env.username)
             _root.signed()
         }
     }
@@ -102,13 +105,13 @@ Rectangle {
         }
     }
 
+    // The platform opener refuses anything but "tel:+digits" and https pages.
     function _openPhone() {
-        Qt.openUrlExternally("tel:+" + _supportPhoneDigits.replace(/[^0-9]/g, ""))
+        AppCore.openSupportLink("tel:+" + _supportPhoneDigits)
     }
 
     function _openSite() {
-        if (_supportSiteAddress.startsWith("https://"))
-            Qt.openUrlExternally(_supportSiteAddress)
+        AppCore.openSupportLink(_supportSiteAddress)
     }
 
     on_StoredPasswordChanged: _showStoredPassword()

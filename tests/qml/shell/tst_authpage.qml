@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import kp4App
 import kp4Lib
+import kp4Test
 
 TestCase {
     id: _case
@@ -215,5 +216,13 @@ TestCase {
         verify(findText(page, page.supportPhone) !== null)
         verify(findText(page, page.supportUrl) !== null)
         verify(findText(page, "Версия приложения " + AppCore.env.versionName + "-" + AppCore.env.versionCode) !== null)
+    }
+
+    function test_footerLinksGoThroughThePlatformOpener() {
+        const page = createTemporaryObject(_page, _case)
+        OpenedLinks.clear()
+        mouseClick(findText(page, page.supportPhone))
+        mouseClick(findText(page, page.supportUrl))
+        compare(OpenedLinks.all(), ["tel:+78005553535", "https://korvelpos.ru"])
     }
 }

@@ -1,0 +1,119 @@
+#include "qmlownerapi.h"
+
+#include "appcore.h"
+#include "plainhttp.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QtCore/qtestsupport_core.h>
+
+namespace {
+
+QmlOwnerApi* g_instance = nullptr;
+constexpr int kQuietMs = 300;
+constexpr int kQuietLimitMs = 60000;
+
+// The tests' business with two more tenants, and one whose password begins and ends with
+// blanks, so a test can tell a password sent as typed from a trimmed one.
+FakeOwnerData testData()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.accounts.append(
+            {QStringLiteral("bar"), QStringLiteral("owner@bar.test"), QStringLiteral("barpass")});
+    data.accounts.append({QStringLiteral("spaced"), QStringLiteral("owner@spaced.test"),
+                          QStringLiteral(" two words ")});
+    return data;
+}
+
+} // namespace
+
+QmlOwnerApi::QmlOwnerApi()
+    : m_fake(testData())
+{}
+
+void QmlOwnerApi::install(AppCore& core)
+{
+    if (g_instance)
+        return;
+    g_instance = new QmlOwnerApi;
+    if (!g_instance->m_fake.listen())
+        qFatal("the fake owner API cannot listen on 127.0.0.1");
+    TestEnvironment::useProxy(g_instance->m_fake.port());
+    PlainHttp::use(core);
+    qmlRegisterSingletonType<QmlOwnerApi>("kp4Test", 1, 0, "FakeOwnerApi", &QmlOwnerApi::create);
+}
+
+QObject* QmlOwnerApi::create(QQmlEngine*, QJSEngine*)
+{
+    // One fake for every engine of the run; no engine may delete it.
+    QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
+    return g_instance;
+}
+
+int QmlOwnerApi::requestCount(const QString& path) const
+{
+    return int(m_fake.requestsTo(path).size());
+}
+
+QStringList QmlOwnerApi::requestPaths() const
+{
+    QStringList paths;
+    for (const RecordedRequest& request : m_fake.requests())
+        paths.append(request.path());
+    return paths;
+}
+
+void QmlOwnerApi::clearRequests()
+{
+    m_fake.clearRequests();
+}
+
+void QmlOwnerApi::delay(const QString& method, const QString& path, int ms)
+{
+    m_fake.setFault(method.toLatin1(), path, FakeFault::delayed(ms));
+}
+
+void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
+{
+    const QJsonObject body{{QStringLiteral("name"), QStringLiteral("Error")},
+                           {QStringLiteral("message"), QStringLiteral("Failed")},
+                           {QStringLiteral("status"), status}};
+    m_fake.setFault(method.toLatin1(), path,
+                    FakeFault::answer(status, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+}
+
+void QmlOwnerApi::clearFaults()
+{
+    m_fake.clearFaults();
+}
+
+bool QmlOwnerApi::waitForIdle()
+{
+    return g_instance->waitForQuiet();
+}
+
+bool QmlOwnerApi::waitForQuiet()
+{
+    // A refresh runs its steps one after another, each a pool task started from the last one's
+    // answer: the pool can be idle between two steps. Quiet means no new request for a while.
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype seen = -1;
+    while (seen != m_fake.requests().size()) {
+        seen = m_fake.requests().size();
+        if (!TestEnvironment::waitForPoolIdle() || timer.elapsed() > kQuietLimitMs)
+            return false;
+        QTest::qWait(kQuietMs);
+    }
+    return true;
+}
+
+void QmlOwnerApi::settle()
+{
+    if (g_instance && !g_instance->waitForQuiet())
+        qWarning("requests to the fake owner API were still in flight at the end");
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fakeownerapi.h"
+
+#include <QObject>
+
+class AppCore;
+class QQmlEngine;
+class QJSEngine;
+
+// The fake owner API as the QML tests see it: started on 127.0.0.1 before the first test, with
+// the core's clients pointed at it, and a few handles to look at what it received and to make
+// it slow or fail. Imported as the singleton `FakeOwnerApi` of module "kp4Test".
+class QmlOwnerApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts the fake and hands it to `core` and to every QML engine of the run.
+    static void install(AppCore& core);
+    // Waits until no request is in flight, so the run never ends with a pool task waiting on
+    // an answer the fake, which answers on this thread, can no longer give.
+    static void settle();
+
+    // Requests that reached `path` ("/nolva/v1/oauth/token") since the last clearRequests().
+    Q_INVOKABLE int requestCount(const QString& path) const;
+    // Paths in the order they arrived, for a failure message.
+    Q_INVOKABLE QStringList requestPaths() const;
+    Q_INVOKABLE void clearRequests();
+    // The route's own answer, `ms` late.
+    Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
+    // Answers the route with `status` and an error body as the service sends one.
+    Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
+    Q_INVOKABLE void clearFaults();
+    // Keeps the event loop running until every request in flight has been answered and no
+    // new one follows; false after a minute.
+    Q_INVOKABLE bool waitForIdle();
+
+private:
+    QmlOwnerApi();
+    static QObject* create(QQmlEngine*, QJSEngine*);
+    bool waitForQuiet();
+
+    FakeOwnerApi m_fake;
+};

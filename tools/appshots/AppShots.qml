@@ -1,0 +1,165 @@
+import QtQuick
+import kp4Lib
+import "windowparts.js" as Parts
+
+// Walks the real window through named states, in each theme, and has the shooter save a
+// picture of each. A state is { name, enter(app), ready(app) }: `enter` acts on the window,
+// `ready` (optional) is polled until it holds, then the picture is taken once the frame has
+// settled. A state with `shot: false` only moves the window on. To add a picture, add a state.
+Item {
+    id: _root
+
+    required property var window
+    required property var shooter
+    // Names of the states to save; empty saves all. The other states still run, since later
+    // states build on earlier ones.
+    property var only: []
+    property var themes: ["dark", "light"]
+    property int timeoutMs: 60000
+    property int settleMs: 700
+
+    readonly property string demoDomain: "demo"
+    readonly property string demoUser: "demo@example.net"
+    readonly property string demoPassword: "demo"
+
+    readonly property var app: ({
+        window: _root.window,
+        stack: Parts.stackOf(_root.window),
+        parts: Parts
+    })
+
+    function authPage() {
+        return Parts.findItem(app.window.contentItem, Parts.isAuthPage)
+    }
+
+    function mainPage() {
+        return Parts.findItem(app.window.contentItem, Parts.isMainPage)
+    }
+
+    function submit(domain, login, password) {
+        const page = authPage()
+        Parts.fill(page, domain, login, password)
+        Parts.signInButton(page).clicked()
+    }
+
+    function summaryLoaded() {
+        return Parts.isMainPage(app.stack.currentItem) && !AppCore.env.isLoadingSummary
+    }
+
+    function tab(key) {
+        return {
+            name: key === "home" ? "main-home" : "main-" + key,
+            enter: () => app.window.ensureMainPage(key),
+            ready: () => !AppCore.env.isLoadingSummary
+        }
+    }
+
+    readonly property var states: [
+        {
+            name: "signin",
+            enter: () => {
+                AppCore.logout()
+                app.window.openAuthPage()
+            },
+            ready: () => Parts.isAuthPage(app.stack.currentItem) && app.stack.busy === false
+        },
+        {
+            name: "signin-required",
+            enter: () => submit("", "", ""),
+            ready: () => Parts.inputs(authPage()).domain.isError
+        },
+        {
+            name: "signin-error",
+            enter: () => submit(demoDomain, demoUser, "wrong"),
+            ready: () => Parts.errorDialog(authPage()).opened
+        },
+        {
+            name: "signin-done",
+            shot: false,
+            enter: () => {
+                Parts.errorDialog(authPage()).close()
+                submit(demoDomain, demoUser, demoPassword)
+            },
+            ready: () => summaryLoaded() && !app.stack.busy
+        },
+        tab("home"),
+        tab("orders"),
+        tab("analytics"),
+        tab("services"),
+        tab("agent")
+    ]
+
+    property int _theme: 0
+    property int _state: -1
+    property double _since: 0
+
+    function start() {
+        AppCore.env.theme = themes[0]
+        _next()
+    }
+
+    function _current() {
+        return states[_state]
+    }
+
+    function _next() {
+        ++_state
+        if (_state >= states.length) {
+            _state = 0
+            ++_theme
+            if (_theme >= themes.length) {
+                shooter.finish(true)
+                return
+            }
+            AppCore.env.theme = themes[_theme]
+        }
+        const state = _current()
+        if (state.enter)
+            state.enter()
+        _since = Date.now()
+        _poll.restart()
+    }
+
+    // Numbered among the pictures only, so a file keeps its name when states that take no
+    // picture come or go.
+    function _fileName() {
+        const shots = states.slice(0, _state).filter(state => state.shot !== false).length
+        return String(shots).padStart(2, "0") + "-" + _current().name + "-" + themes[_theme]
+    }
+
+    Timer {
+        id: _poll
+
+        interval: 50
+        onTriggered: {
+            const state = _root._current()
+            if (state.ready && !state.ready()) {
+                if (Date.now() - _root._since > _root.timeoutMs) {
+                    console.warn("state", state.name, "never became ready")
+                    _root.shooter.finish(false)
+                    return
+                }
+                restart()
+                return
+            }
+            const wanted = state.shot !== false && (_root.only.length === 0 || _root.only.indexOf(state.name) >= 0)
+            if (wanted)
+                _settle.restart()
+            else
+                _root._next()
+        }
+    }
+
+    Timer {
+        id: _settle
+
+        interval: _root.settleMs
+        onTriggered: {
+            if (!_root.shooter.save(_root._fileName())) {
+                _root.shooter.finish(false)
+                return
+            }
+            _root._next()
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "appcore.h"
+#include "appstartup.h"
+#include "fakeaiservice.h"
+#include "fakeownerapi.h"
+#include "plainhttp.h"
+#include "shooter.h"
+#include "testenvironment.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
+Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
+
+namespace {
+
+QStringList splitList(const QString& text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The real window against the in-process demo services: signs in with the demo account and
+// saves a picture of every named state (AppShots.qml) in each theme, then quits. Any QML
+// warning fails the run, so a broken binding cannot hide behind a picture that looks right.
+int main(int argc, char** argv)
+{
+    // A throwaway settings folder and an in-memory credential store: nothing of a real
+    // account is read or written.
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    AppStartup::configureApplication(app);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("output"), QStringLiteral("Save the pictures into <dir>."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("state"),
+                      QStringLiteral("Save only these states (comma-separated names)."),
+                      QStringLiteral("names")});
+    parser.addOption({QStringLiteral("theme"),
+                      QStringLiteral("Only these themes (comma-separated: dark, light)."),
+                      QStringLiteral("names"), QStringLiteral("dark,light")});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("output"))) {
+        QTextStream(stderr) << "--output <dir> is required\n";
+        return 2;
+    }
+    QDir output(parser.value(QStringLiteral("output")));
+    if (!output.mkpath(QStringLiteral("."))) {
+        QTextStream(stderr) << "cannot create " << output.path() << '\n';
+        return 1;
+    }
+
+    FakeOwnerApi ownerApi(FakeOwnerData::demo());
+    FakeAiService aiService(&ownerApi);
+    aiService.addDemoData();
+    if (!ownerApi.listen()) {
+        QTextStream(stderr) << "the demo services cannot listen\n";
+        return 1;
+    }
+    TestEnvironment::useProxy(ownerApi.port());
+    AppCore::instance = new AppCore(nullptr);
+    PlainHttp::use(*AppCore::instance);
+
+    QQmlApplicationEngine engine;
+    bool warned = false;
+    QObject::connect(
+            &engine, &QQmlApplicationEngine::warnings, &app,
+            [&warned](const QList<QQmlError>& errors) { warned = warned || !errors.isEmpty(); });
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(AppStartup::mainUrl());
+    auto* window = engine.rootObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+
+    Shooter shooter(window, output);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/appshots/AppShots.qml")));
+    std::unique_ptr<QObject> driver(component.createWithInitialProperties(
+            {{QStringLiteral("window"), QVariant::fromValue<QObject*>(window)},
+             {QStringLiteral("shooter"), QVariant::fromValue<QObject*>(&shooter)},
+             {QStringLiteral("only"), splitList(parser.value(QStringLiteral("state")))},
+             {QStringLiteral("themes"), splitList(parser.value(QStringLiteral("theme")))}}));
+    if (!driver) {
+        QTextStream(stderr) << component.errorString();
+        return 1;
+    }
+    QObject::connect(&shooter, &Shooter::finished, &app,
+                     [&warned](bool ok) { QCoreApplication::exit(ok && !warned ? 0 : 1); });
+    QMetaObject::invokeMethod(driver.get(), "start");
+    return app.exec();
+}

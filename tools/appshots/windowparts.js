@@ -1,0 +1,70 @@
+.pragma library
+
+// The parts of the real window that scripted flows act on, found by what they offer: ids are
+// out of reach from outside the window. Shared by the app screenshots and the shell flow tests.
+
+function findItem(item, test) {
+    if (!item)
+        return null
+    if (test(item))
+        return item
+    const children = item.children || []
+    for (let i = 0; i < children.length; ++i) {
+        const found = findItem(children[i], test)
+        if (found)
+            return found
+    }
+    return null
+}
+
+function stackOf(window) {
+    return findItem(window.contentItem, item => item.hasOwnProperty("depth") && typeof item.push === "function")
+}
+
+function isAuthPage(item) {
+    return !!item && item.hasOwnProperty("additionalDomen")
+}
+
+function isMainPage(item) {
+    return !!item && item.hasOwnProperty("navigationModel")
+}
+
+function inputs(page) {
+    const found = []
+    findItem(page, item => {
+        if (item.hasOwnProperty("footerText") && item.hasOwnProperty("beforeIcon"))
+            found.push(item)
+        return false
+    })
+    return { domain: found[0], login: found[1], password: found[2] }
+}
+
+function signInButton(page) {
+    return findItem(page, item => item.hasOwnProperty("type") && item.hasOwnProperty("size") && item.text === "Войти")
+}
+
+// A page's popups sit among its data, not its children.
+function popupOf(owner, test) {
+    const data = owner.data
+    for (let i = 0; i < data.length; ++i) {
+        if (test(data[i]))
+            return data[i]
+    }
+    return null
+}
+
+function loadingDialog(page) {
+    return popupOf(page, item => item.hasOwnProperty("backgroundItem"))
+}
+
+function errorDialog(owner) {
+    return popupOf(owner, item => item.hasOwnProperty("body") && item.hasOwnProperty("overlayEnabled"))
+}
+
+function fill(page, domain, login, password) {
+    const fields = inputs(page)
+    fields.domain.text = domain
+    fields.login.text = login
+    fields.password.text = password
+    return fields
+}
