@@ -58,11 +58,8 @@ void clearProxy()
 
 bool waitForPoolIdle(int timeoutMs)
 {
-    // activeThreadCount() leaves out a task that released its thread while it waits for
-    // another future (PoolWaitGuard), so it reads 0 between two pages of one list. A zero
-    // deadline makes waitForDone() a check that counts every running task, without blocking.
-    const bool idle = QTest::qWaitFor([] { return QThreadPool::globalInstance()->waitForDone(0); },
-                                      timeoutMs);
+    const bool idle = QTest::qWaitFor(
+            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, timeoutMs);
     QCoreApplication::processEvents();
     return idle;
 }

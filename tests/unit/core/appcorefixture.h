@@ -94,15 +94,25 @@ protected:
         m_fake.clearRequests();
     }
 
-    void destroyCore()
+    // Every request in flight answered and applied, and no further one started by an answer.
+    // activeThreadCount() leaves out a task parked on another future (PoolWaitGuard), so the
+    // last word is waitForDone() with a zero deadline: it counts every running task and never
+    // blocks.
+    static bool settlePool()
     {
-        // Answers still on their way would reach the deleted core, and an answer may start a
-        // further request: wait until the pool stays idle once its continuations have run.
         for (int quiet = 0; quiet < 2;) {
-            QVERIFY(TestEnvironment::waitForPoolIdle());
+            if (!TestEnvironment::waitForPoolIdle())
+                return false;
             QTest::qWait(20);
             quiet = QThreadPool::globalInstance()->waitForDone(0) ? quiet + 1 : 0;
         }
+        return true;
+    }
+
+    void destroyCore()
+    {
+        // Answers still on their way would reach the deleted core.
+        QVERIFY(settlePool());
         delete m_core;
         m_core = nullptr;
         m_env = nullptr;

@@ -95,7 +95,7 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
     CallbackRecorder recorder;
     m_core->logoutWithPushCleanup(callable ? recorder.function() : QJSValue(42));
     QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(kNolva + "/oauth/logout").isEmpty(), 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), calls, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_env->domain, domainAfter, 20000);
     QCOMPARE(QSettings().value("domain").toString(), domainAfter);

@@ -80,7 +80,7 @@ void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
     m_env->pointModel->setPointSelected(uuid, true);
     m_core->selectedPoints();
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     m_fake.clearRequests();
 
     m_fake.failPage(kNolva + "/orders", 1);
@@ -101,7 +101,7 @@ void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
     QCOMPARE(m_env->pointModel->getSelectedPointUuids(), QList<QString>{uuid});
     // The summary still runs after the failed refresh.
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     QVERIFY(m_fake.requests().size() > atFinish.size());
     QVERIFY(stepsSeen(m_fake.requests().mid(atFinish.size())).contains("/analytics/sells"));
     QCOMPARE(m_env->point->revenue, m_env->pointModel->firstPoint()->revenue);

@@ -50,7 +50,7 @@ private slots:
     }
     void init()
     {
-        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QVERIFY(settlePool());
         m_fake.clearRequests();
     }
     void cleanup() { m_fake.clearFaults(); }
@@ -82,8 +82,7 @@ private:
         m_core->selectShiftForPush(uuid, recorder.function());
         if (!QTest::qWaitFor([&] { return !recorder.calls().isEmpty(); }, 20000))
             return QStringLiteral("no callback");
-        if (!QTest::qWaitFor([&] { return !m_env->isLoadingSummary; }, 20000)
-            || !TestEnvironment::waitForPoolIdle())
+        if (!QTest::qWaitFor([&] { return !m_env->isLoadingSummary; }, 20000) || !settlePool())
             return QStringLiteral("still loading");
         return recorder.calls().size() == 1 ? recorder.calls().first()
                                             : recorder.calls().join(QLatin1Char(','));
@@ -187,7 +186,7 @@ void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
     m_env->pointModel->setPointSelected(pointUuid, true);
     m_core->selectedPoints();
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     m_fake.clearRequests();
 
     QCOMPARE(routeToShift(QStringLiteral("no-such-shift")), QStringLiteral("Смена не найдена"));

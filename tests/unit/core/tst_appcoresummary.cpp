@@ -132,7 +132,7 @@ private slots:
     void init()
     {
         resetSelection();
-        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QVERIFY(settlePool());
         m_fake.clearRequests();
     }
     void cleanup() { m_fake.clearFaults(); }
@@ -165,7 +165,7 @@ private:
     void settle()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QVERIFY(settlePool());
     }
     QStringList pathsSeen() const
     {
@@ -232,7 +232,7 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     QCOMPARE(m_env->business->revenue, wideRevenue);
 
     // Now the first run's answers land, and change nothing.
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     QCOMPARE(m_env->business->revenue, wideRevenue);
     QCOMPARE(m_env->revenueByHours, wideHours);
     QCOMPARE(m_env->topDishes, wideDishes);
@@ -349,7 +349,7 @@ void TestAppCoreSummary::selectionSlotRequests()
     };
     QVERIFY(actions.contains(slot));
     actions.value(slot)();
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(settlePool());
     settle();
 
     QStringList paths = pathsSeen();
