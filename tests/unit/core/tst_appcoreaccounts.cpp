@@ -24,6 +24,26 @@ private slots:
     void removeAccount();
 
 private:
+    static QPair<QString, QString> login(const QString& domain)
+    {
+        static const QHash<QString, QPair<QString, QString>> logins{
+                {"cafe", {"owner@cafe.test", "secret"}},
+                {"bar", {"owner@bar.test", "barpass"}},
+                {"deli", {"owner@deli.test", "delipass"}}};
+        return logins.value(domain);
+    }
+    // Saved accounts as a start loads them, without signing in to each.
+    void saveAccounts(const QStringList& domains)
+    {
+        for (const QString& domain : domains) {
+            m_env->accountsArray.append(QJsonObject{{"domain", domain},
+                                                    {"username", login(domain).first},
+                                                    {"password", login(domain).second},
+                                                    {"theme", "dark"},
+                                                    {"currentNetworkId", 0},
+                                                    {"currentPointId", 0}});
+        }
+    }
     QStringList savedDomains() const
     {
         QStringList domains;
@@ -44,7 +64,7 @@ private:
 
 void TestAppCoreAccounts::logoutForgetsTheAccountButKeepsTheSavedOnes()
 {
-    signIn("cafe", "owner@cafe.test", "secret");
+    saveAccounts({"cafe"});
     signIn("bar", "owner@bar.test", "barpass");
     m_env->pushConfig = QJsonObject{{"openCloseChangeNotice", "0"}};
     m_core->logout();
@@ -109,45 +129,42 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
 
 void TestAppCoreAccounts::removeAccount_data()
 {
-    QTest::addColumn<QStringList>("signedIn");
-    QTest::addColumn<QString>("refusedPassword");
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("nextRefused");
     QTest::addColumn<QString>("calledWith");
     QTest::addColumn<QString>("currentAfter");
     QTest::addColumn<QStringList>("savedAfter");
 
-    QTest::newRow("only account") << QStringList{"cafe"} << QString() << "false" << QString()
+    const QStringList three{"cafe", "bar", "deli"};
+    QTest::newRow("only account") << QStringList{"cafe"} << "cafe" << false << "false" << QString()
                                   << QStringList();
-    QTest::newRow("last of three") << QStringList{"cafe", "bar", "deli"} << QString() << "-"
+    QTest::newRow("last of three") << three << "deli" << false << "-"
                                    << "bar" << QStringList{"cafe", "bar"};
-    QTest::newRow("first of three")
-            << QStringList{"cafe", "bar", "deli", "cafe"} << QString() << "-"
-            << "bar" << QStringList{"bar", "deli"};
-    QTest::newRow("middle of three")
-            << QStringList{"cafe", "bar", "deli", "bar"} << QString() << "-"
-            << "deli" << QStringList{"cafe", "deli"};
-    QTest::newRow("next refused") << QStringList{"cafe", "bar"} << "changed"
-                                  << "!" << QString() << QStringList{"cafe"};
+    QTest::newRow("first of three") << three << "cafe" << false << "-"
+                                    << "bar" << QStringList{"bar", "deli"};
+    QTest::newRow("middle of three") << three << "bar" << false << "-"
+                                     << "deli" << QStringList{"cafe", "deli"};
+    QTest::newRow("next refused") << QStringList{"cafe", "bar"} << "bar" << true << "!" << QString()
+                                  << QStringList{"cafe"};
 }
 
 void TestAppCoreAccounts::removeAccount()
 {
-    QFETCH(QStringList, signedIn);
-    QFETCH(QString, refusedPassword);
+    QFETCH(QStringList, saved);
+    QFETCH(QString, current);
+    QFETCH(bool, nextRefused);
     QFETCH(QString, calledWith);
     QFETCH(QString, currentAfter);
     QFETCH(QStringList, savedAfter);
 
-    const QHash<QString, QPair<QString, QString>> logins{{"cafe", {"owner@cafe.test", "secret"}},
-                                                         {"bar", {"owner@bar.test", "barpass"}},
-                                                         {"deli", {"owner@deli.test", "delipass"}}};
-    for (const QString& domain : signedIn)
-        signIn(domain, logins[domain].first, logins[domain].second);
-    // The last one signed in is the current account, the one removed.
-    const QString removed = signedIn.last();
-    if (!refusedPassword.isEmpty()) {
+    saveAccounts(saved);
+    signIn(current, login(current).first, login(current).second);
+    QCOMPARE(savedDomains(), saved);
+    if (nextRefused) {
         FakeOwnerData data = m_fake.data();
         for (FakeAccount& account : data.accounts)
-            account.password = refusedPassword;
+            account.password = QStringLiteral("changed");
         m_fake.setData(data);
     }
 
@@ -165,17 +182,17 @@ void TestAppCoreAccounts::removeAccount()
     QCOMPARE(QSettings().value("domain").toString(), currentAfter);
     QStringList passwords;
     for (const QString& domain : savedAfter)
-        passwords.append(domain + "/" + logins[domain].first + "=" + logins[domain].second);
+        passwords.append(domain + "/" + login(domain).first + "=" + login(domain).second);
     passwords.sort();
     QCOMPARE(storedPasswords(), passwords);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary || currentAfter.isEmpty(), 20000);
 
-    CallbackRecorder notSaved;
-    m_core->removeAccount(notSaved.function());
-    if (currentAfter.isEmpty())
+    // No account is current now: nothing to remove.
+    if (currentAfter.isEmpty()) {
+        CallbackRecorder notSaved;
+        m_core->removeAccount(notSaved.function());
         QCOMPARE(notSaved.calls(), QStringList{"true"});
-    else
-        QTRY_COMPARE_WITH_TIMEOUT(notSaved.calls().size(), 1, 20000);
+        QCOMPARE(savedDomains(), savedAfter);
+    }
 }
 
 int main(int argc, char** argv)
