@@ -26,7 +26,9 @@ ApplicationWindow {
         { name: "drawer-type", title: "Шторка типа заказа", source: "TypeDrawerPage.qml" },
         { name: "home-figures", title: "Главная: плитки и строки", source: "HomeFiguresPage.qml" },
         { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
-        { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" }
+        { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" },
+        { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
+        { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name

@@ -334,6 +334,17 @@ Page {
                         objectName: "revenueByHoursCard"
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
+
+                        // The lint of Qt 6.4 knows no QJsonArray; QML gets the lists as arrays.
+                        RevenueByHoursChart {
+                            objectName: "revenueByHoursChart"
+                            width: parent.width
+                            currency: AppCore.env.currency
+                            hours: AppCore.env.revenueByHours // qmllint disable type
+                            previousHours: AppCore.env.previousRevenueByHours // qmllint disable type
+                            isComparisonVisible: _root.isComparisonShown
+                            previousPeriodLabel: _root.cardsPeriodLabel
+                        }
                     }
 
                     // Revenue by staff (homecards): RevenueByStaffView, showAllClicked ->
@@ -364,6 +375,13 @@ Page {
                         objectName: "topDishesCard"
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
+
+                        TopDishesView {
+                            objectName: "topDishesView"
+                            width: parent.width
+                            currency: AppCore.env.currency
+                            items: AppCore.env.topDishes // qmllint disable type
+                        }
                     }
                 }
             }

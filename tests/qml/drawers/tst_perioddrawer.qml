@@ -207,11 +207,13 @@ TestCase {
             { tag: "no shifts", rows: 0, height: 208 },
             { tag: "one shift", rows: 1, height: 273 },
             { tag: "three shifts", rows: 3, height: 403 },
-            { tag: "more than fit", rows: 20, height: 812 }
+            { tag: "more than fit", rows: 20, height: 812 },
+            { tag: "window lower than the empty page", rows: 0, windowHeight: 150, height: 150 }
         ]
     }
 
     function test_shiftPageHeight(data) {
+        _case.height = data.windowHeight || 812
         loadShifts(data.rows)
         compare(AppCore.env.filterShiftModel.rowCount(), data.rows)
         const drawer = openDrawer()
@@ -220,10 +222,9 @@ TestCase {
         tryCompare(drawer, "height", data.height)
         verify(!isNaN(drawer.height))
         // Back on the period page the sheet grows to the full height again.
-        mouseClick(findChild(drawer, "drawerCross"))
-        compare(drawer.opened, true)
-        compare(drawer.showShifts, false)
+        drawer.showShifts = false
         tryCompare(drawer, "height", _case.height)
+        _case.height = 812
     }
 
     function test_heightAnimates() {
@@ -355,6 +356,20 @@ TestCase {
         compare(drawer.showShifts, false)
         compare(drawer.height, _case.height)
         AppCore.env.shiftModel.clearSelectedShifts()
+    }
+
+    function test_crossOnTheShiftPageGoesBack() {
+        loadShifts(3)
+        const drawer = openShiftPage()
+        findChild(drawer, "shiftSearch").text = "парк"
+        compare(AppCore.env.filterShiftModel.rowCount(), 1)
+        mouseClick(findChild(drawer, "drawerCross"))
+        compare(drawer.showShifts, false)
+        compare(findChild(drawer, "shiftSearch").text, "")
+        compare(AppCore.env.filterShiftModel.rowCount(), 3)
+        wait(300)
+        compare(drawer.opened, true)
+        compare(drawer.height, _case.height)
     }
 
     function test_crossOnThePeriodPageCloses() {

@@ -1,0 +1,340 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import "../Shared"
+import "../UIKit"
+import "../Shared/comparison.js" as Comparison
+
+// Revenue of the selection over time: one bucket of bars per hour, day, week or month, the
+// previous period's bars beside the current ones while a comparison is shown. The buckets come
+// ready-made from the core; this only pairs, trims, scales and labels them.
+Item {
+    id: _root
+
+    property var hours: []
+    property var previousHours: []
+    property bool isComparisonVisible: false
+    property string previousPeriodLabel: ""
+    property string currency: "₽"
+
+    readonly property var visibleBuckets: buildVisibleBuckets()
+    readonly property string bucketType: {
+        const first = _records(hours)[0]
+        return first && first.bucketType ? String(first.bucketType) : "hour"
+    }
+    readonly property string title: bucketType === "day" ? qsTr("Выручка по дням") : bucketType === "week" ? qsTr("Выручка по неделям") : bucketType === "month" ? qsTr("Выручка по месяцам") : qsTr("Выручка по часам")
+    // Held as JS numbers: sums of kopecks stay exact far beyond 32 bits.
+    readonly property real totalValue: sumRevenue(hours)
+    readonly property real previousTotalValue: sumRevenue(previousHours)
+    readonly property int totalPercent: Comparison.percentOf(totalValue, previousTotalValue)
+    readonly property real maxValue: {
+        let max = 0
+        for (const bucket of visibleBuckets)
+            max = Math.max(max, bucket.currentRevenue, bucket.previousRevenue)
+        return max
+    }
+    readonly property bool hasVisibleData: maxValue > 0
+    readonly property int labelStep: calculateLabelStep(visibleBuckets.length)
+    readonly property int barSpacing: Math.floor(DpiSettings.scaling(visibleBuckets.length > 20 ? 2 : 4))
+    readonly property int barInset: Math.floor(DpiSettings.scaling(isComparisonVisible ? 1 : 3))
+    readonly property color currentBarColor: Theme.colorBrand
+    readonly property color previousBarColor: "#F2994A"
+
+    readonly property real _plotHeight: DpiSettings.scaling(180)
+    readonly property real _axisWidth: DpiSettings.scaling(28)
+    readonly property real _axisGap: DpiSettings.scaling(8)
+    readonly property real _plotWidth: Math.max(0, width - _axisWidth - _axisGap)
+    readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * barSpacing) / Math.max(1, visibleBuckets.length))
+    readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * barInset)
+    readonly property int _pairGap: Math.floor(DpiSettings.scaling(2))
+    readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _pairGap) / 2)
+
+    implicitHeight: _column.height
+    height: implicitHeight
+
+    // The bindings hand over QJsonArrays, script arrays or nothing at all.
+    function _records(items) {
+        return items && items.length !== undefined ? items : []
+    }
+
+    function _revenueOf(record) {
+        const value = record ? Number(record.revenue) : 0
+        return isFinite(value) ? value : 0
+    }
+
+    function _textOf(value) {
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    function sumRevenue(items) {
+        let sum = 0
+        for (const record of _records(items))
+            sum += _revenueOf(record)
+        return sum
+    }
+
+    // Pairs the two series by position only and, for hours, trims the empty hours at both ends.
+    function buildVisibleBuckets() {
+        const current = _records(hours)
+        const previous = isComparisonVisible ? _records(previousHours) : []
+        const count = Math.max(current.length, previous.length)
+        const paired = []
+        for (let i = 0; i < count; ++i) {
+            const now = i < current.length ? current[i] : null
+            const before = i < previous.length ? previous[i] : null
+            const nowType = now ? _textOf(now.bucketType) : ""
+            const beforeType = before ? _textOf(before.bucketType) : ""
+            const nowLabel = now ? _textOf(now.label) : ""
+            const beforeLabel = before ? _textOf(before.label) : ""
+            paired.push({
+                bucketType: nowType !== "" ? nowType : beforeType !== "" ? beforeType : "hour",
+                label: nowLabel !== "" ? nowLabel : beforeLabel,
+                currentRevenue: Math.max(0, _revenueOf(now)),
+                previousRevenue: Math.max(0, _revenueOf(before))
+            })
+        }
+        if (paired.length === 0 || paired[0].bucketType !== "hour")
+            return paired
+        const isEmpty = bucket => bucket.currentRevenue <= 0 && bucket.previousRevenue <= 0
+        let start = 0
+        let end = paired.length - 1
+        while (start < end && isEmpty(paired[start]))
+            ++start
+        while (end > start && isEmpty(paired[end]))
+            --end
+        return paired.slice(start, end + 1)
+    }
+
+    function barHeight(value) {
+        if (!(maxValue > 0) || !(value > 0))
+            return 0
+        return _plotHeight * Math.min(value, maxValue) / maxValue
+    }
+
+    function calculateLabelStep(count) {
+        return count <= 6 ? 1 : Math.ceil(count / 6)
+    }
+
+    function isLabelVisible(index) {
+        return index === 0 || index === visibleBuckets.length - 1 || index % labelStep === 0
+    }
+
+    function formatAxisLabel(value) {
+        if (!(value > 0))
+            return "0"
+        const roubles = value / Math.pow(10, Utils.fractionalCount)
+        if (roubles >= 1000)
+            return qsTr("%1к").arg(Math.round(roubles / 1000))
+        return String(Math.round(roubles))
+    }
+
+    component SmallLabel: Label {
+        textFormat: Text.PlainText
+        color: Theme.colorTextSecondary
+        font.pixelSize: DpiSettings.scaling(11)
+    }
+
+    Column {
+        id: _column
+
+        width: _root.width
+        spacing: DpiSettings.scaling(16)
+
+        Column {
+            width: parent.width
+            spacing: DpiSettings.scaling(2)
+
+            Item {
+                width: parent.width
+                height: DpiSettings.scaling(24)
+
+                Label {
+                    anchors.left: parent.left
+                    anchors.right: _total.left
+                    anchors.rightMargin: DpiSettings.scaling(8)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: _root.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.colorTextPrimary
+                    font.pixelSize: DpiSettings.scaling(16)
+                    font.weight: Font.DemiBold
+                }
+
+                Row {
+                    id: _total
+
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: DpiSettings.scaling(4)
+
+                    Label {
+                        objectName: "totalLabel"
+                        text: Utils.formatMoney(_root.totalValue)
+                        textFormat: Text.PlainText
+                        color: Theme.colorTextPrimary
+                        font.pixelSize: DpiSettings.scaling(16)
+                        font.weight: Font.DemiBold
+                    }
+
+                    Label {
+                        text: _root.currency
+                        textFormat: Text.PlainText
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.scaling(16)
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+
+            ComparisonLine {
+                objectName: "comparisonRow"
+                width: parent.width
+                visible: _root.isComparisonVisible
+                percent: _root.totalPercent
+                previousPeriodLabel: _root.previousPeriodLabel
+                previousText: Utils.formatMoney(_root.previousTotalValue)
+                currency: _root.currency
+            }
+        }
+
+        Item {
+            objectName: "plotRow"
+            width: parent.width
+            height: _root._plotHeight
+            visible: _root.hasVisibleData
+
+            Repeater {
+                model: 5
+
+                SmallLabel {
+                    required property int index
+
+                    objectName: "axisLabel" + index
+                    width: _root._axisWidth
+                    y: parent.height * index / 4 - height / 2
+                    horizontalAlignment: Text.AlignRight
+                    text: _root.formatAxisLabel(_root.maxValue * (4 - index) / 4)
+                }
+            }
+
+            Row {
+                x: _root._axisWidth + _root._axisGap
+                width: _root._plotWidth
+                height: parent.height
+                spacing: _root.barSpacing
+
+                Repeater {
+                    objectName: "buckets"
+                    model: _root.visibleBuckets
+
+                    Item {
+                        id: _bucket
+
+                        required property var modelData
+
+                        width: _root._bucketWidth
+                        height: parent.height
+
+                        Item {
+                            width: _root._groupWidth
+                            height: parent.height
+                            anchors.horizontalCenter: parent.horizontalCenter
+
+                            Rectangle {
+                                objectName: "currentBar"
+                                anchors.left: parent.left
+                                anchors.bottom: parent.bottom
+                                width: _root.isComparisonVisible ? _root._pairedBarWidth : parent.width
+                                height: _root.barHeight(_bucket.modelData.currentRevenue)
+                                radius: DpiSettings.scaling(2)
+                                color: _root.currentBarColor
+                            }
+
+                            Rectangle {
+                                objectName: "previousBar"
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                                width: _root.isComparisonVisible ? _root._pairedBarWidth : 0
+                                height: _root.barHeight(_bucket.modelData.previousRevenue)
+                                radius: DpiSettings.scaling(2)
+                                color: _root.previousBarColor
+                                visible: _root.isComparisonVisible
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Row {
+            objectName: "bucketLabels"
+            x: _root._axisWidth + _root._axisGap
+            width: _root._plotWidth
+            spacing: _root.barSpacing
+            visible: _root.hasVisibleData
+
+            Repeater {
+                model: _root.visibleBuckets
+
+                SmallLabel {
+                    required property var modelData
+                    required property int index
+
+                    width: _root._bucketWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    text: _root.isLabelVisible(index) ? modelData.label : ""
+                }
+            }
+        }
+
+        Row {
+            objectName: "legend"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: DpiSettings.scaling(16)
+            visible: _root.isComparisonVisible && _root.hasVisibleData
+
+            Repeater {
+                model: [
+                    { color: _root.currentBarColor, text: qsTr("Текущий") },
+                    { color: _root.previousBarColor, text: _root.previousPeriodLabel }
+                ]
+
+                Row {
+                    id: _entry
+
+                    required property var modelData
+
+                    spacing: DpiSettings.scaling(6)
+
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: DpiSettings.scaling(10)
+                        height: width
+                        radius: width / 2
+                        color: _entry.modelData.color
+                    }
+
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: _entry.modelData.text
+                        textFormat: Text.PlainText
+                        color: Theme.colorTextSecondary
+                        font.pixelSize: DpiSettings.scaling(12)
+                    }
+                }
+            }
+        }
+
+        Label {
+            objectName: "emptyText"
+            width: parent.width
+            visible: !_root.hasVisibleData
+            text: qsTr("Нет данных за выбранный период")
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.colorTextSecondary
+            font.pixelSize: DpiSettings.scaling(13)
+        }
+    }
+}

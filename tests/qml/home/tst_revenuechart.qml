@@ -1,0 +1,333 @@
+import QtQuick
+import QtTest
+import kp4App
+
+TestCase {
+    id: _case
+
+    name: "RevenueByHoursChart"
+    width: 375
+    height: 812
+    when: windowShown
+    visible: true
+
+    Component {
+        id: _chartComponent
+
+        RevenueByHoursChart {
+            width: 343
+        }
+    }
+
+    function pad(value) {
+        return String(value).padStart(2, "0")
+    }
+
+    // 24 hour buckets; `revenues` maps an hour to its kopecks.
+    function hourSeries(revenues) {
+        const series = []
+        for (let hour = 0; hour < 24; ++hour)
+            series.push({ bucketType: "hour", bucketKey: String(hour), label: pad(hour) + ":00", revenue: revenues[hour] || 0 })
+        return series
+    }
+
+    // `count` buckets of one kind labelled "<prefix><position>", each with `revenue` kopecks.
+    function series(type, count, revenue, prefix) {
+        const result = []
+        for (let i = 0; i < count; ++i)
+            result.push({ bucketType: type, bucketKey: String(i), label: prefix + i, revenue: revenue })
+        return result
+    }
+
+    function createChart(properties) {
+        const chart = createTemporaryObject(_chartComponent, _case, properties)
+        verify(chart)
+        return chart
+    }
+
+    function findByName(parent, name) {
+        if (parent.objectName === name)
+            return parent
+        for (let i = 0; i < parent.children.length; ++i) {
+            const found = findByName(parent.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function findAllByName(parent, name, found) {
+        if (parent.objectName === name)
+            found.push(parent)
+        for (let i = 0; i < parent.children.length; ++i)
+            findAllByName(parent.children[i], name, found)
+        return found
+    }
+
+    function bucketLabelTexts(chart) {
+        const row = findByName(chart, "bucketLabels")
+        const texts = []
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].text !== undefined)
+                texts.push(row.children[i].text)
+        }
+        return texts
+    }
+
+    function test_pairing_data() {
+        return [
+            { tag: "nothing", hours: [], previous: [], comparison: false, count: 0, first: "", last: "", hasData: false },
+            { tag: "24 empty hours keep the last", hours: hourSeries({}), previous: [], comparison: false, count: 1, first: "23:00", last: "23:00", hasData: false },
+            { tag: "10:00 and 14:00 keep the hours between", hours: hourSeries({ 10: 500, 14: 700 }), previous: [], comparison: false, count: 5, first: "10:00", last: "14:00", hasData: true },
+            { tag: "00:00 and 23:00 keep every hour", hours: hourSeries({ 0: 100, 23: 100 }), previous: [], comparison: false, count: 24, first: "00:00", last: "23:00", hasData: true },
+            { tag: "a previous hour is not trimmed", hours: hourSeries({ 12: 100 }), previous: hourSeries({ 9: 100 }), comparison: true, count: 4, first: "09:00", last: "12:00", hasData: true },
+            { tag: "previous hours ignored without comparison", hours: hourSeries({ 12: 100 }), previous: hourSeries({ 9: 100 }), comparison: false, count: 1, first: "12:00", last: "12:00", hasData: true },
+            { tag: "days are never trimmed", hours: series("day", 7, 0, "d"), previous: [], comparison: false, count: 7, first: "d0", last: "d6", hasData: false },
+            { tag: "31 days against 28", hours: series("day", 31, 100, "c"), previous: series("day", 28, 50, "p"), comparison: true, count: 31, first: "c0", last: "c30", hasData: true },
+            { tag: "28 days against 31", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: true, count: 31, first: "c0", last: "p30", hasData: true },
+            { tag: "longer previous without comparison", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: false, count: 28, first: "c0", last: "c27", hasData: true }
+        ]
+    }
+
+    function test_pairing(data) {
+        const chart = createChart({ hours: data.hours, previousHours: data.previous, isComparisonVisible: data.comparison })
+        const buckets = chart.visibleBuckets
+        compare(buckets.length, data.count)
+        compare(chart.hasVisibleData, data.hasData)
+        if (data.count > 0) {
+            compare(buckets[0].label, data.first)
+            compare(buckets[buckets.length - 1].label, data.last)
+        }
+        for (const bucket of buckets) {
+            verify(bucket.currentRevenue >= 0)
+            verify(bucket.previousRevenue >= 0)
+            if (!data.comparison)
+                compare(bucket.previousRevenue, 0)
+        }
+        compare(findByName(chart, "emptyText").visible, !data.hasData)
+        compare(findByName(chart, "plotRow").visible, data.hasData)
+        compare(findByName(chart, "legend").visible, data.hasData && data.comparison)
+    }
+
+    // Positions past the end of one series pair with nothing from it.
+    function test_pairingPastTheEnds() {
+        const longer = createChart({ hours: series("day", 31, 100, "c"), previousHours: series("day", 28, 50, "p"), isComparisonVisible: true })
+        compare(longer.visibleBuckets[27].previousRevenue, 50)
+        for (let i = 28; i < 31; ++i) {
+            compare(longer.visibleBuckets[i].currentRevenue, 100)
+            compare(longer.visibleBuckets[i].previousRevenue, 0)
+        }
+        const shorter = createChart({ hours: series("day", 28, 100, "c"), previousHours: series("day", 31, 50, "p"), isComparisonVisible: true })
+        for (let i = 28; i < 31; ++i) {
+            compare(shorter.visibleBuckets[i].label, "p" + i)
+            compare(shorter.visibleBuckets[i].bucketType, "day")
+            compare(shorter.visibleBuckets[i].currentRevenue, 0)
+            compare(shorter.visibleBuckets[i].previousRevenue, 50)
+        }
+    }
+
+    function test_negativeBucket() {
+        const hours = series("day", 3, 1000, "d")
+        hours[1].revenue = -500
+        const chart = createChart({ hours: hours })
+        compare(chart.visibleBuckets[1].currentRevenue, 0)
+        compare(chart.barHeight(chart.visibleBuckets[1].currentRevenue), 0)
+        compare(chart.totalValue, 1500)
+        compare(findByName(chart, "totalLabel").text, "15,00")
+    }
+
+    function test_labels_data() {
+        return [
+            { tag: "6 buckets", count: 6, step: 1, shown: [0, 1, 2, 3, 4, 5] },
+            { tag: "7 buckets", count: 7, step: 2, shown: [0, 2, 4, 6] },
+            { tag: "14 buckets", count: 14, step: 3, shown: [0, 3, 6, 9, 12, 13] },
+            { tag: "24 buckets", count: 24, step: 4, shown: [0, 4, 8, 12, 16, 20, 23] },
+            { tag: "31 buckets", count: 31, step: 6, shown: [0, 6, 12, 18, 24, 30] }
+        ]
+    }
+
+    function test_labels(data) {
+        const chart = createChart({ hours: series("day", data.count, 100, "d") })
+        compare(chart.labelStep, data.step)
+        const texts = bucketLabelTexts(chart)
+        compare(texts.length, data.count)
+        for (let i = 0; i < data.count; ++i)
+            compare(texts[i], data.shown.indexOf(i) >= 0 ? "d" + i : "", "label " + i)
+    }
+
+    function test_hourLabels() {
+        const chart = createChart({ hours: hourSeries({ 0: 100, 23: 100 }) })
+        const shown = bucketLabelTexts(chart).filter(text => text !== "")
+        compare(shown, ["00:00", "04:00", "08:00", "12:00", "16:00", "20:00", "23:00"])
+    }
+
+    function test_axis_data() {
+        return [
+            { tag: "12 345,67", max: 1234567, labels: ["12к", "9к", "6к", "3к", "0"] },
+            { tag: "450", max: 45000, labels: ["450", "338", "225", "113", "0"] },
+            { tag: "999,60 stays below a thousand", max: 99960, labels: ["1000", "750", "500", "250", "0"] },
+            { tag: "1 000", max: 100000, labels: ["1к", "750", "500", "250", "0"] },
+            { tag: "beyond 2^31 kopecks", max: 3000000000, labels: ["30000к", "22500к", "15000к", "7500к", "0"] }
+        ]
+    }
+
+    function test_axis(data) {
+        const chart = createChart({ hours: [{ bucketType: "day", bucketKey: "0", label: "1 дек", revenue: data.max }] })
+        compare(chart.maxValue, data.max)
+        for (let i = 0; i < 5; ++i)
+            compare(findByName(chart, "axisLabel" + i).text, data.labels[i], "label " + i)
+    }
+
+    // The top label sits on the plot's top edge, the "0" on its bottom edge.
+    function test_axisPlacement() {
+        const chart = createChart({ hours: series("day", 2, 100, "d") })
+        const plot = findByName(chart, "plotRow")
+        const top = findByName(chart, "axisLabel0")
+        const bottom = findByName(chart, "axisLabel4")
+        compare(top.y + top.height / 2, 0)
+        compare(bottom.y + bottom.height / 2, plot.height)
+        compare(top.width, DpiSettings.scaling(28))
+    }
+
+    function test_formatAxisLabel_data() {
+        return [
+            { tag: "zero", value: 0, text: "0" },
+            { tag: "negative", value: -100, text: "0" },
+            { tag: "not a number", value: NaN, text: "0" },
+            { tag: "half a rouble rounds up", value: 50, text: "1" },
+            { tag: "999,49", value: 99949, text: "999" },
+            { tag: "1 500 rounds up", value: 150000, text: "2к" }
+        ]
+    }
+
+    function test_formatAxisLabel(data) {
+        compare(createChart({}).formatAxisLabel(data.value), data.text)
+    }
+
+    function test_title_data() {
+        return [
+            { tag: "empty", hours: [], previous: series("week", 5, 100, "w"), title: "Выручка по часам" },
+            { tag: "hours", hours: hourSeries({ 3: 100 }), previous: [], title: "Выручка по часам" },
+            { tag: "days", hours: series("day", 7, 100, "d"), previous: [], title: "Выручка по дням" },
+            { tag: "weeks, whatever the previous", hours: series("week", 5, 100, "w"), previous: series("month", 3, 100, "m"), title: "Выручка по неделям" },
+            { tag: "months", hours: series("month", 7, 100, "m"), previous: [], title: "Выручка по месяцам" }
+        ]
+    }
+
+    function test_title(data) {
+        const chart = createChart({ hours: data.hours, previousHours: data.previous, isComparisonVisible: true })
+        compare(chart.title, data.title)
+    }
+
+    function test_spacing_data() {
+        return [
+            { tag: "20 buckets", count: 20, spacing: 4 },
+            { tag: "21 buckets", count: 21, spacing: 2 }
+        ]
+    }
+
+    function test_spacing(data) {
+        const chart = createChart({ hours: series("day", data.count, 100, "d") })
+        compare(chart.barSpacing, Math.floor(DpiSettings.scaling(data.spacing)))
+        compare(chart.barInset, Math.floor(DpiSettings.scaling(3)))
+        chart.isComparisonVisible = true
+        compare(chart.barInset, Math.floor(DpiSettings.scaling(1)))
+    }
+
+    function test_bars_data() {
+        return [
+            { tag: "alone", comparison: false },
+            { tag: "compared", comparison: true }
+        ]
+    }
+
+    // The tallest bar fills the plot row; every bucket shares the plot width.
+    function test_bars(data) {
+        const hours = series("day", 4, 0, "d")
+        hours[0].revenue = 1000
+        hours[1].revenue = 500
+        const previous = series("day", 4, 250, "p")
+        const chart = createChart({ hours: hours, previousHours: previous, isComparisonVisible: data.comparison })
+        const plotHeight = DpiSettings.scaling(180)
+        const current = findAllByName(chart, "currentBar", [])
+        const before = findAllByName(chart, "previousBar", [])
+        compare(current.length, 4)
+        fuzzyCompare(current[0].height, plotHeight, 0.001)
+        fuzzyCompare(current[1].height, plotHeight / 2, 0.001)
+        compare(current[3].height, 0)
+        const bucketWidth = (chart.width - DpiSettings.scaling(36) - 3 * chart.barSpacing) / 4
+        const groupWidth = bucketWidth - 2 * chart.barInset
+        if (data.comparison) {
+            fuzzyCompare(before[0].height, plotHeight / 4, 0.001)
+            fuzzyCompare(current[0].width, (groupWidth - Math.floor(DpiSettings.scaling(2))) / 2, 0.001)
+            fuzzyCompare(before[0].width, current[0].width, 0.001)
+            verify(before[0].visible)
+        } else {
+            fuzzyCompare(current[0].width, groupWidth, 0.001)
+            compare(before[0].width, 0)
+            verify(!before[0].visible)
+        }
+    }
+
+    // Nothing to scale by, or no room: sizes fall to 0 and never become NaN.
+    function test_zeroSizes() {
+        const empty = createChart({ hours: hourSeries({}) })
+        compare(empty.maxValue, 0)
+        compare(empty.barHeight(0), 0)
+        compare(empty.barHeight(500), 0)
+        const narrow = createChart({ hours: series("day", 31, 100, "d"), isComparisonVisible: true, width: 0 })
+        for (const bar of findAllByName(narrow, "currentBar", []).concat(findAllByName(narrow, "previousBar", []))) {
+            verify(!isNaN(bar.width) && bar.width >= 0)
+            verify(!isNaN(bar.height) && bar.height >= 0)
+        }
+    }
+
+    function test_comparison_data() {
+        return [
+            { tag: "half as much again", current: 15000, previous: 10000, badge: "+50%", caption: "Больше, чем 1 – 7 декабря", green: true },
+            { tag: "half", current: 5000, previous: 10000, badge: "-50%", caption: "Меньше, чем 1 – 7 декабря", green: false },
+            { tag: "nothing before", current: 100, previous: 0, badge: "+100%", caption: "Больше, чем 1 – 7 декабря", green: true },
+            { tag: "nothing at all", current: 0, previous: 0, badge: "+0%", caption: "Больше, чем 1 – 7 декабря", green: true },
+            { tag: "12.5 rounds up", current: 1125, previous: 1000, badge: "+13%", caption: "Больше, чем 1 – 7 декабря", green: true },
+            { tag: "-12.5 rounds up", current: 875, previous: 1000, badge: "-12%", caption: "Меньше, чем 1 – 7 декабря", green: false },
+            { tag: "-0.5 rounds to 0", current: 995, previous: 1000, badge: "+0%", caption: "Больше, чем 1 – 7 декабря", green: true }
+        ]
+    }
+
+    function test_comparison(data) {
+        const chart = createChart({
+            hours: [{ bucketType: "day", bucketKey: "0", label: "8 дек", revenue: data.current }],
+            previousHours: [{ bucketType: "day", bucketKey: "0", label: "1 дек", revenue: data.previous }],
+            isComparisonVisible: true,
+            previousPeriodLabel: "1 – 7 декабря"
+        })
+        const line = findByName(chart, "comparisonRow")
+        compare(line.badgeText, data.badge)
+        verify(Qt.colorEqual(line.badgeColor, data.green ? Theme.colorGreen : Theme.colorRed))
+        compare(line.caption, data.caption)
+        compare(line.previousText, Utils.formatMoney(data.previous))
+        compare(line.currency, "₽")
+        verify(line.visible)
+        chart.isComparisonVisible = false
+        verify(!line.visible)
+        // The previous total is kept whether or not it is shown.
+        compare(chart.previousTotalValue, data.previous)
+    }
+
+    // Kopecks beyond 2^31 add up and print exactly.
+    function test_bigTotals() {
+        const chart = createChart({ hours: series("day", 2, 2147483647, "d"), previousHours: series("day", 3, 2147483647, "p"), isComparisonVisible: true })
+        compare(chart.totalValue, 4294967294)
+        compare(findByName(chart, "totalLabel").text, "42 949 672,94")
+        compare(findByName(chart, "comparisonRow").previousText, "64 424 509,41")
+        compare(chart.totalPercent, -33)
+    }
+
+    function test_heightFollowsContent() {
+        const chart = createChart({ hours: hourSeries({ 10: 100 }) })
+        tryVerify(() => chart.height > DpiSettings.scaling(180))
+        const withPlot = chart.height
+        chart.hours = []
+        tryVerify(() => chart.height > 0 && chart.height < withPlot - DpiSettings.scaling(150))
+    }
+}
