@@ -28,7 +28,9 @@ ApplicationWindow {
         { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
         { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" },
         { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
-        { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" }
+        { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" },
+        { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
+        { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name
