@@ -30,7 +30,8 @@ ApplicationWindow {
         { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
         { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
-        { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" }
+        { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" },
+        { name: "revenue-page", title: "Страница выручки", source: "RevenuePageSample.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name

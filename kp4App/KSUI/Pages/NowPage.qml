@@ -317,14 +317,26 @@ Page {
                     // `width: parent.width`: the card draws the plate, the 16 margins and the
                     // loading cover. A card without its view takes no room.
 
-                    // Payment types (homecards): PaymentsView, `paymentTypes` from
-                    // _root.figures.paymentTypes, previous from AppCore.env.previousPaymentTypes.
+                    // Payment types of the business or the chosen points, against the previous
+                    // period's of the same selection.
                     HomeCard {
                         id: _paymentsCard
 
                         objectName: "paymentsCard"
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryPointsFailed
+
+                        PaymentsView {
+                            id: _paymentsView
+
+                            objectName: "paymentsView"
+                            width: parent.width
+                            currency: AppCore.env.currency
+                            isComparisonVisible: _root.isComparisonShown
+                            paymentTypes: _root.figures.paymentTypes // qmllint disable type
+                            previousPaymentTypes: AppCore.env.previousPaymentTypes // qmllint disable type
+                            previousPeriodLabel: _root.cardsPeriodLabel
+                        }
                     }
 
                     // Revenue over time (homecharts): RevenueByHoursChart.
@@ -347,24 +359,45 @@ Page {
                         }
                     }
 
-                    // Revenue by staff (homecards): RevenueByStaffView, showAllClicked ->
-                    // _root.showAllWaitersClicked().
+                    // Revenue by staff and by client: the first three, the rest on their page.
                     HomeCard {
                         id: _revenueByWaitersCard
 
                         objectName: "revenueByWaitersCard"
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
+
+                        RevenueByStaffView {
+                            objectName: "revenueByWaitersView"
+                            width: parent.width
+                            title: qsTr("Выручка по официантам")
+                            items: AppCore.env.revenueByWaiters // qmllint disable type
+                            previousItems: AppCore.env.previousRevenueByWaiters // qmllint disable type
+                            currency: AppCore.env.currency
+                            isComparisonVisible: _root.isComparisonShown
+                            previousPeriodLabel: _root.cardsPeriodLabel
+                            onShowAllClicked: _root.showAllWaitersClicked()
+                        }
                     }
 
-                    // Revenue by clients (homecards): RevenueByStaffView, showAllClicked ->
-                    // _root.showAllClientsClicked().
                     HomeCard {
                         id: _revenueByClientsCard
 
                         objectName: "revenueByClientsCard"
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
+
+                        RevenueByStaffView {
+                            objectName: "revenueByClientsView"
+                            width: parent.width
+                            title: qsTr("Выручка по гостям")
+                            items: AppCore.env.revenueByClients // qmllint disable type
+                            previousItems: AppCore.env.previousRevenueByClients // qmllint disable type
+                            currency: AppCore.env.currency
+                            isComparisonVisible: _root.isComparisonShown
+                            previousPeriodLabel: _root.cardsPeriodLabel
+                            onShowAllClicked: _root.showAllClientsClicked()
+                        }
                     }
 
                     // Top dishes (homecharts): TopDishesView. Over a period they come from the

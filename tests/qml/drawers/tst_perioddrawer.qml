@@ -82,6 +82,11 @@ TestCase {
         return list.itemAtIndex(index)
     }
 
+    // A test that lowers the window puts it back even when it fails.
+    function cleanup() {
+        _case.height = 812
+    }
+
     function init() {
         clockNow = new Date(2025, 11, 14, 15, 30)
         clockStep = 0
@@ -217,14 +222,13 @@ TestCase {
         loadShifts(data.rows)
         compare(AppCore.env.filterShiftModel.rowCount(), data.rows)
         const drawer = openDrawer()
-        compare(drawer.height, _case.height)
+        tryCompare(drawer, "height", _case.height)
         mouseClick(findChild(drawer, "shiftsRow"))
         tryCompare(drawer, "height", data.height)
         verify(!isNaN(drawer.height))
         // Back on the period page the sheet grows to the full height again.
         drawer.showShifts = false
         tryCompare(drawer, "height", _case.height)
-        _case.height = 812
     }
 
     function test_heightAnimates() {
@@ -354,7 +358,7 @@ TestCase {
         drawer.open()
         tryCompare(drawer, "opened", true)
         compare(drawer.showShifts, false)
-        compare(drawer.height, _case.height)
+        tryCompare(drawer, "height", _case.height)
         AppCore.env.shiftModel.clearSelectedShifts()
     }
 
@@ -369,7 +373,7 @@ TestCase {
         compare(AppCore.env.filterShiftModel.rowCount(), 3)
         wait(300)
         compare(drawer.opened, true)
-        compare(drawer.height, _case.height)
+        tryCompare(drawer, "height", _case.height)
     }
 
     function test_crossOnThePeriodPageCloses() {
