@@ -323,6 +323,7 @@ Page {
                         id: _paymentsCard
 
                         objectName: "paymentsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryPointsFailed
 
@@ -344,6 +345,7 @@ Page {
                         id: _revenueByHoursCard
 
                         objectName: "revenueByHoursCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -364,6 +366,7 @@ Page {
                         id: _revenueByWaitersCard
 
                         objectName: "revenueByWaitersCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -384,6 +387,7 @@ Page {
                         id: _revenueByClientsCard
 
                         objectName: "revenueByClientsCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingRevenueByStaff
                         isFailed: AppCore.env.summaryOrdersFailed
 
@@ -406,6 +410,7 @@ Page {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
+                        width: _cards.width
                         isLoading: AppCore.env.isLoadingTopDishes
                         isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
 

@@ -68,7 +68,13 @@ TestCase {
         compare(view.cashTotal, data.cash)
         compare(view.previousCashTotal, 20)
         verify(view.isComparisonVisible)
-        compare(findChild(page, "paymentsCard").height, view.height + 32)
+        const card = findChild(page, "paymentsCard")
+        compare(card.height, view.height + 32)
+        // As wide as the content column, the view 16 inside it.
+        verify(card.width > 300)
+        compare(view.width, card.width - 32)
+        for (const name of ["revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"])
+            compare(findChild(page, name).width, card.width, name)
     }
 
     function test_showAll_data() {
