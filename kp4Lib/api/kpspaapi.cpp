@@ -61,7 +61,8 @@ APIFuture KPSpaApi::requestAuth(const QString& domain, const QString& login,
     }
     return signIn(domain, login, password).onFailed([](const KPException& e) {
         qCCritical(lcApi) << "KPSpaApi::requestAuth" << e.message();
-        return QJsonObject();
+        // Empty but for the failure's text, which the write-off screen shows.
+        return QJsonObject{{QStringLiteral("error"), e.message()}};
     });
 }
 

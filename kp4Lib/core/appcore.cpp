@@ -7,9 +7,12 @@
 #include "client.h"
 #include "clientmodel.h"
 #include "corelog.h"
+#include "dataqueryservice.h"
 #include "filteredordersmodel.h"
 #include "filtershiftmodel.h"
 #include "filtersmodel.h"
+#include "goodscategoriesmodel.h"
+#include "goodsmodel.h"
 #include "kpexception.h"
 #include "ordermodel.h"
 #include "paymentmethodfiltermodel.h"
@@ -85,6 +88,8 @@ AppCore::AppCore(QObject* parent)
         orders->setApiPtr(&nolvaApi);
         orders->setApiHandlerPtr(&apiHandler);
     }
+    m_queries = std::make_unique<DataQueryService>(env, client, &nolvaApi, &spaApi, &apiHandler);
+    connect(m_queries.get(), &DataQueryService::clientRefilled, this, &AppCore::clientChanged);
 }
 
 // The program never destroys it; tests do, after the answers in flight have settled.
@@ -239,6 +244,7 @@ void AppCore::selectedBusiness()
     env->selectedPointUuids.clear();
     env->pointModel->resetSelectedPoints();
     env->selectedPointsName = env->pointModel->getPointHeaderName();
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("point"), false);
     env->business->reset();
     apiHandler.calculateBusinessParams();
     updatePageService.updateDependentOnFilters();
@@ -250,6 +256,7 @@ void AppCore::selectedShifts()
     env->isUsePeriodFilter = false;
     env->selectedShiftUuids = env->shiftModel->getSelectedShiftUuids();
     env->selectedShiftName = env->shiftModel->getSelectedShiftsName();
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("period"), false);
     env->showPreviousPeriodAmounts = false;
     updatePageService.updateDependentOnFilters();
     emit env->changed();
@@ -264,6 +271,8 @@ void AppCore::selectedPeriod(const QDateTime& periodStart, const QDateTime& peri
     env->selectedPeriodName = periodName;
     env->shiftModel->clearSelectedShifts();
     env->selectedShiftUuids.clear();
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("shift"), false);
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("period"), false);
     updatePageService.updateDependentOnFilters();
     emit env->changed();
 }
@@ -296,6 +305,7 @@ void AppCore::resetOrderStatuses()
     env->selectedOrderStatusName.clear();
     env->paymentStatusFilterModel->resetSelectedFilters();
     env->filteredOrdersModel->filterByPaymentStatuses({});
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("paymentStatus"), false);
     emit env->changed();
 }
 
@@ -313,7 +323,73 @@ void AppCore::resetOrderSourceTypes()
     env->selectedSourceTypeName.clear();
     env->sourceTypeFilterModel->resetSelectedFilters();
     env->filteredOrdersModel->filterBySourceTypes({});
+    m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("orderSourceType"), false);
     emit env->changed();
+}
+
+void AppCore::aplySelectedFilters(int orderAmountMinRubles, int orderAmountMaxRubles,
+                                  bool filterByOrderAmount)
+{
+    m_selectedFiltersModel->aplySelectedFilters(orderAmountMinRubles, orderAmountMaxRubles,
+                                                filterByOrderAmount);
+}
+
+void AppCore::filterGoodsByCategoryIndex(int index)
+{
+    env->goodsModel->filterByCategoryId(env->goodsCategoriesModel->pushLvl(index));
+}
+
+void AppCore::popFilterGoods()
+{
+    env->goodsModel->filterByCategoryId(env->goodsCategoriesModel->pop());
+}
+
+void AppCore::getClientInformation(const QString& clientUuid, int clientId, const QJSValue& cb)
+{
+    m_queries->getClientInformation(clientUuid, clientId, cb);
+}
+
+// The warehouse takes no part: sub-categories are the same in every warehouse.
+void AppCore::getSubCategories(int categoryId, int, const QJSValue& callback)
+{
+    m_queries->getSubCategories(categoryId, callback);
+}
+
+void AppCore::getRemainings(bool withTransactions, int categoryId, int wareHouseId,
+                            const QJSValue& callback)
+{
+    m_queries->getRemainings(withTransactions, categoryId, wareHouseId, callback);
+}
+
+void AppCore::getWarehouseTotal(int wareHouseId, const QJSValue& callback)
+{
+    m_queries->getWarehouseTotal(wareHouseId, callback);
+}
+
+void AppCore::getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
+                               const QJSValue& callback)
+{
+    m_queries->getCategoryTotal(categoryId, wareHouseId, withTransactions, callback);
+}
+
+void AppCore::getWriteOffs(const QJSValue& callback)
+{
+    m_queries->getWriteOffs(callback);
+}
+
+void AppCore::refreshOrdersInfo(const QJSValue& callback)
+{
+    m_queries->refreshOrdersInfo(callback);
+}
+
+void AppCore::getTransactionsInfo(const QJSValue& callback)
+{
+    m_queries->getTransactionsInfo(callback);
+}
+
+void AppCore::getSellsInfo(const QJSValue& callback)
+{
+    m_queries->getSellsInfo(callback);
 }
 
 void AppCore::logout()

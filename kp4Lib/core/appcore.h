@@ -13,10 +13,13 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class AiChatController;
 class AppEnv;
 class AppMetricaPushBridge;
 class Client;
+class DataQueryService;
 class FiltersModel;
 class QJSEngine;
 Q_MOC_INCLUDE("aichatcontroller.h")
@@ -66,6 +69,29 @@ public slots:
     void resetOrderStatuses();
     void selectedOrderSourceTypes();
     void resetOrderSourceTypes();
+    void aplySelectedFilters(int orderAmountMinRubles, int orderAmountMaxRubles,
+                             bool filterByOrderAmount);
+    void filterGoodsByCategoryIndex(int index);
+    void popFilterGoods();
+    // Queries of single screens: each returns at once and calls its callback at most once, on
+    // the GUI thread, with nothing, false or its results on success and the error's text on a
+    // failure.
+    void getClientInformation(const QString& clientUuid, int clientId, const QJSValue& cb);
+    void getSubCategories(int categoryId, int warehouseId, const QJSValue& callback);
+    void getRemainings(bool withTransactions, int categoryId, int wareHouseId,
+                       const QJSValue& callback);
+    void getWarehouseTotal(int wareHouseId, const QJSValue& callback);
+    void getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
+                          const QJSValue& callback);
+    void getWriteOffs(const QJSValue& callback);
+    void refreshOrdersInfo(const QJSValue& callback);
+    void getTransactionsInfo(const QJSValue& callback);
+    void getSellsInfo(const QJSValue& callback);
+
+private:
+    std::unique_ptr<DataQueryService> m_queries;
+
+public slots:
     QVariantMap takePendingPushPayload();
     void logout();
     void logoutWithPushCleanup(const QJSValue& callback);

@@ -5,6 +5,8 @@
 #include "filtersmodel.h"
 #include "usermodel.h"
 
+#include <limits>
+
 namespace {
 
 QDateTime chipDate(const QJsonObject& periodChip, const char* bound, QTime time)
@@ -21,6 +23,15 @@ QDateTime chipDate(const QJsonObject& periodChip, const char* bound, QTime time)
 }
 
 const QTime dayEnd(23, 59, 59, 999);
+
+// The amount fields take any whole number; a bound past what kopecks in an int can hold means
+// "no bound that way" rather than an overflow.
+int kopecksOf(int rubles)
+{
+    const qint64 kopecks = qint64(rubles) * 100;
+    return int(qBound(qint64(std::numeric_limits<int>::min()), kopecks,
+                      qint64(std::numeric_limits<int>::max())));
+}
 
 } // namespace
 
@@ -161,8 +172,8 @@ void FiltersModel::aplySelectedFilters(int orderAmountMinRubles, int orderAmount
 
     FilteredOrdersModel* orders = m_env->filteredOrdersModel;
     m_env->orderAmountFilterEnabled = filterByOrderAmount;
-    m_env->orderAmountFilterMin = filterByOrderAmount ? orderAmountMinRubles * 100 : 0;
-    m_env->orderAmountFilterMax = filterByOrderAmount ? orderAmountMaxRubles * 100 : 0;
+    m_env->orderAmountFilterMin = filterByOrderAmount ? kopecksOf(orderAmountMinRubles) : 0;
+    m_env->orderAmountFilterMax = filterByOrderAmount ? kopecksOf(orderAmountMaxRubles) : 0;
     if (filterByOrderAmount)
         orders->filterByOrderAmount(m_env->orderAmountFilterMin, m_env->orderAmountFilterMax,
                                     false);

@@ -180,7 +180,8 @@ void TestKPSpaApi::sessionBelongsToOneAccount()
     APIFuture other = m_api->requestAuth(
             QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"), QStringLiteral("wrong"));
     QVERIFY(finishes(other));
-    QCOMPARE(other.result(), QJsonObject());
+    QCOMPARE(other.result().keys(), QStringList{"error"});
+    QVERIFY(!other.result().value("error").toString().isEmpty());
     QVERIFY(!m_api->hasValidSession());
 
     APIFuture good =

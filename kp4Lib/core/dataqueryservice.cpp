@@ -1,0 +1,302 @@
+#include "dataqueryservice.h"
+
+#include "appenv.h"
+#include "categorymodel.h"
+#include "client.h"
+#include "corelog.h"
+#include "kpnolvaapi.h"
+#include "kpnolvapihandler.h"
+#include "kpspaapi.h"
+#include "networkexception.h"
+#include "ordermodel.h"
+#include "pointmodel.h"
+#include "remainsmodel.h"
+#include "scriptcallback.h"
+#include "writeoffmodel.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+int pagesCountOf(const QJsonObject& answer)
+{
+    return answer.value(QLatin1String("pagesCount")).toInt();
+}
+
+// The second client answers a failure with an empty answer that carries the failure's text.
+QString failureOf(const QJsonObject& answer)
+{
+    return answer.value(QLatin1String("error")).toString();
+}
+
+QJSValueList errorArguments(const QString& failure)
+{
+    if (failure.isEmpty())
+        return {};
+    return {QJSValue(failure)};
+}
+
+} // namespace
+
+DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi,
+                                   KPSpaApi* spaApi, KPNolvApiHandler* handler, QObject* parent)
+    : QObject(parent)
+    , env(env)
+    , client(client)
+    , nolvaApi(nolvaApi)
+    , spaApi(spaApi)
+    , handler(handler)
+{}
+
+void DataQueryService::getClientInformation(const QString& clientUuid, int clientId,
+                                            const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    const quint64 query = ++clientQuery;
+    // The two requests follow each other as a chain rather than inside one waiting pool task:
+    // the same order, and no pool thread is held while the server thinks.
+    nolvaApi->requestClientOrders(1, clientUuid)
+            .then(qApp,
+                  [this, clientId](const QJsonObject& orders) {
+                      const QJsonArray rows = orders.value(QLatin1String("orders")).toArray();
+                      return nolvaApi->requestClientInfo(clientId).then(
+                              [rows](const QJsonObject& card) {
+                                  return QJsonObject{{QStringLiteral("client"), card},
+                                                     {QStringLiteral("orders"), rows}};
+                              });
+                  })
+            .unwrap()
+            .onFailed([](const std::exception& error) {
+                qCCritical(lcCore) << "DataQueryService::getClientInformation"
+                                   << ScriptCallback::errorText(error);
+                return QJsonObject();
+            })
+            .then(qApp, [this, query, done](const QJsonObject& result) {
+                // The page shows one client: the card of a client asked for earlier must not
+                // replace the one asked for last.
+                if (query != clientQuery)
+                    return;
+                applyClientInformation(result);
+                done.call();
+            });
+}
+
+void DataQueryService::applyClientInformation(const QJsonObject& result)
+{
+    client->fromJson(result.value(QLatin1String("client")).toObject());
+    const QJsonObject orders{{QStringLiteral("orders"), result.value(QLatin1String("orders"))}};
+    env->clientOrderModel->update(handler->getOrdersPageInfo(orders));
+    emit clientRefilled();
+}
+
+void DataQueryService::getSubCategories(int categoryId, const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    if (!env->categoryModel->getSubCategories(categoryId).isEmpty()) {
+        done.call();
+        return;
+    }
+    nolvaApi->requestWareHousesCategories(categoryId)
+            .then(qApp,
+                  [this, categoryId, done](const QJsonObject& answer) {
+                      env->categoryModel->appendSubCategories(
+                              categoryId, answer.value(QLatin1String("categories")).toArray());
+                      done.call();
+                  })
+            .onFailed(qApp, done.failureHandler("DataQueryService::getSubCategories"));
+}
+
+void DataQueryService::getRemainings(bool withTransactions, int categoryId, int wareHouseId,
+                                     const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    RemainsModel* remains = env->remainsModel;
+    remains->warehouseId = wareHouseId;
+    remains->categoryId = categoryId;
+    remains->withTransactions = withTransactions;
+    // A new listing: no next page until its first page is in, and an answer for an earlier
+    // listing (another category tapped before) no longer applies.
+    remains->reset();
+    remains->currentPage = 1;
+    const PagingState::Generation listing = remains->generation();
+    nolvaApi->requestRemainingsByPage(1, withTransactions, categoryId, wareHouseId)
+            .then(qApp,
+                  [this, listing, done](const QJsonObject& answer) {
+                      RemainsModel* remains = env->remainsModel;
+                      if (!remains->isCurrent(listing))
+                          return;
+                      remains->startListing(pagesCountOf(answer));
+                      remains->update(answer);
+                      done.call();
+                  })
+            .onFailed(qApp, [this, listing, done](const std::exception& error) {
+                const QString message = ScriptCallback::errorText(error);
+                qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
+                RemainsModel* remains = env->remainsModel;
+                if (!remains->isCurrent(listing))
+                    return;
+                // The rows of the previous listing do not belong to the one asked for.
+                remains->clearModel();
+                remains->reset();
+                done.call({message});
+            });
+}
+
+DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& remainings)
+{
+    StockValue sum;
+    for (const QJsonValue& value : remainings) {
+        const QJsonObject row = value.toObject();
+        const double rowValue = row.value(QLatin1String("price")).toDouble()
+                                * row.value(QLatin1String("quantity")).toDouble();
+        sum.total += rowValue;
+        if (row.value(QLatin1String("is_low_quantity")).toBool())
+            sum.lowQuantity += rowValue;
+    }
+    // Rounded once, at the end: rounding each row would drift by up to half a unit a row.
+    sum.total = std::round(sum.total);
+    sum.lowQuantity = std::round(sum.lowQuantity);
+    return sum;
+}
+
+void DataQueryService::getWarehouseTotal(int wareHouseId, const QJSValue& callback)
+{
+    requestStockValue(0, wareHouseId, false, ScriptCallback(callback),
+                      [](const StockValue& value) { return QJSValueList{value.total}; });
+}
+
+void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
+                                        const QJSValue& callback)
+{
+    requestStockValue(categoryId, wareHouseId, withTransactions, ScriptCallback(callback),
+                      [](const StockValue& value) {
+                          return QJSValueList{value.total, value.lowQuantity};
+                      });
+}
+
+void DataQueryService::requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
+                                         const ScriptCallback& done,
+                                         std::function<QJSValueList(const StockValue&)> results)
+{
+    nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
+            .then(qApp,
+                  [done, results](const QJsonObject& answer) {
+                      done.call(results(
+                              stockValueOf(answer.value(QLatin1String("remainings")).toArray())));
+                  })
+            .onFailed(qApp, [done, results](const std::exception& error) {
+                qCCritical(lcCore) << "DataQueryService::requestStockValue"
+                                   << ScriptCallback::errorText(error);
+                done.call(results(StockValue()));
+            });
+}
+
+void DataQueryService::getWriteOffs(const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    if (spaApi->hasValidSessionFor(env->domain, env->username)) {
+        loadWriteOffs(done);
+        return;
+    }
+    spaApi->requestAuth(env->domain, env->username, env->password)
+            .then(qApp,
+                  [this, done](const QJsonObject& answer) {
+                      if (spaApi->hasValidSessionFor(env->domain, env->username)) {
+                          loadWriteOffs(done);
+                          return;
+                      }
+                      // Without a session there is nothing to load: the screen must learn why
+                      // rather than show an empty list as if there were no write-offs.
+                      QString failure = failureOf(answer);
+                      if (failure.isEmpty())
+                          failure = NetworkException(QNetworkReply::AuthenticationRequiredError)
+                                            .message();
+                      done.call({failure});
+                  })
+            .onFailed(qApp, done.failureHandler("DataQueryService::getWriteOffs"));
+}
+
+void DataQueryService::loadWriteOffs(const ScriptCallback& done)
+{
+    WriteOffModel* writeOffs = env->writeOffModel;
+    const int session = writeOffs->beginLoadingSession();
+    writeOffs->currentPage = 1;
+    writeOffs->pagesCount = 1;
+    writeOffs->isPageLoading = true;
+    spaApi->requestWriteOffsByPage(1)
+            .then(qApp,
+                  [this, session, done](const QJsonObject& page) {
+                      applyFirstWriteOffPage(session, page, done);
+                  })
+            .onFailed(qApp, [this, session, done](const std::exception& error) {
+                const QString message = ScriptCallback::errorText(error);
+                qCCritical(lcCore) << "DataQueryService::getWriteOffs" << message;
+                applyFirstWriteOffPage(session,
+                                       {{QStringLiteral("writeoffs"), QJsonArray()},
+                                        {QStringLiteral("pagesCount"), 0},
+                                        {QStringLiteral("error"), message}},
+                                       done);
+            });
+}
+
+void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& page,
+                                              const ScriptCallback& done)
+{
+    WriteOffModel* writeOffs = env->writeOffModel;
+    // A newer load or a clearing of the list came between: this answer belongs to nothing.
+    if (!writeOffs->isLoadingSessionActive(session))
+        return;
+    writeOffs->pagesCount = pagesCountOf(page);
+    writeOffs->currentPage = 1;
+    writeOffs->isPageLoading = false;
+    writeOffs->update(page);
+    writeOffs->loadAllPages();
+    done.call(errorArguments(failureOf(page)));
+}
+
+void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    nolvaApi->requestOrdersByPage(1)
+            .then(qApp,
+                  [this, done](const QJsonObject& answer) {
+                      handler->updateOrdersPageInfo(answer);
+                      env->orderModel->paging.startListing(pagesCountOf(answer));
+                      done.call({false});
+                  })
+            .onFailed(qApp, done.failureHandler("DataQueryService::refreshOrdersInfo"));
+}
+
+void DataQueryService::getTransactionsInfo(const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    nolvaApi->requestTransactions()
+            .then(qApp,
+                  [this, done](const QJsonObject& answer) {
+                      handler->updateTransactionsPageInfo(answer);
+                      emit env->changed();
+                      done.call({false});
+                  })
+            .onFailed(qApp, done.failureHandler("DataQueryService::getTransactionsInfo"));
+}
+
+void DataQueryService::getSellsInfo(const QJSValue& callback)
+{
+    const ScriptCallback done(callback);
+    const QList<int> pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
+    const auto apply = [this, done](const QJsonObject& answer) {
+        env->selectedSells = answer.value(QLatin1String("items")).toArray();
+        env->totalSelectedSells = answer.value(QLatin1String("total")).toInt();
+        emit env->changed();
+        done.call({false});
+    };
+    nolvaApi->requestShiftSells(pointIds)
+            .then(qApp, apply)
+            .onFailed(qApp, [apply](const std::exception& error) {
+                qCCritical(lcCore)
+                        << "DataQueryService::getSellsInfo" << ScriptCallback::errorText(error);
+                apply(QJsonObject());
+            });
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class AppEnv;
+class Client;
+class KPNolvApiHandler;
+class KPNolvaApi;
+class KPSpaApi;
+class ScriptCallback;
+
+// The on-demand queries of single screens: the client card, the warehouse screens, the
+// write-offs, the first orders page, the cash journal and the sales. Each starts its requests
+// and returns at once; the answer is applied on the GUI thread and then the script callback is
+// called at most once. An answer that a newer query of the same kind has overtaken is dropped
+// with its callback, so a slow answer never fills a screen that asked again.
+class DataQueryService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Nothing is owned; everything must outlive the service.
+    DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi, KPSpaApi* spaApi,
+                     KPNolvApiHandler* handler, QObject* parent = nullptr);
+
+    void getClientInformation(const QString& clientUuid, int clientId, const QJSValue& callback);
+    void getSubCategories(int categoryId, const QJSValue& callback);
+    void getRemainings(bool withTransactions, int categoryId, int wareHouseId,
+                       const QJSValue& callback);
+    void getWarehouseTotal(int wareHouseId, const QJSValue& callback);
+    void getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
+                          const QJSValue& callback);
+    void getWriteOffs(const QJSValue& callback);
+    void refreshOrdersInfo(const QJSValue& callback);
+    void getTransactionsInfo(const QJSValue& callback);
+    void getSellsInfo(const QJSValue& callback);
+
+    // The stock value of a remains list and the part of it in rows low in quantity, each
+    // summed over price × quantity and rounded once at the end, halves away from zero.
+    struct StockValue
+    {
+        double total = 0;
+        double lowQuantity = 0;
+    };
+    static StockValue stockValueOf(const QJsonArray& remainings);
+
+signals:
+    void clientRefilled();
+
+private:
+    void applyClientInformation(const QJsonObject& result);
+    void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
+                           const ScriptCallback& done,
+                           std::function<QJSValueList(const StockValue&)> results);
+    void loadWriteOffs(const ScriptCallback& done);
+    void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
+
+    AppEnv* env;
+    Client* client;
+    KPNolvaApi* nolvaApi;
+    KPSpaApi* spaApi;
+    KPNolvApiHandler* handler;
+    quint64 clientQuery = 0;
+};

@@ -1,0 +1,851 @@
+#include "appcorefixture.h"
+#include "categorymodel.h"
+#include "client.h"
+#include "filteredordersmodel.h"
+#include "filtersmodel.h"
+#include "networkexception.h"
+#include "order.h"
+#include "ordermodel.h"
+#include "paymentstatusfiltermodel.h"
+#include "pointmodel.h"
+#include "remainsmodel.h"
+#include "transactionmodel.h"
+#include "writeoffmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QGuiApplication>
+#include <QSet>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <functional>
+#include <limits>
+
+using namespace AppCoreTest;
+
+namespace {
+
+const QString kSpa = QStringLiteral("/spa/v1");
+const QString kRemains = kNolva + "/warehouse/remainings";
+const QString kWriteOffs = kSpa + "/warehouse/writeoffs";
+const QString kOrders = kNolva + "/orders";
+
+QString internalServerError()
+{
+    return NetworkException(QNetworkReply::InternalServerError).message();
+}
+
+bool isDeleted(const QJsonObject& row)
+{
+    return !row.value("deleted_at").toString().isEmpty();
+}
+
+QJsonObject remainsRow(int id, int warehouse, int category, double price, double quantity,
+                       bool low = false)
+{
+    return {{"id", id},
+            {"quantity", quantity},
+            {"price", price},
+            {"warehouse_id", warehouse},
+            {"is_low_quantity", low},
+            {"nomenclature", QJsonObject{{"id", 500 + id},
+                                         {"name", QStringLiteral("Товар %1").arg(id)},
+                                         {"category_id", category},
+                                         {"measurementUnit", QJsonObject{{"short_name", "кг"}}}}}};
+}
+
+QList<RecordedRequest> requestsUnder(const QList<RecordedRequest>& requests, const QString& path)
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest& request : requests) {
+        if (request.path() == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+QString queryValue(const RecordedRequest& request, const QString& key)
+{
+    return FakeOwnerApi::queryOf(request).queryItemValue(key);
+}
+
+QStringList pagesAsked(const QList<RecordedRequest>& requests)
+{
+    QStringList pages;
+    for (const RecordedRequest& request : requests)
+        pages.append(queryValue(request, "page"));
+    return pages;
+}
+
+} // namespace
+
+// Script callbacks as QML hands them over, recording every call's arguments and whether it
+// came on the GUI thread.
+class ScriptCalls : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScriptCalls()
+    {
+        QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+        m_engine.globalObject().setProperty("recorder", m_engine.newQObject(this));
+        m_function = m_engine.evaluate(
+                "(function() { recorder.record(Array.prototype.slice.call(arguments)); })");
+    }
+
+    QJSValue function() const { return m_function; }
+    qsizetype count() const { return m_calls.size(); }
+    QVariantList arguments(int call = 0) const { return m_calls.value(call); }
+    bool allOnGuiThread() const { return m_offThread == 0; }
+
+    Q_INVOKABLE void record(const QVariantList& arguments)
+    {
+        if (QThread::currentThread() != qApp->thread())
+            ++m_offThread;
+        m_calls.append(arguments);
+        if (onCall)
+            onCall();
+    }
+
+    // Runs inside each call, to see what the callback sees.
+    std::function<void()> onCall;
+
+private:
+    QJSEngine m_engine;
+    QJSValue m_function;
+    QList<QVariantList> m_calls;
+    int m_offThread = 0;
+};
+
+// The on-demand queries of AppCore against the fake owner API: what each asks, what it fills,
+// and the one call of its callback, failures included.
+class TestAppCoreQueries : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startFake(); }
+    void init() { createCore(); }
+    void cleanup() { destroyCore(); }
+
+    void clientCardWithTheClientsOrders();
+    void clientCardWhoseOrdersFail();
+    void laterClientCardWins();
+    void subCategoriesAreCachedWhenFound();
+    void remainsFirstPageThenTheModelsOwnPaging();
+    void failedRemainsReachTheCallback();
+    void laterRemainsListingWins();
+    void stockTotals_data();
+    void stockTotals();
+    void writeOffsCallBackAfterTheFirstPage();
+    void overlappingWriteOffLoads();
+    void failedWriteOffsReachTheCallback_data();
+    void failedWriteOffsReachTheCallback();
+    void ordersRefresh();
+    void failedOrdersRefreshKeepsTheOrders();
+    void cashJournal_data();
+    void cashJournal();
+    void salesOfTheChosenPoints();
+    void failedSalesAreEmpty();
+    void appliedChipsWithoutPointsOrPeriodOnlyFilter();
+    void appliedPointChipReloadsTheFigures();
+    void hugeOrderAmountBoundsDoNotOverflow();
+    void selectionSlotsDropTheChipsTheyOverride_data();
+    void selectionSlotsDropTheChipsTheyOverride();
+
+private:
+    void signInCafe()
+    {
+        signIn("cafe", "owner@cafe.test", "secret");
+        // The refreshes that follow a sign-in end before the query under test begins.
+        waitUntilQuiet();
+        m_fake.clearRequests();
+    }
+    // Until no request is on its way; the cleanup's blocking wait must find nothing to wait for.
+    void waitUntilQuiet()
+    {
+        qsizetype seen = -1;
+        while (seen != m_fake.requests().size()) {
+            seen = m_fake.requests().size();
+            QVERIFY(TestEnvironment::waitForPoolIdle());
+            QTest::qWait(200);
+        }
+    }
+    // The tokens alone, for the queries that need none of the refreshed lists.
+    void signInForQueries()
+    {
+        APIFuture auth = m_core->nolvaApi.requestAuth("cafe", "owner@cafe.test", "secret");
+        QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 20000);
+        m_env->domain = QStringLiteral("cafe");
+        m_env->username = QStringLiteral("owner@cafe.test");
+        m_env->password = QStringLiteral("secret");
+        m_fake.clearRequests();
+    }
+    // Waits for the single call and then for anything else still on its way.
+    void waitForOneCall(const ScriptCalls& calls)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QTest::qWait(100);
+        QCOMPARE(calls.count(), 1);
+        QVERIFY(calls.allOnGuiThread());
+    }
+    // Delays every answer of path until the first request for it has reached the fake.
+    void delayFirstRequest(const QString& path, int delayMs)
+    {
+        m_fake.setFault("GET", path, FakeFault::delayed(delayMs));
+        m_armedPath = path;
+    }
+    void waitUntilDelayedRequestArrived()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(m_armedPath).isEmpty(), 20000);
+        m_fake.clearFaults();
+    }
+    QJsonObject clientWithOrders() const;
+    void askForClient(const QJsonObject& client, const ScriptCalls& calls)
+    {
+        m_core->getClientInformation(client.value("uuid").toString(), client.value("id").toInt(),
+                                     calls.function());
+    }
+    void setRemains(const QJsonArray& rows);
+    QString m_armedPath;
+};
+
+QJsonObject TestAppCoreQueries::clientWithOrders() const
+{
+    QHash<QString, int> liveOrders;
+    for (const QJsonValue& value : m_fake.data().orders) {
+        const QJsonObject order = value.toObject();
+        if (!isDeleted(order))
+            ++liveOrders[order.value("client_uuid").toString()];
+    }
+    for (const QJsonValue& value : m_fake.data().clients) {
+        QJsonObject client = value.toObject();
+        const int count = liveOrders.value(client.value("uuid").toString());
+        if (count > 1 && count <= 20) {
+            client.insert("liveOrders", count);
+            return client;
+        }
+    }
+    return {};
+}
+
+void TestAppCoreQueries::setRemains(const QJsonArray& rows)
+{
+    FakeOwnerData data = m_fake.data();
+    data.remainings = rows;
+    m_fake.setData(data);
+}
+
+void TestAppCoreQueries::clientCardWithTheClientsOrders()
+{
+    signInForQueries();
+    const QJsonObject wanted = clientWithOrders();
+    QVERIFY(!wanted.isEmpty());
+    QAbstractItemModelTester tester(m_env->clientOrderModel);
+    QSignalSpy refilled(m_core, &AppCore::clientChanged);
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(refilled.count(), 1);
+
+    // The orders first, then the card, one after the other.
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).path(), kOrders);
+    QCOMPARE(queryValue(seen.at(0), "client_uuid"), wanted.value("uuid").toString());
+    QCOMPARE(queryValue(seen.at(0), "page"), QStringLiteral("1"));
+    QCOMPARE(seen.at(1).path(),
+             kNolva + QStringLiteral("/marketing/clients/%1").arg(wanted.value("id").toInt()));
+
+    const Client* card = m_core->getclient();
+    QCOMPARE(card->uuid, wanted.value("uuid").toString());
+    QCOMPARE(card->id, wanted.value("id").toInt());
+    QCOMPARE(card->firstname, wanted.value("firstname").toString());
+    OrderModel* orders = m_env->clientOrderModel;
+    QCOMPARE(orders->rowCount(), wanted.value("liveOrders").toInt());
+    for (int row = 0; row < orders->rowCount(); ++row)
+        QCOMPARE(orders->at(row)->clientUuid, wanted.value("uuid").toString());
+    QCOMPARE(orders->paging.pagesCount, 0);
+}
+
+void TestAppCoreQueries::clientCardWhoseOrdersFail()
+{
+    signInForQueries();
+    const QJsonObject wanted = clientWithOrders();
+    ScriptCalls first;
+    askForClient(wanted, first);
+    waitForOneCall(first);
+    QVERIFY(m_env->clientOrderModel->rowCount() > 0);
+
+    m_fake.failPage(kOrders, 1);
+    m_fake.clearRequests();
+    QSignalSpy refilled(m_core, &AppCore::clientChanged);
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(refilled.count(), 1);
+    QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
+    // The page shows an emptied card rather than the previous client's.
+    QCOMPARE(m_core->getclient()->uuid, QString());
+    QCOMPARE(m_core->getclient()->id, 0);
+    QCOMPARE(m_env->clientOrderModel->rowCount(), 0);
+}
+
+void TestAppCoreQueries::laterClientCardWins()
+{
+    signInForQueries();
+    const QJsonObject late = clientWithOrders();
+    QJsonObject last;
+    for (const QJsonValue& value : m_fake.data().clients) {
+        if (value.toObject().value("uuid") != late.value("uuid") && !isDeleted(value.toObject()))
+            last = value.toObject();
+    }
+    QVERIFY(!last.isEmpty());
+
+    delayFirstRequest(kOrders, 1500);
+    ScriptCalls overtaken;
+    askForClient(late, overtaken);
+    waitUntilDelayedRequestArrived();
+    ScriptCalls calls;
+    askForClient(last, calls);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+    // Both answers in: the overtaken card has arrived and was dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requests().size(), 4, 20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QTest::qWait(200);
+    QCOMPARE(overtaken.count(), 0);
+    QCOMPARE(calls.count(), 1);
+    QCOMPARE(m_core->getclient()->uuid, last.value("uuid").toString());
+}
+
+void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
+{
+    signInForQueries();
+    QSet<int> expected;
+    for (const QJsonValue& value : m_fake.data().categories) {
+        const QJsonObject category = value.toObject();
+        if (category.value("parent_id").toInt() == 1 && !isDeleted(category))
+            expected.insert(category.value("id").toInt());
+    }
+    QVERIFY(!expected.isEmpty());
+
+    ScriptCalls found;
+    m_core->getSubCategories(1, 7, found.function());
+    waitForOneCall(found);
+    QCOMPARE(found.arguments(), QVariantList());
+    const QList<RecordedRequest> asked = m_fake.requests();
+    QCOMPARE(stepsSeen(asked), QStringList{"/nomenclature-categories"});
+    for (const RecordedRequest& request : asked)
+        QCOMPARE(queryValue(request, "parent_id"), QStringLiteral("1"));
+    QSet<int> cached;
+    for (const QJsonValue& value : m_env->categoryModel->getSubCategories(1))
+        cached.insert(value.toObject().value("id").toInt());
+    QCOMPARE(cached, expected);
+
+    // A cached answer calls back at once and asks nothing.
+    m_fake.clearRequests();
+    ScriptCalls again;
+    m_core->getSubCategories(1, 0, again.function());
+    QCOMPARE(again.count(), 1);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(m_fake.requests().isEmpty());
+
+    // A category without sub-categories is asked again each time.
+    QList<qsizetype> askedAfter;
+    for (int call = 0; call < 2; ++call) {
+        ScriptCalls none;
+        m_core->getSubCategories(2, 0, none.function());
+        waitForOneCall(none);
+        QCOMPARE(none.arguments(), QVariantList());
+        askedAfter.append(m_fake.requests().size());
+    }
+    QVERIFY(askedAfter.first() > 0);
+    QCOMPARE(askedAfter.last(), 2 * askedAfter.first());
+    for (const RecordedRequest& request : m_fake.requests())
+        QCOMPARE(queryValue(request, "parent_id"), QStringLiteral("2"));
+    QVERIFY(m_env->categoryModel->getSubCategories(2).isEmpty());
+}
+
+void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
+{
+    QJsonArray rows;
+    for (int id = 1; id <= 25; ++id)
+        rows.append(remainsRow(id, 2, 4, 100, id));
+    rows.append(remainsRow(99, 3, 4, 100, 1));
+    setRemains(rows);
+    signInForQueries();
+    RemainsModel* remains = m_env->remainsModel;
+    QAbstractItemModelTester tester(remains);
+
+    ScriptCalls calls;
+    m_core->getRemainings(false, 4, 2, calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(remains->rowCount(), 20);
+    QCOMPARE(remains->pagesCount, 2);
+    QCOMPARE(remains->currentPage, 1);
+    const QList<RecordedRequest> first = m_fake.requests();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().path(), kRemains);
+    QCOMPARE(queryValue(first.first(), "page"), QStringLiteral("1"));
+    QCOMPARE(queryValue(first.first(), "warehouse_id"), QStringLiteral("2"));
+    QCOMPARE(queryValue(first.first(), "nomenclature_category_id"), QStringLiteral("4"));
+    QCOMPARE(queryValue(first.first(), "with_transactions"), QStringLiteral("false"));
+
+    // The model goes on with page 2 of the same listing.
+    remains->loadNextPage();
+    QTRY_COMPARE_WITH_TIMEOUT(remains->rowCount(), 25, 20000);
+    const QList<RecordedRequest> next = m_fake.requests();
+    QCOMPARE(next.size(), 2);
+    QCOMPARE(queryValue(next.last(), "page"), QStringLiteral("2"));
+    QCOMPARE(queryValue(next.last(), "warehouse_id"), QStringLiteral("2"));
+    QCOMPARE(queryValue(next.last(), "nomenclature_category_id"), QStringLiteral("4"));
+    QCOMPARE(queryValue(next.last(), "with_transactions"), QStringLiteral("false"));
+    QVERIFY(!remains->hasNextPage());
+}
+
+void TestAppCoreQueries::failedRemainsReachTheCallback()
+{
+    signInForQueries();
+    RemainsModel* remains = m_env->remainsModel;
+    QAbstractItemModelTester tester(remains);
+    ScriptCalls loaded;
+    m_core->getRemainings(true, 0, 1, loaded.function());
+    waitForOneCall(loaded);
+    QVERIFY(remains->rowCount() > 0);
+
+    m_fake.failPage(kRemains, 1);
+    ScriptCalls calls;
+    m_core->getRemainings(true, 0, 2, calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList{internalServerError()});
+    // The first warehouse's rows must not stand for the second one's.
+    QCOMPARE(remains->rowCount(), 0);
+    QVERIFY(!remains->hasNextPage());
+}
+
+void TestAppCoreQueries::laterRemainsListingWins()
+{
+    signInForQueries();
+    RemainsModel* remains = m_env->remainsModel;
+    QAbstractItemModelTester tester(remains);
+    delayFirstRequest(kRemains, 1500);
+    ScriptCalls overtaken;
+    m_core->getRemainings(true, 0, 1, overtaken.function());
+    waitUntilDelayedRequestArrived();
+    ScriptCalls calls;
+    m_core->getRemainings(true, 0, 2, calls.function());
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QTest::qWait(1800);
+    QCOMPARE(overtaken.count(), 0);
+    QCOMPARE(calls.count(), 1);
+    QVERIFY(remains->rowCount() > 0);
+    for (int row = 0; row < remains->rowCount(); ++row)
+        QCOMPARE(remains->index(row).data(RemainsModel::warehouseIdRole).toInt(), 2);
+    QCOMPARE(remains->warehouseId, 2);
+}
+
+void TestAppCoreQueries::stockTotals_data()
+{
+    QTest::addColumn<QJsonArray>("rows");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("lowQuantity");
+
+    QTest::newRow("rounded once at the end")
+            << QJsonArray{remainsRow(1, 1, 4, 0.4, 1), remainsRow(2, 1, 4, 0.4, 1)} << false << 1.0
+            << 0.0;
+    QTest::newRow("fractions of both")
+            << QJsonArray{remainsRow(1, 1, 4, 10.5, 3), remainsRow(2, 1, 4, 2, 0.25)} << false
+            << 32.0 << 0.0;
+    QTest::newRow("half away from zero")
+            << QJsonArray{remainsRow(1, 1, 4, 2.5, 1, true)} << false << 3.0 << 3.0;
+    QTest::newRow("negative half away from zero")
+            << QJsonArray{remainsRow(1, 1, 4, -2.5, 1, true)} << false << -3.0 << -3.0;
+    QTest::newRow("only the second row low")
+            << QJsonArray{remainsRow(1, 1, 4, 1000, 2), remainsRow(2, 1, 4, 30.25, 2, true)}
+            << false << 2061.0 << 61.0;
+    QTest::newRow("no remains") << QJsonArray() << false << 0.0 << 0.0;
+    QTest::newRow("failed request")
+            << QJsonArray{remainsRow(1, 1, 4, 1000, 2)} << true << 0.0 << 0.0;
+}
+
+void TestAppCoreQueries::stockTotals()
+{
+    QFETCH(QJsonArray, rows);
+    QFETCH(bool, failing);
+    QFETCH(double, total);
+    QFETCH(double, lowQuantity);
+    setRemains(rows);
+    signInForQueries();
+    if (failing)
+        m_fake.failPage(kRemains, 1);
+
+    ScriptCalls warehouse;
+    m_core->getWarehouseTotal(1, warehouse.function());
+    waitForOneCall(warehouse);
+    QCOMPARE(warehouse.arguments().size(), 1);
+    QCOMPARE(warehouse.arguments().value(0).toDouble(), total);
+    const RecordedRequest asked = requestsUnder(m_fake.requests(), kRemains).value(0);
+    QCOMPARE(queryValue(asked, "warehouse_id"), QStringLiteral("1"));
+    QCOMPARE(queryValue(asked, "with_transactions"), QStringLiteral("false"));
+    QVERIFY(!FakeOwnerApi::queryOf(asked).hasQueryItem("nomenclature_category_id"));
+
+    m_fake.clearRequests();
+    ScriptCalls category;
+    m_core->getCategoryTotal(4, 1, true, category.function());
+    waitForOneCall(category);
+    QCOMPARE(category.arguments().size(), 2);
+    QCOMPARE(category.arguments().value(0).toDouble(), total);
+    QCOMPARE(category.arguments().value(1).toDouble(), lowQuantity);
+    const RecordedRequest byCategory = requestsUnder(m_fake.requests(), kRemains).value(0);
+    QCOMPARE(queryValue(byCategory, "nomenclature_category_id"), QStringLiteral("4"));
+    QCOMPARE(queryValue(byCategory, "warehouse_id"), QStringLiteral("1"));
+    QCOMPARE(queryValue(byCategory, "with_transactions"), QStringLiteral("true"));
+}
+
+void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
+{
+    FakeOwnerData::Size size;
+    size.writeOffs = 60;
+    FakeOwnerData data = FakeOwnerData::generate(size, QDate::currentDate());
+    data.accounts = m_fake.data().accounts;
+    m_fake.setData(data);
+    signInForQueries();
+    WriteOffModel* writeOffs = m_env->writeOffModel;
+    QAbstractItemModelTester tester(writeOffs);
+
+    int rowsAtCallback = -1;
+    bool loadingAtCallback = false;
+    ScriptCalls calls;
+    calls.onCall = [&] {
+        rowsAtCallback = writeOffs->rowCount();
+        loadingAtCallback = writeOffs->isLoading();
+    };
+    m_core->getWriteOffs(calls.function());
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QVERIFY(calls.allOnGuiThread());
+    // Called once the first page is in; the others follow inside the model.
+    QCOMPARE(rowsAtCallback, 25);
+    QVERIFY(loadingAtCallback);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), 20000);
+    QCOMPARE(writeOffs->rowCount(), 60);
+    QCOMPARE(writeOffs->loadError(), QString());
+    QCOMPARE(calls.count(), 1);
+
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QCOMPARE(seen.first().path(), kSpa + "/oauth/token");
+    QCOMPARE(pagesAsked(requestsUnder(seen, kWriteOffs)), QStringList({"1", "2", "3"}));
+
+    // The second client's session outlives the call.
+    m_fake.clearRequests();
+    ScriptCalls again;
+    m_core->getWriteOffs(again.function());
+    waitForOneCall(again);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), 20000);
+    QVERIFY(requestsUnder(m_fake.requests(), kSpa + "/oauth/token").isEmpty());
+    QCOMPARE(writeOffs->rowCount(), 60);
+}
+
+void TestAppCoreQueries::overlappingWriteOffLoads()
+{
+    signInForQueries();
+    WriteOffModel* writeOffs = m_env->writeOffModel;
+    QAbstractItemModelTester tester(writeOffs);
+    delayFirstRequest(kWriteOffs, 1500);
+    ScriptCalls overtaken;
+    m_core->getWriteOffs(overtaken.function());
+    waitUntilDelayedRequestArrived();
+    ScriptCalls calls;
+    m_core->getWriteOffs(calls.function());
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(requestsUnder(m_fake.requests(), kWriteOffs).size(), 2, 20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QTest::qWait(1800);
+    QCOMPARE(overtaken.count(), 0);
+    QCOMPARE(calls.count(), 1);
+    QCOMPARE(writeOffs->rowCount(), m_fake.data().writeOffs.size());
+    QVERIFY(!writeOffs->isLoading());
+}
+
+void TestAppCoreQueries::failedWriteOffsReachTheCallback_data()
+{
+    QTest::addColumn<bool>("refusedSignIn");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("pages");
+
+    QTest::newRow("refused sign-in")
+            << true << NetworkException(QNetworkReply::AuthenticationRequiredError).message()
+            << QStringList();
+    QTest::newRow("failed first page") << false << internalServerError() << QStringList{"1"};
+}
+
+void TestAppCoreQueries::failedWriteOffsReachTheCallback()
+{
+    QFETCH(bool, refusedSignIn);
+    QFETCH(QString, error);
+    QFETCH(QStringList, pages);
+    signInForQueries();
+    if (refusedSignIn)
+        m_env->password = QStringLiteral("changed elsewhere");
+    else
+        m_fake.failPage(kWriteOffs, 1);
+    WriteOffModel* writeOffs = m_env->writeOffModel;
+    ScriptCalls calls;
+    m_core->getWriteOffs(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments().size(), 1);
+    QCOMPARE(calls.arguments().value(0).toString(), error);
+    QCOMPARE(pagesAsked(requestsUnder(m_fake.requests(), kWriteOffs)), pages);
+    QCOMPARE(writeOffs->rowCount(), 0);
+    QVERIFY(!writeOffs->isLoading());
+    // A failed page also tells the list it is incomplete; a refused sign-in loads nothing.
+    QCOMPARE(writeOffs->loadError(), refusedSignIn ? QString() : error);
+}
+
+void TestAppCoreQueries::ordersRefresh()
+{
+    signInForQueries();
+    OrderModel* orders = m_env->orderModel;
+    QAbstractItemModelTester tester(orders);
+    ScriptCalls calls;
+    m_core->refreshOrdersInfo(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList{false});
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().path(), kOrders);
+    QCOMPARE(queryValue(seen.first(), "page"), QStringLiteral("1"));
+    QCOMPARE(orders->paging.currentPage, 1);
+    QVERIFY(orders->paging.pagesCount >= 1);
+    QSet<QString> live;
+    for (const QJsonValue& value : m_fake.data().orders) {
+        if (!isDeleted(value.toObject()))
+            live.insert(value.toObject().value("uuid").toString());
+    }
+    QVERIFY(orders->rowCount() > 0);
+    for (int row = 0; row < orders->rowCount(); ++row)
+        QVERIFY(live.contains(orders->at(row)->uuid));
+}
+
+void TestAppCoreQueries::failedOrdersRefreshKeepsTheOrders()
+{
+    signInForQueries();
+    OrderModel* orders = m_env->orderModel;
+    ScriptCalls loaded;
+    m_core->refreshOrdersInfo(loaded.function());
+    waitForOneCall(loaded);
+    const int before = orders->rowCount();
+    QVERIFY(before > 0);
+    m_fake.failPage(kOrders, 1);
+    ScriptCalls calls;
+    m_core->refreshOrdersInfo(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList{internalServerError()});
+    QCOMPARE(orders->rowCount(), before);
+}
+
+void TestAppCoreQueries::cashJournal_data()
+{
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("answered") << false;
+    QTest::newRow("failed list") << true;
+}
+
+void TestAppCoreQueries::cashJournal()
+{
+    QFETCH(bool, failing);
+    signInCafe();
+    if (failing)
+        m_fake.failPage(kNolva + "/shifts", 1);
+    // An opening and a closing line for each point's current shift.
+    int shiftLines = 0;
+    const PointModel* points = m_env->pointModel;
+    for (int row = 0; row < points->rowCount(); ++row) {
+        const QModelIndex point = points->index(row);
+        shiftLines += point.data(PointModel::CurrentShiftCreatedAtRole).toLongLong() != 0;
+        shiftLines += point.data(PointModel::CurrentShiftClosedAtRole).toLongLong() != 0;
+    }
+    QVERIFY(shiftLines > 0);
+
+    QAbstractItemModelTester tester(m_env->transactionModel);
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    ScriptCalls calls;
+    m_core->getTransactionsInfo(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList{false});
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/shifts"});
+    QCOMPARE(queryValue(m_fake.requests().first(), "expand").section(',', 0, 0),
+             QStringLiteral("shiftTransactions"));
+    QCOMPARE(m_env->transactionModel->rowCount(), shiftLines);
+}
+
+void TestAppCoreQueries::salesOfTheChosenPoints()
+{
+    signInCafe();
+    ScriptCalls business;
+    m_core->getSellsInfo(business.function());
+    waitForOneCall(business);
+    QCOMPARE(business.arguments(), QVariantList{false});
+    QCOMPARE(m_fake.requests().size(), 1);
+    QCOMPARE(m_fake.requests().first().path(), kNolva + "/analytics/sells");
+    QVERIFY(!FakeOwnerApi::queryOf(m_fake.requests().first()).hasQueryItem("point_ids"));
+    QVERIFY(!m_env->selectedSells.isEmpty());
+    const int wholeBusiness = m_env->totalSelectedSells;
+
+    const Point* point = m_env->pointModel->firstPoint();
+    m_env->selectedPointUuids = {point->uuid};
+    m_fake.clearRequests();
+    ScriptCalls chosen;
+    m_core->getSellsInfo(chosen.function());
+    waitForOneCall(chosen);
+    QCOMPARE(queryValue(m_fake.requests().first(), "point_ids"), QString::number(point->id));
+    qint64 sum = 0;
+    for (const QJsonValue& item : m_env->selectedSells)
+        sum += item.toObject().value("total").toInteger();
+    QCOMPARE(m_env->totalSelectedSells, sum);
+    QVERIFY(m_env->totalSelectedSells < wholeBusiness);
+}
+
+void TestAppCoreQueries::failedSalesAreEmpty()
+{
+    signInForQueries();
+    ScriptCalls filled;
+    m_core->getSellsInfo(filled.function());
+    waitForOneCall(filled);
+    QVERIFY(m_env->totalSelectedSells > 0);
+
+    m_fake.setFault("GET", kNolva + "/analytics/sells", FakeFault::answer(500, "{}"));
+    ScriptCalls calls;
+    m_core->getSellsInfo(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList{false});
+    QVERIFY(m_env->selectedSells.isEmpty());
+    QCOMPARE(m_env->totalSelectedSells, 0);
+}
+
+void TestAppCoreQueries::appliedChipsWithoutPointsOrPeriodOnlyFilter()
+{
+    signInCafe();
+    FiltersModel* chips = m_core->selectedFiltersModel();
+    QAbstractItemModelTester tester(chips);
+    QAbstractItemModelTester view(m_env->filteredOrdersModel);
+    const int all = m_env->filteredOrdersModel->rowCount();
+    QVERIFY(all > 0);
+    chips->appendSelectedFilter(
+            {{"type", "paymentStatus"},
+             {"title", "Возврат"},
+             {"data", QJsonObject{{"isSelected", false}, {"key", "isReturned"}}}});
+    QSignalSpy changed(m_env, &AppEnv::changed);
+    m_core->aplySelectedFilters(0, 0, false);
+    QCOMPARE(m_env->selectedPaymentStatusKeys, QList<QString>{"isReturned"});
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(m_env->filteredOrdersModel->rowCount() < all);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QTest::qWait(100);
+    QVERIFY(m_fake.requests().isEmpty());
+}
+
+void TestAppCoreQueries::appliedPointChipReloadsTheFigures()
+{
+    signInCafe();
+    const Point* point = m_env->pointModel->firstPoint();
+    m_core->selectedFiltersModel()->appendSelectedFilter(
+            {{"type", "point"},
+             {"title", point->name},
+             {"data", QJsonObject{{"uuid", point->uuid}, {"key", point->uuid}}}});
+    m_core->aplySelectedFilters(0, 0, false);
+    QCOMPARE(m_env->selectedPointUuids, QList<QString>{point->uuid});
+    QCOMPARE(m_env->selectEntity, QStringLiteral("point"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    // The summary and the first orders page are asked again.
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QVERIFY(!requestsUnder(seen, kNolva + "/points").isEmpty());
+    QVERIFY(!requestsUnder(seen, kOrders).isEmpty());
+}
+
+void TestAppCoreQueries::hugeOrderAmountBoundsDoNotOverflow()
+{
+    m_core->aplySelectedFilters(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                true);
+    QVERIFY(m_env->orderAmountFilterEnabled);
+    QCOMPARE(m_env->orderAmountFilterMin, std::numeric_limits<int>::min());
+    QCOMPARE(m_env->orderAmountFilterMax, std::numeric_limits<int>::max());
+    m_core->aplySelectedFilters(100, 5000, true);
+    QCOMPARE(m_env->orderAmountFilterMin, 10000);
+    QCOMPARE(m_env->orderAmountFilterMax, 500000);
+}
+
+using SlotCall = std::function<void(AppCore&)>;
+Q_DECLARE_METATYPE(SlotCall)
+
+void TestAppCoreQueries::selectionSlotsDropTheChipsTheyOverride_data()
+{
+    QTest::addColumn<SlotCall>("slot");
+    QTest::addColumn<QStringList>("kept");
+
+    const QDateTime dayStart = QDate::currentDate().startOfDay();
+    const QDateTime dayEnd(QDate::currentDate(), QTime(23, 59, 59, 999));
+    QTest::newRow("whole business")
+            << SlotCall([](AppCore& core) { core.selectedBusiness(); })
+            << QStringList{"shift", "period", "paymentStatus", "orderSourceType"};
+    QTest::newRow("shifts") << SlotCall([](AppCore& core) { core.selectedShifts(); })
+                            << QStringList{"point", "paymentStatus", "orderSourceType"};
+    QTest::newRow("period") << SlotCall([=](AppCore& core) {
+        core.selectedPeriod(dayStart, dayEnd, "Сегодня");
+    }) << QStringList{"point", "paymentStatus", "orderSourceType"};
+    QTest::newRow("payment statuses reset")
+            << SlotCall([](AppCore& core) { core.resetOrderStatuses(); })
+            << QStringList{"point", "shift", "period", "orderSourceType"};
+    QTest::newRow("order types reset")
+            << SlotCall([](AppCore& core) { core.resetOrderSourceTypes(); })
+            << QStringList{"point", "shift", "period", "paymentStatus"};
+}
+
+void TestAppCoreQueries::selectionSlotsDropTheChipsTheyOverride()
+{
+    QFETCH(SlotCall, slot);
+    QFETCH(QStringList, kept);
+    signInForQueries();
+    FiltersModel* chips = m_core->selectedFiltersModel();
+    QAbstractItemModelTester tester(chips);
+    const auto append = [chips](const QString& type, const QString& key) {
+        chips->appendSelectedFilter({{"type", type},
+                                     {"title", key},
+                                     {"data", QJsonObject{{"key", key}, {"uuid", key}}}});
+    };
+    append("point", "p1");
+    append("shift", "s1");
+    chips->appendSelectedFilter({{"type", "period"},
+                                 {"title", "Вчера"},
+                                 {"data", QJsonObject{{"start", "2024-01-01T00:00:00.000"},
+                                                      {"end", "2024-01-01T23:59:59.999"}}}});
+    append("paymentStatus", "isPaid");
+    append("orderSourceType", "delivery");
+    QCOMPARE(chips->rowCount(), 5);
+
+    slot(*m_core);
+    QStringList types;
+    for (int row = 0; row < chips->rowCount(); ++row)
+        types.append(chips->index(row).data(FiltersModel::TypeRole).toString());
+    QCOMPARE(types, kept);
+    waitUntilQuiet();
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestAppCoreQueries test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_appcorequeries.moc"
