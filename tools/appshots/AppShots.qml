@@ -48,6 +48,15 @@ Item {
         return Parts.isMainPage(app.stack.currentItem) && !AppCore.env.isLoadingSummary
     }
 
+    // Scrolls the home page so that the card of that name starts at the top (the top of the
+    // page for an empty name), as far as the content goes.
+    function scrollHome(cardName) {
+        const view = Parts.findItem(mainPage(), item => item.objectName === "figureView")
+        const card = cardName === "" ? null : Parts.findItem(view, item => item.objectName === cardName)
+        const top = card ? card.mapToItem(view.contentItem, 0, 0).y - 8 : 0
+        view.contentY = Math.max(0, Math.min(top, view.contentHeight - view.height))
+    }
+
     function tab(key) {
         return {
             name: key === "home" ? "main-home" : "main-" + key,
@@ -92,6 +101,32 @@ Item {
             ready: () => summaryLoaded() && !app.stack.busy
         },
         tab("home"),
+        {
+            name: "main-home-chart",
+            enter: () => scrollHome("revenueByHoursCard"),
+            ready: () => summaryLoaded()
+        },
+        {
+            name: "main-home-chart-compared",
+            enter: () => {
+                AppCore.selectedComparisonPeriod("День")
+                scrollHome("revenueByHoursCard")
+            },
+            ready: () => summaryLoaded() && AppCore.env.previousRevenueByHours.length > 0
+        },
+        {
+            name: "main-home-dishes",
+            enter: () => scrollHome("topDishesCard"),
+            ready: () => summaryLoaded() && !AppCore.env.isLoadingTopDishes
+        },
+        {
+            name: "main-home-top",
+            shot: false,
+            enter: () => {
+                AppCore.disableComparisonPeriod()
+                scrollHome("")
+            }
+        },
         tab("orders"),
         tab("analytics"),
         tab("services"),

@@ -61,6 +61,8 @@ TestCase {
         verify(chart.hasVisibleData)
         const card = findChild(page, "revenueByHoursCard")
         verify(card.visible)
+        compare(card.width, findChild(page, "figureView").width)
+        fuzzyCompare(chart.width, card.width - DpiSettings.scaling(32), 0.001)
         tryVerify(() => Math.abs(card.height - chart.height - DpiSettings.scaling(32)) < 0.5)
 
         AppCore.env.previousPeriodStart = new Date(2024, 4, 1)
@@ -81,6 +83,8 @@ TestCase {
         verify(view)
         AppCore.env.topDishes = [{ name: "Капучино", revenue: 30000 }, { name: "Сырники", revenue: 10000 }]
         compare(view.items.length, 2)
+        fuzzyCompare(view.width, findChild(page, "topDishesCard").width - DpiSettings.scaling(32), 0.001)
+        verify(view.width > 0)
         compare(view.totalValue, 40000)
         compare(findChild(view, "percentLabel0").text, "75%")
         AppCore.env.topDishes = []
