@@ -79,7 +79,7 @@ ApplicationWindow {
     }
 
     function openNotifications() {
-        AppCore.getTransactionsInfo(error => { // qmllint disable
+        AppCore.getTransactionsInfo(error => {
             if (error) {
                 _errorDialog.text = qsTr("Не удалось загрузить уведомления")
                 _errorDialog.body = String(error)
@@ -172,7 +172,7 @@ ApplicationWindow {
             return
         if (_showFoundOrder(route.uuid))
             return
-        AppCore.refreshOrdersInfo(error => { // qmllint disable
+        AppCore.refreshOrdersInfo(error => {
             if (error || !_app._showFoundOrder(route.uuid))
                 _app.ensureMainPage("orders")
         })

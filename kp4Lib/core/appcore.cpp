@@ -14,6 +14,8 @@
 #include "goodscategoriesmodel.h"
 #include "goodsmodel.h"
 #include "kpexception.h"
+#include "networkexception.h"
+#include "order.h"
 #include "ordermodel.h"
 #include "paymentmethodfiltermodel.h"
 #include "paymentstatusfiltermodel.h"
@@ -84,6 +86,7 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
+    m_selectionDomain = env->domain;
     for (OrderModel* orders : {env->orderModel, env->clientOrderModel}) {
         orders->setApiPtr(&nolvaApi);
         orders->setApiHandlerPtr(&apiHandler);
@@ -117,7 +120,7 @@ QVariantMap AppCore::takePendingPushPayload()
 void AppCore::auth(const QString& domain, const QString& username, const QString& password,
                    const QJSValue& callback)
 {
-    const bool domainChanged = !env->domain.isEmpty() && env->domain != domain;
+    const bool domainChanged = !m_selectionDomain.isEmpty() && m_selectionDomain != domain;
     // AppEnv keeps the signed-in account until the new one is accepted: a refused sign-in
     // must never show or save the refused account as the current one.
     nolvaApi.requestAuth(domain, username, password)
@@ -150,6 +153,7 @@ void AppCore::signedIn(bool domainChanged, const QString& domain, const QString&
     env->domain = domain;
     env->username = username;
     env->password = password;
+    m_selectionDomain = domain;
     if (domainChanged)
         resetTenantSelection();
     const QJsonObject entry{{"domain", domain},
@@ -185,6 +189,8 @@ void AppCore::resetTenantSelection()
     env->filteredOrdersModel->filterByClientUuids({}, false);
     env->filteredOrdersModel->filterByShiftUuids({}, false);
     env->filterShiftModel->filterByAllBusiness();
+    for (const char* type : {"point", "shift", "user", "client"})
+        m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
 }
 
 QFuture<void> AppCore::update()
@@ -458,11 +464,6 @@ void AppCore::removeAccount(const QJSValue& callback)
         return;
     }
     const QJsonObject next = accounts.at(qMin(removed, int(accounts.size()) - 1)).toObject();
-    // The current domain is already forgotten, so auth cannot see the change of tenant itself.
-    if (accountText(next, "domain") != current) {
-        m_aiChat->resetState();
-        resetTenantSelection();
-    }
     auth(accountText(next, "domain"), accountText(next, "username"), accountText(next, "password"),
          callback);
 }
@@ -470,4 +471,206 @@ void AppCore::removeAccount(const QJSValue& callback)
 bool AppCore::openSupportLink(const QUrl& url)
 {
     return UrlOpener::openSupportLink(url);
+}
+
+// Notification routes and the server's notification switches.
+
+namespace {
+
+QVariantMap shiftPayloadByUuid(const ShiftModel* shifts, const QString& uuid)
+{
+    if (uuid.isEmpty() || !shifts)
+        return {};
+    for (int row = 0; row < shifts->rowCount(); ++row) {
+        const QModelIndex index = shifts->index(row);
+        if (shifts->data(index, ShiftModel::UuidRole).toString() == uuid)
+            return {{QStringLiteral("pointUuid"),
+                     shifts->data(index, ShiftModel::PointUuidRole).toString()}};
+    }
+    return {};
+}
+
+// Back to the selection of a fresh start: the whole business, today, nothing filtered.
+void clearFiltersForShiftDeepLink(AppEnv* env, FiltersModel* filters)
+{
+    filters->clearAll();
+    env->showPreviousPeriodAmounts = false;
+    env->selectEntity = QStringLiteral("business");
+    env->selectedPointUuids.clear();
+    env->pointModel->resetSelectedPoints();
+    env->selectedPointsName = env->pointModel->getPointHeaderName();
+    env->filterShiftModel->filterByAllBusiness();
+
+    const QDate today = QDate::currentDate();
+    env->isUsePeriodFilter = true;
+    env->periodStart = QDateTime(today, QTime(0, 0));
+    env->periodEnd = QDateTime(today, QTime(23, 59, 59, 999));
+    env->selectedPeriodName = QStringLiteral("Сегодня");
+
+    env->selectedShiftUuids.clear();
+    env->selectedShiftName.clear();
+    env->shiftModel->clearSelectedShifts();
+
+    env->selectedPaymentStatusKeys.clear();
+    env->selectedOrderStatusName.clear();
+    env->paymentStatusFilterModel->resetSelectedFilters();
+    env->selectedPaymentMethodKeys.clear();
+    env->selectedPaymentMethodName.clear();
+    env->paymentMethodFilterModel->resetSelectedFilters();
+    env->selectedSourceTypeKeys.clear();
+    env->selectedSourceTypeName.clear();
+    env->sourceTypeFilterModel->resetSelectedFilters();
+
+    env->selectedUserIds.clear();
+    env->userModel->resetSelectedUsers();
+    env->selectedClientUuids.clear();
+    env->clientModel->resetSelectedClients();
+
+    env->orderAmountFilterEnabled = false;
+    env->orderAmountFilterMin = 0;
+    env->orderAmountFilterMax = 0;
+
+    FilteredOrdersModel* view = env->filteredOrdersModel;
+    view->filterByAllBusiness(false);
+    view->filterByShiftUuids({}, false);
+    view->filterByPeriod(env->periodStart, env->periodEnd, false);
+    view->filterByPaymentStatuses({}, false);
+    view->filterByPaymentMethods({}, false);
+    view->filterBySourceTypes({}, false);
+    view->filterByUserIds({}, false);
+    view->filterByClientUuids({}, false);
+    view->resetOrderAmountFilter(false);
+}
+
+// The server hands the switches out as [{"key", "value"}], or as an object under "config".
+QJsonObject normalizedPushConfig(const QJsonObject& answer)
+{
+    const QJsonValue items = answer.value(QLatin1String("items"));
+    if (items.isArray()) {
+        QJsonObject flat;
+        for (const QJsonValue& item : items.toArray()) {
+            const QJsonObject entry = item.toObject();
+            const QString key = entry.value(QLatin1String("key")).toString();
+            if (!key.isEmpty())
+                flat.insert(key, entry.value(QLatin1String("value")));
+        }
+        return flat;
+    }
+    const QJsonValue config = answer.value(QLatin1String("config"));
+    if (config.isObject())
+        return config.toObject();
+    return answer;
+}
+
+bool isMissingConfiguration(const std::exception& error)
+{
+    const auto* network = dynamic_cast<const NetworkException*>(&error);
+    return network && network->error() == QNetworkReply::ContentNotFoundError;
+}
+
+} // namespace
+
+QVariantMap AppCore::findOrderForPush(const QString& orderUuid, int orderId)
+{
+    const OrderModel* orders = env->orderModel;
+    if (!orderUuid.isEmpty()) {
+        if (const Order* order = orders->byUuid(orderUuid))
+            return order->toJson().toVariantMap();
+    }
+    if (orderId <= 0)
+        return {};
+    for (int row = 0; row < orders->rowCount(); ++row) {
+        const QModelIndex index = orders->index(row);
+        if (orders->data(index, OrderModel::idRole).toInt() != orderId)
+            continue;
+        if (const Order* order =
+                    orders->byUuid(orders->data(index, OrderModel::uuidRole).toString()))
+            return order->toJson().toVariantMap();
+    }
+    return {};
+}
+
+void AppCore::selectShiftForPush(const QString& shiftUuid, const QJSValue& callback)
+{
+    if (!shiftPayloadByUuid(env->shiftModel, shiftUuid).isEmpty()) {
+        applyShiftRoute(shiftUuid, callback);
+        return;
+    }
+    update().then(qApp, [this, shiftUuid, callback] { applyShiftRoute(shiftUuid, callback); })
+            .onFailed(qApp, [callback](const std::exception& error) {
+                const QString message = messageOf(error);
+                qCCritical(lcCore) << "AppCore::selectShiftForPush" << message;
+                callBack(callback, {message});
+            });
+}
+
+void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback)
+{
+    const QVariantMap shift = shiftPayloadByUuid(env->shiftModel, shiftUuid);
+    if (shift.isEmpty()) {
+        callBack(callback, {tr("Смена не найдена")});
+        return;
+    }
+    clearFiltersForShiftDeepLink(env, m_selectedFiltersModel);
+    FilteredOrdersModel* view = env->filteredOrdersModel;
+    const QString pointUuid = shift.value(QStringLiteral("pointUuid")).toString();
+    if (!pointUuid.isEmpty()) {
+        env->selectEntity = QStringLiteral("point");
+        env->selectedPointUuids = {pointUuid};
+        env->pointModel->syncSelectionByUuids(env->selectedPointUuids);
+        env->selectedPointsName = env->pointModel->getPointHeaderName();
+        env->filterShiftModel->filterByPoints(env->selectedPointUuids);
+        view->filterByPointUuids(env->selectedPointUuids, false);
+    }
+    env->isUsePeriodFilter = false;
+    env->selectedShiftUuids = {shiftUuid};
+    env->shiftModel->syncSelectionByUuids(env->selectedShiftUuids);
+    env->selectedShiftName = env->shiftModel->getSelectedShiftsName();
+    view->filterByShiftUuids(env->selectedShiftUuids, false);
+    view->invalidate();
+    emit env->changed();
+    updatePageService.updateDependentOnFilters();
+    callBack(callback, {false});
+}
+
+void AppCore::loadPushSettings(const QJSValue& callback)
+{
+    nolvaApi.requestNolvaConfig()
+            .then(qApp,
+                  [this, callback](const QJsonObject& answer) {
+                      env->pushConfig = normalizedPushConfig(answer);
+                      emit env->changed();
+                      callBack(callback, {false});
+                  })
+            .onFailed(qApp, [this, callback](const std::exception& error) {
+                // No configuration on the server yet: the switches show their defaults.
+                if (isMissingConfiguration(error)) {
+                    env->pushConfig = QJsonObject();
+                    emit env->changed();
+                    callBack(callback, {false});
+                    return;
+                }
+                const QString message = messageOf(error);
+                qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
+                callBack(callback, {message});
+            });
+}
+
+void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& callback)
+{
+    const QString value = enabled ? QStringLiteral("1") : QStringLiteral("0");
+    const QJsonArray change{
+            QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}}};
+    nolvaApi.updateNolvaConfig(change)
+            .then(qApp,
+                  [this, callback, key, value](const QJsonObject&) {
+                      env->pushConfig.insert(key, value);
+                      emit env->changed();
+                      callBack(callback, {false});
+                  })
+            .onFailed(qApp, [callback](const std::exception& error) {
+                const QString message = messageOf(error);
+                qCCritical(lcCore) << "AppCore::setPushSetting" << message;
+                callBack(callback, {message});
+            });
 }

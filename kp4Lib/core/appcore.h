@@ -99,6 +99,12 @@ public slots:
     // The support telephone ("tel:+digits") and site (https) of the sign-in page.
     bool openSupportLink(const QUrl& url);
 
+    // Notification routes and the server's notification switches.
+    QVariantMap findOrderForPush(const QString& orderUuid, int orderId);
+    void selectShiftForPush(const QString& shiftUuid, const QJSValue& callback);
+    void loadPushSettings(const QJSValue& callback);
+    void setPushSetting(const QString& key, bool enabled, const QJSValue& callback);
+
 signals:
     void envChanged();
     void clientChanged();
@@ -123,6 +129,8 @@ private:
     // Ids of the previous tenant must not filter the next one's data.
     void resetTenantSelection();
     void reapplySelection();
+    // Makes the shift (and its point) the whole selection, or reports it missing.
+    void applyShiftRoute(const QString& shiftUuid, const QJSValue& callback);
 
     KPNolvApiHandler apiHandler;
 
@@ -134,4 +142,8 @@ private:
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;
     QVariantMap m_pendingPushPayload;
+    // The tenant whose ids the selection and the assistant hold: the stored account at start,
+    // then the last one signed in. A sign-out keeps it, so signing in to another tenant after
+    // a sign-out still starts afresh.
+    QString m_selectionDomain;
 };

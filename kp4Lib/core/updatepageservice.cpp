@@ -102,13 +102,13 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
                  env->shiftModel->update(answer);
                  env->pointModel->updateLastGeneralShifts(answer);
              }},
-            // The staff and clients lists read their first pages themselves when they are
-            // shown; the refresh asks for them so a failure here ends the refresh as well.
             {"first staff page", [this] { return api->requestUsersByPage(1); },
-             [](const QJsonObject&) {
+             [this](const QJsonObject& answer) {
+                 env->userModel->update(answer);
              }},
             {"first clients page", [this] { return api->requestClientByPage(1); },
-             [](const QJsonObject&) {
+             [this](const QJsonObject& answer) {
+                 env->clientModel->update(answer);
              }},
     };
 }

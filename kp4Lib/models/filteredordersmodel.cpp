@@ -3,6 +3,19 @@
 #include "order.h"
 #include "ordermodel.h"
 
+#include <algorithm>
+
+namespace {
+
+// Qt 6.4 compares integer lists with memcmp and hands it a null pointer when one side is an
+// empty list that never allocated and the other was emptied with clear().
+bool sameIds(const QList<int>& a, const QList<int>& b)
+{
+    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin());
+}
+
+} // namespace
+
 FilteredOrdersModel::FilteredOrdersModel(OrderModel* source, QObject* parent)
     : QSortFilterProxyModel(parent)
     , m_source(source)
@@ -19,7 +32,7 @@ bool FilteredOrdersModel::Filters::operator==(const Filters& other) const
            && minAmount == other.minAmount && maxAmount == other.maxAmount
            && periodFilterOn == other.periodFilterOn && periodStart == other.periodStart
            && periodEnd == other.periodEnd && shiftUuids == other.shiftUuids
-           && userIds == other.userIds && clientUuids == other.clientUuids;
+           && sameIds(userIds, other.userIds) && clientUuids == other.clientUuids;
 }
 
 void FilteredOrdersModel::change(const std::function<void(Filters&)>& edit, bool isInvalidate)

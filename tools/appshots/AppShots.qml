@@ -11,6 +11,8 @@ Item {
 
     required property var window
     required property var shooter
+    // delay(method, path, ms) and clearDelays() of the demo services.
+    required property var services
     // Names of the states to save; empty saves all. The other states still run, since later
     // states build on earlier ones.
     property var only: []
@@ -83,12 +85,19 @@ Item {
             ready: () => Parts.errorDialog(authPage()).opened
         },
         {
-            name: "signin-done",
-            shot: false,
+            name: "signin-loading",
             enter: () => {
                 Parts.errorDialog(authPage()).close()
+                // Long enough for the picture; the sign-in then goes on as usual.
+                services.delay("POST", "/nolva/v1/oauth/token", 3000)
                 submit(demoDomain, demoUser, demoPassword)
             },
+            ready: () => Parts.loadingDialog(authPage()).opened
+        },
+        {
+            name: "signin-done",
+            shot: false,
+            enter: () => services.clearDelays(),
             ready: () => summaryLoaded() && !app.stack.busy
         },
         tab("home"),

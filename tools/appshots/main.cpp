@@ -1,5 +1,6 @@
 #include "appcore.h"
 #include "appstartup.h"
+#include "demoservices.h"
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "plainhttp.h"
@@ -88,10 +89,12 @@ int main(int argc, char** argv)
         return 1;
 
     Shooter shooter(window, output);
+    DemoServices services(ownerApi);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/appshots/AppShots.qml")));
     std::unique_ptr<QObject> driver(component.createWithInitialProperties(
             {{QStringLiteral("window"), QVariant::fromValue<QObject*>(window)},
              {QStringLiteral("shooter"), QVariant::fromValue<QObject*>(&shooter)},
+             {QStringLiteral("services"), QVariant::fromValue<QObject*>(&services)},
              {QStringLiteral("only"), splitList(parser.value(QStringLiteral("state")))},
              {QStringLiteral("themes"), splitList(parser.value(QStringLiteral("theme")))}}));
     if (!driver) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import kp4Lib
 import "../Shared"
 import "../UIKit"

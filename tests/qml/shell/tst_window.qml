@@ -16,6 +16,20 @@ TestCase {
         Main {}
     }
 
+    // One window for the tests of pure functions: a whole window is costly to build.
+    property var _shared: null
+
+    function sharedWindow() {
+        if (!_shared)
+            _shared = _main.createObject(_case)
+        return _shared
+    }
+
+    function cleanupTestCase() {
+        if (_shared)
+            _shared.destroy()
+    }
+
     function test_startsOnTheSignInPage() {
         const window = createTemporaryObject(_main, _case)
         verify(window.pendingPushPayload === null)
@@ -36,7 +50,7 @@ TestCase {
     }
 
     function test_dayRange(data) {
-        const window = createTemporaryObject(_main, _case)
+        const window = sharedWindow()
         const startCopy = new Date(data.start)
         compare(window.dayStart(data.start).getTime(), data.from.getTime())
         compare(window.dayEnd(data.end).getTime(), data.to.getTime())
@@ -51,7 +65,7 @@ TestCase {
     }
 
     function test_customPeriodName(data) {
-        const window = createTemporaryObject(_main, _case)
+        const window = sharedWindow()
         compare(window.customPeriodName(data.start, data.end), data.name)
     }
 
@@ -65,7 +79,7 @@ TestCase {
     }
 
     function test_clientName(data) {
-        const window = createTemporaryObject(_main, _case)
+        const window = sharedWindow()
         compare(window.clientName({ firstname: data.first, lastname: data.last }), data.name)
     }
 
@@ -79,7 +93,7 @@ TestCase {
     }
 
     function test_birthDate(data) {
-        const window = createTemporaryObject(_main, _case)
+        const window = sharedWindow()
         const parsed = window.parseBirthDate(data.text)
         compare(!isNaN(parsed.getTime()), data.valid)
     }
@@ -100,7 +114,7 @@ TestCase {
     }
 
     function test_pushRoute(data) {
-        const window = createTemporaryObject(_main, _case)
+        const window = sharedWindow()
         const route = window.pushRoute(data.payload)
         if (data.route === null) {
             compare(route, null)

@@ -42,7 +42,7 @@ TestCase {
             page.destroy()
         _pages = []
         wait(0)
-        verify(FakeOwnerApi.waitForIdle())
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
         // A sign-out keeps the selection; the next test starts from the default one.
         if (AppCore.env.domain !== "") {
             const now = new Date()
@@ -50,7 +50,7 @@ TestCase {
             AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()),
                                    new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999),
                                    "Сегодня")
-            verify(FakeOwnerApi.waitForIdle())
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the selection did not settle")
         }
         FakeOwnerApi.clearFaults()
         AppCore.logout()
@@ -87,7 +87,7 @@ TestCase {
         Parts.fill(app.auth, "cafe", "owner@cafe.test", "secret")
         press(app.auth)
         const mainPage = waitForMainPage(app)
-        verify(FakeOwnerApi.waitForIdle())
+        verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
         return mainPage
     }
 

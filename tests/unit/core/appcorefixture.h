@@ -3,6 +3,7 @@
 #include "appcore.h"
 #include "appenv.h"
 #include "fakeownerapi.h"
+#include "memorycredentialstore.h"
 #include "testenvironment.h"
 
 #include <QJSEngine>
@@ -82,6 +83,7 @@ protected:
         m_fake.clearPageFaults();
         m_fake.clearFaults();
         QSettings().clear();
+        TestEnvironment::credentialStore()->clear();
         m_core = new AppCore(nullptr);
         AppCoreTest::HttpScheme::use(m_core->nolvaApi);
         AppCoreTest::HttpScheme::use(m_core->spaApi);
@@ -92,15 +94,25 @@ protected:
         m_fake.clearRequests();
     }
 
+    // Every request in flight answered and applied, and no further one started by an answer.
+    // activeThreadCount() leaves out a task parked on another future (PoolWaitGuard), so the
+    // last word is waitForDone() with a zero deadline: it counts every running task and never
+    // blocks.
+    static bool settlePool()
+    {
+        for (int quiet = 0; quiet < 2;) {
+            if (!TestEnvironment::waitForPoolIdle())
+                return false;
+            QTest::qWait(20);
+            quiet = QThreadPool::globalInstance()->waitForDone(0) ? quiet + 1 : 0;
+        }
+        return true;
+    }
+
     void destroyCore()
     {
-        // Answers still on their way would reach the deleted core: wait until the fake is quiet.
-        qsizetype seen = -1;
-        while (seen != m_fake.requests().size()) {
-            seen = m_fake.requests().size();
-            QThreadPool::globalInstance()->waitForDone(20000);
-            QTest::qWait(300);
-        }
+        // Answers still on their way would reach the deleted core.
+        QVERIFY(settlePool());
         delete m_core;
         m_core = nullptr;
         m_env = nullptr;

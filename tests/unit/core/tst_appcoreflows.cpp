@@ -1,10 +1,14 @@
 #include "appcorefixture.h"
 #include "business.h"
+#include "clientmodel.h"
 #include "memorycredentialstore.h"
 #include "ordermodel.h"
+#include "point.h"
 #include "pointmodel.h"
+#include "usermodel.h"
 #include "warehousemodel.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 using namespace AppCoreTest;
@@ -26,6 +30,15 @@ private slots:
 
 void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
 {
+    // A slow second step: the third may start only once the second has answered.
+    m_fake.setFault("GET", kNolva + "/order-statuses", FakeFault::delayed(600));
+    QElapsedTimer clock;
+    clock.start();
+    QHash<QString, qint64> firstSeenAt;
+    QObject scope; // ends the connection with this test
+    connect(&m_fake, &FakeHttpServer::requestReceived, &scope, [&](const RecordedRequest& request) {
+        firstSeenAt.insert(request.path().mid(kNolva.size()), clock.elapsed());
+    });
     QList<RecordedRequest> atFinish;
     int finished = 0;
     connect(m_core, &AppCore::updateFinished, this, [&] {
@@ -38,6 +51,7 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
     QCOMPARE(recorder.calls(), QStringList{"-"});
     QCOMPARE(finished, 1);
     QCOMPARE(stepsSeen(atFinish), QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh);
+    QVERIFY(firstSeenAt.value("/orders") - firstSeenAt.value("/order-statuses") >= 600);
 
     QCOMPARE(m_env->domain, QStringLiteral("cafe"));
     QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
@@ -53,12 +67,22 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
     QVERIFY(m_env->pointModel->rowCount() > 0);
     QVERIFY(m_env->orderModel->rowCount() > 0);
     QVERIFY(m_env->warehouseModel->rowCount() > 0);
+    QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
+    QVERIFY(m_env->clientModel->rowCount() > 0);
     QVERIFY(m_env->business->revenue > 0);
     QCOMPARE(finished, 1);
 }
 
 void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
 {
+    signIn("cafe", "owner@cafe.test", "secret");
+    const QString uuid = m_env->pointModel->firstPoint()->uuid;
+    m_env->pointModel->setPointSelected(uuid, true);
+    m_core->selectedPoints();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QVERIFY(settlePool());
+    m_fake.clearRequests();
+
     m_fake.failPage(kNolva + "/orders", 1);
     QList<RecordedRequest> atFinish;
     int finished = 0;
@@ -73,8 +97,14 @@ void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
     QCOMPARE(finished, 1);
     QCOMPARE(stepsSeen(atFinish),
              QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh.mid(0, 4));
+    // The points step rebuilt the points and lost their marks; the chosen one is marked again.
+    QCOMPARE(m_env->pointModel->getSelectedPointUuids(), QList<QString>{uuid});
     // The summary still runs after the failed refresh.
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QVERIFY(settlePool());
+    QVERIFY(m_fake.requests().size() > atFinish.size());
+    QVERIFY(stepsSeen(m_fake.requests().mid(atFinish.size())).contains("/analytics/sells"));
+    QCOMPARE(m_env->point->revenue, m_env->pointModel->firstPoint()->revenue);
     QCOMPARE(finished, 1);
 }
 
@@ -114,6 +144,17 @@ void TestAppCoreFlows::signInToAnotherDomainResetsTheTenantSelection()
     QVERIFY(m_env->pointModel->getSelectedPointUuids().isEmpty());
     QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
     QCOMPARE(m_env->accountsArray.size(), 2);
+
+    // A sign-out in between does not hide the change of tenant.
+    m_env->pointModel->setPointSelected(m_env->pointModel->firstPoint()->uuid, true);
+    m_core->selectedPoints();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QCOMPARE(m_env->selectedPointUuids.size(), 1);
+    m_core->logout();
+    QCOMPARE(m_env->selectedPointUuids.size(), 1);
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(m_env->selectedPointUuids.isEmpty());
+    QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
 }
 
 int main(int argc, char** argv)
