@@ -14,9 +14,12 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <functional>
 
 namespace {
+
+std::atomic<int> g_waitingTasks{0};
 
 using Issue = std::function<QNetworkReply*(QNetworkAccessManager*)>;
 
@@ -107,13 +110,22 @@ PoolWaitGuard::PoolWaitGuard()
     if (onGuiThread())
         return;
     // releaseThread() is only meaningful for a thread of the global pool; Qt offers no direct
-    // test, but the pool's threads are the only non-GUI threads this system starts.
+    // test, but the pool's threads are the only non-GUI threads this system starts. Counted
+    // before the slot goes and uncounted after it is back, so one of the two always shows it.
+    ++g_waitingTasks;
     QThreadPool::globalInstance()->releaseThread();
     m_released = true;
 }
 
 PoolWaitGuard::~PoolWaitGuard()
 {
-    if (m_released)
-        QThreadPool::globalInstance()->reserveThread();
+    if (!m_released)
+        return;
+    QThreadPool::globalInstance()->reserveThread();
+    --g_waitingTasks;
+}
+
+int PoolWaitGuard::waitingTasks()
+{
+    return g_waitingTasks;
 }

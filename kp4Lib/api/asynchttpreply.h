@@ -51,6 +51,10 @@ public:
     PoolWaitGuard(const PoolWaitGuard&) = delete;
     PoolWaitGuard& operator=(const PoolWaitGuard&) = delete;
 
+    // Tasks blocked under a guard right now. QThreadPool::activeThreadCount() leaves them out,
+    // as their slot is given back, so whoever waits for the pool to fall idle counts them too.
+    static int waitingTasks();
+
 private:
     bool m_released = false;
 };

@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include "asynchttpreply.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
@@ -56,10 +57,21 @@ void clearProxy()
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
+bool poolIdle()
+{
+    // A task parked on another future (PoolWaitGuard) has given its slot back, so
+    // activeThreadCount() leaves it out. The parked count is read first: a task that parks
+    // after that read still holds its slot, or the request it waits on does.
+    // QThreadPool::waitForDone(0) would count it as well, but when idle it also ends every pool
+    // thread from this one, and requests from the threads started after that were seen to
+    // stall until their time limit.
+    return PoolWaitGuard::waitingTasks() == 0
+           && QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
+
 bool waitForPoolIdle(int timeoutMs)
 {
-    const bool idle = QTest::qWaitFor(
-            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, timeoutMs);
+    const bool idle = QTest::qWaitFor(poolIdle, timeoutMs);
     QCoreApplication::processEvents();
     return idle;
 }

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <memory>
@@ -150,7 +149,7 @@ void TestPagedPickLists::init()
 
 void TestPagedPickLists::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     settle();
     delete m_api;
     delete m_env;
