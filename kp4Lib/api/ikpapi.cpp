@@ -178,9 +178,11 @@ APIFuture IKPApi::withFreshToken(const Issue& issue)
 
 QJsonObject IKPApi::getBlocking(const QString& path, bool http2Allowed)
 {
-    QFuture<QNetworkReply*> sent = get(session(), path, http2Allowed);
+    // Read on the thread that made the reply: that thread may end as soon as its task is
+    // done, taking its manager and the reply with it, before this one wakes up.
+    QFuture<QJsonObject> read = get(session(), path, http2Allowed).then(&IKPApi::readJson);
     PoolWaitGuard waiting;
-    return readJson(sent.result());
+    return read.result();
 }
 
 void IKPApi::refreshIfExpired(RefreshBudget& budget)
