@@ -52,7 +52,7 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
 
 QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [issue = std::move(issue), timeoutMs] {
+    return QtConcurrent::run(AsyncHttpReply::pool(), [issue = std::move(issue), timeoutMs] {
         return runBlocking(issue, timeoutMs);
     });
 }
@@ -105,15 +105,35 @@ QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
     return readDocument(reply).object();
 }
 
+QThreadPool* AsyncHttpReply::pool()
+{
+    static QThreadPool requests;
+    // Its threads end while the application still exists, as the global pool's do, so no
+    // network access manager outlives it.
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] { requests.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
+    return &requests;
+}
+
+bool AsyncHttpReply::idle()
+{
+    // The parked count is read first: a task that parks after that read still holds its slot,
+    // or the request it waits on does.
+    return g_waitingTasks == 0 && pool()->activeThreadCount() == 0;
+}
+
 PoolWaitGuard::PoolWaitGuard()
 {
-    if (onGuiThread())
+    QThreadPool* pool = AsyncHttpReply::pool();
+    if (!pool->contains(QThread::currentThread()))
         return;
-    // releaseThread() is only meaningful for a thread of the global pool; Qt offers no direct
-    // test, but the pool's threads are the only non-GUI threads this system starts. Counted
-    // before the slot goes and uncounted after it is back, so one of the two always shows it.
+    // Counted before the slot goes and uncounted after it is back, so that one of the two
+    // always shows the task.
     ++g_waitingTasks;
-    QThreadPool::globalInstance()->releaseThread();
+    pool->releaseThread();
     m_released = true;
 }
 
@@ -121,11 +141,6 @@ PoolWaitGuard::~PoolWaitGuard()
 {
     if (!m_released)
         return;
-    QThreadPool::globalInstance()->reserveThread();
+    AsyncHttpReply::pool()->reserveThread();
     --g_waitingTasks;
-}
-
-int PoolWaitGuard::waitingTasks()
-{
-    return g_waitingTasks;
 }

@@ -59,14 +59,9 @@ void clearProxy()
 
 bool poolIdle()
 {
-    // A task parked on another future (PoolWaitGuard) has given its slot back, so
-    // activeThreadCount() leaves it out. The parked count is read first: a task that parks
-    // after that read still holds its slot, or the request it waits on does.
-    // QThreadPool::waitForDone(0) would count it as well, but when idle it also ends every pool
-    // thread from this one, and requests from the threads started after that were seen to
-    // stall until their time limit.
-    return PoolWaitGuard::waitingTasks() == 0
-           && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    // Request tasks parked on another future count too; QThreadPool::waitForDone(0) would see
+    // them as well, but when idle it ends every pool thread from this one.
+    return AsyncHttpReply::idle() && QThreadPool::globalInstance()->activeThreadCount() == 0;
 }
 
 bool waitForPoolIdle(int timeoutMs)
