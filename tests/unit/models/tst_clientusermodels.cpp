@@ -2,6 +2,7 @@
 #include "filledpicklist.h"
 #include "filterclientsmodel.h"
 #include "filterusermodel.h"
+#include "modelcolumn.h"
 #include "testenvironment.h"
 #include "usermodel.h"
 
@@ -59,14 +60,6 @@ void fillUsers(UserModel& model)
 
 using Clients = FilledPickList<ClientModel, fillClients>;
 using Users = FilledPickList<UserModel, fillUsers>;
-
-QStringList column(const QAbstractItemModel& model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.index(row, 0).data(role).toString());
-    return values;
-}
 
 } // namespace
 
