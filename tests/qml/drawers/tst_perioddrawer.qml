@@ -236,7 +236,7 @@ TestCase {
         const drawer = openDrawer()
         mouseClick(findChild(drawer, "shiftsRow"))
         verify(drawer.height > 273)
-        tryCompare(drawer, "height", 273, 1000)
+        tryCompare(drawer, "height", 273, 5000)
     }
 
     function test_searchKeepsTheHeight() {

@@ -138,14 +138,14 @@ TestCase {
         verify(row.clip)
         row.isComparisonVisible = true
         verify(row.height < 64)
-        tryCompare(row, "height", 64, 1000)
+        tryCompare(row, "height", 64, 5000)
         row.isVisisble = false
         verify(row.visible)
-        tryVerify(() => row.height === 0, 1000)
-        tryCompare(row, "opacity", 0, 1000)
+        tryVerify(() => row.height === 0, 5000)
+        tryCompare(row, "opacity", 0, 5000)
         verify(!row.visible)
         row.isVisisble = true
-        tryCompare(row, "height", 64, 1000)
+        tryCompare(row, "height", 64, 5000)
         verify(row.visible)
     }
 

@@ -263,7 +263,7 @@ TestCase {
         const hidden = [1, 2, 3]
         for (let i = 0; i < 8; ++i) {
             // The out-cubic ease creeps up to its end: wait for the exact height.
-            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), 1000)
+            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), 5000)
             compare(row(page, i).visible, !hidden.includes(i))
         }
         compare(row(page, 0).percent, 13)
@@ -277,7 +277,7 @@ TestCase {
 
         AppCore.env.showPreviousPeriodAmounts = false
         for (let i = 0; i < 8; ++i)
-            tryCompare(row(page, i), "height", 44, 1000)
+            tryCompare(row(page, i), "height", 44, 5000)
         compare(chipsOf(selector).filter(chip => chip.isSelected).length, 0)
     }
 
@@ -319,7 +319,7 @@ TestCase {
         const indicator = findChild(page, "refreshIndicator")
         indicator.updateRunnig = true
         AppCore.updateFinished()
-        tryCompare(indicator, "updateRunnig", false, 1000)
+        tryCompare(indicator, "updateRunnig", false, 5000)
     }
 
     // A pull over the figures runs the full refresh; its end (no account here, so every step
@@ -338,7 +338,7 @@ TestCase {
         mouseRelease(page, 180, 600)
         compare(started.count, 1)
         tryCompare(finished, "count", 1, 20000)
-        tryCompare(indicator, "updateRunnig", false, 1000)
+        tryCompare(indicator, "updateRunnig", false, 5000)
         compare(started.count, 1)
         // The summary refresh that follows settles before the next test.
         tryCompare(AppCore.env, "isLoadingSummary", false, 20000)

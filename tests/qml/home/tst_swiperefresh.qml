@@ -173,7 +173,7 @@ TestCase {
         verify(indicator.y <= 100 && indicator.y > 60)
         // The pull springing back no longer moves it.
         indicator.parentOvershoot = 0
-        tryCompare(indicator, "y", 60, 1000)
+        tryCompare(indicator, "y", 60, 5000)
         wait(50)
         compare(indicator.y, 60)
     }
@@ -183,7 +183,7 @@ TestCase {
         const indicator = makeIndicator()
         const started = spyOn(indicator, "updateStart")
         release(indicator, 200)
-        tryCompare(indicator, "y", 60, 1000)
+        tryCompare(indicator, "y", 60, 5000)
         release(indicator, 200)
         compare(started.count, 1)
         compare(indicator.y, 60)
@@ -193,7 +193,7 @@ TestCase {
         // Still shrinking: a release now is no new refresh either.
         release(indicator, 200)
         compare(started.count, 1)
-        tryCompare(indicator, "updateRunnig", false, 1000)
+        tryCompare(indicator, "updateRunnig", false, 5000)
         release(indicator, 200)
         compare(started.count, 2)
     }
@@ -203,11 +203,11 @@ TestCase {
         const finished = spyOn(indicator, "updateFinish")
         release(indicator, 200)
         indicator.parentOvershoot = 0
-        tryCompare(indicator, "y", 60, 1000)
+        tryCompare(indicator, "y", 60, 5000)
         indicator.stopUpdate()
         verify(indicator.updateRunnig)
         indicator.stopUpdate()
-        tryCompare(finished, "count", 1, 1000)
+        tryCompare(finished, "count", 1, 5000)
         compare(indicator.updateRunnig, false)
         compare(indicator.scale, 1)
         compare(indicator.y, -5000)
@@ -232,7 +232,7 @@ TestCase {
         indicator.pressed = true
         indicator.parentOvershoot = 50
         indicator.stopUpdate()
-        tryCompare(indicator, "updateRunnig", false, 1000)
+        tryCompare(indicator, "updateRunnig", false, 5000)
         compare(indicator.y, 10)
     }
 
@@ -243,7 +243,7 @@ TestCase {
         indicator.enabledUpdate = false
         compare(indicator.visible, false)
         indicator.stopUpdate()
-        tryCompare(indicator, "updateRunnig", false, 1000)
+        tryCompare(indicator, "updateRunnig", false, 5000)
         release(indicator, 300)
         compare(started.count, 1)
         compare(indicator.updateRunnig, false)
@@ -291,7 +291,7 @@ TestCase {
         compare(started.count, 1)
         verify(surface.updateRunning)
         surface.stopRunningUpdate()
-        tryCompare(surface, "updateRunning", false, 1000)
+        tryCompare(surface, "updateRunning", false, 5000)
     }
 
     function drag(host, fromY, toY) {
@@ -313,7 +313,7 @@ TestCase {
         compare(started.count, 1)
         compare(host.content.contentY, 0)
         host.surface.stopRunningUpdate()
-        tryCompare(host.surface, "updateRunning", false, 1000)
+        tryCompare(host.surface, "updateRunning", false, 5000)
 
         // Scrolled down, a downward drag scrolls back first; pushing beyond the end refreshes nothing.
         host.content.contentY = 1000

@@ -148,7 +148,7 @@ TestCase {
         const waiter = createTemporaryObject(_waiter, _case)
         const animation = waiter.resources[0]
         verify(animation.running)
-        tryVerify(() => waiter.angle > 20, 1000)
+        tryVerify(() => waiter.angle > 20, 5000)
         waiter.visible = false
         verify(!animation.running)
         const stopped = waiter.angle

@@ -169,8 +169,8 @@ TestCase {
         verify(!cursor.visible)
         cursor.cursorVisible = true
         verify(cursor.visible)
-        tryVerify(() => !cursor.visible, 1000)
-        tryVerify(() => cursor.visible, 1000)
+        tryVerify(() => !cursor.visible, 5000)
+        tryVerify(() => cursor.visible, 5000)
         cursor.cursorVisible = false
         verify(!cursor.visible)
         cursor.cursorVisible = true

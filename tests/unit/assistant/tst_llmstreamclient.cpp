@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -34,6 +35,36 @@ QByteArray targetOf(const RecordedRequest& request)
 }
 
 } // namespace
+
+// The waits before each reconnect, as the client's log names them (in unscaled ms), for as
+// long as the object lives.
+class AnnouncedWaits
+{
+public:
+    AnnouncedWaits()
+    {
+        s_waits.clear();
+        s_previous = qInstallMessageHandler(&AnnouncedWaits::note);
+    }
+    ~AnnouncedWaits() { qInstallMessageHandler(s_previous); }
+    AnnouncedWaits(const AnnouncedWaits&) = delete;
+    AnnouncedWaits& operator=(const AnnouncedWaits&) = delete;
+
+    QList<int> all() const { return s_waits; }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        static const QRegularExpression announced(QStringLiteral("reconnect \\d+ in (\\d+) ms"));
+        const QRegularExpressionMatch match = announced.match(message);
+        if (match.hasMatch())
+            s_waits.append(match.captured(1).toInt());
+        s_previous(type, context, message);
+    }
+
+    static inline QList<int> s_waits;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 // Everything the client told its owner, in order, as short lines; "http" lines also say
 // whether the client was still active (a reconnect pending) while the status was handled.
@@ -271,8 +302,9 @@ void TestLlmStreamClient::eventsAfterTerminalAreDropped()
     plan.chunkBytes = -1;
     m_ai->queueStreamPlan(plan);
     m_client->startChat(kBody);
-    // The server keeps the connection open: only the client's own abort ends it promptly.
-    waitFinished(1, 2000);
+    // The server keeps the connection open: only the client's own abort ends it without the
+    // idle time-out and a reconnect, which the journal would show.
+    waitFinished();
     QCOMPARE(m_journal->lines,
              (QStringList{"event start 1", "event token 2", "event done 3", "finished 1 0"}));
 }
@@ -448,17 +480,26 @@ void TestLlmStreamClient::resumeRefusals()
 
 void TestLlmStreamClient::unansweredResumesStopAfterOfflineWindow()
 {
+    // A window of 6 s, so that a busy machine still makes the first five tries in it.
+    constexpr double factor = 0.05;
+    LlmDelays::setFactor(factor);
     m_ai->queueStreamPlan(breakAfter(3));
     m_ai->refuseNext(kResume, 0, {}, 100000);
+    const AnnouncedWaits waits;
     m_client->startChat(kBody);
-    waitFinished(1, 20000);
+    waitFinished(1, 30000);
     QCOMPARE(m_journal->lines.last(), QStringLiteral("finished 0 0"));
     QVERIFY(m_journal->lines.contains("http 0 active"));
     QVERIFY(m_journal->lines.contains("http 0 idle"));
     const QList<qint64> at = arrivalsOf(kResume);
-    QVERIFY(at.last() - at.first() >= 120000 * kDelayFactor * 0.9);
+    QVERIFY(at.last() - at.first() >= 120000 * factor * 0.9);
     // Waits stop growing at the ceiling: 1, 2, 4, then 8 s a try for the rest of the window.
-    QVERIFY(m_journal->without("event").filter("reconnecting").size() >= 8);
+    // How many tries fit in it depends on the machine; the waits the client names do not.
+    const QList<int> named = waits.all();
+    QVERIFY2(named.size() >= 5, qPrintable(QString::number(named.size())));
+    QCOMPARE(named.mid(0, 4), (QList<int>{1000, 2000, 4000, 8000}));
+    for (int wait : named.mid(4))
+        QCOMPARE(wait, 8000);
 }
 
 void TestLlmStreamClient::commentsRenewTheBudget()

@@ -121,7 +121,7 @@ void TestRemainsPaging::nextPagesCarryTheListingArguments()
     QTRY_COMPARE(m_model->rowCount(), 50);
     QVERIFY(!m_model->isLoading);
     m_model->loadNextPage();
-    QTest::qWait(100);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     QCOMPARE(pageQueries().size(), 2);
 }
 
@@ -135,7 +135,8 @@ void TestRemainsPaging::lateAnswerAfterANewListingIsDropped()
     m_fake.clearFaults();
     startListing(2, true);
     QVERIFY(!m_model->isLoading);
-    QTest::qWait(600);
+    // The late page of the first warehouse comes back and is dropped.
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     QCOMPARE(m_model->rowCount(), 20);
     for (int row = 0; row < m_model->rowCount(); ++row)
         QCOMPARE(m_model->index(row, 0).data(RemainsModel::warehouseIdRole).toInt(), 2);

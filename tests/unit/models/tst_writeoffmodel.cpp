@@ -166,8 +166,8 @@ void TestWriteOffModel::signOutDuringALoad()
     m_model->clearModel();
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
-    // Long enough for the slow page 2 to come back (the fake answers on this thread).
-    QTest::qWait(1500);
+    // The slow page 2 comes back and is dropped.
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
     QCOMPARE(pagesRequested(m_fake).size(), 2);
