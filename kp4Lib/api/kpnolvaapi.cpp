@@ -242,9 +242,12 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
 APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
 {
     const QString path = OwnerQuery::shiftSells(pointIds, takeSelection());
+    // Empty but for the failure's text, so the top dishes can tell it from no sales.
     return exchange("GET", path, {}, false, &IKPApi::readJson).onFailed([](const KPException& e) {
         qCDebug(lcApi) << "KPNolvaApi::requestShiftSells" << e.message();
-        return QJsonObject();
+        QJsonObject answer;
+        noteError(answer, e.message().isEmpty() ? KPException().message() : e.message());
+        return answer;
     });
 }
 

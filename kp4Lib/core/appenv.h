@@ -123,9 +123,11 @@ class AppEnv : public QObject
     Q_PROPERTY(bool isLoadingRevenueByStaff MEMBER isLoadingRevenueByStaff NOTIFY changed)
     Q_PROPERTY(bool isLoadingTopDishes MEMBER isLoadingTopDishes NOTIFY changed)
     // The latest summary refresh could not read its orders (revenue over time, by staff and by
-    // client) or its points (figures, payment types): the cards say so instead of "no data".
+    // client), its points (figures, payment types) or its top dishes: the cards say so
+    // instead of "no data".
     Q_PROPERTY(bool summaryOrdersFailed MEMBER summaryOrdersFailed NOTIFY changed)
     Q_PROPERTY(bool summaryPointsFailed MEMBER summaryPointsFailed NOTIFY changed)
+    Q_PROPERTY(bool summaryTopDishesFailed MEMBER summaryTopDishesFailed NOTIFY changed)
     // List models, constant, in the order they are created. Each model adds its line in its
     // own paragraph so that parallel additions merge cleanly.
     // pointModel (PointModel)
@@ -296,6 +298,7 @@ public:
     bool isLoadingTopDishes = true;
     bool summaryOrdersFailed = false;
     bool summaryPointsFailed = false;
+    bool summaryTopDishesFailed = false;
 
     // List models (see the property block above for their order).
     // pointModel

@@ -171,6 +171,7 @@ void UpdatePageService::updateSummaryPage()
     env->isLoadingTopDishes = true;
     env->summaryOrdersFailed = false;
     env->summaryPointsFailed = false;
+    env->summaryTopDishesFailed = false;
     emitChanged();
     // With shifts chosen the sales query cannot express the selection; the orders can.
     run->topDishesFromOrders = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
@@ -194,6 +195,7 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                       handler->updateRevenueByStaff(answer);
                       handler->updateRevenueByHours(answer);
                       if (run->topDishesFromOrders) {
+                          env->summaryTopDishesFailed = env->summaryOrdersFailed;
                           handler->updateTopDishesFromOrders(answer);
                           env->isLoadingTopDishes = false;
                       }
@@ -210,6 +212,7 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                 env->summaryOrdersFailed = true;
                 env->isLoadingRevenueByStaff = false;
                 if (run->topDishesFromOrders) {
+                    env->summaryTopDishesFailed = true;
                     env->topDishes = QJsonArray();
                     env->isLoadingTopDishes = false;
                 }
@@ -227,6 +230,7 @@ void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& r
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
+                      env->summaryTopDishesFailed = answer.contains(QLatin1String("error"));
                       handler->updateTopDishes(answer);
                       env->isLoadingTopDishes = false;
                       emitChanged();
@@ -236,6 +240,7 @@ void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& r
                         << "UpdatePageService::updateSummaryPage sells" << messageOf(error);
                 if (!isCurrent(*run))
                     return;
+                env->summaryTopDishesFailed = true;
                 env->isLoadingTopDishes = false;
                 emitChanged();
             });

@@ -130,8 +130,74 @@ Item {
         tab("orders"),
         tab("analytics"),
         tab("services"),
-        tab("agent")
+        tab("agent"),
+        // The home page in its states: the cards at the end of the figures, the comparison
+        // with the previous week, the loading covers and a period without sales. The last
+        // state brings the selection back to today for the next theme.
+        {
+            name: "home-cards",
+            enter: () => {
+                app.window.ensureMainPage("home")
+                scrollHome("paymentsCard")
+            },
+            ready: () => figuresSettled()
+        },
+        {
+            name: "home-comparison",
+            enter: () => {
+                scrollHome("")
+                _root.comparedSince = Date.now()
+                AppCore.selectedComparisonPeriod("Неделя")
+            },
+            // The comparison answers raise no loading flag: wait for last week's revenue, or
+            // a while when the demo has none.
+            ready: () => AppCore.env.showPreviousPeriodAmounts && (AppCore.env.business.lastRevenue > 0 || Date.now() - _root.comparedSince > 3000)
+        },
+        {
+            name: "home-comparison-cards",
+            enter: () => scrollHome("paymentsCard")
+        },
+        {
+            name: "home-loading",
+            enter: () => {
+                AppCore.disableComparisonPeriod()
+                scrollHome("paymentsCard")
+                // The demo answers too fast to catch a refresh in flight: raise the flags
+                // that the summary refresh raises; the next state's refresh clears them.
+                AppCore.env.isLoadingSummary = true
+                AppCore.env.isLoadingRevenueByStaff = true
+                AppCore.env.isLoadingTopDishes = true
+            }
+        },
+        {
+            name: "home-empty",
+            enter: () => {
+                scrollHome("")
+                AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001")
+            },
+            ready: () => figuresSettled()
+        },
+        {
+            name: "home-empty-cards",
+            enter: () => scrollHome("paymentsCard")
+        },
+        {
+            name: "home-today",
+            shot: false,
+            enter: () => {
+                scrollHome("")
+                const now = new Date()
+                AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
+            },
+            ready: () => figuresSettled()
+        }
     ]
+    property double comparedSince: 0
+
+    function figuresSettled() {
+        return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
+    }
+
 
     property int _theme: 0
     property int _state: -1

@@ -13,6 +13,8 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -99,8 +101,20 @@ int main(int argc, char** argv)
         QTextStream(stderr) << component.errorString();
         return 1;
     }
-    QObject::connect(&shooter, &Shooter::finished, &app,
-                     [&warned](bool ok) { QCoreApplication::exit(ok && !warned ? 0 : 1); });
+    // Answers still on their way would reach a core that is going away: leave only once the
+    // demo services have been quiet for a moment and no request task is left.
+    QTimer quiet;
+    qsizetype seen = -1;
+    QObject::connect(&shooter, &Shooter::finished, &app, [&](bool ok) {
+        const int code = ok && !warned ? 0 : 1;
+        quiet.callOnTimeout(&app, [&, code] {
+            const qsizetype now = ownerApi.requests().size();
+            if (now == seen && QThreadPool::globalInstance()->activeThreadCount() == 0)
+                QCoreApplication::exit(code);
+            seen = now;
+        });
+        quiet.start(300);
+    });
     QMetaObject::invokeMethod(driver.get(), "start");
     return app.exec();
 }

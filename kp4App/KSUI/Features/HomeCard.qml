@@ -15,7 +15,9 @@ Rectangle {
     property bool isFailed: false
     property string failedText: qsTr("Не удалось загрузить данные")
 
-    // A card whose view has not been placed yet takes no room.
+    // As wide as the column it stands in; a card whose view has not been placed yet takes no
+    // room.
+    width: parent ? parent.width : 0
     visible: _slot.children.length > 0
     height: _slot.height + DpiSettings.scaling(32)
     radius: DpiSettings.scaling(8)

@@ -314,8 +314,8 @@ Page {
                     spacing: DpiSettings.scaling(8)
 
                     // Each card's view goes into its HomeCard as the only child, with
-                    // `width: parent.width`: the card draws the plate, the 16 margins and the
-                    // loading cover. A card without its view takes no room.
+                    // `width: parent.width`: the card draws the plate, the 16 margins, the
+                    // loading cover and the notice of a failed load.
 
                     // Payment types of the business or the chosen points, against the previous
                     // period's of the same selection.
@@ -340,7 +340,6 @@ Page {
                         }
                     }
 
-                    // Revenue over time (homecharts): RevenueByHoursChart.
                     HomeCard {
                         id: _revenueByHoursCard
 
@@ -404,15 +403,13 @@ Page {
                         }
                     }
 
-                    // Top dishes (homecharts): TopDishesView. Over a period they come from the
-                    // sold dishes, whose failure the core cannot tell from an empty answer.
                     HomeCard {
                         id: _topDishesCard
 
                         objectName: "topDishesCard"
                         width: _cards.width
                         isLoading: AppCore.env.isLoadingTopDishes
-                        isFailed: !AppCore.env.isUsePeriodFilter && AppCore.env.summaryOrdersFailed
+                        isFailed: AppCore.env.summaryTopDishesFailed
 
                         TopDishesView {
                             objectName: "topDishesView"

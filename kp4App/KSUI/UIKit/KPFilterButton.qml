@@ -32,6 +32,8 @@ Rectangle {
         spacing: DpiSettings.scaling(4)
 
         Label {
+            id: _title
+
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: "%1:".arg(_root.filterTitle)
@@ -41,9 +43,12 @@ Rectangle {
             font.weight: Font.Normal
         }
 
+        // A long value (a point's name) stops short of the icon in the full-width layout.
         Label {
+            width: _root.isFillWidth ? Math.min(implicitWidth, Math.max(0, _root.width - _texts.x - _title.width - _texts.spacing - _icon.width - DpiSettings.scaling(16))) : implicitWidth
             height: parent.height
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
             text: _root.filterValue ? String(_root.filterValue) : (_root.filterDefaultValue === undefined || _root.filterDefaultValue === null ? "" : String(_root.filterDefaultValue))
             textFormat: Text.PlainText
             color: Theme.colorTextPrimary

@@ -141,7 +141,7 @@ TestCase {
         tryCompare(row, "height", 64, 1000)
         row.isVisisble = false
         verify(row.visible)
-        tryCompare(row, "height", 0, 1000)
+        tryVerify(() => row.height === 0, 1000)
         tryCompare(row, "opacity", 0, 1000)
         verify(!row.visible)
         row.isVisisble = true

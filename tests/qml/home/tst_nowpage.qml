@@ -14,7 +14,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd"]
+    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed"]
     readonly property var figureKeys: ["revenue", "lastRevenue", "avgReceipt", "lastAvgReceipt", "profit", "lastProfit", "foodCost", "lastFoodCost", "receipts", "lastReceipts", "openOrders", "awaitingProfit", "tableBusy", "tableAll", "guests", "lastGuests", "replenishmentPointsSum", "lastReplenishmentPointsSum", "expensePointsSum", "lastExpensePointsSum", "discountSum", "lastDiscountSum"]
     property var savedEnv: ({})
 
@@ -187,6 +187,18 @@ TestCase {
         compare(reset.count, data.isDefault ? 0 : 1)
     }
 
+    function test_longPointNameStopsBeforeTheIcon() {
+        AppCore.env.selectEntity = "point"
+        AppCore.env.selectedPointsName = "Кафе на Ленина у главного входа в торговый центр"
+        const page = makePage()
+        const button = findChild(page, "pointsButton")
+        const value = button.children[0].children[1]
+        verify(value.truncated)
+        verify(value.mapToItem(button, value.width, 0).x <= iconOf(button).x)
+        AppCore.env.selectedPointsName = "Бар"
+        verify(!value.truncated)
+    }
+
     function test_periodButton_data() {
         return [
             { tag: "today", usePeriod: true, period: "Сегодня", shift: "", shown: "Сегодня", isDefault: true },
@@ -250,7 +262,8 @@ TestCase {
         AppCore.env.showPreviousPeriodAmounts = true
         const hidden = [1, 2, 3]
         for (let i = 0; i < 8; ++i) {
-            tryCompare(row(page, i), "height", hidden.includes(i) ? 0 : 64, 1000)
+            // The out-cubic ease creeps up to its end: wait for the exact height.
+            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), 1000)
             compare(row(page, i).visible, !hidden.includes(i))
         }
         compare(row(page, 0).percent, 13)
@@ -309,13 +322,95 @@ TestCase {
         tryCompare(indicator, "updateRunnig", false, 1000)
     }
 
-    function test_cardsWaitForTheirViews() {
+    // A pull over the figures runs the full refresh; its end (no account here, so every step
+    // fails at once) stops the indicator, and a second pull meanwhile starts nothing.
+    function test_pullRefreshesUntilUpdateFinished() {
         const page = makePage()
+        const finished = spyOn(AppCore, "updateFinished")
+        const indicator = findChild(page, "refreshIndicator")
+        const surface = findChild(page, "refreshPage")
+        const started = spyOn(surface, "startUpdate")
+        mousePress(page, 180, 300)
+        for (let y = 310; y <= 600; y += 10) {
+            mouseMove(page, 180, y)
+            wait(5)
+        }
+        mouseRelease(page, 180, 600)
+        compare(started.count, 1)
+        tryCompare(finished, "count", 1, 20000)
+        tryCompare(indicator, "updateRunnig", false, 1000)
+        compare(started.count, 1)
+        // The summary refresh that follows settles before the next test.
+        tryCompare(AppCore.env, "isLoadingSummary", false, 20000)
+        tryCompare(AppCore.env, "isLoadingRevenueByStaff", false, 20000)
+        tryCompare(AppCore.env, "isLoadingTopDishes", false, 20000)
+    }
+
+    function test_cardsInTheirOrder() {
+        const page = makePage()
+        let bottom = -1
         for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
             const card = findChild(page, name)
-            verify(card !== null)
-            if (card.content.length === 0)
-                compare(card.visible, false)
+            verify(card !== null, name)
+            compare(card.width, 359)
+            verify(card.visible, name)
+            verify(card.y > bottom, name)
+            bottom = card.y + card.height
+        }
+    }
+
+    function test_paymentsFollowTheSelection() {
+        const cash = [{ "uuid": "a", "type": "cash", "amount": 500 }]
+        const cashless = [{ "uuid": "b", "type": "cashless", "amount": 700 }]
+        AppCore.env.business.paymentTypes = cash
+        AppCore.env.point.paymentTypes = cashless
+        const page = makePage()
+        const view = findChild(page, "paymentsView")
+        compare(view.total, 500)
+        AppCore.env.selectEntity = "point"
+        compare(view.total, 700)
+        AppCore.env.business.paymentTypes = []
+        AppCore.env.point.paymentTypes = []
+    }
+
+    function test_rankingCards_data() {
+        return [
+            { tag: "staff", view: "revenueByWaitersView", title: "Выручка по официантам", list: "revenueByWaiters", signal: "showAllWaitersClicked" },
+            { tag: "clients", view: "revenueByClientsView", title: "Выручка по гостям", list: "revenueByClients", signal: "showAllClientsClicked" }
+        ]
+    }
+
+    function test_rankingCards(data) {
+        const held = AppCore.env[data.list]
+        AppCore.env[data.list] = [{ "name": "Анна", "revenue": 400 }, { "name": "Борис", "revenue": 300 }, { "name": "Вера", "revenue": 200 }, { "name": "Глеб", "revenue": 100 }]
+        const page = makePage()
+        const view = findChild(page, data.view)
+        compare(view.title, data.title)
+        compare(view.totalValue, 1000)
+        const asked = spyOn(page, data.signal)
+        view.showAllClicked()
+        compare(asked.count, 1)
+        AppCore.env[data.list] = held
+    }
+
+    // A request the core reports as failed covers its cards with a notice, not "no data".
+    function test_failedLoadsCoverTheirCards_data() {
+        return [
+            { tag: "orders", flag: "summaryOrdersFailed", cards: ["revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard"] },
+            { tag: "points", flag: "summaryPointsFailed", cards: ["paymentsCard"] },
+            { tag: "top dishes", flag: "summaryTopDishesFailed", cards: ["topDishesCard"] }
+        ]
+    }
+
+    function test_failedLoadsCoverTheirCards(data) {
+        AppCore.env.isLoadingSummary = false
+        AppCore.env.isLoadingRevenueByStaff = false
+        AppCore.env.isLoadingTopDishes = false
+        AppCore.env[data.flag] = true
+        const page = makePage()
+        for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
+            const cover = findChild(findChild(page, name), "failedCover")
+            compare(cover.visible, data.cards.includes(name), name)
         }
     }
 }

@@ -47,6 +47,43 @@ TestCase {
         }
     }
 
+    // A page whose own scrolling content also feeds the pull, with the indicator above it.
+    Component {
+        id: _trackingPage
+
+        Item {
+            property alias surface: _surface
+            property alias content: _content
+            property alias overlay: _layer
+
+            width: 375
+            height: 600
+
+            SwipeRefreshPage {
+                id: _surface
+
+                width: parent.width
+                trackedFlickable: _content
+                indicatorParent: _layer
+            }
+
+            Flickable {
+                id: _content
+
+                anchors.fill: parent
+                contentHeight: 2000
+                boundsBehavior: Flickable.DragOverBounds
+                boundsMovement: Flickable.StopAtBounds
+            }
+
+            Item {
+                id: _layer
+
+                anchors.fill: parent
+            }
+        }
+    }
+
     Component {
         id: _spy
 
@@ -255,6 +292,43 @@ TestCase {
         verify(surface.updateRunning)
         surface.stopRunningUpdate()
         tryCompare(surface, "updateRunning", false, 1000)
+    }
+
+    function drag(host, fromY, toY) {
+        mousePress(host, 180, fromY)
+        for (let y = fromY + 10; y <= toY; y += 10) {
+            mouseMove(host, 180, y)
+            wait(5)
+        }
+        mouseRelease(host, 180, toY)
+    }
+
+    function test_pullOverTheContentAtItsTop() {
+        const host = createTemporaryObject(_trackingPage, _case)
+        const started = spyOn(host.surface, "startUpdate")
+        const indicator = findChild(host.surface, "refreshIndicator")
+        compare(indicator.parent, host.overlay)
+        waitForRendering(host)
+        drag(host, 20, 320)
+        compare(started.count, 1)
+        compare(host.content.contentY, 0)
+        host.surface.stopRunningUpdate()
+        tryCompare(host.surface, "updateRunning", false, 1000)
+
+        // Scrolled down, a downward drag scrolls back first; pushing beyond the end refreshes nothing.
+        host.content.contentY = 1000
+        drag(host, 20, 320)
+        compare(started.count, 1)
+        verify(host.content.contentY < 1000 && host.content.contentY > 0)
+        host.content.contentY = 1400
+        mousePress(host, 180, 500)
+        for (let y = 490; y >= 100; y -= 10) {
+            mouseMove(host, 180, y)
+            wait(5)
+        }
+        verify(indicator.parentOvershoot <= 0)
+        mouseRelease(host, 180, 100)
+        compare(started.count, 1)
     }
 
     function test_shortDragOnTheSurfaceStartsNothing() {

@@ -558,7 +558,7 @@ QList<FailureCase> failureCases()
              "/nolva/v1/analytics/sells",
              [](KPNolvaApi& a) { return a.requestShiftSells({}); },
              false,
-             {}},
+             {{"error", serverError}}},
             {"whole orders",
              "GET",
              kOrders,

@@ -27,46 +27,65 @@ private:
         QVERIFY(m_env->isLoadingSummary);
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingRevenueByStaff, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingTopDishes, 20000);
     }
 };
 
 void TestSummaryFailures::failures_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("paged");
     QTest::addColumn<bool>("ordersFailed");
     QTest::addColumn<bool>("pointsFailed");
-    QTest::newRow("orders") << QStringLiteral("/orders") << true << false;
-    QTest::newRow("points") << QStringLiteral("/points") << false << true;
+    QTest::addColumn<bool>("topDishesFailed");
+    QTest::newRow("orders") << QStringLiteral("/orders") << true << true << false << false;
+    QTest::newRow("points") << QStringLiteral("/points") << true << false << true << false;
+    QTest::newRow("sold dishes") << QStringLiteral("/analytics/sells") << false << false << false
+                                 << true;
 }
 
 void TestSummaryFailures::failures()
 {
     QFETCH(QString, path);
+    QFETCH(bool, paged);
     QFETCH(bool, ordersFailed);
     QFETCH(bool, pointsFailed);
+    QFETCH(bool, topDishesFailed);
     signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(!m_env->topDishes.isEmpty());
 
-    m_fake.failPage(kNolva + path, 1);
+    if (paged)
+        m_fake.failPage(kNolva + path, 1);
+    else
+        m_fake.setFault("GET", kNolva + path, FakeFault::answer(500, R"({"message":"boom"})"));
     refreshSummary();
     QCOMPARE(m_env->summaryOrdersFailed, ordersFailed);
     QCOMPARE(m_env->summaryPointsFailed, pointsFailed);
+    QCOMPARE(m_env->summaryTopDishesFailed, topDishesFailed);
     if (ordersFailed)
         QVERIFY(m_env->revenueByWaiters.isEmpty());
+    if (topDishesFailed)
+        QVERIFY(m_env->topDishes.isEmpty());
 
     m_fake.clearPageFaults();
+    m_fake.clearFaults();
     refreshSummary();
     QVERIFY(!m_env->summaryOrdersFailed);
     QVERIFY(!m_env->summaryPointsFailed);
+    QVERIFY(!m_env->summaryTopDishesFailed);
     QVERIFY(!m_env->revenueByWaiters.isEmpty());
+    QVERIFY(!m_env->topDishes.isEmpty());
 }
 
 void TestSummaryFailures::nothingFailedAfterSignIn()
 {
     QVERIFY(!m_env->summaryOrdersFailed);
     QVERIFY(!m_env->summaryPointsFailed);
+    QVERIFY(!m_env->summaryTopDishesFailed);
     signIn("cafe", "owner@cafe.test", "secret");
     QVERIFY(!m_env->summaryOrdersFailed);
     QVERIFY(!m_env->summaryPointsFailed);
+    QVERIFY(!m_env->summaryTopDishesFailed);
 }
 
 int main(int argc, char** argv)
