@@ -178,9 +178,15 @@ APIFuture IKPApi::withFreshToken(const Issue& issue)
 
 QJsonObject IKPApi::getBlocking(const QString& path, bool http2Allowed)
 {
+    // Read on the thread that made the reply: that thread may end as soon as its task is
+    // done, taking its manager and the reply with it, before this one wakes up.
     QFuture<QNetworkReply*> sent = get(session(), path, http2Allowed);
+    QFuture<QJsonObject> read = sent.then(&IKPApi::readJson);
     PoolWaitGuard waiting;
-    return readJson(sent.result());
+    // Waiting on the runner's own future lets this thread run the request itself when no pool
+    // thread has taken it yet.
+    sent.waitForFinished();
+    return read.result();
 }
 
 void IKPApi::refreshIfExpired(RefreshBudget& budget)

@@ -27,6 +27,8 @@ constexpr std::array<const char*, 6> kPointNames{{"Кофейня на Невс�
                                                   "Кофейня у вокзала", "Пекарня на Ленина"}};
 constexpr std::array<const char*, 8> kFirstNames{
         {"Анна", "Иван", "Мария", "Сергей", "Ольга", "Дмитрий", "Елена", "Алексей"}};
+// Even places hold the women's names and surnames: a first name and a surname of the same
+// parity agree.
 constexpr std::array<const char*, 8> kLastNames{
         {"Смирнова", "Петров", "Кузнецова", "Соколов", "Попова", "Лебедев", "Новикова", "Морозов"}};
 
@@ -42,7 +44,7 @@ QJsonObject userGeneral(int n)
     return {{QStringLiteral("userGeneral"),
              QJsonObject{
                      {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[n % 8])},
-                     {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[(n + 3) % 8])}}}};
+                     {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[(n + 2) % 8])}}}};
 }
 
 struct PaymentKind
@@ -116,7 +118,7 @@ void Generator::makeDirectories()
         m_data.clients.append(QJsonObject{
                 {QStringLiteral("id"), c + 1},
                 {QStringLiteral("uuid"), uuidFor(QStringLiteral("client"), c)},
-                {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 1) % 8])},
+                {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 2) % 8])},
                 {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[c % 8])},
                 {QStringLiteral("patronymic"), QString()},
                 {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + c * 7919)},
