@@ -4,6 +4,8 @@
 #include "appenv.h"
 #include "fakeownerapi.h"
 #include "memorycredentialstore.h"
+#include "plainhttp.h"
+#include "pointmodel.h"
 #include "testenvironment.h"
 
 #include <QJSEngine>
@@ -14,13 +16,6 @@
 namespace AppCoreTest {
 
 inline const QString kNolva = QStringLiteral("/nolva/v1");
-
-// The clients of AppCore reach the fake over plain http. The scheme is protected; a pointer to
-// it taken through a derived class may be applied to any client.
-struct HttpScheme : KPNolvaApi
-{
-    static void use(IKPApi& client) { client.*(&HttpScheme::scheme) = QStringLiteral("http"); }
-};
 
 // Script callbacks as QML hands them over, recording each call's first argument.
 class CallbackRecorder
@@ -43,6 +38,15 @@ private:
     QJSValue m_function;
 };
 
+// Paths in the order the fake saw them, every request.
+inline QStringList pathsOf(const QList<RecordedRequest>& requests)
+{
+    QStringList paths;
+    for (const RecordedRequest& request : requests)
+        paths.append(request.path().mid(kNolva.size()));
+    return paths;
+}
+
 // Paths in the order the fake saw them, a list read page after page counted once.
 inline QStringList stepsSeen(const QList<RecordedRequest>& requests)
 {
@@ -59,6 +63,26 @@ inline QStringList stepsSeen(const QList<RecordedRequest>& requests)
 inline const QStringList kFullRefresh{"/points", "/shifts",     "/order-statuses",
                                       "/orders", "/warehouses", "/nomenclature-categories",
                                       "/shifts", "/users",      "/marketing/clients"};
+
+// How many refreshes of a core ended, and what the fake had been asked when the last one
+// ended. Watches for as long as it lives.
+class RefreshWatch
+{
+public:
+    RefreshWatch(const AppCore* core, const FakeHttpServer& fake)
+    {
+        QObject::connect(core, &AppCore::updateFinished, &m_scope, [this, &fake] {
+            ++finished;
+            atFinish = fake.requests();
+        });
+    }
+
+    int finished = 0;
+    QList<RecordedRequest> atFinish;
+
+private:
+    QObject m_scope;
+};
 
 } // namespace AppCoreTest
 
@@ -85,8 +109,7 @@ protected:
         QSettings().clear();
         TestEnvironment::credentialStore()->clear();
         m_core = new AppCore(nullptr);
-        AppCoreTest::HttpScheme::use(m_core->nolvaApi);
-        AppCoreTest::HttpScheme::use(m_core->spaApi);
+        PlainHttp::use(*m_core);
         m_env = m_core->getenv();
         // Wide enough for every order of the fake.
         m_env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
@@ -118,14 +141,52 @@ protected:
         m_env = nullptr;
     }
 
-    void signIn(const QString& domain, const QString& email, const QString& password)
+    // Until the sign-in has called back, with success.
+    void authorize(const QString& domain, const QString& email, const QString& password)
     {
         AppCoreTest::CallbackRecorder recorder;
         m_core->auth(domain, email, password, recorder.function());
         QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
         QCOMPARE(recorder.calls(), QStringList{"-"});
+    }
+
+    // Signed in, and the summary that follows has been shown.
+    void signIn(const QString& domain, const QString& email, const QString& password)
+    {
+        authorize(domain, email, password);
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
     }
+
+    // For the suites that share one core, signed in to the first tenant, over the whole run.
+    void startSignedInCore()
+    {
+        startFake();
+        createCore();
+        signIn(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"));
+    }
+
+    // The point chosen alone in the list and applied; the summary it starts has been shown.
+    void selectPoint(const QString& uuid)
+    {
+        m_env->pointModel->setPointSelected(uuid, true);
+        m_core->selectedPoints();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    }
+
+    void settleSummary()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+        QVERIFY(settlePool());
+    }
+
+    // The request log starts empty once everything under way has been answered.
+    void clearRequestsWhenSettled()
+    {
+        QVERIFY(settlePool());
+        m_fake.clearRequests();
+    }
+
+    QStringList pathsSeen() const { return AppCoreTest::pathsOf(m_fake.requests()); }
 
     FakeOwnerApi m_fake;
     AppCore* m_core = nullptr;

@@ -39,18 +39,11 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
     connect(&m_fake, &FakeHttpServer::requestReceived, &scope, [&](const RecordedRequest& request) {
         firstSeenAt.insert(request.path().mid(kNolva.size()), clock.elapsed());
     });
-    QList<RecordedRequest> atFinish;
-    int finished = 0;
-    connect(m_core, &AppCore::updateFinished, this, [&] {
-        ++finished;
-        atFinish = m_fake.requests();
-    });
-    CallbackRecorder recorder;
-    m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
-    QCOMPARE(recorder.calls(), QStringList{"-"});
-    QCOMPARE(finished, 1);
-    QCOMPARE(stepsSeen(atFinish), QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh);
+    RefreshWatch refresh(m_core, m_fake);
+    authorize("cafe", "owner@cafe.test", "secret");
+    QCOMPARE(refresh.finished, 1);
+    QCOMPARE(stepsSeen(refresh.atFinish),
+             QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh);
     QVERIFY(firstSeenAt.value("/orders") - firstSeenAt.value("/order-statuses") >= 600);
 
     QCOMPARE(m_env->domain, QStringLiteral("cafe"));
@@ -70,42 +63,31 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
     QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
     QVERIFY(m_env->clientModel->rowCount() > 0);
     QVERIFY(m_env->business->revenue > 0);
-    QCOMPARE(finished, 1);
+    QCOMPARE(refresh.finished, 1);
 }
 
 void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
 {
     signIn("cafe", "owner@cafe.test", "secret");
     const QString uuid = m_env->pointModel->firstPoint()->uuid;
-    m_env->pointModel->setPointSelected(uuid, true);
-    m_core->selectedPoints();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    QVERIFY(settlePool());
-    m_fake.clearRequests();
+    selectPoint(uuid);
+    clearRequestsWhenSettled();
 
     m_fake.failPage(kNolva + "/orders", 1);
-    QList<RecordedRequest> atFinish;
-    int finished = 0;
-    connect(m_core, &AppCore::updateFinished, this, [&] {
-        ++finished;
-        atFinish = m_fake.requests();
-    });
-    CallbackRecorder recorder;
-    m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
-    QCOMPARE(recorder.calls(), QStringList{"-"});
-    QCOMPARE(finished, 1);
-    QCOMPARE(stepsSeen(atFinish),
+    RefreshWatch refresh(m_core, m_fake);
+    authorize("cafe", "owner@cafe.test", "secret");
+    QCOMPARE(refresh.finished, 1);
+    QCOMPARE(stepsSeen(refresh.atFinish),
              QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh.mid(0, 4));
     // The points step rebuilt the points and lost their marks; the chosen one is marked again.
     QCOMPARE(m_env->pointModel->getSelectedPointUuids(), QList<QString>{uuid});
     // The summary still runs after the failed refresh.
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
     QVERIFY(settlePool());
-    QVERIFY(m_fake.requests().size() > atFinish.size());
-    QVERIFY(stepsSeen(m_fake.requests().mid(atFinish.size())).contains("/analytics/sells"));
+    QVERIFY(m_fake.requests().size() > refresh.atFinish.size());
+    QVERIFY(stepsSeen(m_fake.requests().mid(refresh.atFinish.size())).contains("/analytics/sells"));
     QCOMPARE(m_env->point->revenue, m_env->pointModel->firstPoint()->revenue);
-    QCOMPARE(finished, 1);
+    QCOMPARE(refresh.finished, 1);
 }
 
 void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()
@@ -146,9 +128,7 @@ void TestAppCoreFlows::signInToAnotherDomainResetsTheTenantSelection()
     QCOMPARE(m_env->accountsArray.size(), 2);
 
     // A sign-out in between does not hide the change of tenant.
-    m_env->pointModel->setPointSelected(m_env->pointModel->firstPoint()->uuid, true);
-    m_core->selectedPoints();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    selectPoint(m_env->pointModel->firstPoint()->uuid);
     QCOMPARE(m_env->selectedPointUuids.size(), 1);
     m_core->logout();
     QCOMPARE(m_env->selectedPointUuids.size(), 1);

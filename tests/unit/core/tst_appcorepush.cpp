@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
+#include <functional>
+
 Q_DECLARE_METATYPE(FakeFault)
 
 using namespace AppCoreTest;
@@ -42,17 +44,8 @@ class TestAppCorePush : public AppCoreFixture
 
 private slots:
     // One signed-in core for the whole run: each test sets up the selection it needs.
-    void initTestCase()
-    {
-        startFake();
-        createCore();
-        signIn("cafe", "owner@cafe.test", "secret");
-    }
-    void init()
-    {
-        QVERIFY(settlePool());
-        m_fake.clearRequests();
-    }
+    void initTestCase() { startSignedInCore(); }
+    void init() { clearRequestsWhenSettled(); }
     void cleanup() { m_fake.clearFaults(); }
     void cleanupTestCase() { destroyCore(); }
 
@@ -68,12 +61,18 @@ private slots:
     void refusedPushSettingKeepsTheSwitch();
 
 private:
-    QStringList pathsSeen() const
+    // A copy of the fake's first shift under a new uuid and id, served before the others.
+    void addShiftLike(const QString& uuid, int id,
+                      const std::function<void(QJsonObject&)>& change = {})
     {
-        QStringList paths;
-        for (const RecordedRequest& request : m_fake.requests())
-            paths.append(request.path().mid(kNolva.size()));
-        return paths;
+        FakeOwnerData data = m_fake.data();
+        QJsonObject shift = data.shifts.first().toObject();
+        shift.insert("uuid", uuid);
+        shift.insert("id", id);
+        if (change)
+            change(shift);
+        data.shifts.prepend(shift);
+        m_fake.setData(data);
     }
     // Starts the shift route and waits for its one callback, then for the reloads it starts.
     QString routeToShift(const QString& uuid)
@@ -163,14 +162,8 @@ void TestAppCorePush::shiftRouteSelectsALoadedShiftWithoutRefresh()
 
 void TestAppCorePush::shiftRouteRefreshesForAShiftNotLoadedYet()
 {
-    FakeOwnerData data = m_fake.data();
-    QJsonObject fresh = data.shifts.first().toObject();
     const QString uuid = QStringLiteral("0b8e6f6e-1f63-4d39-8a5e-2d7c9a1b0c01");
-    fresh.insert("uuid", uuid);
-    fresh.insert("id", 9001);
-    fresh.insert("number", 9001);
-    data.shifts.prepend(fresh);
-    m_fake.setData(data);
+    addShiftLike(uuid, 9001, [](QJsonObject& shift) { shift.insert("number", 9001); });
 
     QCOMPARE(routeToShift(uuid), QStringLiteral("false"));
     QVERIFY(pathsSeen().contains("/order-statuses"));
@@ -183,11 +176,8 @@ void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
     m_core->selectedPeriod(QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
                            QDateTime(QDate(2100, 1, 1), QTime(0, 0)), "Всё время");
     const QString pointUuid = m_env->pointModel->firstPoint()->uuid;
-    m_env->pointModel->setPointSelected(pointUuid, true);
-    m_core->selectedPoints();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-    QVERIFY(settlePool());
-    m_fake.clearRequests();
+    selectPoint(pointUuid);
+    clearRequestsWhenSettled();
 
     QCOMPARE(routeToShift(QStringLiteral("no-such-shift")), QStringLiteral("Смена не найдена"));
     QVERIFY(pathsSeen().contains("/order-statuses"));
@@ -200,19 +190,12 @@ void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
 
 void TestAppCorePush::shiftRouteWithoutPointSelectsTheWholeBusiness()
 {
-    FakeOwnerData data = m_fake.data();
-    QJsonObject loose = data.shifts.first().toObject();
     const QString uuid = QStringLiteral("5d0c7a9e-3b2f-4c1e-9f8a-7e6d5c4b3a21");
-    loose.insert("uuid", uuid);
-    loose.insert("id", 9002);
-    loose.remove("point");
-    loose.remove("point_id");
-    data.shifts.prepend(loose);
-    m_fake.setData(data);
-    const QString pointUuid = m_env->pointModel->firstPoint()->uuid;
-    m_env->pointModel->setPointSelected(pointUuid, true);
-    m_core->selectedPoints();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    addShiftLike(uuid, 9002, [](QJsonObject& shift) {
+        shift.remove("point");
+        shift.remove("point_id");
+    });
+    selectPoint(m_env->pointModel->firstPoint()->uuid);
 
     QCOMPARE(routeToShift(uuid), QStringLiteral("false"));
     QCOMPARE(m_env->selectEntity, QStringLiteral("business"));

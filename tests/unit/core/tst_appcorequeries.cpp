@@ -69,6 +69,14 @@ QString queryValue(const RecordedRequest& request, const QString& key)
     return FakeOwnerApi::queryOf(request).queryItemValue(key);
 }
 
+// What a remains request asked for: page, warehouse, category and "with transactions".
+QStringList remainsListingOf(const RecordedRequest& request)
+{
+    return {queryValue(request, "page"), queryValue(request, "warehouse_id"),
+            queryValue(request, "nomenclature_category_id"),
+            queryValue(request, "with_transactions")};
+}
+
 QStringList pagesAsked(const QList<RecordedRequest>& requests)
 {
     QStringList pages;
@@ -202,6 +210,24 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(m_armedPath).isEmpty(), 20000);
         m_fake.clearFaults();
     }
+    // Asks twice (ask 0, then ask 1), the first ask's answers at path held until the second
+    // ask is made. Waits for the second call, for allAnswered(), then lateMs more for a call
+    // of the first ask, which must never come.
+    void overtake(const QString& path, ScriptCalls& overtaken, ScriptCalls& calls,
+                  const std::function<void(int ask, const ScriptCalls&)>& ask,
+                  const std::function<bool()>& allAnswered, int lateMs)
+    {
+        delayFirstRequest(path, 1500);
+        ask(0, overtaken);
+        waitUntilDelayedRequestArrived();
+        ask(1, calls);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 20000);
+        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QTest::qWait(lateMs);
+        QCOMPARE(overtaken.count(), 0);
+        QCOMPARE(calls.count(), 1);
+    }
     QJsonObject clientWithOrders() const;
     void askForClient(const QJsonObject& client, const ScriptCalls& calls)
     {
@@ -306,19 +332,13 @@ void TestAppCoreQueries::laterClientCardWins()
     }
     QVERIFY(!last.isEmpty());
 
-    delayFirstRequest(kOrders, 1500);
     ScriptCalls overtaken;
-    askForClient(late, overtaken);
-    waitUntilDelayedRequestArrived();
     ScriptCalls calls;
-    askForClient(last, calls);
-    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
     // Both answers in: the overtaken card has arrived and was dropped.
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requests().size(), 4, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
-    QTest::qWait(200);
-    QCOMPARE(overtaken.count(), 0);
-    QCOMPARE(calls.count(), 1);
+    overtake(
+            kOrders, overtaken, calls,
+            [&](int ask, const ScriptCalls& asked) { askForClient(ask == 0 ? late : last, asked); },
+            [this] { return m_fake.requests().size() == 4; }, 200);
     QCOMPARE(m_core->getclient()->uuid, last.value("uuid").toString());
 }
 
@@ -391,20 +411,14 @@ void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
     const QList<RecordedRequest> first = m_fake.requests();
     QCOMPARE(first.size(), 1);
     QCOMPARE(first.first().path(), kRemains);
-    QCOMPARE(queryValue(first.first(), "page"), QStringLiteral("1"));
-    QCOMPARE(queryValue(first.first(), "warehouse_id"), QStringLiteral("2"));
-    QCOMPARE(queryValue(first.first(), "nomenclature_category_id"), QStringLiteral("4"));
-    QCOMPARE(queryValue(first.first(), "with_transactions"), QStringLiteral("false"));
+    QCOMPARE(remainsListingOf(first.first()), QStringList({"1", "2", "4", "false"}));
 
     // The model goes on with page 2 of the same listing.
     remains->loadNextPage();
     QTRY_COMPARE_WITH_TIMEOUT(remains->rowCount(), 25, 20000);
     const QList<RecordedRequest> next = m_fake.requests();
     QCOMPARE(next.size(), 2);
-    QCOMPARE(queryValue(next.last(), "page"), QStringLiteral("2"));
-    QCOMPARE(queryValue(next.last(), "warehouse_id"), QStringLiteral("2"));
-    QCOMPARE(queryValue(next.last(), "nomenclature_category_id"), QStringLiteral("4"));
-    QCOMPARE(queryValue(next.last(), "with_transactions"), QStringLiteral("false"));
+    QCOMPARE(remainsListingOf(next.last()), QStringList({"2", "2", "4", "false"}));
     QVERIFY(!remains->hasNextPage());
 }
 
@@ -433,17 +447,14 @@ void TestAppCoreQueries::laterRemainsListingWins()
     signInForQueries();
     RemainsModel* remains = m_env->remainsModel;
     QAbstractItemModelTester tester(remains);
-    delayFirstRequest(kRemains, 1500);
     ScriptCalls overtaken;
-    m_core->getRemainings(true, 0, 1, overtaken.function());
-    waitUntilDelayedRequestArrived();
     ScriptCalls calls;
-    m_core->getRemainings(true, 0, 2, calls.function());
-    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
-    QTest::qWait(1800);
-    QCOMPARE(overtaken.count(), 0);
-    QCOMPARE(calls.count(), 1);
+    overtake(
+            kRemains, overtaken, calls,
+            [this](int ask, const ScriptCalls& asked) {
+                m_core->getRemainings(true, 0, ask + 1, asked.function());
+            },
+            [] { return true; }, 1800);
     QVERIFY(remains->rowCount() > 0);
     for (int row = 0; row < remains->rowCount(); ++row)
         QCOMPARE(remains->index(row).data(RemainsModel::warehouseIdRole).toInt(), 2);
@@ -558,18 +569,12 @@ void TestAppCoreQueries::overlappingWriteOffLoads()
     signInForQueries();
     WriteOffModel* writeOffs = m_env->writeOffModel;
     QAbstractItemModelTester tester(writeOffs);
-    delayFirstRequest(kWriteOffs, 1500);
     ScriptCalls overtaken;
-    m_core->getWriteOffs(overtaken.function());
-    waitUntilDelayedRequestArrived();
     ScriptCalls calls;
-    m_core->getWriteOffs(calls.function());
-    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(requestsUnder(m_fake.requests(), kWriteOffs).size(), 2, 20000);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
-    QTest::qWait(1800);
-    QCOMPARE(overtaken.count(), 0);
-    QCOMPARE(calls.count(), 1);
+    overtake(
+            kWriteOffs, overtaken, calls,
+            [this](int, const ScriptCalls& asked) { m_core->getWriteOffs(asked.function()); },
+            [this] { return requestsUnder(m_fake.requests(), kWriteOffs).size() == 2; }, 1800);
     QCOMPARE(writeOffs->rowCount(), m_fake.data().writeOffs.size());
     QVERIFY(!writeOffs->isLoading());
 }

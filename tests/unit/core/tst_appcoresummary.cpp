@@ -123,17 +123,11 @@ class TestAppCoreSummary : public AppCoreFixture
 
 private slots:
     // One signed-in core for the whole run; each test starts from the whole business.
-    void initTestCase()
-    {
-        startFake();
-        createCore();
-        signIn("cafe", "owner@cafe.test", "secret");
-    }
+    void initTestCase() { startSignedInCore(); }
     void init()
     {
         resetSelection();
-        QVERIFY(settlePool());
-        m_fake.clearRequests();
+        clearRequestsWhenSettled();
     }
     void cleanup() { m_fake.clearFaults(); }
     void cleanupTestCase() { destroyCore(); }
@@ -162,18 +156,6 @@ private:
         m_env->selectedSourceTypeKeys.clear();
         m_env->sourceTypeFilterModel->resetSelectedFilters();
     }
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-        QVERIFY(settlePool());
-    }
-    QStringList pathsSeen() const
-    {
-        QStringList paths;
-        for (const RecordedRequest& request : m_fake.requests())
-            paths.append(request.path().mid(kNolva.size()));
-        return paths;
-    }
 };
 
 void TestAppCoreSummary::dashboardFiguresMatchTheOrders()
@@ -190,9 +172,8 @@ void TestAppCoreSummary::dashboardFiguresMatchTheOrders()
 
     const Point* first = m_env->pointModel->firstPoint();
     const int firstId = first->id;
-    m_env->pointModel->setPointSelected(first->uuid, true);
-    m_core->selectedPoints();
-    settle();
+    selectPoint(first->uuid);
+    QVERIFY(settlePool());
     compareFigures(*m_env->point, Figures::of(data, {firstId}));
     // The business still shows every active point.
     compareFigures(*m_env->business, business);
@@ -201,7 +182,7 @@ void TestAppCoreSummary::dashboardFiguresMatchTheOrders()
 void TestAppCoreSummary::olderSummaryAnswersAreDropped()
 {
     m_core->updatePageService.updateSummaryPage();
-    settle();
+    settleSummary();
     const qint64 wideRevenue = m_env->business->revenue;
     const QJsonArray wideHours = m_env->revenueByHours;
     const QJsonArray wideDishes = m_env->topDishes;
@@ -245,7 +226,7 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     m_env->periodStart = QDateTime(today, QTime(0, 0));
     m_env->periodEnd = QDateTime(today, QTime(23, 59, 59, 999));
     m_core->updatePageService.updateSummaryPage();
-    settle();
+    settleSummary();
     QVERIFY(m_env->business->revenue != wideRevenue);
     QVERIFY(m_env->revenueByHours != wideHours);
 }
@@ -350,7 +331,7 @@ void TestAppCoreSummary::selectionSlotRequests()
     QVERIFY(actions.contains(slot));
     actions.value(slot)();
     QVERIFY(settlePool());
-    settle();
+    settleSummary();
 
     QStringList paths = pathsSeen();
     paths.removeDuplicates();

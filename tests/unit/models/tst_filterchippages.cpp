@@ -3,6 +3,7 @@
 #include "fakeownerapi.h"
 #include "filtersmodel.h"
 #include "kpnolvaapi.h"
+#include "plainhttp.h"
 #include "testenvironment.h"
 #include "usermodel.h"
 
@@ -14,16 +15,6 @@
 #include <QThreadPool>
 
 namespace {
-
-class TestNolvaApi : public KPNolvaApi
-{
-public:
-    explicit TestNolvaApi(AppEnv* env)
-        : KPNolvaApi(env)
-    {
-        scheme = QStringLiteral("http");
-    }
-};
 
 // 50 staff members and 50 guests, 25 a page.
 FakeOwnerData twoPages()
@@ -91,7 +82,8 @@ void TestFilterChipPages::cleanup()
 void TestFilterChipPages::laterPagesShowTheChosenRows()
 {
     AppEnv env;
-    TestNolvaApi api(&env);
+    KPNolvaApi api(&env);
+    PlainHttp::use(api);
     FiltersModel chips(&env);
     new QAbstractItemModelTester(&chips, QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  &chips);

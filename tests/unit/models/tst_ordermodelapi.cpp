@@ -4,6 +4,7 @@
 #include "kpnolvapihandler.h"
 #include "ordermodel.h"
 #include "orderstatusesmodel.h"
+#include "plainhttp.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -14,17 +15,6 @@
 namespace {
 
 const QString kOrders = QStringLiteral("/nolva/v1/orders");
-
-// The owner-API client over plain http, the way the tests reach the fake.
-class HttpNolvaApi : public KPNolvaApi
-{
-public:
-    explicit HttpNolvaApi(AppEnv* env)
-        : KPNolvaApi(env)
-    {
-        scheme = QStringLiteral("http");
-    }
-};
 
 QStringList pagesAsked(const FakeOwnerApi& fake)
 {
@@ -52,7 +42,7 @@ private slots:
 private:
     FakeOwnerApi m_fake;
     AppEnv* m_env = nullptr;
-    HttpNolvaApi* m_api = nullptr;
+    KPNolvaApi* m_api = nullptr;
     OrderModel* m_model = nullptr;
     KPNolvApiHandler* m_handler = nullptr;
 };
@@ -71,7 +61,8 @@ void TestOrderModelApi::init()
     // A period wide enough for every order of the fake, more than one page of them.
     m_env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     m_env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
-    m_api = new HttpNolvaApi(m_env);
+    m_api = new KPNolvaApi(m_env);
+    PlainHttp::use(*m_api);
     const APIFuture auth = m_api->requestAuth(
             QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"));
     QVERIFY(QTest::qWaitFor([&auth] { return auth.isFinished(); }, 15000));

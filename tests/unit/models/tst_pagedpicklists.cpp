@@ -2,6 +2,7 @@
 #include "clientmodel.h"
 #include "fakeownerapi.h"
 #include "kpnolvaapi.h"
+#include "plainhttp.h"
 #include "testenvironment.h"
 #include "usermodel.h"
 
@@ -19,17 +20,6 @@ namespace {
 
 const QString kClients = QStringLiteral("/nolva/v1/marketing/clients");
 const QString kUsers = QStringLiteral("/nolva/v1/users");
-
-// The owner-API client over plain http to the fake.
-class TestNolvaApi : public KPNolvaApi
-{
-public:
-    explicit TestNolvaApi(AppEnv* env)
-        : KPNolvaApi(env)
-    {
-        scheme = QStringLiteral("http");
-    }
-};
 
 // A list that also counts the page answers it has been handed, failed ones included, so a test
 // can tell when an answer it expects to be dropped has come.
@@ -125,7 +115,7 @@ private:
 
     FakeOwnerApi m_fake;
     AppEnv* m_env = nullptr;
-    TestNolvaApi* m_api = nullptr;
+    KPNolvaApi* m_api = nullptr;
 };
 
 void TestPagedPickLists::initTestCase()
@@ -142,7 +132,8 @@ void TestPagedPickLists::init()
     m_fake.setData(data);
     m_fake.clearPageFaults();
     m_env = new AppEnv;
-    m_api = new TestNolvaApi(m_env);
+    m_api = new KPNolvaApi(m_env);
+    PlainHttp::use(*m_api);
     APIFuture auth = m_api->requestAuth("cafe", "owner@cafe.test", "secret");
     QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 15000);
     QVERIFY(!auth.result().value("access_token").toString().isEmpty());

@@ -30,6 +30,28 @@ void fillThree(PointModel& model)
                                         pointJson(3, "p3", "Парк")}}});
 }
 
+// The three points of fillThree() under a model tester, with what the list announces once
+// they are in.
+struct ThreePoints : PointModel
+{
+    ThreePoints()
+    {
+        fillThree(*this);
+        forgetSignals();
+    }
+    void forgetSignals()
+    {
+        counts.clear();
+        changes.clear();
+        resets.clear();
+    }
+
+    QAbstractItemModelTester tester{this, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QSignalSpy counts{this, &PointModel::selectedCountChanged};
+    QSignalSpy changes{this, &QAbstractItemModel::dataChanged};
+    QSignalSpy resets{this, &QAbstractItemModel::modelReset};
+};
+
 QJsonObject openShift(const QString& point, const QString& createdAt)
 {
     return {{"point", QJsonObject{{"uuid", point}}}, {"created_at", createdAt}};
@@ -137,8 +159,7 @@ void TestPointModel::insertAndClear()
 
 void TestPointModel::lookups()
 {
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     QCOMPARE(model.byId(2)->name, QStringLiteral("Вокзал"));
     QCOMPARE(model.byId(7), nullptr);
     QCOMPARE(model.byUuid("p3")->name, QStringLiteral("Парк"));
@@ -150,9 +171,7 @@ void TestPointModel::lookups()
 
 void TestPointModel::writingTheSelectionRole()
 {
-    PointModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
+    ThreePoints model;
     QStringList order;
     connect(&model, &PointModel::selectedCountChanged, this, [&] { order << "count"; });
     connect(&model, &QAbstractItemModel::dataChanged, this,
@@ -173,23 +192,19 @@ void TestPointModel::writingTheSelectionRole()
 
 void TestPointModel::writingTheHeldValueEmitsNothing()
 {
-    PointModel model;
-    fillThree(model);
-    QSignalSpy counts(&model, &PointModel::selectedCountChanged);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    ThreePoints model;
     QVERIFY(!model.setData(model.index(0, 0), false, PointModel::IsSelectedRole));
     model.setPointSelected("p1", false);
     model.resetSelectedPoints();
     model.syncSelectionByUuids({});
-    QCOMPARE(counts.count(), 0);
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(model.counts.count(), 0);
+    QCOMPARE(model.changes.count(), 0);
     QCOMPARE(model.getSelectedCount(), 0);
 }
 
 void TestPointModel::selectingOnePointByUuid()
 {
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     QStringList order;
     connect(&model, &PointModel::selectedCountChanged, this, [&] { order << "count"; });
     connect(&model, &QAbstractItemModel::dataChanged, this, [&] { order << "data"; });
@@ -202,39 +217,32 @@ void TestPointModel::selectingOnePointByUuid()
 
 void TestPointModel::syncAnnouncesOnlyChanges()
 {
-    PointModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
-    QSignalSpy counts(&model, &PointModel::selectedCountChanged);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ThreePoints model;
     model.syncSelectionByUuids({"p3", "p1"});
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.at(0).at(0).toModelIndex(), model.index(0, 0));
-    QCOMPARE(changes.at(0).at(1).toModelIndex(), model.index(2, 0));
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.changes.count(), 1);
+    QCOMPARE(model.changes.at(0).at(0).toModelIndex(), model.index(0, 0));
+    QCOMPARE(model.changes.at(0).at(1).toModelIndex(), model.index(2, 0));
+    QCOMPARE(model.counts.count(), 1);
     QCOMPARE(model.getSelectedPointUuids(), (QList<QString>{"p1", "p3"}));
 
     model.setIsSelectedByUuids({"p1", "p3"});
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.changes.count(), 1);
+    QCOMPARE(model.counts.count(), 1);
     // Another selection of the same size: the rows change, the count does not.
     model.syncSelectionByUuids({"p2", "p3"});
-    QCOMPARE(changes.count(), 2);
-    QCOMPARE(counts.count(), 1);
-    QCOMPARE(resets.count(), 0);
+    QCOMPARE(model.changes.count(), 2);
+    QCOMPARE(model.counts.count(), 1);
+    QCOMPARE(model.resets.count(), 0);
 }
 
 void TestPointModel::resetSelectedPoints()
 {
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     model.syncSelectionByUuids({"p2"});
-    QSignalSpy counts(&model, &PointModel::selectedCountChanged);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.forgetSignals();
     model.resetSelectedPoints();
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.changes.count(), 1);
+    QCOMPARE(model.counts.count(), 1);
     QCOMPARE(model.getSelectedCount(), 0);
     QCOMPARE(model.getSelectedPointUuids(), QList<QString>());
 }
@@ -253,16 +261,14 @@ void TestPointModel::captions()
 {
     QFETCH(QStringList, chosen);
     QFETCH(QString, caption);
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     model.syncSelectionByUuids(chosen);
     QCOMPARE(model.getPointHeaderName(), caption);
 }
 
 void TestPointModel::chipsOfTheSelectedPoints()
 {
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     model.syncSelectionByUuids({"p3", "p2"});
     const QJsonArray expected{QJsonObject{{"type", "point"},
                                           {"title", "Вокзал"},
@@ -339,10 +345,7 @@ void TestPointModel::sumWithoutReceipts()
 
 void TestPointModel::currentShiftOpeningTimes()
 {
-    PointModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ThreePoints model;
     QJsonObject closed = openShift("p2", "2025-03-01 07:00:00");
     closed.insert("closed_at", "2025-03-01 20:00:00");
     QJsonObject deleted = openShift("p2", "2025-03-01 07:30:00");
@@ -351,7 +354,7 @@ void TestPointModel::currentShiftOpeningTimes()
             {{"shifts",
               QJsonArray{closed, deleted, openShift("p1", "2025-03-01 08:00:00"),
                          openShift("p1", "2025-03-01 09:00:00"), openShift("p3", "garbage")}}});
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.resets.count(), 1);
     QCOMPARE(model.index(0, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(),
              localEpoch("2025-03-01 08:00:00"));
     QCOMPARE(model.index(1, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(), 0);
@@ -360,26 +363,23 @@ void TestPointModel::currentShiftOpeningTimes()
 
 void TestPointModel::answersWithoutAnOpenShiftChangeNothing()
 {
-    PointModel model;
-    fillThree(model);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ThreePoints model;
     model.updateLastGeneralShifts({{"shifts", QJsonArray()}});
     QJsonObject closed = openShift("p1", "2025-03-01 07:00:00");
     closed.insert("closed_at", "2025-03-01 20:00:00");
     model.updateLastGeneralShifts({{"shifts", QJsonArray{closed}}});
     model.updateLastGeneralShifts({});
-    QCOMPARE(resets.count(), 0);
+    QCOMPARE(model.resets.count(), 0);
 }
 
 void TestPointModel::reloadingRecountsTheSelection()
 {
-    PointModel model;
-    fillThree(model);
+    ThreePoints model;
     model.syncSelectionByUuids({"p1", "p2"});
-    QSignalSpy counts(&model, &PointModel::selectedCountChanged);
+    model.forgetSignals();
     fillThree(model);
     QCOMPARE(model.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.counts.count(), 1);
     model.syncSelectionByUuids({"p1"});
     model.clearModel();
     QCOMPARE(model.getSelectedCount(), 0);

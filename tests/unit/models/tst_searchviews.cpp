@@ -60,6 +60,26 @@ QDateTime local(const QString& text)
     return QDateTime::fromString(text, "yyyy-MM-dd hh:mm:ss");
 }
 
+// The three points of fillPoints() behind the search view under test.
+struct PointsView
+{
+    PointsView() { fillPoints(points); }
+
+    PointModel points;
+    FilteredPointsModel view{&points};
+    QAbstractItemModelTester tester{&view, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+// The four shifts of fillShifts() behind the view under test, no points list.
+struct ShiftsView
+{
+    ShiftsView() { fillShifts(shifts); }
+
+    ShiftModel shifts;
+    FilterShiftModel view{&shifts, nullptr};
+    QAbstractItemModelTester tester{&view, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
 } // namespace
 
 class TestSearchViews : public QObject
@@ -104,46 +124,38 @@ void TestSearchViews::pointSearch()
 {
     QFETCH(QString, search);
     QFETCH(QStringList, uuids);
-    PointModel points;
-    FilteredPointsModel view(&points);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillPoints(points);
-    view.filterBySearch(search);
-    QCOMPARE(column(view, PointModel::UuidRole), uuids);
-    QSignalSpy layouts(&view, &QAbstractItemModel::layoutChanged);
-    view.filterBySearch(search);
+    PointsView list;
+    list.view.filterBySearch(search);
+    QCOMPARE(column(list.view, PointModel::UuidRole), uuids);
+    QSignalSpy layouts(&list.view, &QAbstractItemModel::layoutChanged);
+    list.view.filterBySearch(search);
     QCOMPARE(layouts.count(), 0);
 }
 
 void TestSearchViews::pointTickDoesNotRefilter()
 {
-    PointModel points;
-    FilteredPointsModel view(&points);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillPoints(points);
-    view.filterBySearch("ул.");
-    QSignalSpy layouts(&view, &QAbstractItemModel::layoutChanged);
-    QSignalSpy removed(&view, &QAbstractItemModel::rowsRemoved);
-    QVERIFY(view.setData(view.index(1, 0), true, PointModel::IsSelectedRole));
-    QCOMPARE(points.getSelectedPointUuids(), QList<QString>{"p3"});
-    QCOMPARE(view.index(1, 0).data(PointModel::IsSelectedRole).toBool(), true);
+    PointsView list;
+    list.view.filterBySearch("ул.");
+    QSignalSpy layouts(&list.view, &QAbstractItemModel::layoutChanged);
+    QSignalSpy removed(&list.view, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(list.view.setData(list.view.index(1, 0), true, PointModel::IsSelectedRole));
+    QCOMPARE(list.points.getSelectedPointUuids(), QList<QString>{"p3"});
+    QCOMPARE(list.view.index(1, 0).data(PointModel::IsSelectedRole).toBool(), true);
     QCOMPARE(layouts.count(), 0);
     QCOMPARE(removed.count(), 0);
 }
 
 void TestSearchViews::pointNameChangeRefilters()
 {
-    PointModel points;
-    FilteredPointsModel view(&points);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillPoints(points);
-    view.filterBySearch("столов");
-    QCOMPARE(view.rowCount(), 1);
-    points.byUuid("p2")->name = "Столовая №2";
-    emit points.dataChanged(points.index(1, 0), points.index(1, 0), {PointModel::NameRole});
-    QCOMPARE(column(view, PointModel::UuidRole), (QStringList{"p2", "p3"}));
-    points.update({{"points", QJsonArray{pointJson("p4", "Столовая у моря", "")}}});
-    QCOMPARE(column(view, PointModel::UuidRole), QStringList{"p4"});
+    PointsView list;
+    list.view.filterBySearch("столов");
+    QCOMPARE(list.view.rowCount(), 1);
+    list.points.byUuid("p2")->name = "Столовая №2";
+    emit list.points.dataChanged(list.points.index(1, 0), list.points.index(1, 0),
+                                 {PointModel::NameRole});
+    QCOMPARE(column(list.view, PointModel::UuidRole), (QStringList{"p2", "p3"}));
+    list.points.update({{"points", QJsonArray{pointJson("p4", "Столовая у моря", "")}}});
+    QCOMPARE(column(list.view, PointModel::UuidRole), QStringList{"p4"});
 }
 
 void TestSearchViews::shiftSearch_data()
@@ -176,48 +188,39 @@ void TestSearchViews::shiftSearch()
 
 void TestSearchViews::shiftsOfChosenPoints()
 {
-    ShiftModel shifts;
-    FilterShiftModel view(&shifts, nullptr);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillShifts(shifts);
-    view.filterByPoints({"p1", "p3"});
-    QCOMPARE(column(view, ShiftModel::UuidRole), (QStringList{"a", "c", "d"}));
-    view.filterByPoints({"P1"});
-    QCOMPARE(view.rowCount(), 0);
-    view.filterByAllBusiness();
-    QCOMPARE(view.rowCount(), 4);
+    ShiftsView list;
+    list.view.filterByPoints({"p1", "p3"});
+    QCOMPARE(column(list.view, ShiftModel::UuidRole), (QStringList{"a", "c", "d"}));
+    list.view.filterByPoints({"P1"});
+    QCOMPARE(list.view.rowCount(), 0);
+    list.view.filterByAllBusiness();
+    QCOMPARE(list.view.rowCount(), 4);
 }
 
 void TestSearchViews::shiftsOfAPeriodAndPoints()
 {
-    ShiftModel shifts;
-    FilterShiftModel view(&shifts, nullptr);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillShifts(shifts);
-    view.filterByPeriod(local("2025-03-01 09:00:00"), local("2025-03-02 09:00:00"));
-    QCOMPARE(column(view, ShiftModel::UuidRole), (QStringList{"a", "b"}));
-    view.filterByPoints({"p1"});
-    QCOMPARE(column(view, ShiftModel::UuidRole), QStringList{"a"});
-    view.filterByPeriod({}, local("2025-03-01 00:00:00"));
-    view.filterByAllBusiness();
-    QCOMPARE(column(view, ShiftModel::UuidRole), QStringList{"d"});
-    view.filterByPeriod(local("2025-02-01 00:00:00"), {});
-    QCOMPARE(view.rowCount(), 0);
-    view.filterByPeriod({}, {});
-    QCOMPARE(view.rowCount(), 4);
+    ShiftsView list;
+    list.view.filterByPeriod(local("2025-03-01 09:00:00"), local("2025-03-02 09:00:00"));
+    QCOMPARE(column(list.view, ShiftModel::UuidRole), (QStringList{"a", "b"}));
+    list.view.filterByPoints({"p1"});
+    QCOMPARE(column(list.view, ShiftModel::UuidRole), QStringList{"a"});
+    list.view.filterByPeriod({}, local("2025-03-01 00:00:00"));
+    list.view.filterByAllBusiness();
+    QCOMPARE(column(list.view, ShiftModel::UuidRole), QStringList{"d"});
+    list.view.filterByPeriod(local("2025-02-01 00:00:00"), {});
+    QCOMPARE(list.view.rowCount(), 0);
+    list.view.filterByPeriod({}, {});
+    QCOMPARE(list.view.rowCount(), 4);
 }
 
 void TestSearchViews::shiftTickPassesToTheModel()
 {
-    ShiftModel shifts;
-    FilterShiftModel view(&shifts, nullptr);
-    QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillShifts(shifts);
-    view.filterByPoints({"p2"});
-    QVERIFY(view.setData(view.index(0, 0), true, ShiftModel::IsSelectedRole));
-    QCOMPARE(shifts.getSelectedShiftUuids(), QList<QString>{"b"});
-    QCOMPARE(shifts.getSelectedCount(), 1);
-    QCOMPARE(view.rowCount(), 1);
+    ShiftsView list;
+    list.view.filterByPoints({"p2"});
+    QVERIFY(list.view.setData(list.view.index(0, 0), true, ShiftModel::IsSelectedRole));
+    QCOMPARE(list.shifts.getSelectedShiftUuids(), QList<QString>{"b"});
+    QCOMPARE(list.shifts.getSelectedCount(), 1);
+    QCOMPARE(list.view.rowCount(), 1);
 }
 
 int main(int argc, char** argv)
