@@ -14,9 +14,12 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <functional>
 
 namespace {
+
+std::atomic<int> g_waitingTasks{0};
 
 using Issue = std::function<QNetworkReply*(QNetworkAccessManager*)>;
 
@@ -49,7 +52,7 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
 
 QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [issue = std::move(issue), timeoutMs] {
+    return QtConcurrent::run(AsyncHttpReply::pool(), [issue = std::move(issue), timeoutMs] {
         return runBlocking(issue, timeoutMs);
     });
 }
@@ -102,18 +105,42 @@ QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
     return readDocument(reply).object();
 }
 
+QThreadPool* AsyncHttpReply::pool()
+{
+    static QThreadPool requests;
+    // Its threads end while the application still exists, as the global pool's do, so no
+    // network access manager outlives it.
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] { requests.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithTheApplication);
+    return &requests;
+}
+
+bool AsyncHttpReply::idle()
+{
+    // The parked count is read first: a task that parks after that read still holds its slot,
+    // or the request it waits on does.
+    return g_waitingTasks == 0 && pool()->activeThreadCount() == 0;
+}
+
 PoolWaitGuard::PoolWaitGuard()
 {
-    if (onGuiThread())
+    QThreadPool* pool = AsyncHttpReply::pool();
+    if (!pool->contains(QThread::currentThread()))
         return;
-    // releaseThread() is only meaningful for a thread of the global pool; Qt offers no direct
-    // test, but the pool's threads are the only non-GUI threads this system starts.
-    QThreadPool::globalInstance()->releaseThread();
+    // Counted before the slot goes and uncounted after it is back, so that one of the two
+    // always shows the task.
+    ++g_waitingTasks;
+    pool->releaseThread();
     m_released = true;
 }
 
 PoolWaitGuard::~PoolWaitGuard()
 {
-    if (m_released)
-        QThreadPool::globalInstance()->reserveThread();
+    if (!m_released)
+        return;
+    AsyncHttpReply::pool()->reserveThread();
+    --g_waitingTasks;
 }

@@ -8,11 +8,12 @@
 
 class QHttpMultiPart;
 class QNetworkReply;
+class QThreadPool;
 
 // A future of one parsed owner-API answer.
 using APIFuture = QFuture<QJsonObject>;
 
-// Runs each REST request as a task on the global thread pool with that thread's own network
+// Runs each REST request as a task on the request pool with that thread's own network
 // access manager, waiting in a local event loop for at most the time limit. The future carries
 // the finished reply (its error code unjudged) or a NetworkException(TimeoutError).
 class AsyncHttpReply
@@ -38,11 +39,19 @@ public:
     static QJsonObject readJson(QNetworkReply* reply);
     // The same reading for the few answers that may be a JSON array.
     static QJsonDocument readDocument(QNetworkReply* reply);
+
+    // The pool every request task runs on, and every task that waits on one. Not the global
+    // pool: Qt's raster painting splits large fills over the global pool and the GUI thread
+    // waits for them, so tasks waiting there on the network would hold up drawing.
+    static QThreadPool* pool();
+    // No request task runs, counting those parked on another future (PoolWaitGuard), which
+    // QThreadPool::activeThreadCount() leaves out.
+    static bool idle();
 };
 
-// Marks the current pool thread as waiting while it blocks on another future, so the pool may
-// start another thread meanwhile; without it, tasks that wait on each other can hold every pool
-// thread. A no-op outside the global pool.
+// Marks the current request-pool thread as waiting while it blocks on another future, so the
+// pool may start another thread meanwhile; without it, tasks that wait on each other can hold
+// every pool thread. A no-op outside the request pool.
 class PoolWaitGuard
 {
 public:

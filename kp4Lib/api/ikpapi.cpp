@@ -268,13 +268,12 @@ QJsonArray IKPApi::readList(const QString& path, RefreshBudget& budget, QString*
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)
 {
     return withFreshToken([this, key, path](RefreshBudget budget) {
-        return QtConcurrent::run(QThreadPool::globalInstance(),
-                                 [this, key, path, budget]() mutable {
-                                     QString error;
-                                     QJsonObject answer{{key, readList(path, budget, &error)}};
-                                     noteError(answer, error);
-                                     return answer;
-                                 });
+        return QtConcurrent::run(AsyncHttpReply::pool(), [this, key, path, budget]() mutable {
+            QString error;
+            QJsonObject answer{{key, readList(path, budget, &error)}};
+            noteError(answer, error);
+            return answer;
+        });
     });
 }
 

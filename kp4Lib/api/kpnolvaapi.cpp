@@ -173,17 +173,16 @@ APIFuture KPNolvaApi::requestPoints()
 {
     const QString shiftsPath = OwnerQuery::shifts(false, takeSelection());
     return withFreshToken([this, shiftsPath](RefreshBudget budget) {
-        return QtConcurrent::run(
-                QThreadPool::globalInstance(), [this, shiftsPath, budget]() mutable {
-                    QString error;
-                    const QJsonArray points = readList(kPointsPath, budget, &error);
-                    refreshIfExpired(budget);
-                    const QJsonArray shifts = readList(shiftsPath, budget, &error);
-                    QJsonObject answer{{QStringLiteral("points"), points},
-                                       {QStringLiteral("shifts"), shifts}};
-                    noteError(answer, error);
-                    return answer;
-                });
+        return QtConcurrent::run(AsyncHttpReply::pool(), [this, shiftsPath, budget]() mutable {
+            QString error;
+            const QJsonArray points = readList(kPointsPath, budget, &error);
+            refreshIfExpired(budget);
+            const QJsonArray shifts = readList(shiftsPath, budget, &error);
+            QJsonObject answer{{QStringLiteral("points"), points},
+                               {QStringLiteral("shifts"), shifts}};
+            noteError(answer, error);
+            return answer;
+        });
     });
 }
 

@@ -97,7 +97,7 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 APIFuture KPSpaApi::requestPoints()
 {
     return withFreshToken([this](RefreshBudget budget) {
-               return QtConcurrent::run(QThreadPool::globalInstance(), [this, budget]() mutable {
+               return QtConcurrent::run(AsyncHttpReply::pool(), [this, budget]() mutable {
                    const QJsonArray list = readList(
                            QStringLiteral("/system/ajax-select?obj=points&per-page=100"), budget);
                    QJsonArray points;

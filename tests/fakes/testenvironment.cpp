@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include "asynchttpreply.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
@@ -56,10 +57,16 @@ void clearProxy()
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
+bool poolIdle()
+{
+    // Request tasks parked on another future count too; QThreadPool::waitForDone(0) would see
+    // them as well, but when idle it ends every pool thread from this one.
+    return AsyncHttpReply::idle() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+}
+
 bool waitForPoolIdle(int timeoutMs)
 {
-    const bool idle = QTest::qWaitFor(
-            [] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, timeoutMs);
+    const bool idle = QTest::qWaitFor(poolIdle, timeoutMs);
     QCoreApplication::processEvents();
     return idle;
 }

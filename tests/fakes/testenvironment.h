@@ -19,7 +19,10 @@ MemoryCredentialStore* credentialStore();
 // Points every network access manager at the fake listening on 127.0.0.1:port.
 void useProxy(quint16 port);
 void clearProxy();
-// Keeps the GUI event loop running until the global pool has no task left, then delivers the
+// True when no task runs on the request pool (those parked on another future included) or the
+// global pool; a check that never waits.
+bool poolIdle();
+// Keeps the GUI event loop running until both pools have no task left, then delivers the
 // continuations those tasks queued. A blocking QThreadPool::waitForDone() would starve the
 // in-process fakes, which answer on this thread, and let a test release objects that pool
 // tasks still use. False when the pool is still busy after the time limit.

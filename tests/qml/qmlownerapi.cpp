@@ -100,16 +100,18 @@ bool QmlOwnerApi::waitForQuiet()
 {
     // A refresh runs its steps one after another, each a pool task started from the last one's
     // answer: the pool can be idle between two steps. Quiet means no new request for a while.
+    // A request that fails before it reaches the fake (no account, so no host) leaves no
+    // trace in its log: the pool has to be idle at the end of the quiet time as well.
     QElapsedTimer timer;
     timer.start();
-    qsizetype seen = -1;
-    while (seen != m_fake.requests().size()) {
-        seen = m_fake.requests().size();
+    for (;;) {
+        const qsizetype seen = m_fake.requests().size();
         if (!TestEnvironment::waitForPoolIdle() || timer.elapsed() > kQuietLimitMs)
             return false;
         QTest::qWait(kQuietMs);
+        if (seen == m_fake.requests().size() && TestEnvironment::poolIdle())
+            return true;
     }
-    return true;
 }
 
 void QmlOwnerApi::settle()

@@ -13,7 +13,6 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTextStream>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -109,7 +108,7 @@ int main(int argc, char** argv)
         const int code = ok && !warned ? 0 : 1;
         quiet.callOnTimeout(&app, [&, code] {
             const qsizetype now = ownerApi.requests().size();
-            if (now == seen && QThreadPool::globalInstance()->activeThreadCount() == 0)
+            if (now == seen && TestEnvironment::poolIdle())
                 QCoreApplication::exit(code);
             seen = now;
         });

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import kp4App
 import kp4Lib
+import kp4Test
 
 // The drawers as the window holds them: each choice reaches the core through its slot and
 // the window closes the drawer after a choice and keeps it open after a reset.
@@ -45,9 +46,9 @@ TestCase {
 
     function init() {
         // The refresh that the previous test's choices started ends with empty lists here (no
-        // account); let it end before the lists are filled.
-        tryCompare(AppCore.env, "isLoadingSummary", false)
-        wait(50)
+        // account); let all of it end before the lists are filled. The summary's flag clears
+        // before its shift list comes back, so the flag alone is not enough.
+        verify(FakeOwnerApi.waitForIdle(), "the previous refresh did not settle")
         AppCore.env.pointModel.update({ "points": [
             { "id": 1, "uuid": "p1", "name": "Центр", "address": "ул. Мира, 1" },
             { "id": 2, "uuid": "p2", "name": "Вокзал", "address": "пл. Мира, 2" }

@@ -128,16 +128,23 @@ TestCase {
         compare(page.currentIndex, 0)
     }
 
+    // The page waits on purpose (half a second), so the time from the last call to the home tab
+    // may be checked: a delay that did not start again would end 100 ms sooner.
     function test_logoutGoesHomeOnceAfterTheLastCall() {
         const page = createTemporaryObject(_page, _case)
+        const moves = spyOn(page, "currentIndexChanged")
         page.openAgent()
+        moves.clear()
         page.logout()
-        wait(300)
-        page.logout()
-        wait(300)
+        wait(100)
         compare(page.currentIndex, 4)
-        tryCompare(page, "currentIndex", 0, 1000)
+        const last = Date.now()
+        page.logout()
+        tryCompare(page, "currentIndex", 0, 5000)
+        const waited = Date.now() - last
+        verify(waited >= 450, "home " + waited + " ms after the last call")
         compare(page.navigationIndex, 0)
+        compare(moves.count, 1)
     }
 
     function test_servicesOptions_data() {

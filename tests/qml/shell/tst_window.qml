@@ -197,7 +197,7 @@ TestCase {
         compare(stack.depth, 1)
         verify(stack.currentItem.hasOwnProperty("additionalDomen"))
         compare(mainPage.currentIndex, 3)
-        tryCompare(mainPage, "currentIndex", 0, 1500)
+        tryCompare(mainPage, "currentIndex", 0, 5000)
     }
 
     function test_clientPageFromTheOrderPage() {

@@ -70,7 +70,7 @@ void TestAsyncHttpReply::initTestCase()
 {
     QVERIFY(m_server.listen());
     TestEnvironment::useProxy(m_server.port());
-    m_defaultThreads = QThreadPool::globalInstance()->maxThreadCount();
+    m_defaultThreads = AsyncHttpReply::pool()->maxThreadCount();
     m_server.route(
             "*", QStringLiteral("/echo"),
             [](const RecordedRequest& request, const FakeResponderPtr& responder) {
@@ -89,7 +89,7 @@ void TestAsyncHttpReply::init()
 
 void TestAsyncHttpReply::cleanup()
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(m_defaultThreads);
+    AsyncHttpReply::pool()->setMaxThreadCount(m_defaultThreads);
 }
 
 void TestAsyncHttpReply::verbs_data()
@@ -229,7 +229,7 @@ void TestAsyncHttpReply::bodyThatIsNotAnObjectReadsEmpty()
 
 void TestAsyncHttpReply::consecutiveRequestsOnOneThreadShareAManager()
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    AsyncHttpReply::pool()->setMaxThreadCount(1);
     QFuture<ReplySeen> first = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
     QTRY_VERIFY(first.isFinished());
     QFuture<ReplySeen> second = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
@@ -242,8 +242,8 @@ void TestAsyncHttpReply::waitingInsideAPoolTaskDoesNotStarveThePool()
 {
     // One pool thread: the outer task holds it while it waits for a continuation future whose
     // runner task still needs a thread.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    QFuture<QJsonObject> outer = QtConcurrent::run([] {
+    AsyncHttpReply::pool()->setMaxThreadCount(1);
+    QFuture<QJsonObject> outer = QtConcurrent::run(AsyncHttpReply::pool(), [] {
         PoolWaitGuard waiting;
         return AsyncHttpReply::get(requestTo(QStringLiteral("/echo")))
                 .then(&AsyncHttpReply::readJson)

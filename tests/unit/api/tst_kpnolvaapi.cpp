@@ -96,7 +96,7 @@ void TestKPNolvaApi::initTestCase()
 {
     QVERIFY(m_fake.listen());
     TestEnvironment::useProxy(m_fake.port());
-    m_defaultThreads = QThreadPool::globalInstance()->maxThreadCount();
+    m_defaultThreads = AsyncHttpReply::pool()->maxThreadCount();
 }
 
 void TestKPNolvaApi::init()
@@ -117,7 +117,7 @@ void TestKPNolvaApi::cleanup()
     QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_api;
     delete m_env;
-    QThreadPool::globalInstance()->setMaxThreadCount(m_defaultThreads);
+    AsyncHttpReply::pool()->setMaxThreadCount(m_defaultThreads);
 }
 
 void TestKPNolvaApi::signIn()
@@ -999,7 +999,7 @@ void TestKPNolvaApi::clientCardCarriesBonusProgramme()
 void TestKPNolvaApi::severalRequestsOnTwoPoolThreads()
 {
     signIn();
-    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    AsyncHttpReply::pool()->setMaxThreadCount(2);
     // Every request finds the token expired, so each list task waits for a refresh too.
     m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
     m_env->isUsePeriodFilter = false;

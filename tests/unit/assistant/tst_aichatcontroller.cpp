@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <memory>
@@ -153,6 +152,7 @@ private slots:
 private:
     void activate();
     void waitIdle();
+    void settle();
     void drain();
     void attachSmallFile(const QString& name, const QByteArray& content);
     void runOnce(const QString& text = QStringLiteral("Покажи выручку"));
@@ -217,6 +217,21 @@ void TestAiChatController::activate()
 {
     m_chat->activate();
     QTRY_VERIFY(m_chat->ready());
+    // Readiness sends the first list and report loads. Their answers land before the test goes
+    // on: a late list would replace a conversation the test has just made, and a refusal the
+    // test sets up for its own request would meet them instead.
+    settle();
+}
+
+// Every request in flight answered and its answer applied, and no further one started by an
+// answer. An open stream is no pool task and may go on.
+void TestAiChatController::settle()
+{
+    for (qsizetype seen = -1; seen != m_server->requests().size();) {
+        seen = m_server->requests().size();
+        QVERIFY(TestEnvironment::waitForPoolIdle());
+        QTest::qWait(20);
+    }
 }
 
 // Lets every request in flight come back before the controller goes: a continuation whose
@@ -225,10 +240,7 @@ void TestAiChatController::drain()
 {
     if (m_chat)
         m_chat->stopRun();
-    for (int round = 0; round < 3; ++round) {
-        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 10000);
-        QTest::qWait(20);
-    }
+    settle();
 }
 
 // Writes a file, attaches it and waits until its upload is pending for the next message.
@@ -322,7 +334,7 @@ void TestAiChatController::secondActivationSendsNothing()
     m_chat->activate();
     QTRY_VERIFY(m_chat->ready());
     m_chat->activate();
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_ai->initCount(), 1);
     QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 1);
 }
@@ -383,7 +395,7 @@ void TestAiChatController::switchingToTheShownConversationReloadsOnlyWhenEmpty()
     m_chat->switchConversation(QStringLiteral("c1"));
     QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
     m_chat->switchConversation(QStringLiteral("c1"));
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_server->requestsTo(messages.arg(QStringLiteral("c1"))).size(), 1);
 }
 
@@ -401,7 +413,7 @@ void TestAiChatController::lateHistoryOfAnotherConversationIsIgnored()
     QTRY_COMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
     QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/slow/messages")).size(),
                  1);
-    QTest::qWait(400);
+    settle(); // the slow answer has come back
     QCOMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
     QCOMPARE(m_chat->currentConversationId(), QStringLiteral("fast"));
 }
@@ -501,7 +513,7 @@ void TestAiChatController::removingConversations()
 void TestAiChatController::continuingInANewConversation()
 {
     m_chat->continueCurrentConversation();
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_server->requests().size(), 0);
 
     m_ai->addConversation(conversation(QStringLiteral("c1"), QStringLiteral("Длинный")),
@@ -553,7 +565,7 @@ void TestAiChatController::resetEmptiesEverythingAndAnnouncesReadyLast()
     QVERIFY(!hasRunRecord());
 
     // Nothing of the old account comes back later.
-    QTest::qWait(200);
+    settle();
     QCOMPARE(m_chat->messages()->rowCount(), 0);
     QVERIFY(!m_chat->busy());
 }
@@ -588,7 +600,8 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     const QString runId = m_ai->lastRunId();
     QCOMPARE(describeTranscript(*m_chat->messages()),
              (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
-                          "assistant|Сегодня выручка составила **48 250 ₽**, это "
+                          "assistant|Сегодня выручка составила **48 250 ₽**, "
+                          "это "
                           "на "
                           "12% "
                           "больше, "
@@ -731,7 +744,7 @@ void TestAiChatController::stopEndsTheRunAndForgetsIt()
     QVERIFY(m_chat->busy());
     m_chat->stopRun();
     QVERIFY(!m_chat->busy());
-    QTest::qWait(100);
+    settle();
     QCOMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
 }
 
@@ -904,8 +917,7 @@ void TestAiChatController::restartReattachesFromTheRecord()
     activate();
     m_chat->switchConversation(QStringLiteral("old"));
     // The history answer rebuilds the transcript: let it land before the run adds its rows.
-    QVERIFY(TestEnvironment::waitForPoolIdle());
-    QTest::qWait(20);
+    settle();
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QTRY_VERIFY_WITH_TIMEOUT(m_chat->messages()->lastIndexOfType("tool") >= 0, 15000);
@@ -914,10 +926,7 @@ void TestAiChatController::restartReattachesFromTheRecord()
     QTRY_COMPARE(QSettings().value(kSettingsRunSeq).toLongLong(), 3);
     QVERIFY(m_chat->busy());
     // The program ends with the run still going.
-    for (int round = 0; round < 3; ++round) {
-        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
-        QTest::qWait(20);
-    }
+    settle();
     m_chat.reset();
 
     m_ai->addConversation(conversation(QStringLiteral("newer")),
@@ -981,7 +990,7 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
                          .size(),
                  1);
-    QTest::qWait(100); // its empty history has come back
+    settle(); // its empty history has come back
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QTRY_VERIFY(hasRunRecord());
 
@@ -1034,7 +1043,7 @@ void TestAiChatController::planRejectedSendsNothing()
     const int sent = int(m_server->requests().size());
     m_chat->rejectPlan();
     QVERIFY(m_chat->pendingPlan().isEmpty());
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_server->requests().size(), sent);
 }
 
@@ -1237,7 +1246,7 @@ void TestAiChatController::reportsListedOpenedAndMarkedRead()
     // Opening a report that is already read does not mark it again.
     m_chat->openReport(QStringLiteral("r2"));
     QTRY_COMPARE(m_chat->openedReport().value("title").toString(), QStringLiteral("Месяц"));
-    QTest::qWait(50);
+    settle();
     QCOMPARE(requests("POST", QStringLiteral("/api/reports/r2/read")).size(), 0);
     m_chat->closeReport();
     QVERIFY(m_chat->openedReport().isEmpty());
@@ -1248,7 +1257,7 @@ void TestAiChatController::reportsListedOpenedAndMarkedRead()
 void TestAiChatController::reportsBeforeReadyAreNotRequested()
 {
     m_chat->loadReports();
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_server->requests().size(), 0);
 }
 
@@ -1261,7 +1270,7 @@ void TestAiChatController::reportAnswerForAClosedReportIsDropped()
     m_chat->openReport(QStringLiteral("r1"));
     m_chat->closeReport();
     QTRY_COMPARE(requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
-    QTest::qWait(300);
+    settle(); // the late answer has come back
     QVERIFY(m_chat->openedReport().isEmpty());
     QVERIFY(!m_chat->reportsLoading());
     QVERIFY(m_chat->reports()->isUnread(QStringLiteral("r1")));
@@ -1342,7 +1351,7 @@ void TestAiChatController::refusedFeedbackChangesNothing()
     m_ai->refuseNext(path, 500);
     m_chat->setFeedback(runId, QStringLiteral("up"));
     QTRY_COMPARE(requests("POST", path).size(), 1);
-    QTest::qWait(50);
+    settle();
     QCOMPARE(m_chat->messages()->rows().last().feedback, QString());
     QCOMPARE(m_errors->size(), 0);
 }

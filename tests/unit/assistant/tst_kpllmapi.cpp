@@ -14,7 +14,6 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -100,8 +99,7 @@ void TestKPLlmApi::init()
 void TestKPLlmApi::cleanup()
 {
     // Continuations still on their way need their context alive.
-    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_api;
     delete m_ai;
     m_server.clearFaults();

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -105,8 +104,7 @@ void TestLlmRequests::init()
 
 void TestLlmRequests::cleanup()
 {
-    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_api;
     delete m_ai;
 }

@@ -11,7 +11,6 @@
 #include <QJSEngine>
 #include <QSettings>
 #include <QTest>
-#include <QThreadPool>
 
 namespace AppCoreTest {
 
@@ -118,16 +117,13 @@ protected:
     }
 
     // Every request in flight answered and applied, and no further one started by an answer.
-    // activeThreadCount() leaves out a task parked on another future (PoolWaitGuard), so the
-    // last word is waitForDone() with a zero deadline: it counts every running task and never
-    // blocks.
     static bool settlePool()
     {
         for (int quiet = 0; quiet < 2;) {
             if (!TestEnvironment::waitForPoolIdle())
                 return false;
             QTest::qWait(20);
-            quiet = QThreadPool::globalInstance()->waitForDone(0) ? quiet + 1 : 0;
+            quiet = TestEnvironment::poolIdle() ? quiet + 1 : 0;
         }
         return true;
     }

@@ -1,6 +1,8 @@
 #include "clientmodel.h"
+#include "filledpicklist.h"
 #include "filterclientsmodel.h"
 #include "filterusermodel.h"
+#include "modelcolumn.h"
 #include "testenvironment.h"
 #include "usermodel.h"
 
@@ -56,13 +58,8 @@ void fillUsers(UserModel& model)
                                        userJson(9, "Ким", "Ён (старший)", "")}}});
 }
 
-QStringList column(const QAbstractItemModel& model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.index(row, 0).data(role).toString());
-    return values;
-}
+using Clients = FilledPickList<ClientModel, fillClients>;
+using Users = FilledPickList<UserModel, fillUsers>;
 
 } // namespace
 
@@ -90,9 +87,7 @@ private slots:
 
 void TestClientUserModels::clientRowsFromTheFirstPage()
 {
-    ClientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillClients(model);
+    Clients model;
     QCOMPARE(model.pagesCount(), 4);
     QCOMPARE(model.currentPage(), 1);
     QCOMPARE(model.isLoading(), false);
@@ -111,9 +106,7 @@ void TestClientUserModels::clientRowsFromTheFirstPage()
 
 void TestClientUserModels::userRowsFromTheFirstPage()
 {
-    UserModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillUsers(model);
+    Users model;
     QCOMPARE(model.pagesCount(), 2);
     QCOMPARE(model.currentPage(), 1);
     QCOMPARE(column(model, UserModel::IdRole), (QStringList{"7", "8", "9"}));
@@ -133,14 +126,11 @@ void TestClientUserModels::writingTheSelectionRole_data()
 void TestClientUserModels::writingTheSelectionRole()
 {
     QFETCH(bool, clients);
-    ClientModel clientModel;
-    UserModel userModel;
-    fillClients(clientModel);
-    fillUsers(userModel);
+    Clients clientModel;
+    Users userModel;
     SelectableListModel& model =
             clients ? static_cast<SelectableListModel&>(clientModel) : userModel;
     const int role = clients ? int(ClientModel::IsSelectedRole) : int(UserModel::IsSelectedRole);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     QStringList order;
     connect(&model, &SelectableListModel::selectedCountChanged, this, [&] { order << "count"; });
@@ -162,31 +152,25 @@ void TestClientUserModels::writingTheSelectionRole()
 
 void TestClientUserModels::writingTheHeldValueEmitsNothing()
 {
-    ClientModel model;
-    fillClients(model);
+    Clients model;
     model.setClientSelected("c3", true);
-    QSignalSpy counts(&model, &ClientModel::selectedCountChanged);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.forgetSignals();
     QVERIFY(!model.setData(model.index(1, 0), true, ClientModel::IsSelectedRole));
     model.setClientSelected("c3", true);
     model.setClientSelected("c1", false);
-    QCOMPARE(counts.count(), 0);
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(model.counts.count(), 0);
+    QCOMPARE(model.changes.count(), 0);
     QCOMPARE(model.getSelectedCount(), 1);
 }
 
 void TestClientUserModels::clientSelectionByUuid()
 {
-    ClientModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillClients(model);
-    QSignalSpy counts(&model, &ClientModel::selectedCountChanged);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    Clients model;
     model.syncSelectionByUuids({"c5", "C1", "c1"});
     QCOMPARE(model.getSelectedClientUuids(), (QList<QString>{"c1", "c5"}));
     model.syncSelectionByUuids({"c5", "c1"});
-    QCOMPARE(counts.count(), 2);
-    QCOMPARE(resets.count(), 2);
+    QCOMPARE(model.counts.count(), 2);
+    QCOMPARE(model.resets.count(), 2);
     QStringList order;
     connect(&model, &ClientModel::selectedCountChanged, this, [&] { order << "count"; });
     connect(&model, &QAbstractItemModel::dataChanged, this, [&] { order << "data"; });
@@ -196,34 +180,31 @@ void TestClientUserModels::clientSelectionByUuid()
     model.resetSelectedClients();
     model.resetSelectedClients();
     QCOMPARE(model.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 5);
-    QCOMPARE(resets.count(), 4);
+    QCOMPARE(model.counts.count(), 5);
+    QCOMPARE(model.resets.count(), 4);
 }
 
 void TestClientUserModels::userSelectionById()
 {
-    UserModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillUsers(model);
+    Users model;
     model.syncSelectionByIds({9, 7});
     QCOMPARE(model.getSelectedUserIds(), (QList<int>{7, 9}));
-    QSignalSpy counts(&model, &UserModel::selectedCountChanged);
+    model.forgetSignals();
     model.syncSelectionByIds({1, 2, 3});
     QCOMPARE(model.getSelectedUserIds(), QList<int>());
     QCOMPARE(model.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.counts.count(), 1);
     model.setUserSelected(8, true);
     model.setUserSelected(42, true);
     QCOMPARE(model.getSelectedUserIds(), QList<int>{8});
     model.resetSelectedUsers();
     QCOMPARE(model.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 3);
+    QCOMPARE(model.counts.count(), 3);
 }
 
 void TestClientUserModels::clientChips()
 {
-    ClientModel model;
-    fillClients(model);
+    Clients model;
     QCOMPARE(model.buildFilterSelections(), QJsonArray());
     model.syncSelectionByUuids({"c3", "c1"});
     const QJsonArray expected{QJsonObject{{"type", "client"},
@@ -237,8 +218,7 @@ void TestClientUserModels::clientChips()
 
 void TestClientUserModels::userChips()
 {
-    UserModel model;
-    fillUsers(model);
+    Users model;
     model.syncSelectionByIds({8});
     const QJsonArray expected{QJsonObject{{"type", "user"},
                                           {"title", "Смирнова Ольга"},
@@ -249,16 +229,15 @@ void TestClientUserModels::userChips()
 
 void TestClientUserModels::anEmptyAnswerEmptiesTheList()
 {
-    ClientModel clients;
-    fillClients(clients);
+    Clients clients;
     clients.syncSelectionByUuids({"c1"});
-    QSignalSpy counts(&clients, &ClientModel::selectedCountChanged);
+    clients.forgetSignals();
     clients.update({});
     QCOMPARE(clients.rowCount(), 0);
     QCOMPARE(clients.pagesCount(), 0);
     QCOMPARE(clients.currentPage(), 1);
     QCOMPARE(clients.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(clients.counts.count(), 1);
 }
 
 void TestClientUserModels::clientSearch_data()
@@ -317,8 +296,7 @@ void TestClientUserModels::userSearch()
 
 void TestClientUserModels::withoutAClientNoPageIsAskedFor()
 {
-    UserModel model;
-    fillUsers(model);
+    Users model;
     model.setApiPtr(nullptr);
     model.loadNextPage();
     QCOMPARE(model.isLoading(), false);

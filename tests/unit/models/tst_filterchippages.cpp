@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 namespace {
 
@@ -75,8 +74,7 @@ void TestFilterChipPages::initTestCase()
 
 void TestFilterChipPages::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(TestEnvironment::waitForPoolIdle());
 }
 
 void TestFilterChipPages::laterPagesShowTheChosenRows()
@@ -113,6 +111,8 @@ void TestFilterChipPages::laterPagesShowTheChosenRows()
     QCOMPARE(env.userModel->getSelectedCount(), 2);
     QCOMPARE(selected(*env.clientModel, ClientModel::UuidRole), QStringList{"c-30"});
     QCOMPARE(env.userModel->buildFilterSelections().size(), 2);
+    // The models and the client are locals: nothing may still be on its way to them.
+    QVERIFY(TestEnvironment::waitForPoolIdle());
 }
 
 int main(int argc, char** argv)

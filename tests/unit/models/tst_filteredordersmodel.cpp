@@ -1,4 +1,5 @@
 #include "filteredordersmodel.h"
+#include "modelcolumn.h"
 #include "orderfixtures.h"
 #include "ordermodel.h"
 #include "testenvironment.h"
@@ -147,10 +148,7 @@ void TestFilteredOrdersModel::cleanup()
 
 QStringList TestFilteredOrdersModel::visible() const
 {
-    QStringList uuids;
-    for (int row = 0; row < m_view->rowCount(); ++row)
-        uuids.append(m_view->index(row, 0).data(OrderModel::uuidRole).toString());
-    return uuids;
+    return column(*m_view, OrderModel::uuidRole);
 }
 
 void TestFilteredOrdersModel::filterChain_data()

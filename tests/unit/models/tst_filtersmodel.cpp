@@ -3,6 +3,7 @@
 #include "filteredordersmodel.h"
 #include "filtersmodel.h"
 #include "memorycredentialstore.h"
+#include "modelcolumn.h"
 #include "ordermodel.h"
 #include "testenvironment.h"
 #include "usermodel.h"
@@ -161,20 +162,10 @@ struct Fixture
 
     QStringList visibleOrders() const
     {
-        QStringList uuids;
-        const FilteredOrdersModel& view = *env.filteredOrdersModel;
-        for (int row = 0; row < view.rowCount(); ++row)
-            uuids.append(view.index(row, 0).data(OrderModel::uuidRole).toString());
-        return uuids;
+        return column(*env.filteredOrdersModel, OrderModel::uuidRole);
     }
 
-    QStringList titles() const
-    {
-        QStringList values;
-        for (int row = 0; row < chips.rowCount(); ++row)
-            values.append(chips.index(row, 0).data(FiltersModel::TitleRole).toString());
-        return values;
-    }
+    QStringList titles() const { return column(chips, FiltersModel::TitleRole); }
 
     MemoryCredentialStore credentials;
     AppEnv env;

@@ -1,3 +1,4 @@
+#include "modelcolumn.h"
 #include "paymentmethodfiltermodel.h"
 #include "paymentstatusfiltermodel.h"
 #include "sourcetypefiltermodel.h"
@@ -19,14 +20,6 @@ std::unique_ptr<FixedFilterListModel> makeModel(const QString& kind)
     if (kind == QLatin1String("paymentMethod"))
         return std::make_unique<PaymentMethodFilterModel>();
     return std::make_unique<SourceTypeFilterModel>();
-}
-
-QStringList column(const QAbstractItemModel& model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.index(row, 0).data(role).toString());
-    return values;
 }
 
 QJsonObject rowChip(QObject* model, const char* method, int row)

@@ -1,3 +1,4 @@
+#include "modelcolumn.h"
 #include "networkexception.h"
 #include "order.h"
 #include "orderfixtures.h"
@@ -126,10 +127,7 @@ void TestOrderModel::loadFirstPage(const QStringList& uuids, int pagesCount)
 
 QStringList TestOrderModel::uuids() const
 {
-    QStringList result;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        result.append(m_model->index(row).data(OrderModel::uuidRole).toString());
-    return result;
+    return column(*m_model, OrderModel::uuidRole);
 }
 
 void TestOrderModel::rolesReadTheirFields_data()

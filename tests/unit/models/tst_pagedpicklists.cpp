@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <memory>
@@ -106,12 +105,30 @@ private:
     // The list under test, its path, and its first page as the refresh hands it in.
     struct Fixture
     {
+        // As the refresh does; it starts the listing again.
+        void handInFirstPage() { update(firstPage); }
+
         std::unique_ptr<PagedSelectableListModel> model;
         std::function<int()> settled;
+        std::function<void(const QJsonObject&)> update;
         QString path;
         QJsonObject firstPage;
     };
     Fixture makeList(bool clients);
+    template<typename Model>
+    static Fixture watched()
+    {
+        Fixture fixture;
+        auto* model = new WatchedList<Model>;
+        fixture.model.reset(model);
+        fixture.settled = [model] {
+            return model->settledPages;
+        };
+        fixture.update = [model](const QJsonObject& page) {
+            model->update(page);
+        };
+        return fixture;
+    }
 
     FakeOwnerApi m_fake;
     AppEnv* m_env = nullptr;
@@ -141,7 +158,7 @@ void TestPagedPickLists::init()
 
 void TestPagedPickLists::cleanup()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
     settle();
     delete m_api;
     delete m_env;
@@ -157,25 +174,9 @@ void TestPagedPickLists::addListColumn()
 
 TestPagedPickLists::Fixture TestPagedPickLists::makeList(bool clients)
 {
-    Fixture fixture;
-    APIFuture first;
-    if (clients) {
-        auto* model = new WatchedList<ClientModel>;
-        fixture.settled = [model] {
-            return model->settledPages;
-        };
-        fixture.model.reset(model);
-        fixture.path = kClients;
-        first = m_api->requestClientByPage(1);
-    } else {
-        auto* model = new WatchedList<UserModel>;
-        fixture.settled = [model] {
-            return model->settledPages;
-        };
-        fixture.model.reset(model);
-        fixture.path = kUsers;
-        first = m_api->requestUsersByPage(1);
-    }
+    Fixture fixture = clients ? watched<ClientModel>() : watched<UserModel>();
+    fixture.path = clients ? kClients : kUsers;
+    APIFuture first = clients ? m_api->requestClientByPage(1) : m_api->requestUsersByPage(1);
     fixture.model->setApiPtr(m_api);
     if (!QTest::qWaitFor([&] { return first.isFinished(); }, 15000))
         return fixture;
@@ -195,10 +196,7 @@ void TestPagedPickLists::pagesArriveInTurn()
     PagedSelectableListModel& model = *list.model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(!list.firstPage.isEmpty());
-    if (clients)
-        static_cast<ClientModel&>(model).update(list.firstPage);
-    else
-        static_cast<UserModel&>(model).update(list.firstPage);
+    list.handInFirstPage();
     QCOMPARE(model.rowCount(), 25);
     QCOMPARE(model.pagesCount(), 3);
     QCOMPARE(model.currentPage(), 1);
@@ -231,10 +229,7 @@ void TestPagedPickLists::pagesArriveInTurn()
     QCOMPARE(requestsForPage(m_fake, list.path, 4), 0);
 
     // A new first page starts the listing again.
-    if (clients)
-        static_cast<ClientModel&>(model).update(list.firstPage);
-    else
-        static_cast<UserModel&>(model).update(list.firstPage);
+    list.handInFirstPage();
     QCOMPARE(model.rowCount(), 25);
     QCOMPARE(model.currentPage(), 1);
 }
@@ -250,16 +245,10 @@ void TestPagedPickLists::lateAnswerAfterANewFirstPageIsDropped()
     Fixture list = makeList(clients);
     PagedSelectableListModel& model = *list.model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const auto handInFirstPage = [&] {
-        if (clients)
-            static_cast<ClientModel&>(model).update(list.firstPage);
-        else
-            static_cast<UserModel&>(model).update(list.firstPage);
-    };
-    handInFirstPage();
+    list.handInFirstPage();
     model.loadNextPage();
     // The fake answers only once this thread's loop runs, so this answer is surely late.
-    handInFirstPage();
+    list.handInFirstPage();
     QVERIFY(!model.isLoading());
     QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 1, 15000);
     settle();
@@ -281,10 +270,8 @@ void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain()
     QFETCH(bool, clients);
     Fixture list = makeList(clients);
     PagedSelectableListModel& model = *list.model;
-    if (clients)
-        static_cast<ClientModel&>(model).update(list.firstPage);
-    else
-        static_cast<UserModel&>(model).update(list.firstPage);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.handInFirstPage();
     m_fake.failPage(list.path, 2, 503);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.loadNextPage();

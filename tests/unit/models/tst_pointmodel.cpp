@@ -1,3 +1,4 @@
+#include "filledpicklist.h"
 #include "point.h"
 #include "pointmodel.h"
 #include "testenvironment.h"
@@ -30,27 +31,7 @@ void fillThree(PointModel& model)
                                         pointJson(3, "p3", "Парк")}}});
 }
 
-// The three points of fillThree() under a model tester, with what the list announces once
-// they are in.
-struct ThreePoints : PointModel
-{
-    ThreePoints()
-    {
-        fillThree(*this);
-        forgetSignals();
-    }
-    void forgetSignals()
-    {
-        counts.clear();
-        changes.clear();
-        resets.clear();
-    }
-
-    QAbstractItemModelTester tester{this, QAbstractItemModelTester::FailureReportingMode::QtTest};
-    QSignalSpy counts{this, &PointModel::selectedCountChanged};
-    QSignalSpy changes{this, &QAbstractItemModel::dataChanged};
-    QSignalSpy resets{this, &QAbstractItemModel::modelReset};
-};
+using ThreePoints = FilledPickList<PointModel, fillThree>;
 
 QJsonObject openShift(const QString& point, const QString& createdAt)
 {

@@ -1,5 +1,6 @@
 #include "filteredpointsmodel.h"
 #include "filtershiftmodel.h"
+#include "modelcolumn.h"
 #include "point.h"
 #include "pointmodel.h"
 #include "shiftmodel.h"
@@ -45,14 +46,6 @@ void fillShifts(ShiftModel& model)
                                    shiftJson("b", 102, "p2", "2025-03-01 10:00:00", "Пётр"),
                                    shiftJson("c", 103, "p1", "2025-03-02 09:00:00", "Ольга"),
                                    shiftJson("d", 204, "p3", "2025-02-11 09:00:00", "Анна")}}});
-}
-
-QStringList column(const QAbstractItemModel& model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.index(row, 0).data(role).toString());
-    return values;
 }
 
 QDateTime local(const QString& text)

@@ -1,3 +1,4 @@
+#include "filledpicklist.h"
 #include "shiftmodel.h"
 #include "testenvironment.h"
 
@@ -52,6 +53,8 @@ void fillThree(ShiftModel& model)
                          shiftJson("s8", 8, "2025-02-27 08:00:00", "2025-02-27 22:00:00"),
                          shiftJson("s9", 9, "2025-02-28 08:00:00", "2025-02-28 23:30:00")}));
 }
+
+using ThreeShifts = FilledPickList<ShiftModel, fillThree>;
 
 QVariant roleOf(const ShiftModel& model, int row, int role)
 {
@@ -205,9 +208,7 @@ void TestShiftModel::captions()
 
 void TestShiftModel::writingTheSelectionRole()
 {
-    ShiftModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
+    ThreeShifts model;
     QStringList order;
     connect(&model, &ShiftModel::selectedCountChanged, this, [&] { order << "count"; });
     connect(&model, &QAbstractItemModel::dataChanged, this,
@@ -229,24 +230,20 @@ void TestShiftModel::writingTheSelectionRole()
 
 void TestShiftModel::writingTheHeldValueCountsNothing()
 {
-    ShiftModel model;
-    fillThree(model);
+    ThreeShifts model;
     model.setData(model.index(0, 0), true, ShiftModel::IsSelectedRole);
-    QSignalSpy counts(&model, &ShiftModel::selectedCountChanged);
-    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.forgetSignals();
     QVERIFY(!model.setData(model.index(0, 0), true, ShiftModel::IsSelectedRole));
     model.setShiftSelected("s7", true);
     QVERIFY(!model.setData(model.index(2, 0), false, ShiftModel::IsSelectedRole));
-    QCOMPARE(counts.count(), 0);
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(model.counts.count(), 0);
+    QCOMPARE(model.changes.count(), 0);
     QCOMPARE(model.getSelectedCount(), 1);
 }
 
 void TestShiftModel::selectingOneShiftByUuid()
 {
-    ShiftModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
+    ThreeShifts model;
     QStringList order;
     connect(&model, &ShiftModel::selectedCountChanged, this, [&] { order << "count"; });
     connect(&model, &QAbstractItemModel::dataChanged, this, [&] { order << "data"; });
@@ -262,26 +259,21 @@ void TestShiftModel::selectingOneShiftByUuid()
 
 void TestShiftModel::bulkSelectionAlwaysAnnouncesTheCount()
 {
-    ShiftModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    fillThree(model);
-    QSignalSpy counts(&model, &ShiftModel::selectedCountChanged);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ThreeShifts model;
     model.syncSelectionByUuids({"s9", "S8", "s7"});
     QCOMPARE(model.getSelectedShiftUuids(), (QList<QString>{"s7", "s9"}));
     QCOMPARE(model.getSelectedCount(), 2);
     model.setSelectedByUuids({"s9", "s7"});
     model.clearSelectedShifts();
     model.clearSelectedShifts();
-    QCOMPARE(counts.count(), 4);
-    QCOMPARE(resets.count(), 4);
+    QCOMPARE(model.counts.count(), 4);
+    QCOMPARE(model.resets.count(), 4);
     QCOMPARE(model.getSelectedCount(), 0);
 }
 
 void TestShiftModel::chipsOfTheSelectedShifts()
 {
-    ShiftModel model;
-    fillThree(model);
+    ThreeShifts model;
     QCOMPARE(model.buildFilterSelections(), QJsonArray());
     model.syncSelectionByUuids({"s9", "s7"});
     const QJsonArray expected{QJsonObject{{"type", "shift"},
@@ -295,8 +287,7 @@ void TestShiftModel::chipsOfTheSelectedShifts()
 
 void TestShiftModel::periodOfChosenShifts()
 {
-    ShiftModel model;
-    fillThree(model);
+    ThreeShifts model;
     const auto closedOnes = model.periodBoundsByUuids({"s9", "s8"});
     QCOMPARE(closedOnes.first, QDateTime::fromString("2025-02-27 08:00:00", "yyyy-MM-dd hh:mm:ss"));
     QCOMPARE(closedOnes.second,
@@ -311,8 +302,7 @@ void TestShiftModel::periodOfChosenShifts()
 
 void TestShiftModel::periodOfUnknownShiftsIsInvalid()
 {
-    ShiftModel model;
-    fillThree(model);
+    ThreeShifts model;
     model.update(
             answer({shiftJson("s0", 1, "not a time"), shiftJson("s8", 8, "2025-02-27 08:00:00")}));
     const auto bounds = model.periodBoundsByUuids({"s0", "x"});
@@ -368,13 +358,12 @@ void TestShiftModel::lastShiftDate()
 
 void TestShiftModel::updateDropsTheOldSelection()
 {
-    ShiftModel model;
-    fillThree(model);
+    ThreeShifts model;
     model.syncSelectionByUuids({"s7", "s8"});
-    QSignalSpy counts(&model, &ShiftModel::selectedCountChanged);
+    model.forgetSignals();
     fillThree(model);
     QCOMPARE(model.getSelectedCount(), 0);
-    QCOMPARE(counts.count(), 1);
+    QCOMPARE(model.counts.count(), 1);
     QCOMPARE(model.buildFilterSelections(), QJsonArray());
 }
 

@@ -1,6 +1,7 @@
 #include "categorymodel.h"
 #include "filteredcategorymodel.h"
 #include "filterwarehousemodel.h"
+#include "modelcolumn.h"
 #include "testenvironment.h"
 #include "warehousemodel.h"
 
@@ -16,14 +17,6 @@ namespace {
 QJsonObject json(const char* text)
 {
     return QJsonDocument::fromJson(text).object();
-}
-
-QStringList column(const QAbstractItemModel& model, int role)
-{
-    QStringList values;
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.index(row, 0).data(role).toString());
-    return values;
 }
 
 const char* threeWarehouses = R"({"warehouses": [
