@@ -157,7 +157,7 @@ ApplicationWindow {
     }
 
     function _showFoundOrder(uuid) {
-        const order = AppCore.findOrderForPush(uuid, 0) // qmllint disable
+        const order = AppCore.findOrderForPush(uuid, 0)
         if (!order || !order.uuid)
             return false
         ensureMainPage("order")
@@ -182,7 +182,7 @@ ApplicationWindow {
         const route = pushRoute(payload)
         if (route === null || route.type !== "shift")
             return
-        AppCore.selectShiftForPush(route.uuid, () => _app.ensureMainPage("home")) // qmllint disable
+        AppCore.selectShiftForPush(route.uuid, () => _app.ensureMainPage("home"))
     }
 
     function processPendingPushIfNeeded() {

@@ -25,7 +25,8 @@ int pagesCountOf(const QJsonObject& answer)
     return answer.value(QLatin1String("pagesCount")).toInt();
 }
 
-// The second client answers a failure with an empty answer that carries the failure's text.
+// A list, and the second client, answer a failure with an empty answer that carries the
+// failure's text.
 QString failureOf(const QJsonObject& answer)
 {
     return answer.value(QLatin1String("error")).toString();
@@ -277,7 +278,10 @@ void DataQueryService::getTransactionsInfo(const QJSValue& callback)
                   [this, done](const QJsonObject& answer) {
                       handler->updateTransactionsPageInfo(answer);
                       emit env->changed();
-                      done.call({false});
+                      // The list answers a failed read with an empty list and the failure's
+                      // text: an empty journal must not pass for a day without cash events.
+                      const QString failure = failureOf(answer);
+                      done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
                   })
             .onFailed(qApp, done.failureHandler("DataQueryService::getTransactionsInfo"));
 }

@@ -43,16 +43,20 @@ TestCase {
         _pages = []
         wait(0)
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
-        // A sign-out keeps the selection; the next test starts from the default one.
+        FakeOwnerApi.clearFaults()
+        // A sign-out keeps the selection; the next test starts from the default one. Each
+        // selection call starts a summary refresh: one at a time, so two of them never hold
+        // every pool thread at once while the window, which draws through that pool too,
+        // waits for one.
         if (AppCore.env.domain !== "") {
             const now = new Date()
             AppCore.selectedBusiness()
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the points did not settle")
             AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()),
                                    new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999),
                                    "Сегодня")
-            verify(FakeOwnerApi.waitForIdle(), "the reset of the selection did not settle")
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the period did not settle")
         }
-        FakeOwnerApi.clearFaults()
         AppCore.logout()
     }
 

@@ -684,7 +684,10 @@ void TestAppCoreQueries::cashJournal()
     ScriptCalls calls;
     m_core->getTransactionsInfo(calls.function());
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList{false});
+    // A failed list still leaves the journal of the points' shifts, but is reported as failed.
+    const QVariantList outcome = failing ? QVariantList{QStringLiteral("Внутрення ошибка сервера")}
+                                         : QVariantList{false};
+    QCOMPARE(calls.arguments(), outcome);
     QVERIFY(changed.count() >= 1);
     QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/shifts"});
     QCOMPARE(queryValue(m_fake.requests().first(), "expand").section(',', 0, 0),
