@@ -1,6 +1,7 @@
 #include "cashjournal.h"
 
 #include "jsonread.h"
+#include "saturating.h"
 #include "wallclock.h"
 
 #include <QDateTime>
@@ -50,8 +51,10 @@ QJsonObject CashJournal::build(const QJsonArray& shifts, const QList<PointShift>
     for (const PointShift& point : points) {
         addShiftEntries(point, entries);
         const QJsonObject pointAmounts = takings(point, shifts, entries);
-        totalCash += JsonRead::toInt64(pointAmounts.value(QLatin1String("cashAmount")));
-        totalCashless += JsonRead::toInt64(pointAmounts.value(QLatin1String("cashlessAmount")));
+        addSaturating(totalCash,
+                      JsonRead::toInt64(pointAmounts.value(QLatin1String("cashAmount"))));
+        addSaturating(totalCashless,
+                      JsonRead::toInt64(pointAmounts.value(QLatin1String("cashlessAmount"))));
         amounts.append(pointAmounts);
     }
     amounts.append(amountsEntry(0, totalCash, totalCashless));
@@ -94,7 +97,7 @@ QJsonObject CashJournal::takings(const PointShift& point, const QJsonArray& shif
             const QString type = transaction.value(QLatin1String("type")).toString();
             const qint64 amount = JsonRead::toInt64(transaction.value(QLatin1String("amount")));
             if (type == kReplenishment)
-                cash += amount;
+                addSaturating(cash, amount);
             else if (type == kExpense)
                 cash -= amount;
             transaction.insert(QLatin1String("point_id"), point.pointId);
@@ -109,9 +112,9 @@ QJsonObject CashJournal::takings(const PointShift& point, const QJsonArray& shif
             const QString type = payment.value(QLatin1String("type")).toString();
             const qint64 amount = JsonRead::toInt64(payment.value(QLatin1String("amount")));
             if (type == u"cash")
-                cash += amount;
+                addSaturating(cash, amount);
             else if (type == u"cashless")
-                cashless += amount;
+                addSaturating(cashless, amount);
         }
     }
     return amountsEntry(point.pointId, cash, cashless);

@@ -2,6 +2,7 @@
 
 #include "point.h"
 #include "salesfigures.h"
+#include "saturating.h"
 
 FiguresSum::FiguresSum(SalesFigures& sum)
     : m_sum(sum)
@@ -12,17 +13,17 @@ FiguresSum::FiguresSum(SalesFigures& sum)
 void FiguresSum::add(const SalesFigures& figures)
 {
     m_foodCost.add(figures.foodCost, figures.revenue);
-    m_sum.tableAll += figures.tableAll;
-    m_sum.tableBusy += figures.tableBusy;
-    m_sum.openOrders += figures.openOrders;
-    m_sum.guests += figures.guests;
-    m_sum.receipts += figures.receipts;
-    m_sum.discountSum += figures.discountSum;
-    m_sum.profit += figures.profit;
-    m_sum.revenue += figures.revenue;
-    m_sum.replenishmentPointsSum += figures.replenishmentPointsSum;
-    m_sum.expensePointsSum += figures.expensePointsSum;
-    m_sum.awaitingProfit += figures.awaitingProfit;
+    addSaturating(m_sum.tableAll, figures.tableAll);
+    addSaturating(m_sum.tableBusy, figures.tableBusy);
+    addSaturating(m_sum.openOrders, figures.openOrders);
+    addSaturating(m_sum.guests, figures.guests);
+    addSaturating(m_sum.receipts, figures.receipts);
+    addSaturating(m_sum.discountSum, figures.discountSum);
+    addSaturating(m_sum.profit, figures.profit);
+    addSaturating(m_sum.revenue, figures.revenue);
+    addSaturating(m_sum.replenishmentPointsSum, figures.replenishmentPointsSum);
+    addSaturating(m_sum.expensePointsSum, figures.expensePointsSum);
+    addSaturating(m_sum.awaitingProfit, figures.awaitingProfit);
     m_sum.paymentTypes = Point::mergePaymentTypes(m_sum.paymentTypes, figures.paymentTypes);
 }
 

@@ -1,6 +1,7 @@
 #include "orderflattener.h"
 
 #include "jsonread.h"
+#include "saturating.h"
 
 #include <QtGlobal>
 
@@ -15,8 +16,8 @@ void addToGroup(QList<OrderItem>& group, const OrderItem& item)
 {
     for (OrderItem& line : group) {
         if (line.menu_uuid == item.menu_uuid) {
-            line.quantity += item.quantity;
-            line.total_amount += item.total_amount;
+            addSaturating(line.quantity, item.quantity);
+            addSaturating(line.total_amount, item.total_amount);
             return;
         }
     }
@@ -76,7 +77,7 @@ void MoneyPart::addReceipt(const QJsonObject& receipt)
         if (receipt.value(QLatin1String("is_paid")).toBool())
             ++m_paidSaleReceipts;
     }
-    m_discount += JsonRead::toInt64(receipt.value(QLatin1String("discount_amount")));
+    addSaturating(m_discount, JsonRead::toInt64(receipt.value(QLatin1String("discount_amount"))));
     const QJsonArray items = receipt.value(QLatin1String("receiptItems")).toArray();
     for (const QJsonValue& item : items)
         addItem(item.toObject(), isReturn);
@@ -100,10 +101,11 @@ void MoneyPart::addItem(const QJsonObject& item, bool isReturn)
     addToGroup(deleted ? m_deletedLines : m_liveLines, orderItemOf(item, deleted));
     if (deleted)
         return;
-    m_total += total;
-    m_discount += JsonRead::toInt64(item.value(QLatin1String("discount_amount")));
-    m_bonusCredited += JsonRead::toInt64(item.value(QLatin1String("replenishment_bonus")));
-    m_costPrice += JsonRead::toInt64(item.value(QLatin1String("cost_price")));
+    addSaturating(m_total, total);
+    addSaturating(m_discount, JsonRead::toInt64(item.value(QLatin1String("discount_amount"))));
+    addSaturating(m_bonusCredited,
+                  JsonRead::toInt64(item.value(QLatin1String("replenishment_bonus"))));
+    addSaturating(m_costPrice, JsonRead::toInt64(item.value(QLatin1String("cost_price"))));
 }
 
 void MoneyPart::addPayment(const QJsonObject& payment)
@@ -113,11 +115,11 @@ void MoneyPart::addPayment(const QJsonObject& payment)
     const qint64 amount = JsonRead::toInt64(payment.value(QLatin1String("amount")));
     // Whatever is paid neither in cash nor by card is paid with the guest's bonus points.
     if (type == kCash)
-        m_cash += amount;
+        addSaturating(m_cash, amount);
     else if (type == kCashless)
-        m_cashless += amount;
+        addSaturating(m_cashless, amount);
     else
-        m_bonusPaid += amount;
+        addSaturating(m_bonusPaid, amount);
     const int typeId = JsonRead::toInt(payment.value(QLatin1String("payment_type_id")));
     if (m_seenPaymentTypeIds.contains(typeId))
         return;

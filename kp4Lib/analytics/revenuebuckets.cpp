@@ -1,6 +1,7 @@
 #include "revenuebuckets.h"
 
 #include "orderflattener.h"
+#include "saturating.h"
 
 #include <QJsonObject>
 #include <QLocale>
@@ -73,7 +74,7 @@ QJsonArray RevenueBuckets::aggregate(const QJsonArray& flatOrders) const
             continue;
         const int bucket = bucketOf(moment);
         if (bucket >= 0 && bucket < m_count)
-            sums[bucket] += paid;
+            addSaturating(sums[bucket], paid);
     }
     QJsonArray buckets;
     for (int i = 0; i < m_count; ++i) {

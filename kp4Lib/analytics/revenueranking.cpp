@@ -2,6 +2,7 @@
 
 #include "jsonread.h"
 #include "orderflattener.h"
+#include "saturating.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -12,7 +13,7 @@ void RevenueRanking::add(const QString& name, qint64 amount)
 {
     const auto found = m_index.constFind(name);
     if (found != m_index.constEnd()) {
-        m_sums[*found].second += amount;
+        addSaturating(m_sums[*found].second, amount);
         return;
     }
     m_index.insert(name, m_sums.size());

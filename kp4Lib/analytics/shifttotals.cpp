@@ -2,6 +2,7 @@
 
 #include "jsonread.h"
 #include "point.h"
+#include "saturating.h"
 
 namespace {
 
@@ -33,15 +34,15 @@ void ShiftTotals::addShift(const QJsonObject& shift, bool withPaymentTypes)
     }
     const qint64 allOrders = wholeAt(orders, "all");
     const qint64 shiftRevenue = wholeAt(money, "revenue");
-    openOrders += allOrders - wholeAt(orders, "closed");
-    receipts += allOrders;
-    guests += wholeAt(objectAt(shift, "clientsCount"), "number_guests");
-    profit += wholeAt(money, "profit");
-    revenue += shiftRevenue;
-    replenishmentBonus += wholeAt(money, "replenishment_bonus");
-    expenseBonus += wholeAt(money, "expense_bonus");
-    discountSum += wholeAt(money, "discount_total");
-    awaitingProfit += wholeAt(objectAt(shift, "expectedRevenueAndProfit"), "profit");
+    addSaturating(openOrders, allOrders - wholeAt(orders, "closed"));
+    addSaturating(receipts, allOrders);
+    addSaturating(guests, wholeAt(objectAt(shift, "clientsCount"), "number_guests"));
+    addSaturating(profit, wholeAt(money, "profit"));
+    addSaturating(revenue, shiftRevenue);
+    addSaturating(replenishmentBonus, wholeAt(money, "replenishment_bonus"));
+    addSaturating(expenseBonus, wholeAt(money, "expense_bonus"));
+    addSaturating(discountSum, wholeAt(money, "discount_total"));
+    addSaturating(awaitingProfit, wholeAt(objectAt(shift, "expectedRevenueAndProfit"), "profit"));
     m_foodCost.add(wholeAt(money, "food_cost"), shiftRevenue);
     if (withPaymentTypes) {
         paymentTypes = Point::mergePaymentTypes(

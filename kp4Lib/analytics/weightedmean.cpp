@@ -4,8 +4,12 @@ qint64 WeightedMean::mean() const
 {
     if (m_weight <= 0)
         return 0;
-    // Rounded to the nearest hundredth of a percent rather than truncated.
-    const qint64 half = m_weight / 2;
-    return m_weightedSum >= 0 ? (m_weightedSum + half) / m_weight
-                              : -((-m_weightedSum + half) / m_weight);
+    // Rounded to the nearest hundredth of a percent, halves away from zero, without a sum that
+    // could pass the end of 64 bits.
+    const qint64 quotient = m_weightedSum / m_weight;
+    const qint64 remainder = m_weightedSum % m_weight;
+    const qint64 size = remainder < 0 ? -remainder : remainder;
+    if (size < m_weight - size)
+        return quotient;
+    return remainder < 0 ? quotient - 1 : quotient + 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "saturating.h"
+
 #include <QtGlobal>
 
 // A mean weighted by a second figure (food cost by revenue), 0 while the weights sum to 0 or
@@ -9,8 +11,8 @@ class WeightedMean
 public:
     void add(qint64 value, qint64 weight)
     {
-        m_weightedSum += value * weight;
-        m_weight += weight;
+        addSaturating(m_weightedSum, multiplySaturating(value, weight));
+        addSaturating(m_weight, weight);
     }
     qint64 mean() const;
 

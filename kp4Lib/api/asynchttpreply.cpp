@@ -1,5 +1,6 @@
 #include "asynchttpreply.h"
 
+#include "badanswerexception.h"
 #include "networkexception.h"
 #include "threadstorage.h"
 
@@ -41,12 +42,24 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     }
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Whatever a server announces or sends, the client reads no more than the cap.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
+                     [&loop, &tooLarge](qint64 received, qint64 total) {
+                         if (received <= AsyncHttpReply::maxAnswerBytes
+                             && total <= AsyncHttpReply::maxAnswerBytes)
+                             return;
+                         tooLarge = true;
+                         loop.quit();
+                     });
     if (!reply->isFinished())
         loop.exec(QEventLoop::AllEvents);
-    if (reply->isFinished())
+    if (reply->isFinished() && !tooLarge)
         return reply;
     reply->abort();
     reply->deleteLater();
+    if (tooLarge)
+        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
     throw NetworkException(QNetworkReply::TimeoutError);
 }
 
@@ -94,15 +107,32 @@ QJsonDocument AsyncHttpReply::readDocument(QNetworkReply* reply)
 {
     const QByteArray body = reply->readAll();
     const QNetworkReply::NetworkError code = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     reply->deleteLater();
     if (code != QNetworkReply::NoError)
         throw NetworkException(code);
-    return QJsonDocument::fromJson(body);
+    // Redirects are never followed (they would carry the token elsewhere), so a 3xx ends here
+    // like any other status that is not a success.
+    const int statusCode = status.toInt();
+    if (status.isValid() && (statusCode < 200 || statusCode >= 300))
+        throw BadAnswerException(BadAnswerException::Kind::UnexpectedStatus);
+    if (statusCode == 204 && body.isEmpty())
+        return QJsonDocument(QJsonObject());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw BadAnswerException(BadAnswerException::Kind::NotJson);
+    if (!document.isObject() && !document.isArray())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return document;
 }
 
 QJsonObject AsyncHttpReply::readJson(QNetworkReply* reply)
 {
-    return readDocument(reply).object();
+    const QJsonDocument document = readDocument(reply);
+    if (!document.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return document.object();
 }
 
 QThreadPool* AsyncHttpReply::pool()

@@ -20,6 +20,8 @@ class AsyncHttpReply
 {
 public:
     static constexpr int defaultTimeoutMs = 30000;
+    // No answer is read beyond this size; a larger one fails with BadAnswerException.
+    static constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
 
     AsyncHttpReply() = delete;
 
@@ -34,10 +36,11 @@ public:
                                         int timeoutMs);
 
     // Reads a finished reply the one way every client does: body and error code first, the
-    // reply released (deferred), NetworkException on any error, and a body that is not a JSON
-    // object read as the empty object.
+    // reply released (deferred), NetworkException on any network error, BadAnswerException for
+    // a status that is not a success (a redirect included), a body that does not parse or one
+    // that is not a JSON object. An empty 204 reads as the empty object.
     static QJsonObject readJson(QNetworkReply* reply);
-    // The same reading for the few answers that may be a JSON array.
+    // The same reading for the few answers that may be a JSON array (never a bare value).
     static QJsonDocument readDocument(QNetworkReply* reply);
 
     // The pool every request task runs on, and every task that waits on one. Not the global

@@ -1,6 +1,7 @@
 #include "ikpapi.h"
 
 #include "accountdomain.h"
+#include "badanswerexception.h"
 #include "kp4config.h"
 #include "networkexception.h"
 #include "pushtokenprovider.h"
@@ -12,7 +13,17 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcApi, "kp4.api")
+
+namespace {
+
+// A token the server says lives longer than this is taken to live this long: the expiry is
+// worked out in whole seconds and must stay far from the 64-bit end.
+constexpr qint64 kMaxTokenLifetimeSecs = 366LL * 24 * 60 * 60;
+
+} // namespace
 
 IKPApi::IKPApi(const QString& basePath, const ListForm& form, QObject* parent)
     : QObject(parent)
@@ -40,27 +51,56 @@ IKPApi::Session IKPApi::session() const
     return m_session;
 }
 
-void IKPApi::replaceSession(const Session& next)
+quint64 IKPApi::accountGeneration() const
 {
-    QMutexLocker locker(&m_sessionLock);
-    m_session = next;
+    return session().generation;
 }
 
-void IKPApi::storeTokens(const QJsonObject& answer, const QString& domain, const QString& login)
+bool IKPApi::isCurrent(const Session& held) const
 {
-    const qint64 expiry =
-            currentSecs() + answer.value(QLatin1String("expires_in")).toInteger() - 60;
+    return session().generation == held.generation;
+}
+
+void IKPApi::readTokens(const QJsonObject& answer, Session& into) const
+{
+    const QJsonValue access = answer.value(QLatin1String("access_token"));
+    if (!access.isString() || access.toString().isEmpty())
+        throw BadAnswerException(BadAnswerException::Kind::NoAccessToken);
+    const qint64 lifetime = qBound<qint64>(0, answer.value(QLatin1String("expires_in")).toInteger(),
+                                           kMaxTokenLifetimeSecs);
+    into.accessToken = access.toString();
+    into.refreshToken = answer.value(QLatin1String("refresh_token")).toString();
+    into.tokenExpiry = currentSecs() + lifetime - 60;
+}
+
+void IKPApi::storeTokens(const QJsonObject& answer, quint64 generation)
+{
+    Session tokens;
+    readTokens(answer, tokens);
     QMutexLocker locker(&m_sessionLock);
-    if (m_session.domain != domain || m_session.login != login)
-        return;
-    m_session.accessToken = answer.value(QLatin1String("access_token")).toString();
-    m_session.refreshToken = answer.value(QLatin1String("refresh_token")).toString();
-    m_session.tokenExpiry = expiry;
+    if (m_session.generation != generation)
+        throw StaleAnswerException();
+    m_session.accessToken = tokens.accessToken;
+    m_session.refreshToken = tokens.refreshToken;
+    m_session.tokenExpiry = tokens.tokenExpiry;
+}
+
+bool IKPApi::startSession(Session next, quint64 attempt, quint64 from)
+{
+    QMutexLocker locker(&m_sessionLock);
+    if (m_signInAttempts != attempt || m_session.generation != from)
+        return false;
+    next.generation = from + 1;
+    m_session = next;
+    return true;
 }
 
 void IKPApi::endSession()
 {
-    replaceSession({});
+    QMutexLocker locker(&m_sessionLock);
+    Session ended;
+    ended.generation = m_session.generation + 1;
+    m_session = ended;
 }
 
 bool IKPApi::tokenExpired() const
@@ -144,13 +184,22 @@ APIFuture IKPApi::signIn(const QString& domain, const QString& login, const QStr
     const QJsonObject fields{{QStringLiteral("grant_type"), QStringLiteral("password")},
                              {QStringLiteral("email"), login},
                              {QStringLiteral("password"), password}};
-    return postToken(label, fields).then([this, label, login](QNetworkReply* reply) {
+    quint64 attempt = 0;
+    quint64 from = 0;
+    {
+        QMutexLocker locker(&m_sessionLock);
+        attempt = ++m_signInAttempts;
+        from = m_session.generation;
+    }
+    return postToken(label, fields).then([this, label, login, attempt, from](QNetworkReply* reply) {
         const QJsonObject answer = readJson(reply);
         Session next;
         next.domain = label;
         next.login = login;
-        replaceSession(next);
-        storeTokens(answer, label, login);
+        readTokens(answer, next);
+        // A newer sign-in was asked for, or the account signed out, while this one was away.
+        if (!startSession(next, attempt, from))
+            throw StaleAnswerException();
         return answer;
     });
 }
@@ -162,7 +211,7 @@ APIFuture IKPApi::refreshTokens()
                              {QStringLiteral("refresh_token"), held.refreshToken}};
     return postToken(held.domain, fields).then([this, held](QNetworkReply* reply) {
         const QJsonObject answer = readJson(reply);
-        storeTokens(answer, held.domain, held.login);
+        storeTokens(answer, held.generation);
         return answer;
     });
 }
@@ -176,20 +225,25 @@ APIFuture IKPApi::withFreshToken(const Issue& issue)
             .unwrap();
 }
 
-QJsonObject IKPApi::getBlocking(const QString& path, bool http2Allowed)
+QJsonObject IKPApi::getBlocking(const Session& held, const QString& path, bool http2Allowed)
 {
+    if (!isCurrent(held))
+        throw StaleAnswerException();
     // Read on the thread that made the reply: that thread may end as soon as its task is
     // done, taking its manager and the reply with it, before this one wakes up.
-    QFuture<QNetworkReply*> sent = get(session(), path, http2Allowed);
+    QFuture<QNetworkReply*> sent = get(held, path, http2Allowed);
     QFuture<QJsonObject> read = sent.then(&IKPApi::readJson);
     PoolWaitGuard waiting;
     // Waiting on the runner's own future lets this thread run the request itself when no pool
     // thread has taken it yet.
     sent.waitForFinished();
-    return read.result();
+    QJsonObject answer = read.result();
+    if (!isCurrent(held))
+        throw StaleAnswerException();
+    return answer;
 }
 
-void IKPApi::refreshIfExpired(RefreshBudget& budget)
+void IKPApi::refreshIfExpired(Session& held, RefreshBudget& budget)
 {
     if (!budget.available || !tokenExpired())
         return;
@@ -200,80 +254,136 @@ void IKPApi::refreshIfExpired(RefreshBudget& budget)
     refresh.waitForFinished();
     if (form.failuresPassOn)
         static_cast<void>(refresh.result());
+    // The refreshed tokens of the same account; another account's are never taken up.
+    const Session now = session();
+    if (now.generation != held.generation)
+        throw StaleAnswerException();
+    held = now;
+}
+
+QJsonObject IKPApi::listPage(const QJsonObject& answer) const
+{
+    if (form.payloadKey.isEmpty())
+        return answer;
+    const QJsonValue inner = answer.value(form.payloadKey);
+    if (!inner.isUndefined() && !inner.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return inner.toObject();
 }
 
 QJsonValue IKPApi::payload(const QJsonObject& answer, const QString& key) const
 {
-    if (form.payloadKey.isEmpty())
-        return answer.value(key);
-    return answer.value(form.payloadKey).toObject().value(key);
+    return listPage(answer).value(key);
 }
 
-int IKPApi::readPageCount(const QString& path, QString* error)
+QJsonArray IKPApi::pageItems(const QJsonObject& page)
+{
+    const QJsonValue items = page.value(QLatin1String("items"));
+    if (items.isUndefined())
+        return {};
+    if (!items.isArray())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return items.toArray();
+}
+
+int IKPApi::pageCount(const QJsonObject& page)
+{
+    const QJsonValue meta = page.value(QLatin1String("_meta"));
+    if (meta.isUndefined())
+        return 0;
+    if (!meta.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    const QJsonValue count = meta.toObject().value(QLatin1String("pageCount"));
+    if (count.isUndefined())
+        return 0;
+    const double pages = count.toDouble(-1);
+    if (!count.isDouble() || pages < 0 || pages != std::floor(pages))
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    if (pages > maxPages)
+        throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
+    return int(pages);
+}
+
+void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,
+                               QString* error)
+{
+    qCCritical(lcApi) << where << e.message() << path;
+    reportError(e.message());
+    noteFailure(error, e);
+}
+
+int IKPApi::pagesCountRequest(const QString& path, const Session& held, QString* error)
 {
     try {
-        const QJsonObject answer = getBlocking(path, form.http2Allowed);
-        return payload(answer, QStringLiteral("_meta"))
-                .toObject()
-                .value(QLatin1String("pageCount"))
-                .toInt();
+        return pageCount(listPage(getBlocking(held, path, form.http2Allowed)));
+    } catch (const StaleAnswerException&) {
+        throw;
     } catch (const KPException& e) {
         if (form.failuresPassOn)
             throw;
-        qCCritical(lcApi) << "IKPApi::readPageCount" << e.message() << path;
-        reportError(e.message());
-        noteFailure(error, e);
+        reportListFailure("IKPApi::pagesCountRequest", e, path, error);
         return 0;
     }
 }
 
-QJsonArray IKPApi::readAllPages(int pageCount, const QString& path, RefreshBudget& budget,
-                                QString* error)
+QJsonArray IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
+                                    RefreshBudget& budget, QString* error)
 {
     QJsonArray all;
     try {
+        qsizetype firstPageSize = 0;
         for (int page = 1; page <= pageCount; ++page) {
-            refreshIfExpired(budget);
+            refreshIfExpired(held, budget);
             const QString query =
                     pageCount == 1 ? path : path + QStringLiteral("&page=%1").arg(page);
             const QJsonArray items =
-                    payload(getBlocking(query, form.http2Allowed), QStringLiteral("items"))
-                            .toArray();
+                    pageItems(listPage(getBlocking(held, query, form.http2Allowed)));
+            if (all.size() + items.size() > maxListItems)
+                throw BadAnswerException(BadAnswerException::Kind::TooLarge);
             for (const QJsonValue& item : items)
                 all.append(item.toObject());
+            if (page == 1)
+                firstPageSize = items.size();
+            // A server may announce more pages than it has: an empty or short page is the end.
+            if (items.isEmpty() || items.size() < firstPageSize)
+                break;
         }
+    } catch (const StaleAnswerException&) {
+        throw;
     } catch (const KPException& e) {
-        qCCritical(lcApi) << "IKPApi::readAllPages" << e.message() << path << pageCount;
         if (form.failuresPassOn)
             throw;
-        reportError(e.message());
-        noteFailure(error, e);
+        reportListFailure("IKPApi::pagesInfoRequest", e, path, error);
         return {};
     }
     return all;
 }
 
-QJsonArray IKPApi::readList(const QString& path, RefreshBudget& budget, QString* error)
+QJsonArray IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
+                            QString* error)
 {
     QString failure;
-    const int pageCount = readPageCount(path, &failure);
+    const int pageCount = pagesCountRequest(path, held, &failure);
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
         return {};
     }
-    return readAllPages(pageCount, path, budget, error);
+    return pagesInfoRequest(pageCount, path, held, budget, error);
 }
 
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)
 {
     return withFreshToken([this, key, path](RefreshBudget budget) {
-        return QtConcurrent::run(AsyncHttpReply::pool(), [this, key, path, budget]() mutable {
-            QString error;
-            QJsonObject answer{{key, readList(path, budget, &error)}};
-            noteError(answer, error);
-            return answer;
-        });
+        // The task reads every page for the account it was asked for, and stops when that
+        // account is no longer the session's.
+        return QtConcurrent::run(
+                AsyncHttpReply::pool(), [this, key, path, budget, held = session()]() mutable {
+                    QString error;
+                    QJsonObject answer{{key, readList(path, held, budget, &error)}};
+                    noteError(answer, error);
+                    return answer;
+                });
     });
 }
 

@@ -38,6 +38,16 @@ public:
 
     QString getHost() const { return host; }
     QString getDomain() const;
+    // Numbers the sessions: it moves on when a sign-in succeeds and when the session ends. An
+    // answer is for the account that is signed in only while the number it was asked under
+    // still stands.
+    quint64 accountGeneration() const;
+    // Forgets domain and tokens: nothing more goes out for the account.
+    void endSession();
+
+    // Caps on what a server can make a client read for one list.
+    static constexpr int maxPages = 1000;
+    static constexpr qsizetype maxListItems = 200000;
 
 public slots:
     virtual APIFuture requestAuth(const QString& domain, const QString& login,
@@ -57,6 +67,7 @@ protected:
         QString accessToken;
         QString refreshToken;
         qint64 tokenExpiry = 0;
+        quint64 generation = 0;
     };
     enum class Headers { Standard, TokenEndpoint };
     // A request refreshes the token at most once, also across the pages of a list.
@@ -74,11 +85,17 @@ protected:
     virtual void reportError(const QString& message);
 
     Session session() const;
-    void replaceSession(const Session& next);
-    // Stores the tokens of a token answer with the expiry rule: answer second + "expires_in"
-    // - 60. An answer for an account that is no longer the session's is dropped.
-    void storeTokens(const QJsonObject& answer, const QString& domain, const QString& login);
-    void endSession();
+    bool isCurrent(const Session& held) const;
+    // The tokens of a token answer with the expiry rule: answer second + "expires_in" (clamped
+    // to a year) - 60. Without a non-empty text "access_token" the answer is refused with
+    // BadAnswerException.
+    void readTokens(const QJsonObject& answer, Session& into) const;
+    // Stores a refresh answer's tokens in the session of that generation; an answer for a
+    // session that has ended is refused with StaleAnswerException.
+    void storeTokens(const QJsonObject& answer, quint64 generation);
+    // The session of a sign-in, unless a newer sign-in was asked for or the session changed
+    // since it was asked for.
+    bool startSession(Session next, quint64 attempt, quint64 from);
     bool tokenExpired() const;
 
     bool isTenantHost(const QString& hostName) const;
@@ -98,14 +115,28 @@ protected:
     // on this object's thread. The issued request learns whether it may still refresh.
     APIFuture withFreshToken(const Issue& issue);
 
-    // Blocking helpers for pool tasks (they wait with PoolWaitGuard).
-    QJsonObject getBlocking(const QString& path, bool http2Allowed);
-    void refreshIfExpired(RefreshBudget& budget);
+    // Blocking helpers for pool tasks (they wait with PoolWaitGuard). Each works for the
+    // session it is given and fails with StaleAnswerException once that session has ended, so
+    // a list never reads a later account's pages with an earlier account's query or token.
+    QJsonObject getBlocking(const Session& held, const QString& path, bool http2Allowed);
+    // A refresh takes the renewed tokens of the same account into `held`.
+    void refreshIfExpired(Session& held, RefreshBudget& budget);
     // A failure that ends in an empty list leaves its message in `error` when one is given.
-    int readPageCount(const QString& path, QString* error = nullptr);
-    QJsonArray readAllPages(int pageCount, const QString& path, RefreshBudget& budget,
-                            QString* error = nullptr);
-    QJsonArray readList(const QString& path, RefreshBudget& budget, QString* error = nullptr);
+    int pagesCountRequest(const QString& path, const Session& held, QString* error = nullptr);
+    // Pages 1 to pageCount, ending early at an empty or short page; more than maxListItems
+    // rows fail the list.
+    QJsonArray pagesInfoRequest(int pageCount, const QString& path, Session& held,
+                                RefreshBudget& budget, QString* error = nullptr);
+    QJsonArray readList(const QString& path, Session& held, RefreshBudget& budget,
+                        QString* error = nullptr);
+    void reportListFailure(const char* where, const KPException& e, const QString& path,
+                           QString* error);
+    // The part of an answer that holds "items" and "_meta" (inside "data" under "/spa/v1").
+    QJsonObject listPage(const QJsonObject& answer) const;
+    // The rows and the page count of a page: missing reads as none, the wrong type, or a page
+    // count that is not a whole number from 0 to maxPages, fails with BadAnswerException.
+    static QJsonArray pageItems(const QJsonObject& page);
+    static int pageCount(const QJsonObject& page);
     // {key: whole list} as one pool task, after the expiry rule. A list that could not be read
     // comes empty with the failure's text under "error", so a caller can tell it from a list
     // with nothing in it.
@@ -129,4 +160,6 @@ protected:
 private:
     mutable QMutex m_sessionLock;
     Session m_session;
+    // Counts the sign-ins asked for: only the latest may start a session.
+    quint64 m_signInAttempts = 0;
 };

@@ -1,6 +1,7 @@
 #include "kpnolvaapi.h"
 
 #include "appenv.h"
+#include "badanswerexception.h"
 #include "pushtokenprovider.h"
 
 #include <QJsonDocument>
@@ -15,13 +16,9 @@ const QString kTransactionsPath =
         QStringLiteral("/shifts?expand=shiftTransactions,shiftTransactions.legalEntity,paymentTypes"
                        "&sort=-created_at");
 
-QJsonObject pageOf(const QJsonObject& answer, const QString& key)
+bool isStale(const KPException& e)
 {
-    return {{key, answer.value(QLatin1String("items")).toArray()},
-            {QStringLiteral("pagesCount"), answer.value(QLatin1String("_meta"))
-                                                   .toObject()
-                                                   .value(QLatin1String("pageCount"))
-                                                   .toInt()}};
+    return dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
 }
 
 QByteArray compact(const QJsonObject& object)
@@ -41,10 +38,23 @@ void KPNolvaApi::reportError(const QString& message)
     emit errorRequest(message);
 }
 
+void KPNolvaApi::endSession()
+{
+    IKPApi::endSession();
+    emit accountSessionEnded();
+}
+
+QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key)
+{
+    return {{key, pageItems(answer)}, {QStringLiteral("pagesCount"), pageCount(answer)}};
+}
+
 std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const char* where,
                                                                           bool log)
 {
     return [this, where, log](const KPException& e) {
+        if (isStale(e))
+            e.raise();
         if (log)
             qCCritical(lcApi) << where << e.message();
         emit errorRequest(e.message());
@@ -55,7 +65,8 @@ std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const 
 std::function<QJsonObject(const KPException&)> KPNolvaApi::reportedAndPassedOn()
 {
     return [this](const KPException& e) {
-        emit errorRequest(e.message());
+        if (!isStale(e))
+            emit errorRequest(e.message());
         e.raise();
         return QJsonObject();
     };
@@ -94,7 +105,8 @@ APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
 APIFuture KPNolvaApi::requestRefreshToken()
 {
     return refreshTokens().onFailed([this](const KPException& e) {
-        emit errorRequest(e.message());
+        if (!isStale(e))
+            emit errorRequest(e.message());
         return QJsonObject();
     });
 }
@@ -156,10 +168,19 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
 APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
                                bool http2Allowed, Reader read)
 {
-    return withFreshToken([this, verb, path, body, http2Allowed, read](RefreshBudget) {
-        const QNetworkRequest request =
-                makeRequest(session(), path, Headers::Standard, http2Allowed);
-        return send(request, verb, body).then(read);
+    const quint64 account = accountGeneration();
+    return withFreshToken([this, verb, path, body, http2Allowed, read, account](RefreshBudget) {
+        const Session held = session();
+        // Asked for by an account that has gone: it must not leave with the next one's token.
+        if (held.generation != account)
+            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+        const QNetworkRequest request = makeRequest(held, path, Headers::Standard, http2Allowed);
+        return send(request, verb, body).then([this, read, account](QNetworkReply* reply) {
+            const QJsonObject answer = read(reply);
+            if (account != accountGeneration())
+                throw StaleAnswerException();
+            return answer;
+        });
     });
 }
 
@@ -173,16 +194,17 @@ APIFuture KPNolvaApi::requestPoints()
 {
     const QString shiftsPath = OwnerQuery::shifts(false, takeSelection());
     return withFreshToken([this, shiftsPath](RefreshBudget budget) {
-        return QtConcurrent::run(AsyncHttpReply::pool(), [this, shiftsPath, budget]() mutable {
-            QString error;
-            const QJsonArray points = readList(kPointsPath, budget, &error);
-            refreshIfExpired(budget);
-            const QJsonArray shifts = readList(shiftsPath, budget, &error);
-            QJsonObject answer{{QStringLiteral("points"), points},
-                               {QStringLiteral("shifts"), shifts}};
-            noteError(answer, error);
-            return answer;
-        });
+        return QtConcurrent::run(
+                AsyncHttpReply::pool(), [this, shiftsPath, budget, held = session()]() mutable {
+                    QString error;
+                    const QJsonArray points = readList(kPointsPath, held, budget, &error);
+                    refreshIfExpired(held, budget);
+                    const QJsonArray shifts = readList(shiftsPath, held, budget, &error);
+                    QJsonObject answer{{QStringLiteral("points"), points},
+                                       {QStringLiteral("shifts"), shifts}};
+                    noteError(answer, error);
+                    return answer;
+                });
     });
 }
 
@@ -210,14 +232,18 @@ APIFuture KPNolvaApi::requestOrders()
 APIFuture KPNolvaApi::requestOrdersByPage(int page)
 {
     const QString path = OwnerQuery::ordersPage(page, takeSelection());
+    const quint64 account = accountGeneration();
     return exchange("GET", path, {}, false, &IKPApi::readJson)
-            .then(this, [this](const QJsonObject& answer) {
+            .then(this, [this, account](const QJsonObject& answer) {
+                if (account != accountGeneration())
+                    throw StaleAnswerException();
+                const QJsonObject read = pageOf(answer, QStringLiteral("orders"));
                 env->allOrdersCount = answer.value(QLatin1String("_meta"))
                                               .toObject()
                                               .value(QLatin1String("totalCount"))
                                               .toInt();
                 emit env->changed();
-                return pageOf(answer, QStringLiteral("orders"));
+                return read;
             });
 }
 
@@ -242,7 +268,14 @@ APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
 {
     const QString path = OwnerQuery::shiftSells(pointIds, takeSelection());
     // Empty but for the failure's text, so the top dishes can tell it from no sales.
-    return exchange("GET", path, {}, false, &IKPApi::readJson).onFailed([](const KPException& e) {
+    const auto read = [](QNetworkReply* reply) {
+        const QJsonObject answer = readJson(reply);
+        pageItems(answer);
+        return answer;
+    };
+    return exchange("GET", path, {}, false, read).onFailed([](const KPException& e) {
+        if (isStale(e))
+            e.raise();
         qCDebug(lcApi) << "KPNolvaApi::requestShiftSells" << e.message();
         QJsonObject answer;
         noteError(answer, e.message().isEmpty() ? KPException().message() : e.message());
@@ -304,12 +337,11 @@ APIFuture KPNolvaApi::updateNolvaConfig(const QJsonArray& changes)
 
 APIFuture KPNolvaApi::requestOrderStatuses()
 {
-    return exchange("GET", QStringLiteral("/order-statuses"), {}, true,
-                    [](QNetworkReply* reply) {
-                        return QJsonObject{
-                                {QStringLiteral("statuses"),
-                                 readJson(reply).value(QLatin1String("items")).toArray()}};
-                    })
+    return exchange(
+                   "GET", QStringLiteral("/order-statuses"), {}, true,
+                   [](QNetworkReply* reply) {
+                       return QJsonObject{{QStringLiteral("statuses"), pageItems(readJson(reply))}};
+                   })
             .onFailed(emptyOnFailure("KPNolvaApi::requestOrderStatuses", false));
 }
 

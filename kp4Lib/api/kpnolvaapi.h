@@ -28,6 +28,9 @@ public:
     // The access token, refreshed first when it has expired (the old one if that fails).
     QFuture<QString> freshAccessToken();
 
+    // The local sign-out: the session ends and nothing more leaves with its token.
+    void endSession();
+
     // The comparison period for the chosen one, also stored in AppEnv.
     QPair<QDateTime, QDateTime> previousPeriodBounds();
 
@@ -75,6 +78,8 @@ protected:
 private:
     using Reader = std::function<QJsonObject(QNetworkReply*)>;
 
+    // One page of a list as the callers read it: {key: rows, "pagesCount": count}.
+    static QJsonObject pageOf(const QJsonObject& answer, const QString& key);
     QuerySelection takeSelection() const;
     // One exchange with the standard headers after the expiry rule.
     APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,

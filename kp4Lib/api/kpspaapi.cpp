@@ -1,6 +1,7 @@
 #include "kpspaapi.h"
 
 #include "accountdomain.h"
+#include "badanswerexception.h"
 #include "kpexception.h"
 #include "networkexception.h"
 
@@ -74,17 +75,20 @@ APIFuture KPSpaApi::requestRefreshToken()
 APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 {
     const QString path = kWriteOffsPath.arg(page);
-    return withFreshToken([this, path](RefreshBudget) {
-        return get(session(), path, true)
-                .then([](QNetworkReply* reply) {
+    return withFreshToken([this, path, account = accountGeneration()](RefreshBudget) {
+        const Session held = session();
+        if (held.generation != account)
+            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+        return get(held, path, true)
+                .then([this, held](QNetworkReply* reply) {
                     const QJsonObject answer = readJson(reply);
-                    return writeOffPage(answer.value(QLatin1String("items")).toArray(),
-                                        answer.value(QLatin1String("_meta"))
-                                                .toObject()
-                                                .value(QLatin1String("pageCount"))
-                                                .toInt());
+                    if (!isCurrent(held))
+                        throw StaleAnswerException();
+                    return writeOffPage(pageItems(answer), pageCount(answer));
                 })
                 .onFailed([](const KPException& e) {
+                    if (dynamic_cast<const StaleAnswerException*>(&e))
+                        e.raise();
                     qCCritical(lcApi) << "KPSpaApi::requestWriteOffsByPage" << e.message();
                     // The empty page ends the load; the text tells the list it is incomplete.
                     QJsonObject page = writeOffPage({}, 0);
@@ -97,20 +101,22 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 APIFuture KPSpaApi::requestPoints()
 {
     return withFreshToken([this](RefreshBudget budget) {
-               return QtConcurrent::run(AsyncHttpReply::pool(), [this, budget]() mutable {
-                   const QJsonArray list = readList(
-                           QStringLiteral("/system/ajax-select?obj=points&per-page=100"), budget);
+               return QtConcurrent::run(AsyncHttpReply::pool(), [this, budget,
+                                                                 held = session()]() mutable {
+                   const QJsonArray list =
+                           readList(QStringLiteral("/system/ajax-select?obj=points&per-page=100"),
+                                    held, budget);
                    QJsonArray points;
                    for (const QJsonValue& point : list) {
-                       refreshIfExpired(budget);
+                       refreshIfExpired(held, budget);
                        const int id = point.toObject().value(QLatin1String("id")).toInt();
-                       const QJsonObject answer =
-                               getBlocking(QStringLiteral("/points/%1").arg(id), form.http2Allowed);
+                       const QJsonObject answer = getBlocking(
+                               held, QStringLiteral("/points/%1").arg(id), form.http2Allowed);
                        points.append(answer.value(QLatin1String("data")).toObject());
                    }
-                   refreshIfExpired(budget);
+                   refreshIfExpired(held, budget);
                    const QJsonArray shifts = readList(
-                           QStringLiteral("/shifts?sort=-created_at&per-page=100"), budget);
+                           QStringLiteral("/shifts?sort=-created_at&per-page=100"), held, budget);
                    return QJsonObject{{QStringLiteral("points"), points},
                                       {QStringLiteral("shifts"), shifts}};
                });

@@ -3,6 +3,7 @@
 #include "aichatcontroller.h"
 #include "appenv.h"
 #include "appmetricapushbridge.h"
+#include "badanswerexception.h"
 #include "business.h"
 #include "client.h"
 #include "clientmodel.h"
@@ -53,6 +54,16 @@ QString accountText(const QJsonObject& account, const char* key)
     return account.value(QLatin1String(key)).toString();
 }
 
+bool isStale(const std::exception& error)
+{
+    return dynamic_cast<const StaleAnswerException*>(&error) != nullptr;
+}
+
+bool sameLogin(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 AppCore* AppCore::instance = nullptr;
@@ -80,6 +91,8 @@ AppCore::AppCore(QObject* parent)
     env->userModel->setApiPtr(&nolvaApi);
     // The write-off session belongs to one account.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
+    // Failures that end in an empty answer are told to the user, not shown as "no data".
+    connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
     m_aiChat->setNolvaTokenProvider([this] { return nolvaApi.freshAccessToken(); });
     connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);
@@ -87,11 +100,13 @@ AppCore::AppCore(QObject* parent)
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();
     m_selectionDomain = env->domain;
+    m_selectionUser = env->username;
     for (OrderModel* orders : {env->orderModel, env->clientOrderModel}) {
         orders->setApiPtr(&nolvaApi);
         orders->setApiHandlerPtr(&apiHandler);
     }
-    m_queries = std::make_unique<DataQueryService>(env, client, &nolvaApi, &spaApi, &apiHandler);
+    m_queries = std::make_unique<DataQueryService>(env, client, &nolvaApi, &spaApi, &apiHandler,
+                                                   &updatePageService);
     connect(m_queries.get(), &DataQueryService::clientRefilled, this, &AppCore::clientChanged);
 }
 
@@ -120,42 +135,67 @@ QVariantMap AppCore::takePendingPushPayload()
 void AppCore::auth(const QString& domain, const QString& username, const QString& password,
                    const QJSValue& callback)
 {
-    const bool domainChanged = !m_selectionDomain.isEmpty() && m_selectionDomain != domain;
+    const QString label = AppEnv::normalizedDomain(domain);
+    const bool accountChanged =
+            !m_selectionDomain.isEmpty()
+            && (m_selectionDomain != label || !sameLogin(m_selectionUser, username));
+    // The session this sign-in starts: every step below goes on only while it stands, so a
+    // sign-out or another sign-in meanwhile ends this one without a word.
+    const quint64 account = nolvaApi.accountGeneration() + 1;
+    const auto current = [this, account] {
+        if (nolvaApi.accountGeneration() != account)
+            throw StaleAnswerException();
+    };
     // AppEnv keeps the signed-in account until the new one is accepted: a refused sign-in
     // must never show or save the refused account as the current one.
-    nolvaApi.requestAuth(domain, username, password)
+    nolvaApi.requestAuth(label, username, password)
             .then(qApp,
-                  [this, domainChanged, domain, username, password](const QJsonObject&) {
-                      signedIn(domainChanged, domain, username, password);
+                  [this, current, accountChanged, label, username, password](const QJsonObject&) {
+                      current();
+                      signedIn(accountChanged, label, username, password);
                       return nolvaApi.requestDomenConfig();
                   })
             .unwrap()
             .then(qApp,
-                  [this, domainChanged](const QJsonObject& config) {
-                      if (domainChanged)
+                  [this, current, accountChanged](const QJsonObject& config) {
+                      current();
+                      if (accountChanged)
                           m_aiChat->resetState();
                       env->domenConfig = config;
                       emit env->changed();
                       return update();
                   })
             .unwrap()
-            .then(qApp, [callback] { callBack(callback); })
+            .then(qApp,
+                  [current, callback] {
+                      current();
+                      callBack(callback);
+                  })
             .onFailed(qApp, [callback](const std::exception& error) {
+                if (isStale(error))
+                    return;
                 const QString message = messageOf(error);
                 qCCritical(lcCore) << "AppCore::auth" << message;
                 callBack(callback, {message});
             });
 }
 
-void AppCore::signedIn(bool domainChanged, const QString& domain, const QString& username,
+void AppCore::signedIn(bool accountChanged, const QString& domain, const QString& username,
                        const QString& password)
 {
     env->domain = domain;
     env->username = username;
     env->password = password;
     m_selectionDomain = domain;
-    if (domainChanged)
+    m_selectionUser = username;
+    if (accountChanged) {
+        // What the previous account left in lists the refresh does not read again (write-offs,
+        // remains, the cash journal, a client's card) must not show under this one.
+        env->clearAccountData();
+        client->fromJson({});
+        emit clientChanged();
         resetTenantSelection();
+    }
     const QJsonObject entry{{"domain", domain},
                             {"username", username},
                             {"password", password},
@@ -195,7 +235,10 @@ void AppCore::resetTenantSelection()
 
 QFuture<void> AppCore::update()
 {
-    return updatePageService.updateAll().then(qApp, [this] {
+    const quint64 account = nolvaApi.accountGeneration();
+    return updatePageService.updateAll().then(qApp, [this, account] {
+        if (nolvaApi.accountGeneration() != account)
+            return;
         reapplySelection();
         updatePageService.updateSummaryPage();
     });
@@ -401,15 +444,11 @@ void AppCore::getSellsInfo(const QJSValue& callback)
 void AppCore::logout()
 {
     m_aiChat->resetState();
-    env->orderModel->clearModel();
-    env->pointModel->clearModel();
-    env->warehouseModel->clearModel();
-    env->remainsModel->clearModel();
-    env->writeOffModel->clearModel();
-    env->transactionModel->clearModel();
-    env->ordersAmountMin = 0;
-    env->ordersAmountMax = 0;
-    env->ordersAmountRangeInitialized = false;
+    // Nothing more leaves with the account's token, and whatever it asked for lands nowhere.
+    nolvaApi.endSession();
+    env->clearAccountData();
+    client->fromJson({});
+    emit clientChanged();
     env->domain.clear();
     env->username.clear();
     env->password.clear();
@@ -437,10 +476,13 @@ void AppCore::logoutWithPushCleanup(const QJSValue& callback)
 void AppCore::removeAccount(const QJSValue& callback)
 {
     const QString current = env->domain;
+    const QString user = env->username;
     QJsonArray accounts = env->accountsArray;
     int removed = -1;
     for (int i = 0; i < accounts.size(); ++i) {
-        if (accountText(accounts.at(i).toObject(), "domain") == current) {
+        const QJsonObject account = accounts.at(i).toObject();
+        if (accountText(account, "domain") == current
+            && sameLogin(accountText(account, "username"), user)) {
             removed = i;
             break;
         }
@@ -458,8 +500,9 @@ void AppCore::removeAccount(const QJSValue& callback)
     env->password.clear();
     env->save();
     emit env->changed();
+    // The removed account's session and data end here, whichever account follows.
+    logout();
     if (accounts.isEmpty()) {
-        logout();
         callBack(callback, {false});
         return;
     }

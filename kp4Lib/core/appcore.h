@@ -124,7 +124,7 @@ public:
     KPSpaApi spaApi;
 
 private:
-    void signedIn(bool domainChanged, const QString& domain, const QString& username,
+    void signedIn(bool accountChanged, const QString& domain, const QString& username,
                   const QString& password);
     // Ids of the previous tenant must not filter the next one's data.
     void resetTenantSelection();
@@ -142,8 +142,9 @@ private:
     FiltersModel* m_selectedFiltersModel;
     AiChatController* m_aiChat;
     QVariantMap m_pendingPushPayload;
-    // The tenant whose ids the selection and the assistant hold: the stored account at start,
-    // then the last one signed in. A sign-out keeps it, so signing in to another tenant after
-    // a sign-out still starts afresh.
+    // The account whose ids the selection and the assistant hold: the stored account at start,
+    // then the last one signed in. A sign-out keeps it, so signing in to another tenant or as
+    // another user after a sign-out still starts afresh.
     QString m_selectionDomain;
+    QString m_selectionUser;
 };

@@ -1,5 +1,6 @@
 #include "appenv.h"
 
+#include "business.h"
 #include "categorymodel.h"
 #include "clientmodel.h"
 #include "corelog.h"
@@ -16,7 +17,10 @@
 #include "goodsmodel.h"
 #include "ordermodel.h"
 #include "orderstatusesmodel.h"
+#include "point.h"
+#include "pointmodel.h"
 #include "remainsmodel.h"
+#include "shiftmodel.h"
 #include "transactionmodel.h"
 #include "usermodel.h"
 #include "warehousemodel.h"
@@ -24,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QSet>
 
 namespace {
 
@@ -76,6 +81,66 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     createModels();
     loadSettings();
     loadPasswords();
+    normalizeDomains();
+}
+
+QString AppEnv::normalizedDomain(const QString& typed)
+{
+    return typed.trimmed().toLower();
+}
+
+// The domain names a tenant whatever its case; entries saved by hand in another case are one
+// account. The passwords were read under the keys as they stood, and the next save moves them
+// under the normalised ones.
+void AppEnv::normalizeDomains()
+{
+    domain = normalizedDomain(domain);
+    QJsonArray accounts;
+    QSet<QString> seen;
+    for (const QJsonValue& entry : std::as_const(accountsArray)) {
+        QJsonObject account = entry.toObject();
+        const QString accountDomain = normalizedDomain(accountText(account, domainKey));
+        if (entry.isObject() && !accountDomain.isEmpty()) {
+            if (seen.contains(accountDomain))
+                continue;
+            seen.insert(accountDomain);
+            account.insert(domainKey, accountDomain);
+        }
+        accounts.append(entry.isObject() ? QJsonValue(account) : entry);
+    }
+    accountsArray = accounts;
+}
+
+void AppEnv::clearAccountData()
+{
+    for (OrderModel* orders : {orderModel, clientOrderModel})
+        orders->clearModel();
+    pointModel->clearModel();
+    warehouseModel->clearModel();
+    categoryModel->clearModel();
+    goodsCategoriesModel->clearModel();
+    remainsModel->clearModel();
+    writeOffModel->clearModel();
+    transactionModel->clearModel();
+    shiftModel->update({});
+    clientModel->update({});
+    userModel->update({});
+    orderStatusesModel->update({});
+    business->reset();
+    point->fromJson({});
+    for (QJsonArray* figures :
+         {&selectedSells, &revenueByWaiters, &revenueByClients, &revenueByHours, &topDishes,
+          &previousPaymentTypes, &previousRevenueByWaiters, &previousRevenueByClients,
+          &previousRevenueByHours})
+        *figures = QJsonArray();
+    totalSelectedSells = 0;
+    allOrdersCount = 0;
+    ordersAmountMin = 0;
+    ordersAmountMax = 0;
+    ordersAmountRangeInitialized = false;
+    // As at start: nothing has been read for the next account yet.
+    isLoadingSummary = isLoadingRevenueByStaff = isLoadingTopDishes = true;
+    summaryOrdersFailed = summaryPointsFailed = summaryTopDishesFailed = false;
 }
 
 // In the application nothing deletes this object; tests do, and the models go with it, views

@@ -225,6 +225,12 @@ public:
     AppEnv(CredentialStore* credentials, QObject* parent);
     ~AppEnv() override;
 
+    // Trimmed and in lower case: the one form of a domain in the store, the saved accounts, the
+    // credential keys and the session.
+    static QString normalizedDomain(const QString& typed);
+    // Empties every model and figure that holds an account's data, as a sign-out must.
+    void clearAccountData();
+
     Business* getbusiness() const { return business; }
     Point* getpoint() const { return point; }
     QString getcurrency() const { return currency; }
@@ -414,6 +420,7 @@ private:
     }
     void loadSettings();
     void loadPasswords();
+    void normalizeDomains();
     void writeCredential(const QString& accountDomain, const QString& accountUsername,
                          const QString& accountPassword);
     void syncCredentials();

@@ -1,6 +1,7 @@
 #include "dataqueryservice.h"
 
 #include "appenv.h"
+#include "badanswerexception.h"
 #include "categorymodel.h"
 #include "client.h"
 #include "corelog.h"
@@ -12,6 +13,7 @@
 #include "pointmodel.h"
 #include "remainsmodel.h"
 #include "scriptcallback.h"
+#include "updatepageservice.h"
 #include "writeoffmodel.h"
 
 #include <QCoreApplication>
@@ -42,20 +44,43 @@ QJSValueList errorArguments(const QString& failure)
 } // namespace
 
 DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi,
-                                   KPSpaApi* spaApi, KPNolvApiHandler* handler, QObject* parent)
+                                   KPSpaApi* spaApi, KPNolvApiHandler* handler,
+                                   UpdatePageService* refreshes, QObject* parent)
     : QObject(parent)
     , env(env)
     , client(client)
     , nolvaApi(nolvaApi)
     , spaApi(spaApi)
     , handler(handler)
+    , refreshes(refreshes)
 {}
+
+quint64 DataQueryService::account() const
+{
+    return nolvaApi->accountGeneration();
+}
+
+bool DataQueryService::isCurrent(quint64 asked) const
+{
+    return asked == nolvaApi->accountGeneration();
+}
+
+DataQueryService::FailureHandler DataQueryService::unlessStale(quint64 asked,
+                                                               FailureHandler handle) const
+{
+    return [this, asked, handle](const std::exception& error) {
+        if (dynamic_cast<const StaleAnswerException*>(&error) || !isCurrent(asked))
+            return;
+        handle(error);
+    };
+}
 
 void DataQueryService::getClientInformation(const QString& clientUuid, int clientId,
                                             const QJSValue& callback)
 {
     const ScriptCallback done(callback);
     const quint64 query = ++clientQuery;
+    const quint64 asked = account();
     // The two requests follow each other as a chain rather than inside one waiting pool task:
     // the same order, and no pool thread is held while the server thinks.
     nolvaApi->requestClientOrders(1, clientUuid)
@@ -74,10 +99,10 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                                    << ScriptCallback::errorText(error);
                 return QJsonObject();
             })
-            .then(qApp, [this, query, done](const QJsonObject& result) {
+            .then(qApp, [this, query, asked, done](const QJsonObject& result) {
                 // The page shows one client: the card of a client asked for earlier must not
                 // replace the one asked for last.
-                if (query != clientQuery)
+                if (query != clientQuery || !isCurrent(asked))
                     return;
                 applyClientInformation(result);
                 done.call();
@@ -99,14 +124,18 @@ void DataQueryService::getSubCategories(int categoryId, const QJSValue& callback
         done.call();
         return;
     }
+    const quint64 asked = account();
     nolvaApi->requestWareHousesCategories(categoryId)
             .then(qApp,
-                  [this, categoryId, done](const QJsonObject& answer) {
+                  [this, asked, categoryId, done](const QJsonObject& answer) {
+                      if (!isCurrent(asked))
+                          return;
                       env->categoryModel->appendSubCategories(
                               categoryId, answer.value(QLatin1String("categories")).toArray());
                       done.call();
                   })
-            .onFailed(qApp, done.failureHandler("DataQueryService::getSubCategories"));
+            .onFailed(qApp, unlessStale(asked,
+                                        done.failureHandler("DataQueryService::getSubCategories")));
 }
 
 void DataQueryService::getRemainings(bool withTransactions, int categoryId, int wareHouseId,
@@ -122,27 +151,28 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
     remains->reset();
     remains->currentPage = 1;
     const PagingState::Generation listing = remains->generation();
+    const quint64 asked = account();
     nolvaApi->requestRemainingsByPage(1, withTransactions, categoryId, wareHouseId)
             .then(qApp,
-                  [this, listing, done](const QJsonObject& answer) {
+                  [this, listing, asked, done](const QJsonObject& answer) {
                       RemainsModel* remains = env->remainsModel;
-                      if (!remains->isCurrent(listing))
+                      if (!remains->isCurrent(listing) || !isCurrent(asked))
                           return;
                       remains->startListing(pagesCountOf(answer));
                       remains->update(answer);
                       done.call();
                   })
-            .onFailed(qApp, [this, listing, done](const std::exception& error) {
-                const QString message = ScriptCallback::errorText(error);
-                qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
-                RemainsModel* remains = env->remainsModel;
-                if (!remains->isCurrent(listing))
-                    return;
-                // The rows of the previous listing do not belong to the one asked for.
-                remains->clearModel();
-                remains->reset();
-                done.call({message});
-            });
+            .onFailed(qApp, unlessStale(asked, [this, listing, done](const std::exception& error) {
+                          const QString message = ScriptCallback::errorText(error);
+                          qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
+                          RemainsModel* remains = env->remainsModel;
+                          if (!remains->isCurrent(listing))
+                              return;
+                          // The rows of the previous listing do not belong to the one asked for.
+                          remains->clearModel();
+                          remains->reset();
+                          done.call({message});
+                      }));
 }
 
 DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& remainings)
@@ -181,17 +211,20 @@ void DataQueryService::requestStockValue(int categoryId, int wareHouseId, bool w
                                          const ScriptCallback& done,
                                          std::function<QJSValueList(const StockValue&)> results)
 {
+    const quint64 asked = account();
     nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
             .then(qApp,
-                  [done, results](const QJsonObject& answer) {
+                  [this, asked, done, results](const QJsonObject& answer) {
+                      if (!isCurrent(asked))
+                          return;
                       done.call(results(
                               stockValueOf(answer.value(QLatin1String("remainings")).toArray())));
                   })
-            .onFailed(qApp, [done, results](const std::exception& error) {
-                qCCritical(lcCore) << "DataQueryService::requestStockValue"
-                                   << ScriptCallback::errorText(error);
-                done.call(results(StockValue()));
-            });
+            .onFailed(qApp, unlessStale(asked, [done, results](const std::exception& error) {
+                          qCCritical(lcCore) << "DataQueryService::requestStockValue"
+                                             << ScriptCallback::errorText(error);
+                          done.call(results(StockValue()));
+                      }));
 }
 
 void DataQueryService::getWriteOffs(const QJSValue& callback)
@@ -201,9 +234,12 @@ void DataQueryService::getWriteOffs(const QJSValue& callback)
         loadWriteOffs(done);
         return;
     }
+    const quint64 asked = account();
     spaApi->requestAuth(env->domain, env->username, env->password)
             .then(qApp,
-                  [this, done](const QJsonObject& answer) {
+                  [this, asked, done](const QJsonObject& answer) {
+                      if (!isCurrent(asked))
+                          return;
                       if (spaApi->hasValidSessionFor(env->domain, env->username)) {
                           loadWriteOffs(done);
                           return;
@@ -216,7 +252,8 @@ void DataQueryService::getWriteOffs(const QJSValue& callback)
                                             .message();
                       done.call({failure});
                   })
-            .onFailed(qApp, done.failureHandler("DataQueryService::getWriteOffs"));
+            .onFailed(qApp,
+                      unlessStale(asked, done.failureHandler("DataQueryService::getWriteOffs")));
 }
 
 void DataQueryService::loadWriteOffs(const ScriptCallback& done)
@@ -226,20 +263,33 @@ void DataQueryService::loadWriteOffs(const ScriptCallback& done)
     writeOffs->currentPage = 1;
     writeOffs->pagesCount = 1;
     writeOffs->isPageLoading = true;
+    const quint64 asked = account();
     spaApi->requestWriteOffsByPage(1)
             .then(qApp,
-                  [this, session, done](const QJsonObject& page) {
-                      applyFirstWriteOffPage(session, page, done);
+                  [this, asked, session, done](const QJsonObject& page) {
+                      if (isCurrent(asked))
+                          applyFirstWriteOffPage(session, page, done);
                   })
-            .onFailed(qApp, [this, session, done](const std::exception& error) {
-                const QString message = ScriptCallback::errorText(error);
-                qCCritical(lcCore) << "DataQueryService::getWriteOffs" << message;
-                applyFirstWriteOffPage(session,
-                                       {{QStringLiteral("writeoffs"), QJsonArray()},
-                                        {QStringLiteral("pagesCount"), 0},
-                                        {QStringLiteral("error"), message}},
-                                       done);
+            .onFailed(qApp, unlessStale(asked,
+                                        [this, session, done](const std::exception& error) {
+                                            failFirstWriteOffPage(session,
+                                                                  ScriptCallback::errorText(error),
+                                                                  done);
+                                        }))
+            .onCanceled(qApp, [this, session, done] {
+                failFirstWriteOffPage(session, KPException().message(), done);
             });
+}
+
+void DataQueryService::failFirstWriteOffPage(int session, const QString& message,
+                                             const ScriptCallback& done)
+{
+    qCCritical(lcCore) << "DataQueryService::getWriteOffs" << message;
+    applyFirstWriteOffPage(session,
+                           {{QStringLiteral("writeoffs"), QJsonArray()},
+                            {QStringLiteral("pagesCount"), 0},
+                            {QStringLiteral("error"), message}},
+                           done);
 }
 
 void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& page,
@@ -260,22 +310,31 @@ void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& pa
 void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
+    const quint64 asked = account();
+    const quint64 run = refreshes->beginFirstOrdersPage();
     nolvaApi->requestOrdersByPage(1)
             .then(qApp,
-                  [this, done](const QJsonObject& answer) {
+                  [this, asked, run, done](const QJsonObject& answer) {
+                      // A newer page 1 is on its way or in: this one would only set it back.
+                      if (!isCurrent(asked) || !refreshes->isNewestFirstOrdersPage(run))
+                          return;
                       handler->updateOrdersPageInfo(answer);
                       env->orderModel->paging.startListing(pagesCountOf(answer));
                       done.call({false});
                   })
-            .onFailed(qApp, done.failureHandler("DataQueryService::refreshOrdersInfo"));
+            .onFailed(qApp, unlessStale(asked, done.failureHandler(
+                                                       "DataQueryService::refreshOrdersInfo")));
 }
 
 void DataQueryService::getTransactionsInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
+    const quint64 asked = account();
     nolvaApi->requestTransactions()
             .then(qApp,
-                  [this, done](const QJsonObject& answer) {
+                  [this, asked, done](const QJsonObject& answer) {
+                      if (!isCurrent(asked))
+                          return;
                       handler->updateTransactionsPageInfo(answer);
                       emit env->changed();
                       // The list answers a failed read with an empty list and the failure's
@@ -283,14 +342,18 @@ void DataQueryService::getTransactionsInfo(const QJSValue& callback)
                       const QString failure = failureOf(answer);
                       done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
                   })
-            .onFailed(qApp, done.failureHandler("DataQueryService::getTransactionsInfo"));
+            .onFailed(qApp, unlessStale(asked, done.failureHandler(
+                                                       "DataQueryService::getTransactionsInfo")));
 }
 
 void DataQueryService::getSellsInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
     const QList<int> pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
-    const auto apply = [this, done](const QJsonObject& answer) {
+    const quint64 asked = account();
+    const auto apply = [this, asked, done](const QJsonObject& answer) {
+        if (!isCurrent(asked))
+            return;
         env->selectedSells = answer.value(QLatin1String("items")).toArray();
         env->totalSelectedSells = answer.value(QLatin1String("total")).toInt();
         emit env->changed();
@@ -298,9 +361,9 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
     };
     nolvaApi->requestShiftSells(pointIds)
             .then(qApp, apply)
-            .onFailed(qApp, [apply](const std::exception& error) {
-                qCCritical(lcCore)
-                        << "DataQueryService::getSellsInfo" << ScriptCallback::errorText(error);
-                apply(QJsonObject());
-            });
+            .onFailed(qApp, unlessStale(asked, [apply](const std::exception& error) {
+                          qCCritical(lcCore) << "DataQueryService::getSellsInfo"
+                                             << ScriptCallback::errorText(error);
+                          apply(QJsonObject());
+                      }));
 }

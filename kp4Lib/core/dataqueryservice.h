@@ -14,12 +14,14 @@ class KPNolvApiHandler;
 class KPNolvaApi;
 class KPSpaApi;
 class ScriptCallback;
+class UpdatePageService;
 
 // The on-demand queries of single screens: the client card, the warehouse screens, the
 // write-offs, the first orders page, the cash journal and the sales. Each starts its requests
 // and returns at once; the answer is applied on the GUI thread and then the script callback is
 // called at most once. An answer that a newer query of the same kind has overtaken is dropped
-// with its callback, so a slow answer never fills a screen that asked again.
+// with its callback, so a slow answer never fills a screen that asked again, and so is every
+// answer asked for under an account that has signed out or been replaced since.
 class DataQueryService : public QObject
 {
     Q_OBJECT
@@ -27,7 +29,8 @@ class DataQueryService : public QObject
 public:
     // Nothing is owned; everything must outlive the service.
     DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi, KPSpaApi* spaApi,
-                     KPNolvApiHandler* handler, QObject* parent = nullptr);
+                     KPNolvApiHandler* handler, UpdatePageService* refreshes,
+                     QObject* parent = nullptr);
 
     void getClientInformation(const QString& clientUuid, int clientId, const QJSValue& callback);
     void getSubCategories(int categoryId, const QJSValue& callback);
@@ -54,17 +57,25 @@ signals:
     void clientRefilled();
 
 private:
+    using FailureHandler = std::function<void(const std::exception&)>;
+
+    quint64 account() const;
+    bool isCurrent(quint64 asked) const;
+    // Failures of a query asked under an account that has gone since are dropped unseen.
+    FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
                            const ScriptCallback& done,
                            std::function<QJSValueList(const StockValue&)> results);
     void loadWriteOffs(const ScriptCallback& done);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
+    void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
 
     AppEnv* env;
     Client* client;
     KPNolvaApi* nolvaApi;
     KPSpaApi* spaApi;
     KPNolvApiHandler* handler;
+    UpdatePageService* refreshes;
     quint64 clientQuery = 0;
 };

@@ -45,6 +45,7 @@ QString messageOf(const std::exception& error)
 struct UpdatePageService::SummaryRun
 {
     quint64 generation = 0;
+    quint64 account = 0;
     bool topDishesFromOrders = false;
     bool ordersDone = false;
     bool pointsDone = false;
@@ -63,14 +64,31 @@ QFuture<void> UpdatePageService::updateAll()
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> future = done->future();
-    runStep(std::make_shared<QList<Step>>(fullRefreshSteps()), 0, done);
+    runStep(std::make_shared<QList<Step>>(fullRefreshSteps()), 0, api->accountGeneration(), done);
     return future;
+}
+
+bool UpdatePageService::isAccountCurrent(quint64 account) const
+{
+    return account == api->accountGeneration();
+}
+
+quint64 UpdatePageService::beginFirstOrdersPage()
+{
+    return ++ordersGeneration;
+}
+
+bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
+{
+    return run == ordersGeneration;
 }
 
 QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
 {
     IKPApi* lists = api;
     IKPApiHandler* figures = handler;
+    // Page 1 of the orders counts among the first-page runs: a newer one asked for meanwhile wins.
+    auto ordersRun = std::make_shared<quint64>(0);
     return {
             {"points", [lists] { return lists->requestPoints(); },
              [this, figures](const QJsonObject& answer) {
@@ -85,9 +103,14 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
                  env->sourceTypeFilterModel->setIsSelectedByKeys(env->selectedSourceTypeKeys);
                  env->paymentMethodFilterModel->setIsSelectedByKeys(env->selectedPaymentMethodKeys);
              }},
-            {"first orders page", [this] { return api->requestOrdersByPage(1); },
-             [this](const QJsonObject& answer) {
-                 applyOrdersFirstPage(answer);
+            {"first orders page",
+             [this, ordersRun] {
+                 *ordersRun = beginFirstOrdersPage();
+                 return api->requestOrdersByPage(1);
+             },
+             [this, ordersRun](const QJsonObject& answer) {
+                 if (isNewestFirstOrdersPage(*ordersRun))
+                     applyOrdersFirstPage(answer);
              }},
             {"warehouses", [lists] { return lists->requestWarehouses(); },
              [this](const QJsonObject& answer) {
@@ -113,10 +136,11 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
     };
 }
 
-void UpdatePageService::runStep(std::shared_ptr<QList<Step>> steps, int index,
+void UpdatePageService::runStep(std::shared_ptr<QList<Step>> steps, int index, quint64 account,
                                 std::shared_ptr<QPromise<void>> done)
 {
-    if (index == steps->size()) {
+    // The account signed out or changed: the rest of its refresh belongs to nobody.
+    if (index == steps->size() || !isAccountCurrent(account)) {
         finishFullRefresh(done);
         return;
     }
@@ -124,9 +148,10 @@ void UpdatePageService::runStep(std::shared_ptr<QList<Step>> steps, int index,
     const char* name = step.name;
     step.request()
             .then(qApp,
-                  [this, steps, index, done](const QJsonObject& answer) {
-                      steps->at(index).apply(answer);
-                      runStep(steps, index + 1, done);
+                  [this, steps, index, account, done](const QJsonObject& answer) {
+                      if (isAccountCurrent(account))
+                          steps->at(index).apply(answer);
+                      runStep(steps, index + 1, account, done);
                   })
             .onFailed(qApp, [this, name, done](const std::exception& error) {
                 qCCritical(lcCore) << "UpdatePageService::updateAll" << name << messageOf(error);
@@ -154,7 +179,7 @@ void UpdatePageService::applyOrdersFirstPage(const QJsonObject& answer)
 
 bool UpdatePageService::isCurrent(const SummaryRun& run) const
 {
-    return run.generation == summaryGeneration;
+    return run.generation == summaryGeneration && isAccountCurrent(run.account);
 }
 
 void UpdatePageService::emitChanged()
@@ -166,6 +191,7 @@ void UpdatePageService::updateSummaryPage()
 {
     auto run = std::make_shared<SummaryRun>();
     run->generation = ++summaryGeneration;
+    run->account = api->accountGeneration();
     env->isLoadingSummary = true;
     env->isLoadingRevenueByStaff = true;
     env->isLoadingTopDishes = true;
@@ -322,8 +348,8 @@ void UpdatePageService::updateComparisonData()
     if (!env->showPreviousPeriodAmounts)
         return;
     const quint64 generation = ++comparisonGeneration;
-    auto current = [this, generation] {
-        return generation == comparisonGeneration;
+    auto current = [this, generation, account = api->accountGeneration()] {
+        return generation == comparisonGeneration && isAccountCurrent(account);
     };
     auto logFailure = [](const std::exception& error) {
         qCCritical(lcCore) << "UpdatePageService::updateComparisonData" << messageOf(error);
@@ -351,11 +377,12 @@ void UpdatePageService::updateComparisonData()
 void UpdatePageService::updateOrdersPage()
 {
     env->orderModel->resetModel();
-    const quint64 generation = ++ordersGeneration;
+    const quint64 generation = beginFirstOrdersPage();
     api->requestOrdersByPage(1)
             .then(qApp,
-                  [this, generation](const QJsonObject& answer) {
-                      if (generation != ordersGeneration)
+                  [this, generation,
+                   account = api->accountGeneration()](const QJsonObject& answer) {
+                      if (!isNewestFirstOrdersPage(generation) || !isAccountCurrent(account))
                           return;
                       applyOrdersFirstPage(answer);
                       applyOrderFilters();

@@ -26,7 +26,13 @@ public:
                       QObject* parent = nullptr);
 
     // Everything, one request after another; finishes (never with an error) when it ended.
+    // A refresh whose account signs out or changes meanwhile stops and applies nothing more.
     QFuture<void> updateAll();
+
+    // Page 1 of the orders is asked for by the refreshes and by the orders screen: each asks
+    // for a run number, and only the answer of the newest run is applied.
+    quint64 beginFirstOrdersPage();
+    bool isNewestFirstOrdersPage(quint64 run) const;
 
 public slots:
     void updateDependentOnFilters();
@@ -47,8 +53,9 @@ private:
     struct SummaryRun;
 
     QList<Step> fullRefreshSteps();
-    void runStep(std::shared_ptr<QList<Step>> steps, int index,
+    void runStep(std::shared_ptr<QList<Step>> steps, int index, quint64 account,
                  std::shared_ptr<QPromise<void>> done);
+    bool isAccountCurrent(quint64 account) const;
     void finishFullRefresh(const std::shared_ptr<QPromise<void>>& done);
 
     void applyOrdersFirstPage(const QJsonObject& answer);

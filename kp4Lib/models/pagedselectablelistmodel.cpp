@@ -34,10 +34,13 @@ void PagedSelectableListModel::loadNextPage()
                           qCCritical(lcModels) << where << error.message();
                           m_paging.pageFailed(generation);
                       })
-            .onFailed(this, [this, generation] {
-                qCCritical(lcModels) << where << "unexpected failure of a page";
-                m_paging.pageFailed(generation);
-            });
+            .onFailed(this,
+                      [this, generation] {
+                          qCCritical(lcModels) << where << "unexpected failure of a page";
+                          m_paging.pageFailed(generation);
+                      })
+            // A page that never comes must not leave the list loading for good.
+            .onCanceled(this, [this, generation] { m_paging.pageFailed(generation); });
 }
 
 void PagedSelectableListModel::startListing(const QJsonObject& firstPage)

@@ -74,10 +74,18 @@ void RemainsModel::loadNextPage()
                       appendRemains(answer.value(QStringLiteral("remainings")).toArray());
                       pageArrived(generation);
                   })
-            .onFailed(this, [this, generation](const KPException& e) {
-                qCCritical(lcRemains) << Q_FUNC_INFO << e.message();
-                pageFailed(generation);
-            });
+            .onFailed(this,
+                      [this, generation](const KPException& e) {
+                          qCCritical(lcRemains) << "RemainsModel::loadNextPage" << e.message();
+                          pageFailed(generation);
+                      })
+            .onFailed(this,
+                      [this, generation] {
+                          qCCritical(lcRemains) << "RemainsModel::loadNextPage unexpected failure";
+                          pageFailed(generation);
+                      })
+            // A page that never comes must not leave the list loading for good.
+            .onCanceled(this, [this, generation] { pageFailed(generation); });
 }
 
 QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseId) const

@@ -1,5 +1,6 @@
 #include "writeoffmodel.h"
 
+#include "badanswerexception.h"
 #include "kpexception.h"
 #include "kpspaapi.h"
 
@@ -144,14 +145,27 @@ void WriteOffModel::loadNextPage()
                       if (isLoadingSessionActive(session))
                           applyPage(page, answer);
                   })
-            .onFailed(this, [this, session](const KPException& e) {
-                qCCritical(lcWriteOffs) << Q_FUNC_INFO << e.message();
-                if (!isLoadingSessionActive(session))
-                    return;
-                isPageLoading = false;
-                setLoadError(e.message());
-                finishLoad();
-            });
+            .onFailed(this,
+                      [this, session](const KPException& e) {
+                          // The session's account has gone; the clearing that follows ends the
+                          // load.
+                          if (dynamic_cast<const StaleAnswerException*>(&e))
+                              return;
+                          qCCritical(lcWriteOffs) << "WriteOffModel::loadNextPage" << e.message();
+                          failLoad(session, e.message());
+                      })
+            .onFailed(this, [this, session] { failLoad(session, KPException().message()); })
+            // A page that never comes must not leave the list loading for good.
+            .onCanceled(this, [this, session] { failLoad(session, KPException().message()); });
+}
+
+void WriteOffModel::failLoad(int session, const QString& message)
+{
+    if (!isLoadingSessionActive(session))
+        return;
+    isPageLoading = false;
+    setLoadError(message);
+    finishLoad();
 }
 
 void WriteOffModel::applyPage(int page, const QJsonObject& answer)

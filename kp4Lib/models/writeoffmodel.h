@@ -70,6 +70,7 @@ protected:
 private:
     void applyPage(int page, const QJsonObject& answer);
     void finishLoad();
+    void failLoad(int session, const QString& message);
 
     bool m_isLoading = false;
     QString m_loadError;

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -196,6 +198,7 @@ void FakeHttpServer::setFault(const QByteArray& method, const QString& path, con
 void FakeHttpServer::clearFaults()
 {
     m_faults.clear();
+    m_passedHolds.clear();
 }
 
 QList<RecordedRequest> FakeHttpServer::requestsTo(const QString& path) const
@@ -298,8 +301,8 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
     auto responder = std::make_shared<FakeResponder>();
     responder->m_socket = socket;
     const QString exact = routeKey(request.method, request.path());
-    const FakeFault fault =
-            m_faults.value(m_faults.contains(exact) ? exact : routeKey("*", request.path()));
+    const QString faultKey = m_faults.contains(exact) ? exact : routeKey("*", request.path());
+    const FakeFault fault = m_faults.value(faultKey);
     Handler handler = handlerFor(request);
     auto act = [fault, handler, request, responder] {
         switch (fault.kind) {
@@ -316,8 +319,17 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
             return;
         }
     };
-    if (fault.delayMs > 0)
+    if (fault.hold && m_passedHolds[faultKey]++ >= fault.holdAfter)
+        m_held.append(act);
+    else if (fault.delayMs > 0)
         QTimer::singleShot(fault.delayMs, this, act);
     else
+        act();
+}
+
+void FakeHttpServer::releaseHeld()
+{
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto& act : held)
         act();
 }

@@ -61,14 +61,20 @@ struct FakeFault
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+    // Parks the answer until FakeHttpServer::releaseHeld(), after letting `holdAfter` requests
+    // to the route pass: time the test drives instead of a delay.
+    bool hold = false;
+    int holdAfter = 0;
+
+    static FakeFault held(int after = 0) { return {None, 0, 200, {}, true, after}; }
 
     // The route's own answer, late.
-    static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}}; }
-    static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}}; }
-    static FakeFault dropConnection(int delayMs = 0) { return {Drop, delayMs, 200, {}}; }
+    static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}, false, 0}; }
+    static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}, false, 0}; }
+    static FakeFault dropConnection(int delayMs = 0) { return {Drop, delayMs, 200, {}, false, 0}; }
     static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)
     {
-        return {Status, delayMs, status, body};
+        return {Status, delayMs, status, body, false, 0};
     }
 };
 
@@ -98,6 +104,9 @@ public:
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
     void clearFaults();
+    // Requests parked by a holding fault, and answering them (in arrival order).
+    int heldCount() const { return int(m_held.size()); }
+    void releaseHeld();
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -121,6 +130,8 @@ private:
     QHash<QString, Handler> m_routes;
     QList<std::tuple<QByteArray, QString, Handler>> m_prefixRoutes;
     QHash<QString, FakeFault> m_faults;
+    QHash<QString, int> m_passedHolds;
+    QList<std::function<void()>> m_held;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
 };

@@ -1,0 +1,309 @@
+#include "appcorefixture.h"
+#include "clientmodel.h"
+#include "ordermodel.h"
+#include "remainsmodel.h"
+#include "usermodel.h"
+
+#include <QAbstractItemModel>
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
+
+using namespace AppCoreTest;
+
+namespace {
+
+const QString kSpa = QStringLiteral("/spa/v1");
+
+// Everything AppEnv shows: its own signal and every change of every model it holds.
+class EnvWatch
+{
+public:
+    explicit EnvWatch(AppEnv* env)
+    {
+        count(env, &AppEnv::changed);
+        const QMetaObject* meta = env->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            auto* model = qobject_cast<QAbstractItemModel*>(
+                    meta->property(i).read(env).value<QObject*>());
+            if (!model)
+                continue;
+            count(model, &QAbstractItemModel::modelReset);
+            count(model, &QAbstractItemModel::rowsInserted);
+            count(model, &QAbstractItemModel::rowsRemoved);
+            count(model, &QAbstractItemModel::dataChanged);
+            count(model, &QAbstractItemModel::layoutChanged);
+        }
+    }
+    int changes = 0;
+
+private:
+    template<typename Sender, typename Signal>
+    void count(Sender* sender, Signal signal)
+    {
+        QObject::connect(sender, signal, &m_scope, [this] { ++changes; });
+    }
+    QObject m_scope;
+};
+
+using Action = std::function<void(AppCore*, AppEnv*, const QJSValue&)>;
+
+struct HeldCase
+{
+    QString path;
+    int holdAfter;
+    Action action;
+};
+
+// Each request kind of an account, held at the fake until the account has gone.
+const QHash<QString, HeldCase>& heldCases()
+{
+    static const auto refresh = [](AppCore* core, AppEnv*, const QJSValue&) {
+        core->update();
+    };
+    static const QHash<QString, HeldCase> cases{
+            {"refresh points", {kNolva + "/points", 0, refresh}},
+            {"refresh order statuses", {kNolva + "/order-statuses", 0, refresh}},
+            {"refresh orders page", {kNolva + "/orders", 0, refresh}},
+            {"refresh warehouses", {kNolva + "/warehouses", 0, refresh}},
+            {"refresh categories", {kNolva + "/nomenclature-categories", 0, refresh}},
+            // The points step reads the shifts first (a count and one page).
+            {"refresh shifts", {kNolva + "/shifts", 2, refresh}},
+            {"refresh staff", {kNolva + "/users", 0, refresh}},
+            {"refresh clients", {kNolva + "/marketing/clients", 0, refresh}},
+            {"summary",
+             {kNolva + "/orders", 0,
+              [](AppCore* core, AppEnv*, const QJSValue&) {
+                  core->updatePageService.updateSummaryPage();
+              }}},
+            {"client card",
+             {kNolva + "/marketing/clients/1", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getClientInformation("c1", 1, cb);
+              }}},
+            {"sub-categories",
+             {kNolva + "/nomenclature-categories", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSubCategories(1, 0, cb);
+              }}},
+            {"remains",
+             {kNolva + "/warehouse/remainings", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getRemainings(true, 0, 0, cb);
+              }}},
+            {"warehouse total",
+             {kNolva + "/warehouse/remainings", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWarehouseTotal(0, cb);
+              }}},
+            {"write-offs",
+             {kSpa + "/warehouse/writeoffs", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWriteOffs(cb);
+              }}},
+            {"orders refresh",
+             {kNolva + "/orders", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->refreshOrdersInfo(cb);
+              }}},
+            {"cash journal",
+             {kNolva + "/shifts", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getTransactionsInfo(cb);
+              }}},
+            {"sales",
+             {kNolva + "/analytics/sells", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSellsInfo(cb);
+              }}},
+            {"clients page",
+             {kNolva + "/marketing/clients", 0,
+              [](AppCore*, AppEnv* env, const QJSValue&) {
+                  env->clientModel->update({{"clients", QJsonArray()}, {"pagesCount", 2}});
+                  env->clientModel->loadNextPage();
+              }}},
+            {"staff page",
+             {kNolva + "/users", 0,
+              [](AppCore*, AppEnv* env, const QJSValue&) {
+                  env->userModel->update({{"users", QJsonArray()}, {"pagesCount", 2}});
+                  env->userModel->loadNextPage();
+              }}},
+            {"orders page",
+             {kNolva + "/orders", 0,
+              [](AppCore*, AppEnv* env, const QJSValue&) {
+                  env->orderModel->paging.startListing(2);
+                  env->orderModel->loadNextPage();
+              }}},
+            {"remains page",
+             {kNolva + "/warehouse/remainings", 0,
+              [](AppCore*, AppEnv* env, const QJSValue&) {
+                  env->remainsModel->startListing(2);
+                  env->remainsModel->loadNextPage();
+              }}},
+    };
+    return cases;
+}
+
+QByteArray bearerOf(const QList<RecordedRequest>& requests, const QString& path)
+{
+    for (const RecordedRequest& request : requests) {
+        if (request.path() == path)
+            return request.header("Authorization");
+    }
+    return {};
+}
+
+} // namespace
+
+// Nothing of one account reaches the next: late answers of a signed-out or replaced account
+// change nothing, and no request leaves with its token afterwards.
+class TestAccountIsolation : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startFake(); }
+    void init() { createCore(); }
+    void cleanup()
+    {
+        m_fake.clearFaults();
+        m_fake.releaseHeld();
+        destroyCore();
+    }
+
+    void lateAnswersLandNowhere_data();
+    void lateAnswersLandNowhere();
+    void signInOvertakenBySignOutAndAnotherSignIn();
+    void signOutEndsTheSession();
+    void domainCaseNamesOneAccount();
+};
+
+void TestAccountIsolation::lateAnswersLandNowhere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("switchAccount");
+    QStringList kinds = heldCases().keys();
+    kinds.sort();
+    for (const QString& kind : std::as_const(kinds)) {
+        QTest::addRow("%s after sign-out", qPrintable(kind)) << kind << false;
+        QTest::addRow("%s after switching", qPrintable(kind)) << kind << true;
+    }
+}
+
+void TestAccountIsolation::lateAnswersLandNowhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, switchAccount);
+    const HeldCase held = heldCases().value(kind);
+
+    signIn("cafe", "owner@cafe.test", "secret");
+    if (held.path.startsWith(kSpa)) {
+        // The second client signs in first; its page is what waits.
+        CallbackRecorder first;
+        m_core->getWriteOffs(first.function());
+        QTRY_COMPARE_WITH_TIMEOUT(first.calls().size(), 1, 20000);
+    }
+    clearRequestsWhenSettled();
+    m_fake.setFault("GET", held.path, FakeFault::held(held.holdAfter));
+    CallbackRecorder recorder;
+    held.action(m_core, m_env, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    m_fake.clearFaults();
+    const QByteArray tokenA = bearerOf(m_fake.requests(), held.path);
+    QVERIFY(tokenA.startsWith("Bearer ") && tokenA.size() > 7);
+
+    if (switchAccount) {
+        // The session moves to another tenant; nothing of AppCore has run for it yet.
+        APIFuture other = m_core->nolvaApi.requestAuth("bar", "owner@bar.test", "barpass");
+        QTRY_VERIFY_WITH_TIMEOUT(other.isFinished(), 20000);
+        QCOMPARE(m_core->nolvaApi.getDomain(), QString("bar"));
+    } else {
+        m_core->logout();
+    }
+    QCoreApplication::processEvents();
+    EnvWatch watch(m_env);
+    QSignalSpy clientChanged(m_core, &AppCore::clientChanged);
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+
+    QCOMPARE(recorder.calls(), QStringList());
+    QCOMPARE(watch.changes, 0);
+    QCOMPARE(clientChanged.count(), 0);
+    for (const RecordedRequest& request : m_fake.requests())
+        QVERIFY2(request.header("Authorization") != tokenA, qPrintable(request.url.toString()));
+}
+
+// A signs in while its clients page waits, signs out, and B signs in: only B's sign-in calls
+// back, and B's lists are B's.
+void TestAccountIsolation::signInOvertakenBySignOutAndAnotherSignIn()
+{
+    m_fake.setFault("GET", kNolva + "/marketing/clients", FakeFault::held());
+    CallbackRecorder first;
+    m_core->auth("cafe", "owner@cafe.test", "secret", first.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    m_fake.clearFaults();
+    m_core->logout();
+    signIn("bar", "owner@bar.test", "barpass");
+    const int clientsOfB = m_env->clientModel->rowCount();
+    QVERIFY(clientsOfB > 0);
+    EnvWatch watch(m_env);
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+    QCOMPARE(first.calls(), QStringList());
+    QCOMPARE(m_env->domain, QString("bar"));
+    QCOMPARE(m_env->clientModel->rowCount(), clientsOfB);
+    QCOMPARE(watch.changes, 0);
+}
+
+void TestAccountIsolation::signOutEndsTheSession()
+{
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(m_env->orderModel->rowCount() > 0);
+    clearRequestsWhenSettled();
+    m_core->logout();
+    for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
+                 m_env->orderModel, m_env->pointModel, m_env->clientModel, m_env->userModel})
+        QCOMPARE(model->rowCount(), 0);
+    CallbackRecorder recorder;
+    m_core->refreshOrdersInfo(recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QVERIFY(recorder.calls().first() != "false");
+    QVERIFY(settlePool());
+    QCOMPARE(m_fake.requests().size(), 0);
+    QCOMPARE(m_env->orderModel->rowCount(), 0);
+    QVERIFY(m_core->nolvaApi.getDomain().isEmpty());
+}
+
+// "Cafe" and "cafe" are one tenant: one saved account, one credential, and switching between
+// the spellings keeps the selection.
+void TestAccountIsolation::domainCaseNamesOneAccount()
+{
+    signIn(" Cafe ", "owner@cafe.test", "secret");
+    QCOMPARE(m_env->domain, QString("cafe"));
+    m_env->selectedPointUuids = {"kept"};
+    signIn("cafe", "owner@cafe.test", "secret");
+    QCOMPARE(m_env->selectedPointUuids, QStringList{"kept"});
+    QCOMPARE(m_env->accountsArray.size(), 1);
+    QCOMPARE(m_env->accountsArray.first().toObject().value("domain").toString(), QString("cafe"));
+    QCOMPARE(TestEnvironment::credentialStore()->entries().size(), 1);
+
+    // Entries saved in two spellings read as one at the next start.
+    QSettings().setValue("accountsArray", R"([{"domain":"Bar","username":"owner@bar.test"},)"
+                                          R"({"domain":"bar","username":"owner@bar.test"}])");
+    QSettings().setValue("domain", "BAR");
+    AppEnv reloaded(TestEnvironment::credentialStore(), nullptr);
+    QCOMPARE(reloaded.domain, QString("bar"));
+    QCOMPARE(reloaded.accountsArray.size(), 1);
+    QCOMPARE(reloaded.accountsArray.first().toObject().value("domain").toString(), QString("bar"));
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestAccountIsolation test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_accountisolation.moc"
