@@ -1,4 +1,5 @@
 #include "asynchttpreply.h"
+#include "badanswerexception.h"
 #include "fakehttpserver.h"
 #include "networkexception.h"
 #include "testenvironment.h"
@@ -56,8 +57,8 @@ private slots:
     void answerJustBeforeTheLimitIsDelivered();
     void httpErrorReachesTypedHandler_data();
     void httpErrorReachesTypedHandler();
-    void bodyThatIsNotAnObjectReadsEmpty_data();
-    void bodyThatIsNotAnObjectReadsEmpty();
+    void bodyThatIsNotAnObjectFails_data();
+    void bodyThatIsNotAnObjectFails();
     void consecutiveRequestsOnOneThreadShareAManager();
     void waitingInsideAPoolTaskDoesNotStarveThePool();
 
@@ -209,22 +210,30 @@ void TestAsyncHttpReply::httpErrorReachesTypedHandler()
     QCOMPARE(caughtText, text);
 }
 
-void TestAsyncHttpReply::bodyThatIsNotAnObjectReadsEmpty_data()
+void TestAsyncHttpReply::bodyThatIsNotAnObjectFails_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("array") << QByteArray("[1,2,3]");
-    QTest::newRow("not json") << QByteArray("<html>oops</html>");
-    QTest::newRow("empty") << QByteArray();
+    QTest::addColumn<int>("kind");
+    QTest::newRow("array") << QByteArray("[1,2,3]") << int(BadAnswerException::Kind::WrongShape);
+    QTest::newRow("not json") << QByteArray("<html>oops</html>")
+                              << int(BadAnswerException::Kind::NotJson);
+    QTest::newRow("empty") << QByteArray() << int(BadAnswerException::Kind::NotJson);
 }
 
-void TestAsyncHttpReply::bodyThatIsNotAnObjectReadsEmpty()
+void TestAsyncHttpReply::bodyThatIsNotAnObjectFails()
 {
     QFETCH(QByteArray, body);
     m_server.setFault("GET", QStringLiteral("/odd"), FakeFault::answer(200, body));
     QFuture<QJsonObject> read =
             AsyncHttpReply::get(requestTo(QStringLiteral("/odd"))).then(&AsyncHttpReply::readJson);
+    QFETCH(int, kind);
     QTRY_VERIFY(read.isFinished());
-    QVERIFY(read.result().isEmpty());
+    try {
+        read.result();
+        QFAIL("a body that is not an object read as an answer");
+    } catch (const BadAnswerException& e) {
+        QCOMPARE(int(e.kind()), kind);
+    }
 }
 
 void TestAsyncHttpReply::consecutiveRequestsOnOneThreadShareAManager()

@@ -1,5 +1,6 @@
 #include "accountdomain.h"
 #include "appenv.h"
+#include "badanswerexception.h"
 #include "fakeownerapi.h"
 #include "kpnolvaapi.h"
 #include "networkexception.h"
@@ -860,11 +861,12 @@ void TestKPNolvaApi::ordersPageSetsOrderCount()
     QCOMPARE(page.result().value("pagesCount").toInt(), (live + 19) / 20);
     QCOMPARE(changed.size(), 1);
 
+    // An answer of the wrong shape is a failure, never an empty page, and sets no count.
     m_fake.setFault("GET", kOrders, FakeFault::answer(200, "[]"));
     APIFuture odd = m_api->requestOrdersByPage(1);
     QVERIFY(finishes(odd));
-    QCOMPARE(odd.result(), (QJsonObject{{"orders", QJsonArray()}, {"pagesCount", 0}}));
-    QCOMPARE(m_env->allOrdersCount, 0);
+    QCOMPARE(failureOf(odd), BadAnswerException(BadAnswerException::Kind::WrongShape).message());
+    QCOMPARE(m_env->allOrdersCount, live);
 }
 
 void TestKPNolvaApi::http2ByRequest_data()
