@@ -10,15 +10,16 @@ class LlmDelays
 public:
     LlmDelays() = delete;
 
-    static int scaled(int ms);
-    static void setFactor(double factor);
-    static double factor();
-
-    static int limit(int ms);
-    static void setLimitFactor(double factor);
-    static double limitFactor();
+    static int scaled(int ms) { return scale(ms, s_factor); }
+    static int limit(int ms) { return scale(ms, s_limitFactor); }
+    // A factor of 0 or below restores the real timings.
+    static void setFactor(double factor) { s_factor = usable(factor); }
+    static void setLimitFactor(double factor) { s_limitFactor = usable(factor); }
 
 private:
+    static int scale(int ms, double factor);
+    static double usable(double factor) { return factor > 0 ? factor : 1.0; }
+
     static double s_factor;
     static double s_limitFactor;
 };

@@ -90,14 +90,8 @@ Findings scan(const QByteArray& utf8)
     Findings findings;
     findings.base = utf8.constData();
     findings.size = utf8.size();
-    MD_PARSER parser{};
-    parser.abi_version = 0;
-    parser.flags = kDialect;
-    parser.enter_block = onEnterBlock;
-    parser.leave_block = onLeaveBlock;
-    parser.enter_span = onEnterSpan;
-    parser.leave_span = onLeaveSpan;
-    parser.text = onText;
+    const MD_PARSER parser{0,           kDialect, onEnterBlock, onLeaveBlock, onEnterSpan,
+                           onLeaveSpan, onText,   nullptr,      nullptr};
     findings.failed = md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &findings) != 0;
     return findings;
 }
