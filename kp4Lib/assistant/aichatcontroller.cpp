@@ -2,6 +2,7 @@
 
 #include "ailog.h"
 #include "askpayload.h"
+#include "asynchttpreply.h"
 #include "chatmessagesmodel.h"
 #include "conversationsmodel.h"
 #include "kpexception.h"
@@ -19,6 +20,12 @@
 #include <QSettings>
 #include <QtConcurrent>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kTokenFlushIntervalMs = 80;
@@ -27,6 +34,11 @@ constexpr auto kChannel = "nolva";
 constexpr auto kSettingsRunId = "aiChat/activeRunId";
 constexpr auto kSettingsRunConversation = "aiChat/activeRunConversation";
 constexpr auto kSettingsRunSeq = "aiChat/activeRunSeq";
+// A service that answers every attach with 409 and another run to follow is followed only so
+// often before the turn ends with an error.
+constexpr int kMaxConflictAttaches = 2;
+// The sources one answer keeps; more than any answer cites.
+constexpr int kMaxTurnSources = 100;
 
 int statusOf(const QJsonObject& answer)
 {
@@ -60,13 +72,34 @@ struct AttachmentRead
     QString mimeType;
 };
 
+// Opens `path` for reading only when it is a regular file, judged on the opened file itself,
+// so nothing swapped in between the check and the open (a FIFO, a device) is read. The open
+// does not wait for a writer: a FIFO would hold the opening thread until one came.
+bool openRegularFile(const QString& path, QFile& file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+#endif
+}
+
 // Only regular files: a device or a pipe could block the reading thread or never end.
 AttachmentRead readAttachment(const QString& path, const QString& name)
 {
     AttachmentRead result;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(path, file))
         return result;
     if (file.size() > kMaxAttachmentBytes) {
         result.outcome = AttachmentRead::TooLarge;
@@ -103,11 +136,12 @@ AiChatController::AiChatController(KPLlmApi* llmApi, QObject* parent)
     m_llmApi->setParent(this);
     m_streamClient->setBaseUrl(m_llmApi->baseUrl());
     // Read anew for every request, so a renewed token or another tenant applies at once.
-    m_streamClient->setHeaderProvider([api = m_llmApi]() {
+    m_streamClient->setHeaderProvider([this]() {
+        m_streamToken = m_llmApi->llmToken();
         return QList<LlmStreamClient::Header>{
                 {QByteArrayLiteral("Authorization"),
-                 QByteArrayLiteral("Bearer ") + api->llmToken().toUtf8()},
-                {QByteArrayLiteral("X-KorvelPOS-Domain"), api->tenantDomain().toUtf8()}};
+                 QByteArrayLiteral("Bearer ") + m_streamToken.toUtf8()},
+                {QByteArrayLiteral("X-KorvelPOS-Domain"), m_llmApi->tenantDomain().toUtf8()}};
     });
     connect(m_streamClient, &LlmStreamClient::eventReceived, this,
             &AiChatController::handleStreamEvent);
@@ -198,7 +232,9 @@ void AiChatController::resetState()
     m_tokenBuffer.clear();
     m_flushTimer.stop();
     m_droppedSteers.clear();
-    m_turnSources.clear();
+    clearTurnSources();
+    m_conflictAttaches = 0;
+    m_runConversationId.clear();
     // One account's message must never be re-posted for the next one.
     m_lastStartBody = QJsonObject();
     m_startPending = false;
@@ -209,6 +245,8 @@ void AiChatController::resetState()
     setPendingPlan({});
     setPendingAsk({});
     setPendingAttachments({});
+    // The upload in flight was cancelled with the session; nothing else would clear the flag.
+    setUploadingAttachment(false);
     setContextPressure(false);
     clearActiveRun();
     emit readyChanged();
@@ -256,10 +294,12 @@ void AiChatController::clearShownConversation()
 
 void AiChatController::loadHistory(const QString& conversationId)
 {
+    const quint64 ticket = ++m_historyTicket;
     m_llmApi->loadMessages(conversationId)
-            .then(this, [this, conversationId](const QJsonObject& answer) {
-                if (conversationId != m_currentConversationId)
-                    return; // switched meanwhile
+            .then(this, [this, conversationId, ticket](const QJsonObject& answer) {
+                // Switched meanwhile, or asked again: only the latest answer fills the rows.
+                if (ticket != m_historyTicket || conversationId != m_currentConversationId)
+                    return;
                 if (statusOf(answer) != 200) {
                     emit errorOccurred(tr("Не удалось загрузить диалог"));
                     return;
@@ -270,21 +310,26 @@ void AiChatController::loadHistory(const QString& conversationId)
                 setContextPressure(answer.value(QLatin1String("contextPressure")).toBool());
 
                 const QSettings settings;
+                // A message sent meanwhile has its own turn: its start meets the recorded run
+                // (a 409 with the run to follow), and attaching here would forget that start.
                 if (settings.value(QLatin1String(kSettingsRunConversation)).toString()
                             != conversationId
-                    || m_streamClient->isActive())
+                    || m_streamClient->isActive() || m_busy)
                     return;
-                m_currentRunId = settings.value(QLatin1String(kSettingsRunId)).toString();
-                if (!m_currentRunId.isEmpty())
-                    attachToRun(m_currentRunId,
-                                settings.value(QLatin1String(kSettingsRunSeq)).toLongLong(), 0);
+                const QString runId = settings.value(QLatin1String(kSettingsRunId)).toString();
+                if (!runId.isEmpty())
+                    attachToRun(runId, settings.value(QLatin1String(kSettingsRunSeq)).toLongLong(),
+                                0);
             });
 }
 
 void AiChatController::attachToRun(const QString& runId, qint64 lastEventId, qint64 replayMark)
 {
     m_currentRunId = runId;
+    m_runConversationId = m_currentConversationId;
     m_replayMark = replayMark;
+    m_markedId = lastEventId;
+    m_conflictAttaches = 0;
     m_startPending = false;
     setBusyValue(true);
     m_streamClient->attach(runId, lastEventId, true);
@@ -306,7 +351,7 @@ void AiChatController::restorePendingFromHistory(const QJsonArray& messages)
     emit pendingAskChanged();
 }
 
-void AiChatController::ensureConversation(Continuation continuation)
+void AiChatController::ensureConversation(Continuation continuation, quint64 turn)
 {
     if (!m_currentConversationId.isEmpty()) {
         continuation();
@@ -314,19 +359,36 @@ void AiChatController::ensureConversation(Continuation continuation)
     }
     m_llmApi->createConversation()
             .then(this,
-                  [this, continuation](const QJsonObject& answer) {
+                  [this, continuation, turn](const QJsonObject& answer) {
                       if (!succeeded(answer)) {
                           reportConversationRefusal(answer);
+                          abandonPendingTurn(turn);
+                          return;
+                      }
+                      if (turn != m_turnTicket) {
+                          // The turn ended meanwhile: the conversation exists, nothing is sent.
+                          m_conversations->prepend(answer);
                           return;
                       }
                       adoptNewConversation(answer, false);
                       continuation();
                   })
             // Without an answer the message would vanish unnoticed.
-            .onFailed(this, [this](const KPException& failure) {
+            .onFailed(this, [this, turn](const KPException& failure) {
                 qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
                 emit errorOccurred(tr("Не удалось создать диалог"));
+                abandonPendingTurn(turn);
             });
+}
+
+// The turn that waited for its conversation ends with it; text typed for it meanwhile goes
+// too, as the refusal has already been reported.
+void AiChatController::abandonPendingTurn(quint64 turn)
+{
+    if (turn != m_turnTicket)
+        return;
+    m_queuedSteers.clear();
+    setBusyValue(false);
 }
 
 void AiChatController::reportConversationRefusal(const QJsonObject& answer)
@@ -416,20 +478,28 @@ void AiChatController::sendNewMessage(const QString& text)
     for (const QVariant& attachment : attachments)
         fileIds.append(attachment.toMap().value(QStringLiteral("fileId")).toString());
 
-    ensureConversation([this, text, attachments, fileIds] {
-        // Taken only once the conversation exists: a message that found none keeps its files.
-        QVariantList remaining = m_pendingAttachments;
-        for (const QVariant& attachment : attachments)
-            remaining.removeOne(attachment);
-        setPendingAttachments(remaining);
+    // The turn is busy from here: a second message meanwhile waits for this one's run, as a
+    // steer, instead of making a conversation of its own.
+    m_startPending = true;
+    setBusyValue(true);
+    setStatusValue(QString());
+    ensureConversation(
+            [this, text, attachments, fileIds] {
+                // Taken only once the conversation exists: a message that found none keeps its
+                // files.
+                QVariantList remaining = m_pendingAttachments;
+                for (const QVariant& attachment : attachments)
+                    remaining.removeOne(attachment);
+                setPendingAttachments(remaining);
 
-        m_messages->appendUser(text, attachments);
-        QJsonObject body{{QStringLiteral("conversationId"), m_currentConversationId},
-                         {QStringLiteral("message"), text}};
-        if (!fileIds.isEmpty())
-            body.insert(QStringLiteral("attachments"), fileIds);
-        startChatRequest(body);
-    });
+                m_messages->appendUser(text, attachments);
+                QJsonObject body{{QStringLiteral("conversationId"), m_currentConversationId},
+                                 {QStringLiteral("message"), text}};
+                if (!fileIds.isEmpty())
+                    body.insert(QStringLiteral("attachments"), fileIds);
+                startChatRequest(body);
+            },
+            m_turnTicket);
 }
 
 void AiChatController::steerRun(const QString& text)
@@ -481,7 +551,10 @@ void AiChatController::startChatRequest(const QJsonObject& body)
     m_currentRunId.clear();
     m_replayMark = 0;
     m_droppedSteers.clear();
-    m_turnSources.clear();
+    clearTurnSources();
+    m_markedId = 0;
+    m_conflictAttaches = 0;
+    m_runConversationId = body.value(QLatin1String("conversationId")).toString();
     m_startPending = true;
     setBusyValue(true);
     setStatusValue(QString());
@@ -521,30 +594,69 @@ void AiChatController::flushTokenBuffer()
     m_tokenBuffer.clear();
 }
 
+// The length the trailing answer has once the buffered text is in: the text the transcript
+// shows at the stream position reached.
+qint64 AiChatController::pendingTextLength() const
+{
+    if (m_tokenBuffer.isEmpty())
+        return m_messages->trailingTextLength();
+    const qint64 shown = m_messages->trailingTextStreams() ? m_messages->trailingTextLength() : 0;
+    return shown + m_tokenBuffer.size();
+}
+
+void AiChatController::addTurnSources(const QJsonArray& sources)
+{
+    for (const QJsonValue& source : sources) {
+        if (m_turnSources.size() >= kMaxTurnSources)
+            return;
+        const QByteArray key = QJsonDocument(QJsonArray{source}).toJson(QJsonDocument::Compact);
+        if (m_turnSourceKeys.contains(key))
+            continue;
+        m_turnSourceKeys.insert(key);
+        m_turnSources.append(source.toVariant());
+    }
+}
+
 void AiChatController::applyTurnSources()
 {
     if (m_turnSources.isEmpty())
         return;
     m_messages->setSourcesOnLastText(m_turnSources);
+    clearTurnSources();
+}
+
+void AiChatController::clearTurnSources()
+{
     m_turnSources.clear();
+    m_turnSourceKeys.clear();
 }
 
 void AiChatController::handleStreamEvent(const SseEvent& event)
 {
     const QJsonObject data = QJsonDocument::fromJson(event.data).object();
+    m_conflictAttaches = 0; // the stream delivers
+    // The stream resumes after the highest id it has seen, tokens included, so the mark
+    // moves with every such id: a replay then cuts exactly what the resumed stream sends again.
+    const bool marks = event.id > m_markedId && !endsRun(event.type, data);
     if (event.type == QLatin1String("token")) {
         m_tokenBuffer += text(data, "text");
         if (!m_flushTimer.isActive())
             m_flushTimer.start();
+        if (marks) {
+            m_markedId = event.id;
+            m_replayMark = pendingTextLength();
+        }
         return;
     }
     m_flushTimer.stop();
     flushTokenBuffer();
     applyEvent(event.type, data);
-    if (event.id >= 0 && !endsRun(event.type, data)) {
+    if (marks) {
+        m_markedId = event.id;
         m_replayMark = m_messages->trailingTextLength();
-        saveActiveRun();
     }
+    if (event.id >= 0 && !endsRun(event.type, data))
+        saveActiveRun();
 }
 
 void AiChatController::applyEvent(const QString& type, const QJsonObject& data)
@@ -563,11 +675,7 @@ void AiChatController::applyEvent(const QString& type, const QJsonObject& data)
     } else if (type == QLatin1String("tool_result")) {
         m_messages->markToolDone(text(data, "name"));
     } else if (type == QLatin1String("sources")) {
-        for (const QJsonValue& source : data.value(QLatin1String("sources")).toArray()) {
-            const QVariant value = source.toVariant();
-            if (!m_turnSources.contains(value))
-                m_turnSources.append(value);
-        }
+        addTurnSources(data.value(QLatin1String("sources")).toArray());
     } else if (type == QLatin1String("file")) {
         m_messages->appendFile(text(data, "fileId"), text(data, "name"));
     } else if (type == QLatin1String("user_message")) {
@@ -615,18 +723,20 @@ void AiChatController::applyEvent(const QString& type, const QJsonObject& data)
 // for "rejected" and a fatal "error", so no row is left spinning.
 void AiChatController::endTurn()
 {
-    applyTurnSources();
-    m_messages->finalizeStream(m_currentRunId);
-    setBusyValue(false);
-    setStatusValue(QString());
+    closeTurn();
     clearActiveRun();
 }
 
 void AiChatController::endRunWithInfo(const QString& text)
 {
+    closeTurn();
+    m_messages->appendInfo(text);
+}
+
+void AiChatController::closeTurn()
+{
     applyTurnSources();
     m_messages->finalizeStream(m_currentRunId);
-    m_messages->appendInfo(text);
     setBusyValue(false);
     setStatusValue(QString());
 }
@@ -634,32 +744,7 @@ void AiChatController::endRunWithInfo(const QString& text)
 void AiChatController::handleHttpStatus(int status, const QJsonObject& body)
 {
     if (status == 409) {
-        const QString runId = text(body, "runId");
-        if (runId.isEmpty()) {
-            setBusyValue(false);
-            emit errorOccurred(tr("По этому диалогу уже идёт запрос"));
-            return;
-        }
-        m_currentRunId = runId;
-        m_replayMark = 0;
-        m_startPending = false;
-        setBusyValue(true);
-        // The stream client may still report the end of the refused connection and reset its
-        // run state; attaching only afterwards keeps the new run from being wiped out.
-        m_attachQueued = true;
-        const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (generation != m_generation || !m_attachQueued)
-                        return;
-                    m_attachQueued = false;
-                    if (!m_busy || m_streamClient->isActive())
-                        return;
-                    m_streamClient->attach(m_currentRunId, 0, true);
-                    sendQueuedSteers();
-                },
-                Qt::QueuedConnection);
+        handleConflict(body);
         return;
     }
     if (status == 401) {
@@ -675,9 +760,51 @@ void AiChatController::handleHttpStatus(int status, const QJsonObject& body)
         reportRefusal(status, body);
 }
 
+// A run is already going in the conversation: follow it, from its first event.
+void AiChatController::handleConflict(const QJsonObject& body)
+{
+    const QString runId = text(body, "runId");
+    if (runId.isEmpty() || ++m_conflictAttaches > kMaxConflictAttaches) {
+        endConflictedTurn();
+        return;
+    }
+    m_currentRunId = runId;
+    m_replayMark = 0;
+    m_startPending = false;
+    setBusyValue(true);
+    // The stream client may still report the end of the refused connection and reset its
+    // run state; attaching only afterwards keeps the new run from being wiped out.
+    m_attachQueued = true;
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation != m_generation || !m_attachQueued)
+                    return;
+                m_attachQueued = false;
+                if (!m_busy || m_streamClient->isActive())
+                    return;
+                m_markedId = 0;
+                m_streamClient->attach(m_currentRunId, 0, true);
+                sendQueuedSteers();
+            },
+            Qt::QueuedConnection);
+}
+
+void AiChatController::endConflictedTurn()
+{
+    m_conflictAttaches = 0;
+    m_flushTimer.stop();
+    flushTokenBuffer();
+    closeTurn();
+    emit errorOccurred(tr("По этому диалогу уже идёт запрос"));
+}
+
 void AiChatController::handleAuthRefusal(const QJsonObject& body)
 {
-    m_llmApi->clearSession();
+    // Only the token the stream carried: REST answers on their way (a steer, an upload, a
+    // history) belong to the same account and stay.
+    m_llmApi->dropToken(m_streamToken);
     const bool active = m_streamClient->isActive();
     // Only the refused start itself is posted again; a refused resume has nothing to re-post,
     // and posting the message of its run would send it twice.
@@ -721,10 +848,12 @@ void AiChatController::handleStreamFinished(bool terminalSeen, bool aborted)
     clearActiveRun();
 }
 
+// Text received up to the resume position stays, buffered text included (the resumed stream
+// does not send it again); what came after that position is cut, as it comes again.
 void AiChatController::handleReplayStarting()
 {
-    m_tokenBuffer.clear();
     m_flushTimer.stop();
+    flushTokenBuffer();
     m_messages->truncateLastText(int(m_replayMark));
 }
 
@@ -759,7 +888,9 @@ void AiChatController::saveActiveRun()
         return;
     QSettings settings;
     settings.setValue(QLatin1String(kSettingsRunId), m_currentRunId);
-    settings.setValue(QLatin1String(kSettingsRunConversation), m_currentConversationId);
+    settings.setValue(QLatin1String(kSettingsRunConversation), m_runConversationId.isEmpty()
+                                                                       ? m_currentConversationId
+                                                                       : m_runConversationId);
     settings.setValue(QLatin1String(kSettingsRunSeq), qlonglong(m_streamClient->lastEventId()));
 }
 
@@ -826,7 +957,10 @@ void AiChatController::attachFile(const QUrl& fileUrl)
         else
             uploadAttachment(read.bytes, name, read.mimeType);
     });
-    watcher->setFuture(QtConcurrent::run([path, name] { return readAttachment(path, name); }));
+    // On the request pool: the global pool also splits the painting of large areas, which
+    // would wait behind a slow disk.
+    watcher->setFuture(QtConcurrent::run(AsyncHttpReply::pool(),
+                                         [path, name] { return readAttachment(path, name); }));
 }
 
 void AiChatController::uploadAttachment(const QByteArray& bytes, const QString& name,
@@ -978,6 +1112,7 @@ void AiChatController::setBusyValue(bool value)
 {
     if (!value) {
         m_startPending = false;
+        ++m_turnTicket;
         dropQueuedSteers(); // the turn ended before its run could take the text
     }
     if (m_busy == value)

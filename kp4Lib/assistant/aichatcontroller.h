@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -131,7 +132,8 @@ private:
     void loadConversations();
     void loadHistory(const QString& conversationId);
     void restorePendingFromHistory(const QJsonArray& messages);
-    void ensureConversation(Continuation continuation);
+    void ensureConversation(Continuation continuation, quint64 turn);
+    void abandonPendingTurn(quint64 turn);
     void adoptNewConversation(const QJsonObject& answer, bool show);
     void reportConversationRefusal(const QJsonObject& answer);
     void clearShownConversation();
@@ -145,12 +147,18 @@ private:
     void startChatRequest(const QJsonObject& body);
     void postStartBody();
     void flushTokenBuffer();
+    qint64 pendingTextLength() const;
+    void addTurnSources(const QJsonArray& sources);
     void applyTurnSources();
+    void clearTurnSources();
     void handleStreamEvent(const SseEvent& event);
     void applyEvent(const QString& type, const QJsonObject& data);
     void endTurn();
+    void closeTurn();
     void endRunWithInfo(const QString& text);
     void handleHttpStatus(int status, const QJsonObject& body);
+    void handleConflict(const QJsonObject& body);
+    void endConflictedTurn();
     void handleAuthRefusal(const QJsonObject& body);
     void reportRefusal(int status, const QJsonObject& body);
     void handleStreamFinished(bool terminalSeen, bool aborted);
@@ -218,4 +226,20 @@ private:
     // Bumped by every reset: work begun for the previous account (a file being read, a queued
     // re-send) is dropped when it comes back.
     quint64 m_generation = 0;
+    // Bumped whenever a turn ends (busy turning false): a conversation created for a message
+    // whose turn was stopped, switched away or reset meanwhile starts no run.
+    quint64 m_turnTicket = 0;
+    // Bumped by every history request: only the latest one's answer fills the transcript.
+    quint64 m_historyTicket = 0;
+    // The id of the event at which `replayMark` was taken: the stream resumes after the
+    // highest id it has seen, so the mark moves only with a higher one.
+    qint64 m_markedId = 0;
+    // The token the stream's last request carried: a 401 of the stream drops only that one.
+    QString m_streamToken;
+    // The conversation of the run being followed, recorded with it.
+    QString m_runConversationId;
+    // Compact JSON of every source in `turnSources`, so a repeated one is found in one step.
+    QSet<QByteArray> m_turnSourceKeys;
+    // Runs followed because a start or resume met 409 since the stream last delivered.
+    int m_conflictAttaches = 0;
 };

@@ -114,6 +114,11 @@ int ChatMessagesModel::trailingTextLength() const
     return int(m_rows.last().content.size());
 }
 
+bool ChatMessagesModel::trailingTextStreams() const
+{
+    return !m_rows.isEmpty() && m_rows.last().type == kAssistant && m_rows.last().isStreaming;
+}
+
 void ChatMessagesModel::truncateLastText(int length)
 {
     if (m_rows.isEmpty() || m_rows.last().type != kAssistant)

@@ -51,6 +51,8 @@ public:
     void appendUser(const QString& text, const QVariantList& attachments);
     void appendToLastText(const QString& text);
     int trailingTextLength() const;
+    // The last row is an answer still receiving text, which the next text extends.
+    bool trailingTextStreams() const;
     void truncateLastText(int length);
     void appendToolCall(const QString& name);
     void markToolDone(const QString& name);

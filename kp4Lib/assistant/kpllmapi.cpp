@@ -7,10 +7,10 @@
 #include "llmdelays.h"
 #include "networkexception.h"
 
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QPromise>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <memory>
@@ -44,6 +44,34 @@ template<typename T>
 QFuture<T> failed(const QString& message, int status, const QString& code = {})
 {
     return QtFuture::makeExceptionalFuture<T>(LlmApiException(message, status, code));
+}
+
+// A boundary that the file's bytes do not hold.
+QByteArray formBoundary(const QByteArray& data)
+{
+    for (;;) {
+        QByteArray boundary = "kp4-"
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        if (!data.contains(boundary))
+            return boundary;
+    }
+}
+
+// The upload's form-data body with its one part, as plain bytes: a value that the request
+// task owns, so no object made on this thread is used or released on a pool thread.
+QByteArray formBody(const QByteArray& boundary, const QByteArray& data, const QString& fileName,
+                    const QString& contentType)
+{
+    QByteArray body;
+    body.reserve(data.size() + 512);
+    body += "--" + boundary + "\r\n";
+    body += "Content-Type: " + contentType.toUtf8().replace('\r', "").replace('\n', "") + "\r\n";
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\""
+            + KPLlmApi::safeFileName(fileName).toUtf8() + "\"\r\n\r\n";
+    body += data;
+    body += "\r\n--" + boundary + "--\r\n";
+    return body;
 }
 
 QByteArray compact(const QJsonObject& object)
@@ -347,21 +375,12 @@ QFuture<QJsonObject> KPLlmApi::uploadFile(const QByteArray& data, const QString&
                       request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
                       request.setRawHeader("X-KorvelPOS-Domain", m_tenantDomain.toUtf8());
                       sealRequest(request);
-
-                      auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-                      QHttpPart part;
-                      part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-                      part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                                     QStringLiteral("form-data; name=\"file\"; filename=\"%1\"")
-                                             .arg(safeFileName(fileName)));
-                      part.setBody(data);
-                      form->append(part);
-                      return AsyncHttpReply::post(request, form, kUploadTimeoutMs)
-                              .then([form](QFuture<QNetworkReply*> sent) {
-                                  // Released however the upload ended, time-out included.
-                                  form->deleteLater();
-                                  return parseReply(sent.result());
-                              })
+                      const QByteArray boundary = formBoundary(data);
+                      request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                        QByteArray("multipart/form-data; boundary=") + boundary);
+                      const QByteArray body = formBody(boundary, data, fileName, contentType);
+                      return AsyncHttpReply::post(request, body, kUploadTimeoutMs)
+                              .then(&KPLlmApi::parseReply)
                               .then(this,
                                     [this, generation](const QJsonObject& answer) {
                                         if (generation != m_generation)

@@ -43,6 +43,10 @@ public:
     // refused with 401.
     void clearSession();
     bool hasSession() const { return !m_llmToken.isEmpty(); }
+    // Forgets `staleToken` when it is still the session's, so the next request sets up a new
+    // one; answers on their way are not touched. For a refusal met by one request (a stream
+    // or a REST call answered 401): several of them renew once.
+    void dropToken(const QString& staleToken);
 
     QString tenantDomain() const { return m_tenantDomain; }
     QString baseUrl() const { return m_baseUrl; }
@@ -90,7 +94,6 @@ private:
     QNetworkRequest initRequest() const;
     static void failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
                         const KPException& failure);
-    void dropToken(const QString& staleToken);
     QFuture<QJsonObject> postJson(const QString& path, const QJsonObject& body);
 
     QString m_tenantDomain;

@@ -5,18 +5,9 @@
 #include <cmath>
 
 double LlmDelays::s_factor = 1.0;
+double LlmDelays::s_limitFactor = 1.0;
 
-int LlmDelays::scaled(int ms)
+int LlmDelays::scale(int ms, double factor)
 {
-    return qMax(0, int(std::lround(ms * s_factor)));
-}
-
-void LlmDelays::setFactor(double factor)
-{
-    s_factor = factor > 0 ? factor : 1.0;
-}
-
-double LlmDelays::factor()
-{
-    return s_factor;
+    return qMax(0, int(std::lround(ms * factor)));
 }

@@ -47,7 +47,7 @@ bool LlmStreamClient::RetryBudget::offline()
 {
     if (!offlineClock.isValid())
         offlineClock.start();
-    return offlineClock.elapsed() <= LlmDelays::scaled(kOfflineWindowMs);
+    return offlineClock.elapsed() <= LlmDelays::limit(kOfflineWindowMs);
 }
 
 bool LlmStreamClient::RetryBudget::answeredFailure()
@@ -60,7 +60,6 @@ LlmStreamClient::LlmStreamClient(QObject* parent)
     : QObject(parent)
 {
     m_idleTimer.setSingleShot(true);
-    m_idleTimer.setInterval(LlmDelays::scaled(kIdleTimeoutMs));
     m_retryTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &LlmStreamClient::onIdleTimeout);
     connect(&m_retryTimer, &QTimer::timeout, this, &LlmStreamClient::onRetryTimer);
@@ -172,7 +171,7 @@ void LlmStreamClient::open(const QNetworkRequest& request, const QByteArray& bod
         if (reply == m_reply)
             onReplyFinished();
     });
-    m_idleTimer.start();
+    m_idleTimer.start(LlmDelays::limit(kIdleTimeoutMs));
 }
 
 void LlmStreamClient::abortReply()
@@ -197,7 +196,7 @@ void LlmStreamClient::onReadyRead()
         m_errorBody += bytes.left(kMaxErrorBodyBytes - m_errorBody.size());
         return;
     }
-    m_idleTimer.start();
+    m_idleTimer.start(LlmDelays::limit(kIdleTimeoutMs));
     const QList<SseEvent> events = m_parser.feed(bytes);
     m_progress += m_parser.takeKeepalives();
     const quint64 serial = m_runSerial;

@@ -1,71 +1,152 @@
 #include "safemarkdown.h"
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdint>
+#include <md4c.h>
 
 namespace {
 
-// The fence marker of a line that opens or closes a fenced code block ("```" or "~~~", after
-// at most three spaces), empty otherwise.
-QString fenceOf(const QString& line)
-{
-    int at = 0;
-    while (at < line.size() && at < 3 && line.at(at) == QLatin1Char(' '))
-        ++at;
-    const QStringView rest = QStringView(line).mid(at);
-    if (rest.startsWith(QLatin1String("```")))
-        return QStringLiteral("```");
-    if (rest.startsWith(QLatin1String("~~~")))
-        return QStringLiteral("~~~");
-    return {};
-}
+// The dialect QTextDocument::setMarkdown() reads by default, as the text element calls it.
+constexpr unsigned kDialect = unsigned(QTextDocument::MarkdownDialectGitHub);
+// Rewriting raw HTML can change how the text around it parses; a few rounds settle any real
+// answer, and a text that still does not settle is shown with all its punctuation escaped.
+constexpr int kMaxRounds = 4;
 
-int runLength(const QString& line, int at, QChar c)
+struct Range
 {
-    int end = at;
-    while (end < line.size() && line.at(end) == c)
-        ++end;
-    return end - at;
-}
+    qsizetype from = 0;
+    qsizetype to = 0; // exclusive
+};
 
-// The end of the code span opened by `length` backticks at `at`, or -1 when it is not closed
-// on this line.
-int codeSpanEnd(const QString& line, int at, int length)
+// What one parse found that the text element would load or interpret as markup.
+struct Findings
 {
-    for (int i = at + length; i < line.size();) {
-        const int run = runLength(line, i, QLatin1Char('`'));
-        if (run == length)
-            return i + run;
-        i += run ? run : 1;
+    const char* base = nullptr;
+    qsizetype size = 0;
+    QList<Range> html;
+    QList<Range> code;
+    int images = 0;
+    int htmlBlocks = 0;
+    bool failed = false;
+
+    bool clean() const { return !failed && html.isEmpty() && images == 0 && htmlBlocks == 0; }
+
+    // Text pointers that point into the input (others are the parser's own constant strings).
+    bool inside(const char* text, qsizetype length, Range* range) const
+    {
+        const auto at = std::uintptr_t(text);
+        const auto start = std::uintptr_t(base);
+        if (at < start || at + std::uintptr_t(length) > start + std::uintptr_t(size))
+            return false;
+        range->from = qsizetype(at - start);
+        range->to = range->from + length;
+        return true;
     }
-    return -1;
+};
+
+int onEnterBlock(MD_BLOCKTYPE type, void*, void* user)
+{
+    if (type == MD_BLOCK_HTML)
+        ++static_cast<Findings*>(user)->htmlBlocks;
+    return 0;
 }
 
-QString safeLine(const QString& line)
+int onEnterSpan(MD_SPANTYPE type, void*, void* user)
 {
-    QString out;
-    out.reserve(line.size() + 8);
-    for (int i = 0; i < line.size();) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
-            out += line.mid(i, 2); // an escape the author wrote stays as written
-            i += 2;
-        } else if (c == QLatin1Char('`')) {
-            const int length = runLength(line, i, c);
-            const int end = codeSpanEnd(line, i, length);
-            const int next = end < 0 ? i + length : end;
-            out += line.mid(i, next - i);
-            i = next;
-        } else if (c == QLatin1Char('<')) {
-            out += QLatin1String("\\<");
-            ++i;
-        } else if (c == QLatin1Char('!') && i + 1 < line.size()
-                   && line.at(i + 1) == QLatin1Char('[')) {
-            out += QLatin1String("\\!");
-            ++i;
-        } else {
-            out += c;
-            ++i;
-        }
+    if (type == MD_SPAN_IMG)
+        ++static_cast<Findings*>(user)->images;
+    return 0;
+}
+
+int onLeaveBlock(MD_BLOCKTYPE, void*, void*)
+{
+    return 0;
+}
+
+int onLeaveSpan(MD_SPANTYPE, void*, void*)
+{
+    return 0;
+}
+
+int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user)
+{
+    auto* findings = static_cast<Findings*>(user);
+    Range range;
+    if (!findings->inside(text, qsizetype(size), &range))
+        return 0;
+    if (type == MD_TEXT_HTML)
+        findings->html.append(range);
+    else if (type == MD_TEXT_CODE)
+        findings->code.append(range);
+    return 0;
+}
+
+Findings scan(const QByteArray& utf8)
+{
+    Findings findings;
+    findings.base = utf8.constData();
+    findings.size = utf8.size();
+    const MD_PARSER parser{0,           kDialect, onEnterBlock, onLeaveBlock, onEnterSpan,
+                           onLeaveSpan, onText,   nullptr,      nullptr};
+    findings.failed = md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &findings) != 0;
+    return findings;
+}
+
+bool isAsciiPunctuation(char c)
+{
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`')
+           || (c >= '{' && c <= '~');
+}
+
+// One flag per byte: set where one of the ranges covers it.
+QList<bool> maskOf(const QList<Range>& ranges, qsizetype size)
+{
+    QList<bool> mask(size, false);
+    for (const Range& range : ranges)
+        std::fill(mask.begin() + range.from, mask.begin() + range.to, true);
+    return mask;
+}
+
+// An odd run of backslashes before `at` escapes the character there.
+bool escaped(const QByteArray& utf8, qsizetype at)
+{
+    qsizetype backslashes = 0;
+    while (at - backslashes > 0 && utf8.at(at - backslashes - 1) == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// Raw HTML: every ASCII punctuation character backslash-escaped, which no Markdown construct
+// survives. Images: the "!" escaped, which leaves a link.
+QByteArray neutralize(const QByteArray& utf8, const Findings& findings)
+{
+    const QList<bool> html = maskOf(findings.html, utf8.size());
+    const QList<bool> code = maskOf(findings.code, utf8.size());
+    QByteArray out;
+    out.reserve(utf8.size() + utf8.size() / 8 + 16);
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.at(i);
+        const bool image = c == '!' && i + 1 < utf8.size() && utf8.at(i + 1) == '[' && !code.at(i)
+                           && !escaped(utf8, i);
+        if ((html.at(i) && isAsciiPunctuation(c)) || image)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray escapeAllPunctuation(const QByteArray& utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size() * 2);
+    for (const char c : utf8) {
+        if (isAsciiPunctuation(c))
+            out += '\\';
+        out += c;
     }
     return out;
 }
@@ -74,20 +155,15 @@ QString safeLine(const QString& line)
 
 QString safeMarkdown(const QString& markdown)
 {
-    QStringList lines = markdown.split(QLatin1Char('\n'));
-    QString openFence;
-    for (QString& line : lines) {
-        const QString fence = fenceOf(line);
-        if (!openFence.isEmpty()) {
-            if (fence == openFence)
-                openFence.clear();
-            continue;
-        }
-        if (!fence.isEmpty()) {
-            openFence = fence;
-            continue;
-        }
-        line = safeLine(line);
+    QByteArray utf8 = markdown.toUtf8();
+    Findings findings = scan(utf8);
+    if (findings.clean())
+        return markdown;
+    for (int round = 0; round < kMaxRounds && !findings.clean(); ++round) {
+        utf8 = neutralize(utf8, findings);
+        findings = scan(utf8);
     }
-    return lines.join(QLatin1Char('\n'));
+    if (!findings.clean())
+        utf8 = escapeAllPunctuation(markdown.toUtf8());
+    return QString::fromUtf8(utf8);
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// The agent's Markdown made safe for the text element: raw HTML is escaped so it shows as text,
-// and images become plain links, so nothing is fetched from a remote host while a row is drawn.
-// Code spans and fenced code blocks stay as they are.
+// The agent's Markdown made safe for the text element. The text is parsed with the very parser
+// the text element uses (md4c, with the same GitHub dialect), and whatever that parser reads
+// as raw HTML (inline or a block) is escaped so it shows as text, and whatever it reads as an
+// image becomes a plain link. The result is parsed again until the parser finds neither, so
+// what is shown can never fetch an image, a style sheet or any other resource. Code spans and
+// code blocks stay as they are; text without HTML and images is returned unchanged.
 QString safeMarkdown(const QString& markdown);

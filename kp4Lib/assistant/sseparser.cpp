@@ -2,6 +2,16 @@
 
 #include <limits>
 
+namespace {
+
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+} // namespace
+
+SseParser::SseParser(const Limits& limits)
+    : limits(limits)
+{}
+
 QList<SseEvent> SseParser::feed(const QByteArray& bytes)
 {
     QList<SseEvent> events;
@@ -14,18 +24,23 @@ QList<SseEvent> SseParser::feed(const QByteArray& bytes)
         from = lf + 1;
     }
     buffer.append(bytes.constData() + from, bytes.size() - from);
+    if (streamStart && !skipByteOrderMark())
+        return events; // too few bytes yet to tell
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lf = buffer.indexOf('\n', qMax(pos, scanned));
         if (lf < 0)
             break;
+        const qsizetype length = lf - pos;
         qsizetype end = lf;
         if (end > pos && buffer.at(end - 1) == '\r')
             --end;
         const QByteArray line = buffer.mid(pos, end - pos);
         pos = lf + 1;
-        if (line.isEmpty()) {
-            if (dispatchReady() && !eventOversized)
+        if (length > limits.lineBytes) {
+            eventDropped = true;
+        } else if (line.isEmpty()) {
+            if (dispatchReady() && !eventDropped)
                 events.append(takeEvent());
             clearEvent();
         } else {
@@ -35,12 +50,25 @@ QList<SseEvent> SseParser::feed(const QByteArray& bytes)
     // Compacting once per chunk keeps a chunk of many short lines linear.
     buffer.remove(0, pos);
     scanned = buffer.size();
-    if (buffer.size() > kMaxLineBytes) {
+    if (buffer.size() > limits.lineBytes) {
+        // The same line would be dropped once its LF came; its bytes need not wait for it.
         buffer.clear();
         scanned = 0;
         skippingLine = true;
+        eventDropped = true;
     }
     return events;
+}
+
+// True once the start of the stream is known, with one leading byte-order mark removed.
+bool SseParser::skipByteOrderMark()
+{
+    if (buffer.size() < kByteOrderMark.size() && kByteOrderMark.startsWith(buffer))
+        return false;
+    if (buffer.startsWith(kByteOrderMark))
+        buffer.remove(0, kByteOrderMark.size());
+    streamStart = false;
+    return true;
 }
 
 int SseParser::takeKeepalives()
@@ -55,6 +83,7 @@ void SseParser::reset()
     buffer.clear();
     scanned = 0;
     skippingLine = false;
+    streamStart = true;
     clearEvent();
     keepalives = 0;
 }
@@ -74,13 +103,16 @@ void SseParser::applyLine(const QByteArray& line)
         value.remove(0, 1);
 
     if (name == "event") {
-        eventType = QString::fromUtf8(value);
+        if (value.size() > limits.nameBytes)
+            eventDropped = true;
+        else
+            eventType = QString::fromUtf8(value);
     } else if (name == "data") {
         eventBytes += value.size() + 1;
-        if (eventBytes > kMaxEventBytes) {
-            eventOversized = true;
+        if (eventBytes > limits.eventBytes) {
+            eventDropped = true;
             dataLines.clear();
-        } else {
+        } else if (!eventDropped) {
             dataLines.append(value);
         }
     } else if (name == "id") {
@@ -111,5 +143,5 @@ void SseParser::clearEvent()
     eventId = -1;
     dataLines.clear();
     eventBytes = 0;
-    eventOversized = false;
+    eventDropped = false;
 }

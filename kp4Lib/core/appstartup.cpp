@@ -2,6 +2,7 @@
 
 #include "appcore.h"
 #include "kp4config.h"
+#include "remoteloadguard.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -28,6 +29,7 @@ int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    RemoteLoadGuard::install(engine);
     if (!AppCore::instance)
         AppCore::instance = new AppCore(nullptr);
     QObject::connect(

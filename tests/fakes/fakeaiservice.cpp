@@ -168,6 +168,18 @@ void FakeAiService::setDelay(const QString& path, int ms)
     m_delays.insert(path, ms);
 }
 
+void FakeAiService::hold(const QString& path)
+{
+    m_held.insert(path, {});
+}
+
+void FakeAiService::release(const QString& path)
+{
+    const QList<std::function<void()>> held = m_held.take(path);
+    for (const auto& send : held)
+        send();
+}
+
 void FakeAiService::setRunScript(const QList<FakeAiEvent>& events)
 {
     m_script = events;
@@ -277,6 +289,11 @@ void FakeAiService::answer(const QString& path, const FakeResponderPtr& responde
     const int delay = m_delays.value(path);
     const QByteArray bytes =
             status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const auto held = m_held.find(path);
+    if (held != m_held.end()) {
+        held->append([responder, status, bytes] { responder->respond(status, bytes); });
+        return;
+    }
     if (delay <= 0) {
         responder->respond(status, bytes);
         return;

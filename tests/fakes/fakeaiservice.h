@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QQueue>
 
+#include <functional>
+
 // One event of a scripted run; its id is its position in the run, from 1.
 struct FakeAiEvent
 {
@@ -59,6 +61,10 @@ public:
     void refuseNext(const QString& path, int status, const QJsonObject& body = {}, int times = 1);
     // Answers of this path wait so long before they go out.
     void setDelay(const QString& path, int ms);
+    // Answers of this path wait until `release`, which sends those held so far and stops
+    // holding: a test orders answers by its own steps, not by the clock.
+    void hold(const QString& path);
+    void release(const QString& path);
 
     // Runs: what each new run streams after its "start" event, and the plans of the next
     // stream connections (start or resume), used up one per connection.
@@ -107,6 +113,7 @@ private:
     int m_initCount = 0;
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
     QHash<QString, int> m_delays;
+    QHash<QString, QList<std::function<void()>>> m_held;
     QList<FakeAiEvent> m_script;
     QQueue<FakeStreamPlan> m_plans;
     FakeStreamPlan m_defaultPlan;

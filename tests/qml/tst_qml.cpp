@@ -3,6 +3,7 @@
 #include "appstartup.h"
 #include "qmlopenedlinks.h"
 #include "qmlownerapi.h"
+#include "remoteloadguard.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        RemoteLoadGuard::install(*engine);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "plainhttp.h"
+#include "remoteloadguard.h"
 #include "shooter.h"
 #include "testenvironment.h"
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
             [&warned](const QList<QQmlError>& errors) { warned = warned || !errors.isEmpty(); });
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    RemoteLoadGuard::install(engine);
     engine.load(AppStartup::mainUrl());
     auto* window = engine.rootObjects().isEmpty()
                            ? nullptr

@@ -21,6 +21,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr double kDelayFactor = 0.01;
@@ -122,6 +126,15 @@ private slots:
     void restartReattachesFromTheRecord();
     void resumeIfNeededOnlyForTheShownConversation();
     void switchingAwayKeepsTheRunForLater();
+    void replayContinuesWhereTheTextEnds_data();
+    void replayContinuesWhereTheTextEnds();
+    void streamRefusalKeepsOtherAnswers();
+    void doubleSendMakesOneConversation();
+    void stopBeforeTheConversationExistsSendsNothing();
+    void repeatedLoadsReplaceTheHistory();
+    void historyDoesNotForgetAPendingStart();
+    void resetDuringAnUploadClearsTheFlag();
+    void repeatedConflictsEndTheTurn();
 
     // plans, questions, attachments, reports, feedback, files
     void planConfirmed();
@@ -159,6 +172,7 @@ private:
     QList<RecordedRequest> requests(const QByteArray& method, const QString& path) const;
     QString startAnswerRunId() const;
     void writeRunRecord(const QString& runId, const QString& conversationId, qint64 seq);
+    static QList<FakeAiEvent> replayScript();
 
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<FakeAiService> m_ai;
@@ -599,14 +613,15 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     QVERIFY(!conversationId.isEmpty());
     const QString runId = m_ai->lastRunId();
     QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
-                          "assistant|Сегодня выручка составила **48 250 ₽**, "
-                          "это "
-                          "на "
-                          "12% "
-                          "больше, "
-                          "чем неделю назад.|run="
-                                  + runId + "|sources=1"}));
+             (QStringList{
+                     "user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
+                     "assistant|Сегодня выручка составила **48 250 ₽**, "
+                     "это "
+                     "на "
+                     "12% "
+                     "больше, "
+                     "чем неделю назад.|run="
+                             + runId + "|sources=1"}));
     const QList<RecordedRequest> starts = requests("POST", kStart);
     QCOMPARE(starts.size(), 1);
     QCOMPARE(bodyOf(starts.first()), (QJsonObject{{"conversationId", conversationId},
@@ -1007,6 +1022,180 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     QVERIFY(!hasRunRecord());
 }
 
+void TestAiChatController::replayContinuesWhereTheTextEnds_data()
+{
+    QTest::addColumn<int>("breakAfter"); // events of the script written before the break
+    QTest::addColumn<int>("chunkBytes");
+    const int events = int(replayScript().size()) - 1; // the break never falls after "done"
+    for (int k = 0; k <= events; ++k) {
+        QTest::addRow("after event %d, one piece", k) << k << -1;
+        QTest::addRow("after event %d, event by event", k) << k << 0;
+    }
+}
+
+// Wherever the stream breaks, the resumed stream continues exactly where the shown text ends:
+// tokens still buffered at the break are neither lost nor shown twice.
+void TestAiChatController::replayContinuesWhereTheTextEnds()
+{
+    QFETCH(int, breakAfter);
+    QFETCH(int, chunkBytes);
+    m_ai->setRunScript(replayScript());
+    m_ai->queueStreamPlan({chunkBytes, 0, 0, 1 + breakAfter, FakeStreamPlan::Ending::Drop, {}});
+    activate();
+    runOnce(QStringLiteral("Считай"));
+    QCOMPARE(requests("GET", kResume).size(), 1);
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Считай", "assistant|Раз, два, три, четыре, пять, шесть.|run="
+                                                 + m_ai->lastRunId()}));
+    QCOMPARE(m_errors->size(), 0);
+}
+
+QList<FakeAiEvent> TestAiChatController::replayScript()
+{
+    return {aiEvent("token", R"({"text": "Раз, "})"),    aiEvent("token", R"({"text": "два, "})"),
+            aiEvent("token", R"({"text": "три, "})"),    aiEvent("status", R"({"text": "Считаю"})"),
+            aiEvent("token", R"({"text": "четыре, "})"), aiEvent("token", R"({"text": "пять, "})"),
+            aiEvent("token", R"({"text": "шесть."})"),   aiEvent("done")};
+}
+
+// A 401 of the stream renews the token without dropping the other answers on their way.
+void TestAiChatController::streamRefusalKeepsOtherAnswers()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя", "readAt": null})"));
+    activate();
+    m_ai->hold(QStringLiteral("/api/reports/r1"));
+    m_ai->refuseNext(kStart, 401);
+    m_chat->openReport(QStringLiteral("r1"));
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/reports/r1")).size(), 1);
+    runOnce();
+    m_ai->release(QStringLiteral("/api/reports/r1"));
+    QTRY_VERIFY(!m_chat->reportsLoading());
+    QCOMPARE(m_chat->openedReport().value(QStringLiteral("id")).toString(), QStringLiteral("r1"));
+    QCOMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(m_ai->initCount(), 2);
+    QCOMPARE(m_errors->size(), 0);
+}
+
+// A second message before the first one's conversation exists waits for that conversation
+// and steers the run it starts.
+void TestAiChatController::doubleSendMakesOneConversation()
+{
+    m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    m_ai->hold(QStringLiteral("/api/conversations"));
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QVERIFY(m_chat->busy());
+    m_chat->sendMessage(QStringLiteral("и прибыль"));
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    m_ai->release(QStringLiteral("/api/conversations"));
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
+             (QJsonObject{{"runId", m_ai->lastRunId()}, {"message", "и прибыль"}}));
+    QCOMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    QCOMPARE(requests("POST", kStart).size(), 1);
+    QCOMPARE(bodyOf(requests("POST", kStart).first()).value("conversationId").toString(),
+             m_chat->currentConversationId());
+    QCOMPARE(QSettings().value(kSettingsRunConversation).toString(),
+             m_chat->currentConversationId());
+    QCOMPARE(m_errors->size(), 0);
+    m_chat->stopRun();
+}
+
+// Stopping while the conversation is being made: it is listed, nothing is sent.
+void TestAiChatController::stopBeforeTheConversationExistsSendsNothing()
+{
+    activate();
+    m_ai->hold(QStringLiteral("/api/conversations"));
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    m_chat->stopRun();
+    QVERIFY(!m_chat->busy());
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    m_ai->release(QStringLiteral("/api/conversations"));
+    QTRY_COMPARE(m_chat->conversations()->rowCount(), 1);
+    settle();
+    QVERIFY(requests("POST", kStart).isEmpty());
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+}
+
+void TestAiChatController::repeatedLoadsReplaceTheHistory()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"},
+                                        {"role": "assistant", "content": "Здравствуйте"}])"));
+    const QString history = QStringLiteral("/api/conversations/c1/messages");
+    m_ai->hold(history);
+    m_chat->activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    m_chat->switchConversation(QStringLiteral("c1")); // still empty: asked again
+    QTRY_COMPARE(m_server->requestsTo(history).size(), 2);
+    m_ai->release(history);
+    settle();
+    QCOMPARE(describeTranscript(*m_chat->messages()),
+             (QStringList{"user|Привет", "assistant|Здравствуйте"}));
+}
+
+// The history of a conversation with a recorded run arrives while a message sent meanwhile is
+// still waiting for its session: the message keeps its turn and is posted.
+void TestAiChatController::historyDoesNotForgetAPendingStart()
+{
+    const QString history = QStringLiteral("/api/conversations/c1/messages");
+    const QString init = QStringLiteral("/api/auth/init");
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Вчера"}])"));
+    writeRunRecord(QStringLiteral("run-old"), QStringLiteral("c1"), 3);
+    m_ai->hold(history);
+    m_chat->activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    // The start meets 401, and its new session is held until the history has come.
+    m_ai->hold(init);
+    m_ai->refuseNext(kStart, 401);
+    QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
+    m_chat->sendMessage(QStringLiteral("Сегодня"));
+    QTRY_COMPARE(m_server->requestsTo(init).size(), 2);
+    m_ai->release(history);
+    QTRY_VERIFY(describeTranscript(*m_chat->messages()).contains("user|Вчера"));
+    m_ai->release(init);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), 10000);
+    QCOMPARE(requests("POST", kStart).size(), 2);
+    QVERIFY(requests("GET", kResume).isEmpty());
+    QCOMPARE(describeTranscript(*m_chat->messages()).mid(0, 2),
+             (QStringList{"user|Вчера", "user|Сегодня"}));
+}
+
+void TestAiChatController::resetDuringAnUploadClearsTheFlag()
+{
+    activate();
+    m_ai->hold(QStringLiteral("/api/files"));
+    QFile file(m_files.filePath(QStringLiteral("slow.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
+    QTRY_VERIFY(m_chat->uploadingAttachment());
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/files")).size(), 1);
+    m_chat->resetState();
+    QVERIFY(!m_chat->uploadingAttachment());
+    m_ai->release(QStringLiteral("/api/files"));
+    settle();
+    QVERIFY(!m_chat->uploadingAttachment());
+    QVERIFY(m_chat->pendingAttachments().isEmpty());
+}
+
+// A service that answers every attach with 409 and a run to follow is not followed for ever.
+void TestAiChatController::repeatedConflictsEndTheTurn()
+{
+    const QJsonObject conflict{{"runId", "run-elsewhere"}};
+    m_ai->refuseNext(kStart, 409, conflict);
+    m_ai->refuseNext(kResume, 409, conflict, 10);
+    activate();
+    runOnce();
+    QCOMPARE(requests("GET", kResume).size(), 2);
+    QCOMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(),
+             QStringLiteral("По этому диалогу уже идёт запрос"));
+    QVERIFY(!m_chat->busy());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Plans, questions, attachments, reports, feedback, files
 
@@ -1172,6 +1361,13 @@ void TestAiChatController::onlyLocalFilesAreAttached_data()
     QTest::newRow("web address") << QUrl(QStringLiteral("https://files.example.net/a.txt"));
     QTest::newRow("relative path") << QUrl(QStringLiteral("a.txt"));
     QTest::newRow("a device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"));
+#ifdef Q_OS_UNIX
+    // Opening a pipe that no one writes to must not hold the reading thread.
+    const QString fifo = m_files.filePath(QStringLiteral("pipe"));
+    QFile::remove(fifo);
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("a pipe") << QUrl::fromLocalFile(fifo);
+#endif
 }
 
 void TestAiChatController::onlyLocalFilesAreAttached()

@@ -124,7 +124,8 @@ void TestChatMessagesModel::answersAreShownWithoutRawHtml()
     m_model->appendUser(QStringLiteral("<b>я</b>"), {});
     m_model->appendToLastText(QStringLiteral("<b>x</b>"));
     QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), QStringLiteral("<b>я</b>"));
-    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(), QStringLiteral("\\<b>x\\</b>"));
+    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(),
+             QStringLiteral("\\<b\\>x\\<\\/b\\>"));
     QCOMPARE(m_model->trailingTextLength(), 8);
 }
 

@@ -199,6 +199,7 @@ void TestLlmStreamClient::init()
 void TestLlmStreamClient::cleanup()
 {
     LlmDelays::setFactor(kDelayFactor);
+    LlmDelays::setLimitFactor(1.0);
     delete m_journal;
     delete m_client;
     delete m_ai;
@@ -483,6 +484,7 @@ void TestLlmStreamClient::unansweredResumesStopAfterOfflineWindow()
     // A window of 6 s, so that a busy machine still makes the first five tries in it.
     constexpr double factor = 0.05;
     LlmDelays::setFactor(factor);
+    LlmDelays::setLimitFactor(factor);
     m_ai->queueStreamPlan(breakAfter(3));
     m_ai->refuseNext(kResume, 0, {}, 100000);
     const AnnouncedWaits waits;
@@ -518,6 +520,7 @@ void TestLlmStreamClient::commentsRenewTheBudget()
 
 void TestLlmStreamClient::silentStreamTimesOutAndResumes()
 {
+    LlmDelays::setLimitFactor(kDelayFactor); // the time-out under test
     m_ai->queueStreamPlan(breakAfter(3, FakeStreamPlan::Ending::Silent));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onIdleTimeout.*SSE idle timeout"));
     QElapsedTimer waited;

@@ -62,6 +62,8 @@ private slots:
     void eventSplitAtEveryByte();
     void overlongLineIsDropped();
     void oversizedEventIsDropped();
+    void capsHoldForAnyChunking_data();
+    void capsHoldForAnyChunking();
 };
 
 void TestSseParser::chunksToEvents_data()
@@ -193,22 +195,75 @@ void TestSseParser::overlongLineIsDropped()
     SseParser parser;
     QVERIFY(parser.feed("event: kept\ndata: ").isEmpty());
     const QByteArray megabyte(1024 * 1024, 'x');
-    for (qsizetype sent = 0; sent <= SseParser::kMaxLineBytes; sent += megabyte.size())
+    for (qsizetype sent = 0; sent <= SseParser::Limits().lineBytes; sent += megabyte.size())
         QVERIFY(parser.feed(megabyte).isEmpty());
-    // The rest of that line goes with it; the event it belonged to carries on.
-    QCOMPARE(describe(parser.feed("still the long line\ndata: ok\n\n")),
-             describe({ev("kept", -1, "ok")}));
+    // The rest of that line goes with it, and so does the event it belonged to.
+    QVERIFY(parser.feed("still the long line\ndata: ok\n\n").isEmpty());
+    QCOMPARE(describe(parser.feed("data: next\n\n")), describe({ev("message", -1, "next")}));
 }
 
 void TestSseParser::oversizedEventIsDropped()
 {
     SseParser parser;
-    const QByteArray line = "data: " + QByteArray(SseParser::kMaxLineBytes - 16, 'y') + '\n';
+    const QByteArray line = "data: " + QByteArray(SseParser::Limits().lineBytes - 16, 'y') + '\n';
     QVERIFY(parser.feed("id: 4\n").isEmpty());
     for (int i = 0; i < 3; ++i)
         QVERIFY(parser.feed(line).isEmpty());
     QVERIFY(parser.feed("\n").isEmpty());
     QCOMPARE(describe(parser.feed("data: next\n\n")), describe({ev("message", -1, "next")}));
+}
+
+void TestSseParser::capsHoldForAnyChunking_data()
+{
+    QTest::addColumn<bool>("smallCaps"); // lines 32, names 8, event data 64 bytes
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QByteArray>("expected");
+
+    const SseParser::Limits caps;
+    const QByteArray done = "event: done\ndata: {}\n\n";
+    QTest::newRow("9 MiB line drops its event")
+            << false << "event: plan\ndata: " + QByteArray(9 * 1024 * 1024, 'p') + "\n\n" + done
+            << QByteArray("[done|-1|%7B%7D]");
+    QTest::newRow("line at the cap is kept")
+            << false << "data: " + QByteArray(caps.lineBytes - 6, 'k') + "\n\n"
+            << "[message|-1|" + QByteArray(caps.lineBytes - 6, 'k') + ']';
+    QTest::newRow("line one over the cap, CR included")
+            << true << "data: " + QByteArray(26, 'a') + "\r\nid: 3\n\n" + done
+            << QByteArray("[done|-1|%7B%7D]");
+    QTest::newRow("200 MB name scaled down")
+            << true << "event: " + QByteArray(9, 'n') + "\ndata: 1\n\ndata: 2\n\n"
+            << QByteArray("[message|-1|2]");
+    QTest::newRow("name at the cap")
+            << true << QByteArray("event: 12345678\n\n") << QByteArray("[12345678|-1|]");
+    QTest::newRow("data over the event cap")
+            << true
+            << "data: " + QByteArray(25, 'd') + "\ndata: " + QByteArray(25, 'd')
+                       + "\ndata: " + QByteArray(25, 'd') + "\n\n" + done
+            << QByteArray("[done|-1|%7B%7D]");
+    QTest::newRow("byte-order mark skipped")
+            << true << "\xEF\xBB\xBF" + done << QByteArray("[done|-1|%7B%7D]");
+    QTest::newRow("only one mark skipped") << true << "\xEF\xBB\xBF\xEF\xBB\xBF" + done + done
+                                           << QByteArray("[message|-1|%7B%7D][done|-1|%7B%7D]");
+}
+
+// Whole, in large pieces, and byte by byte where the stream is short enough: the same events.
+void TestSseParser::capsHoldForAnyChunking()
+{
+    QFETCH(bool, smallCaps);
+    QFETCH(QByteArray, stream);
+    QFETCH(QByteArray, expected);
+    const SseParser::Limits limits = smallCaps ? SseParser::Limits{32, 8, 64} : SseParser::Limits{};
+    for (const qsizetype size :
+         {stream.size(), qsizetype(1048579), qsizetype(65536), qsizetype(7), qsizetype(1)}) {
+        if (stream.size() / size > 100000)
+            continue;
+        SseParser parser(limits);
+        Chunks chunks;
+        for (qsizetype at = 0; at < stream.size(); at += size)
+            chunks.append(stream.mid(at, size));
+        QVERIFY2(describe(feedAll(parser, chunks).events) == expected,
+                 qPrintable(QStringLiteral("chunks of %1 bytes").arg(size)));
+    }
 }
 
 int main(int argc, char** argv)
