@@ -196,6 +196,24 @@ void FakeHttpServer::setFault(const QByteArray& method, const QString& path, con
 void FakeHttpServer::clearFaults()
 {
     m_faults.clear();
+    const QList<QString> keys = m_held.keys();
+    for (const QString& key : keys) {
+        for (const auto& act : m_held.take(key))
+            act();
+    }
+}
+
+int FakeHttpServer::release(const QByteArray& method, const QString& path)
+{
+    const QList<std::function<void()>> acts = m_held.take(routeKey(method, path));
+    for (const auto& act : acts)
+        act();
+    return int(acts.size());
+}
+
+int FakeHttpServer::heldCount(const QByteArray& method, const QString& path) const
+{
+    return int(m_held.value(routeKey(method, path)).size());
 }
 
 QList<RecordedRequest> FakeHttpServer::requestsTo(const QString& path) const
@@ -316,7 +334,9 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
             return;
         }
     };
-    if (fault.delayMs > 0)
+    if (fault.held)
+        m_held[exact].append(act);
+    else if (fault.delayMs > 0)
         QTimer::singleShot(fault.delayMs, this, act);
     else
         act();

@@ -61,6 +61,8 @@ struct FakeFault
     int delayMs = 0;
     int status = 200;
     QByteArray body;
+    // Kept back until the test releases it, so a test decides when an answer arrives.
+    bool held = false;
 
     // The route's own answer, late.
     static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}}; }
@@ -69,6 +71,11 @@ struct FakeFault
     static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)
     {
         return {Status, delayMs, status, body};
+    }
+    static FakeFault heldBack(FakeFault fault)
+    {
+        fault.held = true;
+        return fault;
     }
 };
 
@@ -97,7 +104,12 @@ public:
     void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
+    // Drops every fault; answers still held back are sent first.
     void clearFaults();
+    // Sends the answers held back for the route, in the order the requests came; returns how
+    // many were sent.
+    int release(const QByteArray& method, const QString& path);
+    int heldCount(const QByteArray& method, const QString& path) const;
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -121,6 +133,7 @@ private:
     QHash<QString, Handler> m_routes;
     QList<std::tuple<QByteArray, QString, Handler>> m_prefixRoutes;
     QHash<QString, FakeFault> m_faults;
+    QHash<QString, QList<std::function<void()>>> m_held;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
 };
