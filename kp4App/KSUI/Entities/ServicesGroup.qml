@@ -43,9 +43,9 @@ Column {
                 required property var modelData
 
                 width: _group.width
-                iconColor: modelData.iconColor
-                iconSource: modelData.iconSource
-                text: modelData.text
+                iconColor: modelData.iconColor ?? Theme.colorIconPrimary
+                iconSource: modelData.iconSource ?? ""
+                text: modelData.text ?? ""
                 notificationsCount: modelData.notificationsCount ? modelData.notificationsCount : 0
                 visible: modelData.visible === undefined || modelData.visible === null ? true : modelData.visible
                 onClicked: _group.clicked(modelData.index)

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import kp4Lib
@@ -69,8 +68,7 @@ Page {
             required property int index
 
             statusName: modelData.name
-            height: _orderersStatusesView.height
-            onClicked: _orderersStatusesView.currentIndex = index
+            onClicked: ListView.view.currentIndex = index
         }
     }
 
@@ -89,12 +87,14 @@ Page {
         interactive: contentHeight > height
         model: AppCore.env.transactionModel
         section.property: "processedAtRole"
+        // Section headers are made in a context of their own, where Qt 6.4 cannot create bound
+        // components; the outer ids resolve through the document's context.
         section.delegate: Item {
             id: _sectionHeader
 
             required property string section
 
-            width: _listView.width
+            width: _listView.width // qmllint disable unqualified
             height: DpiSettings.scaling(40)
 
             Label {
@@ -102,7 +102,7 @@ Page {
                 width: parent.width
                 height: DpiSettings.scaling(20)
                 verticalAlignment: Text.AlignVCenter
-                text: _page.sectionTitle(_sectionHeader.section)
+                text: _page.sectionTitle(_sectionHeader.section) // qmllint disable unqualified
                 textFormat: Text.PlainText
                 color: Theme.colorTextPrimary
                 font.pixelSize: DpiSettings.scaling(14)
@@ -117,7 +117,7 @@ Page {
             required property string commentRole
             required property var createdAtRole
 
-            width: _listView.width
+            width: ListView.view.width
             type: typeRole
             name: nameRole
             value: amountRole

@@ -96,8 +96,8 @@ TestCase {
         const plain = createTemporaryObject(_card, _case, { type: "expense", value: 100 })
         compare(plain.height, 64)
         verify(!byName(plain, "transactionComment").visible)
-        const long = "Закупка молока и сливок для кофейни на всю неделю, с доставкой до задней двери и проверкой сроков годности каждой упаковки у поставщика"
-        const commented = createTemporaryObject(_card, _case, { type: "expense", value: 100, comment: long })
+        const longText = "Закупка молока и сливок для кофейни на всю неделю, с доставкой до задней двери и проверкой сроков годности каждой упаковки у поставщика"
+        const commented = createTemporaryObject(_card, _case, { type: "expense", value: 100, comment: longText })
         const label = byName(commented, "transactionComment")
         verify(label.visible)
         compare(label.lineCount, 2)
@@ -137,11 +137,15 @@ TestCase {
 
     function test_chipsMoveOnlyTheHighlight() {
         const page = createTemporaryObject(_page, _case)
-        const chips = findAll(page, item => item.hasOwnProperty("statusName"))
+        waitForRendering(page)
+        const chips = findAll(page, item => item.hasOwnProperty("statusName")).sort((a, b) => a.x - b.x)
         compare(chips.map(chip => chip.statusName), ["Все", "Транзакции", "Смены", "Бронирования"])
-        verify(chips[0].isCurrentItem)
-        mouseClick(chips[3])
-        verify(chips[3].isCurrentItem)
+        tryVerify(() => chips[0].isCurrentItem)
+        const rows = AppCore.env.transactionModel.rowCount()
+        // The last chip runs past the edge until the row is dragged: tap its visible start.
+        mouseClick(chips[3], 10, chips[3].height / 2)
+        tryVerify(() => chips[3].isCurrentItem)
         verify(!chips[0].isCurrentItem)
+        compare(byName(page, "transactionsView").count, rows)
     }
 }

@@ -56,8 +56,8 @@ TestCase {
     }
 
     function changeErrorDialog(page) {
-        for (let i = 0; i < page.data.length; ++i) {
-            const item = page.data[i]
+        for (let i = 0; i < page.contentData.length; ++i) {
+            const item = page.contentData[i]
             if (item.hasOwnProperty("body") && item.text === "Не удалось изменить настройку")
                 return item
         }
@@ -237,6 +237,7 @@ TestCase {
 
     function test_hiddenRowsLeaveNoGap() {
         const page = createTemporaryObject(_page, _case)
+        waitForRendering(page)
         const theme = row(page, "Включить светлую тему")
         compare(theme.mapToItem(page, 0, 0).y, 68)
         verify(!row(page, "Сравнение Like-for-Like").visible)
@@ -255,6 +256,7 @@ TestCase {
         verify(!group.visible)
         AppCore.env.showNotifications = true
         verify(group.visible)
+        waitForRendering(page)
         const last = row(page, texts[2])
         verify(group.mapToItem(page, 0, 0).y >= last.mapToItem(page, 0, 0).y + last.height)
         compare(row(page, "Транзакции").checked, AppCore.env.showTransactions)
