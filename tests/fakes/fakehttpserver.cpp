@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -199,6 +200,31 @@ void FakeHttpServer::clearFaults()
 {
     m_faults.clear();
     m_passedHolds.clear();
+    releaseHeld();
+}
+
+int FakeHttpServer::release(const QByteArray& method, const QString& path)
+{
+    const QString key = routeKey(method, path);
+    QList<std::function<void()>> acts;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (it->first == key) {
+            acts.append(it->second);
+            it = m_held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& act : acts)
+        act();
+    return int(acts.size());
+}
+
+int FakeHttpServer::heldCount(const QByteArray& method, const QString& path) const
+{
+    const QString key = routeKey(method, path);
+    return int(std::count_if(m_held.begin(), m_held.end(),
+                             [&key](const auto& held) { return held.first == key; }));
 }
 
 QList<RecordedRequest> FakeHttpServer::requestsTo(const QString& path) const
@@ -320,7 +346,7 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
         }
     };
     if (fault.hold && m_passedHolds[faultKey]++ >= fault.holdAfter)
-        m_held.append(act);
+        m_held.append({exact, act});
     else if (fault.delayMs > 0)
         QTimer::singleShot(fault.delayMs, this, act);
     else
@@ -329,7 +355,7 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
 
 void FakeHttpServer::releaseHeld()
 {
-    const QList<std::function<void()>> held = std::exchange(m_held, {});
-    for (const auto& act : held)
-        act();
+    const auto held = std::exchange(m_held, {});
+    for (const auto& entry : held)
+        entry.second();
 }

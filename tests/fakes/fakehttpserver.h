@@ -61,8 +61,8 @@ struct FakeFault
     int delayMs = 0;
     int status = 200;
     QByteArray body;
-    // Parks the answer until FakeHttpServer::releaseHeld(), after letting `holdAfter` requests
-    // to the route pass: time the test drives instead of a delay.
+    // Parks the answer until the test releases it (FakeHttpServer::releaseHeld() or release()),
+    // after letting `holdAfter` requests to the route pass: time the test drives, not a delay.
     bool hold = false;
     int holdAfter = 0;
 
@@ -75,6 +75,11 @@ struct FakeFault
     static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)
     {
         return {Status, delayMs, status, body, false, 0};
+    }
+    static FakeFault heldBack(FakeFault fault)
+    {
+        fault.hold = true;
+        return fault;
     }
 };
 
@@ -103,10 +108,15 @@ public:
     void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
+    // Drops every fault; answers still held back are sent first.
     void clearFaults();
     // Requests parked by a holding fault, and answering them (in arrival order).
     int heldCount() const { return int(m_held.size()); }
     void releaseHeld();
+    // Sends the answers held back for one route, in the order the requests came; returns how
+    // many were sent.
+    int release(const QByteArray& method, const QString& path);
+    int heldCount(const QByteArray& method, const QString& path) const;
 
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -131,7 +141,8 @@ private:
     QList<std::tuple<QByteArray, QString, Handler>> m_prefixRoutes;
     QHash<QString, FakeFault> m_faults;
     QHash<QString, int> m_passedHolds;
-    QList<std::function<void()>> m_held;
+    // Parked answers with the route they were asked on, in arrival order.
+    QList<std::pair<QString, std::function<void()>>> m_held;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
 };

@@ -576,7 +576,9 @@ FakeOwnerData FakeOwnerData::demo()
     size.remainsPerWarehouse = 8;
     size.writeOffs = 60;
     FakeOwnerData data = generate(size, QDate::currentDate());
+    // A second tenant, so the demo can add a domain and switch between saved accounts.
     data.accounts = {
-            {QStringLiteral("demo"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
+            {QStringLiteral("demo"), QStringLiteral("demo@example.net"), QStringLiteral("demo")},
+            {QStringLiteral("bistro"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
     return data;
 }

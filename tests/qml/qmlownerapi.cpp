@@ -29,6 +29,15 @@ FakeOwnerData testData()
     return data;
 }
 
+// An error answer as the service sends one.
+FakeFault errorAnswer(int status)
+{
+    const QJsonObject body{{QStringLiteral("name"), QStringLiteral("Error")},
+                           {QStringLiteral("message"), QStringLiteral("Failed")},
+                           {QStringLiteral("status"), status}};
+    return FakeFault::answer(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 QmlOwnerApi::QmlOwnerApi()
@@ -79,11 +88,23 @@ void QmlOwnerApi::delay(const QString& method, const QString& path, int ms)
 
 void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
 {
-    const QJsonObject body{{QStringLiteral("name"), QStringLiteral("Error")},
-                           {QStringLiteral("message"), QStringLiteral("Failed")},
-                           {QStringLiteral("status"), status}};
-    m_fake.setFault(method.toLatin1(), path,
-                    FakeFault::answer(status, QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    m_fake.setFault(method.toLatin1(), path, errorAnswer(status));
+}
+
+void QmlOwnerApi::hold(const QString& method, const QString& path, int status)
+{
+    const FakeFault answer = status == 200 ? FakeFault{} : errorAnswer(status);
+    m_fake.setFault(method.toLatin1(), path, FakeFault::heldBack(answer));
+}
+
+int QmlOwnerApi::release(const QString& method, const QString& path)
+{
+    return m_fake.release(method.toLatin1(), path);
+}
+
+int QmlOwnerApi::heldCount(const QString& method, const QString& path) const
+{
+    return m_fake.heldCount(method.toLatin1(), path);
 }
 
 void QmlOwnerApi::clearFaults()

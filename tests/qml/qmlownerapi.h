@@ -31,6 +31,12 @@ public:
     Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
+    // Keeps the route's answers (its own, or `status` with an error body when given) back
+    // until release(); heldCount() tells how many requests wait.
+    Q_INVOKABLE void hold(const QString& method, const QString& path, int status = 200);
+    Q_INVOKABLE int release(const QString& method, const QString& path);
+    Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
+    // Also sends every answer still held back.
     Q_INVOKABLE void clearFaults();
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.

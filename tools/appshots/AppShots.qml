@@ -131,6 +131,46 @@ Item {
         tab("analytics"),
         tab("services"),
         tab("agent"),
+        // The services tab's screens: settings with the server's switches, the account, the
+        // saved accounts with a second one, the add-domain page and the notifications feed.
+        {
+            name: "settings",
+            enter: () => {
+                app.window.ensureMainPage("services")
+                mainPage().settingsClicked()
+            },
+            ready: () => pageReady("readErrorLabel") && Object.keys(AppCore.env.pushConfig).length > 0
+        },
+        {
+            name: "account",
+            enter: () => {
+                app.window.ensureMainPage("services")
+                mainPage().accountClicked()
+            },
+            ready: () => pageReady("accountRow")
+        },
+        {
+            name: "accounts",
+            enter: () => {
+                if (!AppCore.env.accountsArray.some(account => account.domain === "bistro"))
+                    AppCore.env.accountsArray = AppCore.env.accountsArray.concat([{ "domain": "bistro", "username": demoUser, "password": demoPassword }])
+                app.stack.currentItem.selectAccounts()
+            },
+            ready: () => !app.stack.busy && app.stack.currentItem.hasOwnProperty("accountsModel")
+        },
+        {
+            name: "accounts-add-domain",
+            enter: () => app.stack.currentItem.addDomain(),
+            ready: () => !app.stack.busy && Parts.isAuthPage(app.stack.currentItem)
+        },
+        {
+            name: "notifications",
+            enter: () => {
+                app.window.ensureMainPage("services")
+                mainPage().notificationsClicked()
+            },
+            ready: () => pageReady("transactionsView")
+        },
         // The home page in its states: the cards at the end of the figures, the comparison
         // with the previous week, the loading covers and a period without sales. The last
         // state brings the selection back to today for the next theme.
@@ -193,6 +233,11 @@ Item {
         }
     ]
     property double comparedSince: 0
+
+    // The page on top of the stack, done moving, holds an item of that name.
+    function pageReady(objectName) {
+        return !app.stack.busy && Parts.findItem(app.stack.currentItem, item => item.objectName === objectName) !== null
+    }
 
     function figuresSettled() {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes

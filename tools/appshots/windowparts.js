@@ -43,12 +43,14 @@ function signInButton(page) {
     return findItem(page, item => item.hasOwnProperty("type") && item.hasOwnProperty("size") && item.text === "Войти")
 }
 
-// A page's popups sit among its data, not its children.
+// A page's popups sit among its data, not its children; a Page (a control) keeps them among
+// its content data.
 function popupOf(owner, test) {
-    const data = owner.data
-    for (let i = 0; i < data.length; ++i) {
-        if (test(data[i]))
-            return data[i]
+    for (const list of [owner.data, owner.contentData]) {
+        for (let i = 0; list && i < list.length; ++i) {
+            if (test(list[i]))
+                return list[i]
+        }
     }
     return null
 }

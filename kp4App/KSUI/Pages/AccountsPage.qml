@@ -1,15 +1,146 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import kp4Lib
 import "../Shared"
 import "../UIKit"
+import "../Widgets"
+import "../Entities"
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
-Rectangle {
-    id: _root
+// The accounts saved on this device, the signed-in one checked. A tap signs in to an account
+// with its stored credentials; "Добавить домен" hands the window a fresh sign-in page, which
+// is destroyed again once it has left the window's stack.
+Page {
+    id: _page
+
+    readonly property var accountsModel: AppCore.env.accountsArray // qmllint disable type
+    readonly property string appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
+    readonly property string currentDomain: AppCore.env.domain
+    readonly property string optionText: SupportContacts.privacyText
+    readonly property string supportPhone: SupportContacts.phone
+    readonly property string supportUrl: SupportContacts.siteHost
 
     signal accountClicked
     signal addDomen(var page)
     signal backClicked
     signal changeDomen
 
-    color: Theme.colorBackgroundMain
+    function signIn(account) {
+        _loadingDialog.open()
+        AppCore.auth(account.domain, account.username, account.password, error => _page._finishSignIn(error))
+    }
+
+    function _finishSignIn(error) {
+        _loadingDialog.close()
+        if (typeof error === "string" && error !== "") {
+            _errorDialog.body = error
+            _errorDialog.open()
+            return
+        }
+        _page.accountClicked()
+    }
+
+    function addDomain() {
+        const page = _addDomainPage.createObject(_page, { "additionalDomen": true })
+        _page.addDomen(page)
+        return page
+    }
+
+    background: Rectangle {
+        color: Theme.colorBackgroundPrimary
+    }
+
+    Component {
+        id: _addDomainPage
+
+        AuthPage {
+            visible: false
+            StackView.onRemoved: destroy()
+            onBackClicked: _page.backClicked()
+            onChangeDomen: _page.changeDomen()
+        }
+    }
+
+    Item {
+        id: _content
+
+        anchors.fill: parent
+
+        Header {
+            width: _content.width
+            pageName: qsTr("Сменить аккаунт")
+            onBackClicked: _page.backClicked()
+        }
+
+        ListView {
+            id: _accountsView
+
+            x: DpiSettings.scaling(8)
+            y: DpiSettings.scaling(68)
+            width: _content.width - DpiSettings.scaling(16)
+            height: Math.max(0, _addDomainButton.y - y - DpiSettings.scaling(24))
+            bottomMargin: DpiSettings.scaling(8)
+            spacing: 0
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            model: _page.accountsModel
+
+            ScrollBar.vertical: ScrollBar {
+                width: DpiSettings.scaling(4)
+                policy: _accountsView.contentHeight > _accountsView.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                contentItem: Rectangle {
+                    radius: width / 2
+                    color: Theme.colorTextSecondary
+                }
+            }
+
+            delegate: AccountDelegate {
+                id: _accountDelegate
+
+                required property var modelData
+                readonly property bool current: modelData.domain === _page.currentDomain
+
+                width: _accountsView.width
+                accountName: modelData.domain
+                accountMail: modelData.username
+                isCurrent: current
+                visibleImage: current
+                onAccountClicked: _page.signIn(modelData)
+            }
+        }
+
+        TextButton {
+            id: _addDomainButton
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: _supportFooter.y - height - DpiSettings.scaling(40)
+            width: _content.width - DpiSettings.scaling(16)
+            text: qsTr("Добавить домен")
+            type: "stroke"
+            size: "m"
+            beforeIcon: "qrc:/icons/plus-blue.svg"
+            onClicked: _page.addDomain()
+        }
+
+        ContactsFooter {
+            id: _supportFooter
+
+            bottomMargin: DpiSettings.scaling(50)
+            appVersion: _page.appVersion
+            optionText: _page.optionText
+        }
+    }
+
+    LoadingDialog {
+        id: _loadingDialog
+
+        backgroundItem: _content
+    }
+
+    ErrorDialog {
+        id: _errorDialog
+
+        text: qsTr("Не удалось войти в аккаунт")
+    }
 }

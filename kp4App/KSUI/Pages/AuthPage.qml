@@ -12,13 +12,8 @@ Rectangle {
 
     property bool additionalDomen: false
     property string appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
-    property string supportPhone: "+7 800 555-35-35"
-    property string supportUrl: "korvelpos.ru"
-
-    // The links are built from these constants only, never from text the user or a server
-    // could change.
-    readonly property string _supportPhoneDigits: "78005553535"
-    readonly property string _supportSiteAddress: "https://korvelpos.ru"
+    readonly property string supportPhone: SupportContacts.phone
+    readonly property string supportUrl: SupportContacts.siteHost
 
     // A stored password may be shown only once the owner has typed the field's text anew:
     // the eye never reveals what came from the credential store.
@@ -102,15 +97,6 @@ Rectangle {
         } else if (_root._storedPassword === "") {
             _root._passwordTyped = true
         }
-    }
-
-    // The platform opener refuses anything but "tel:+digits" and https pages.
-    function _openPhone() {
-        AppCore.openSupportLink("tel:+" + _supportPhoneDigits)
-    }
-
-    function _openSite() {
-        AppCore.openSupportLink(_supportSiteAddress)
     }
 
     on_StoredPasswordChanged: _showStoredPassword()
@@ -213,14 +199,11 @@ Rectangle {
             }
         }
 
-        SupportFooter {
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: _content.height - height - DpiSettings.scaling(50)
-            supportPhone: _root.supportPhone
-            supportUrl: _root.supportUrl
+        // The sign-in page carries no privacy link.
+        ContactsFooter {
+            bottomMargin: DpiSettings.scaling(50)
+            optionText: ""
             appVersion: _root.appVersion
-            onPhoneClicked: _root._openPhone()
-            onUrlClicked: _root._openSite()
         }
     }
 

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+import "../accounts"
+
+// The saved-accounts page and the support links inside the real window, against the fake
+// owner API.
+AccountCase {
+    id: _case
+
+    name: "SavedAccountFlows"
+
+    function test_savedAccountsCheckTheSignedInOne() {
+        const app = openWindow()
+        const page = accountsPageOf(app)
+        AppCore.env.accountsArray = [cafe, bistro]
+        const rows = accountRows(page)
+        compare(rows.map(row => row.accountName), ["cafe", "bistro"])
+        compare(rows.map(row => row.isCurrent && row.visibleImage), [true, false])
+        compare(rows[1].visibleImage, false)
+    }
+
+    function test_rowSignsInWithOneTap() {
+        const app = openWindow()
+        const page = accountsPageOf(app)
+        AppCore.env.accountsArray = [cafe, bistro]
+        mouseClick(accountRows(page)[1])
+        verify(parts.loadingDialog(page).opened)
+        tryVerify(() => parts.isMainPage(app.stack.currentItem), 20000)
+        compare(app.stack.depth, 1)
+        compare(app.stack.currentItem.currentIndex, 0)
+        compare(AppCore.env.domain, "bistro")
+    }
+
+    function test_refusedRowSignInShowsTheError() {
+        const app = openWindow()
+        const page = accountsPageOf(app)
+        AppCore.env.accountsArray = [cafe, refusedBar]
+        mouseClick(accountRows(page)[1])
+        const dialog = parts.errorDialog(page)
+        tryVerify(() => dialog.opened, 20000)
+        compare(dialog.body, "Требуется аутентификация")
+        verify(!parts.loadingDialog(page).opened)
+        compare(app.stack.currentItem, page)
+        compare(AppCore.env.domain, "cafe")
+        compare(accountRows(page).map(row => row.isCurrent && row.visibleImage), [true, false])
+        dialog.close()
+    }
+
+    function test_addDomainPageIsDestroyedOffTheStack_data() {
+        return [
+            { tag: "back", signIn: false },
+            { tag: "signed in", signIn: true }
+        ]
+    }
+
+    function test_addDomainPageIsDestroyedOffTheStack(data) {
+        const app = openWindow()
+        const accounts = accountsPageOf(app)
+        mouseClick(button(accounts, "Добавить домен"))
+        const page = app.stack.currentItem
+        verify(parts.isAuthPage(page))
+        verify(page.additionalDomen)
+        compare(parts.inputs(page).domain.text, "")
+        trackedPage = page
+        tryVerify(() => !app.stack.busy)
+        if (data.signIn) {
+            parts.fill(page, "bar", "owner@bar.test", "barpass")
+            press(page)
+            tryVerify(() => parts.isMainPage(app.stack.currentItem), 20000)
+            compare(AppCore.env.domain, "bar")
+        } else {
+            const header = parts.findItem(page, item => item.text === "Добавить домен" && item.visible)
+            header.parent.parent.backClicked()
+            compare(app.stack.currentItem, accounts)
+        }
+        tryVerify(() => trackedPage === null, 20000)
+    }
+
+    function test_supportLinks_data() {
+        return [
+            { tag: "settings", open: app => app.stack.currentItem.settingsClicked() },
+            { tag: "account", open: app => app.stack.currentItem.accountClicked() },
+            { tag: "saved accounts", open: app => {
+                app.stack.currentItem.accountClicked()
+                app.stack.currentItem.selectAccounts()
+            } }
+        ]
+    }
+
+    function test_supportLinks(data) {
+        const app = openWindow()
+        app.window.openMainPage()
+        data.open(app)
+        tryVerify(() => !app.stack.busy)
+        const page = app.stack.currentItem
+        OpenedLinks.clear()
+        mouseClick(parts.findItem(page, item => item.text === "+7 800 555-35-35" && item.visible))
+        mouseClick(parts.findItem(page, item => item.text === "korvelpos.ru" && item.visible))
+        mouseClick(parts.findItem(page, item => item.text === "Политика конфиденциальности" && item.visible))
+        compare(OpenedLinks.all(), ["tel:+78005553535", "https://korvelpos.ru", "https://korvelpos.ru/privacy"])
+    }
+}

@@ -1,0 +1,270 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+
+// The settings page against the real core, signed in to the fake owner API.
+TestCase {
+    id: _case
+
+    name: "SettingsPage"
+    width: 375
+    height: 812
+    when: windowShown
+    visible: true
+
+    readonly property string configPath: "/nolva/v1/system/user/nolva-config"
+    readonly property var keys: ["openCloseChangeNotice", "criticalPersonalNotice", "transactionStorageNotice"]
+    readonly property var texts: ["Открытие и закрытие смен", "Критические изменения заказа", "Кассовые операции"]
+
+    Component {
+        id: _page
+
+        SettingsPage {
+            width: _case.width
+            height: _case.height
+        }
+    }
+
+    function findItem(item, test) {
+        if (test(item))
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findItem(item.children[i], test)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function row(page, text) {
+        return findItem(page, item => item.text === text && item.hasOwnProperty("comment"))
+    }
+
+    function switchOf(settingRow) {
+        return findItem(settingRow, item => item.hasOwnProperty("borderRadius"))
+    }
+
+    function serverStates(page) {
+        return texts.map(text => row(page, text).checked)
+    }
+
+    function toggle(settingRow) {
+        mouseClick(switchOf(settingRow))
+    }
+
+    function changeErrorDialog(page) {
+        for (let i = 0; i < page.contentData.length; ++i) {
+            const item = page.contentData[i]
+            if (item.hasOwnProperty("body") && item.text === "Не удалось изменить настройку")
+                return item
+        }
+        return null
+    }
+
+    // Stores the fake's switches as the server holds them and reads them into the page.
+    function serverHolds(page, values) {
+        for (let i = 0; i < keys.length; ++i)
+            setOnServer(keys[i], values[i])
+        let done = false
+        AppCore.loadPushSettings(() => done = true)
+        tryVerify(() => done, 20000)
+    }
+
+    function setOnServer(key, enabled) {
+        let result = null
+        AppCore.setPushSetting(key, enabled, error => result = error)
+        tryVerify(() => result !== null, 20000)
+        compare(result, false)
+    }
+
+    // Any other change of AppEnv, as a figures refresh makes one.
+    function otherEnvChange() {
+        AppCore.env.likeForLike = !AppCore.env.likeForLike
+        AppCore.env.likeForLike = !AppCore.env.likeForLike
+    }
+
+    function initTestCase() {
+        let result = null
+        AppCore.auth("cafe", "owner@cafe.test", "secret", error => result = error === undefined ? "ok" : error)
+        tryVerify(() => result !== null, 30000)
+        compare(result, "ok")
+        verify(FakeOwnerApi.waitForIdle())
+    }
+
+    function cleanupTestCase() {
+        AppCore.logout()
+    }
+
+    function cleanup() {
+        FakeOwnerApi.clearFaults()
+        verify(FakeOwnerApi.waitForIdle())
+        AppCore.env.pushConfig = {}
+        AppCore.env.theme = "dark"
+        AppCore.env.showNotifications = false
+    }
+
+    function test_readingASwitch_data() {
+        return [
+            { tag: "empty config", config: {}, expected: true },
+            { tag: "text 0", config: { "openCloseChangeNotice": "0" }, expected: false },
+            { tag: "text 1", config: { "openCloseChangeNotice": "1" }, expected: true },
+            { tag: "number 0", config: { "openCloseChangeNotice": 0 }, expected: false },
+            { tag: "number 1", config: { "openCloseChangeNotice": 1 }, expected: true },
+            { tag: "false", config: { "openCloseChangeNotice": false }, expected: true },
+            { tag: "null", config: { "openCloseChangeNotice": null }, expected: true },
+            { tag: "missing key", config: { "criticalPersonalNotice": "0" }, expected: true }
+        ]
+    }
+
+    function test_readingASwitch(data) {
+        const page = createTemporaryObject(_page, _case)
+        AppCore.env.pushConfig = data.config
+        compare(page.pushSettingEnabled("openCloseChangeNotice"), data.expected)
+        compare(row(page, texts[0]).checked, data.expected)
+    }
+
+    function test_rowsShowTheServersValues() {
+        const page = createTemporaryObject(_page, _case)
+        serverHolds(page, [false, true, false])
+        compare(serverStates(page), [false, true, false])
+        serverHolds(page, [true, false, true])
+        compare(serverStates(page), [true, false, true])
+    }
+
+    function test_aChangeIsSentAndKept() {
+        const page = createTemporaryObject(_page, _case)
+        serverHolds(page, [true, true, true])
+        FakeOwnerApi.clearRequests()
+        const cash = row(page, "Кассовые операции")
+        toggle(cash)
+        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", 20000)
+        compare(FakeOwnerApi.requestCount(configPath), 1)
+        otherEnvChange()
+        compare(serverStates(page), [true, true, false])
+        // A fresh read shows what the server stored.
+        page.loadPushSettings()
+        verify(FakeOwnerApi.waitForIdle())
+        compare(serverStates(page), [true, true, false])
+    }
+
+    function test_failedChange_data() {
+        return [
+            { tag: "reload succeeds", reloadFails: false },
+            { tag: "reload fails", reloadFails: true }
+        ]
+    }
+
+    function test_failedChange(data) {
+        const page = createTemporaryObject(_page, _case)
+        serverHolds(page, [true, false, true])
+        FakeOwnerApi.fail("PUT", configPath, 500)
+        FakeOwnerApi.hold("GET", configPath, data.reloadFails ? 500 : 200)
+        const critical = row(page, "Критические изменения заказа")
+        toggle(critical)
+        compare(critical.checked, true)
+        const dialog = changeErrorDialog(page)
+        tryVerify(() => dialog.opened, 20000)
+        compare(dialog.body, "Внутрення ошибка сервера")
+        // Back at the stored value at once, before the reload has answered.
+        compare(critical.checked, false)
+        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, 20000)
+        compare(FakeOwnerApi.release("GET", configPath), 1)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(page.readError !== "", data.reloadFails)
+        const serverRows = findItem(page, item => item.objectName === "serverRows")
+        const readError = findItem(page, item => item.objectName === "readErrorLabel")
+        compare(serverRows.visible, !data.reloadFails)
+        compare(readError.visible, data.reloadFails)
+        if (!data.reloadFails)
+            compare(serverStates(page), [true, false, true])
+        dialog.close()
+    }
+
+    function test_aChangeOnItsWayKeepsItsPosition() {
+        const page = createTemporaryObject(_page, _case)
+        serverHolds(page, [true, true, true])
+        FakeOwnerApi.hold("PUT", configPath)
+        const openClose = row(page, "Открытие и закрытие смен")
+        toggle(openClose)
+        tryVerify(() => FakeOwnerApi.heldCount("PUT", configPath) === 1, 20000)
+        otherEnvChange()
+        compare(serverStates(page), [false, true, true])
+        // Another key's answer arriving meanwhile moves only its own row.
+        const config = Object.assign({}, AppCore.env.pushConfig)
+        config["criticalPersonalNotice"] = "0"
+        AppCore.env.pushConfig = config
+        compare(serverStates(page), [false, false, true])
+        compare(FakeOwnerApi.release("PUT", configPath), 1)
+        tryVerify(() => AppCore.env.pushConfig["openCloseChangeNotice"] === "0", 20000)
+        otherEnvChange()
+        compare(serverStates(page), [false, false, true])
+    }
+
+    function test_rowsFollowAppEnvAfterAToggle() {
+        const page = createTemporaryObject(_page, _case)
+        serverHolds(page, [true, true, true])
+        const cash = row(page, "Кассовые операции")
+        toggle(cash)
+        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", 20000)
+        AppCore.env.pushConfig = { "transactionStorageNotice": "1" }
+        compare(cash.checked, true)
+
+        const theme = row(page, "Включить светлую тему")
+        toggle(theme)
+        compare(AppCore.env.theme, "light")
+        compare(theme.checked, true)
+        AppCore.env.theme = "dark"
+        compare(theme.checked, false)
+    }
+
+    function test_failedReadSaysSo() {
+        const page = createTemporaryObject(_page, _case)
+        AppCore.env.pushConfig = {}
+        FakeOwnerApi.fail("GET", configPath, 500)
+        page.loadPushSettings()
+        const readError = findItem(page, item => item.objectName === "readErrorLabel")
+        tryVerify(() => readError.visible, 20000)
+        verify(readError.text.indexOf("Внутрення ошибка сервера") >= 0)
+        verify(!findItem(page, item => item.objectName === "serverRows").visible)
+        FakeOwnerApi.clearFaults()
+        page.loadPushSettings()
+        tryVerify(() => !readError.visible, 20000)
+        verify(findItem(page, item => item.objectName === "serverRows").visible)
+    }
+
+    function test_hiddenRowsLeaveNoGap() {
+        const page = createTemporaryObject(_page, _case)
+        waitForRendering(page)
+        const theme = row(page, "Включить светлую тему")
+        compare(theme.mapToItem(page, 0, 0).y, 68)
+        verify(!row(page, "Сравнение Like-for-Like").visible)
+        verify(!row(page, "Показывать уведомления").visible)
+        const title = findItem(page, item => item.text === "Уведомления")
+        compare(title.mapToItem(page, 0, 0).y, 68 + 48 + 16 + 1 + 16)
+        const first = row(page, texts[0])
+        compare(first.mapToItem(page, 0, 0).y, title.mapToItem(page, 0, 0).y + title.height + 16)
+    }
+
+    // The group follows the stored display switch, not the row's visibility, and stands below
+    // the server rows instead of over them.
+    function test_categoryGroupSitsBelowTheServerRows() {
+        const page = createTemporaryObject(_page, _case)
+        const group = findItem(page, item => item.objectName === "categoryGroup")
+        verify(!group.visible)
+        AppCore.env.showNotifications = true
+        verify(group.visible)
+        waitForRendering(page)
+        const last = row(page, texts[2])
+        verify(group.mapToItem(page, 0, 0).y >= last.mapToItem(page, 0, 0).y + last.height)
+        compare(row(page, "Транзакции").checked, AppCore.env.showTransactions)
+    }
+
+    function test_versionLine() {
+        const page = createTemporaryObject(_page, _case)
+        compare(page.appVersion, AppCore.env.versionName + "-" + AppCore.env.versionCode)
+        verify(findItem(page, item => item.text === "Версия приложения " + page.appVersion) !== null)
+    }
+}
