@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,6 +55,7 @@ signals:
     void clientRefilled();
 
 private:
+    QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
                            const ScriptCallback& done,

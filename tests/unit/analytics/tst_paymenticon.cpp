@@ -27,20 +27,34 @@ void TestPaymentIcon::addressOrKindIcon_data()
     QTest::newRow("resource") << "qrc:/icons/payments/sbp.svg"
                               << "cash"
                               << "qrc:/icons/payments/sbp.svg";
-    QTest::newRow("empty, cash") << "" << "cash" << cash;
-    QTest::newRow("empty, cashless") << "" << "cashless" << card;
-    QTest::newRow("empty, bonus") << "" << "bonus" << card;
-    QTest::newRow("empty, no type") << "" << "" << card;
-    QTest::newRow("plain http") << "http://cdn.example.net/a.svg" << "cash" << cash;
-    QTest::newRow("local file") << "file:///etc/passwd" << "cashless" << card;
-    QTest::newRow("script") << "javascript:alert(1)" << "cash" << cash;
-    QTest::newRow("data") << "data:image/svg+xml;base64,PHN2Zz4=" << "cashless" << card;
-    QTest::newRow("no scheme") << "//cdn.example.net/a.svg" << "cashless" << card;
-    QTest::newRow("relative path") << "icons/a.svg" << "cash" << cash;
-    QTest::newRow("secure without host") << "https:///a.svg" << "cashless" << card;
-    QTest::newRow("resource without path") << "qrc:" << "cashless" << card;
-    QTest::newRow("leading blank") << " https://cdn.example.net/a.svg" << "cash" << cash;
-    QTest::newRow("not an address") << "https://exa mple.net/a.svg" << "cashless" << card;
+    QTest::newRow("empty, cash") << ""
+                                 << "cash" << cash;
+    QTest::newRow("empty, cashless") << ""
+                                     << "cashless" << card;
+    QTest::newRow("empty, bonus") << ""
+                                  << "bonus" << card;
+    QTest::newRow("empty, no type") << ""
+                                    << "" << card;
+    QTest::newRow("plain http") << "http://cdn.example.net/a.svg"
+                                << "cash" << cash;
+    QTest::newRow("local file") << "file:///etc/passwd"
+                                << "cashless" << card;
+    QTest::newRow("script") << "javascript:alert(1)"
+                            << "cash" << cash;
+    QTest::newRow("data") << "data:image/svg+xml;base64,PHN2Zz4="
+                          << "cashless" << card;
+    QTest::newRow("no scheme") << "//cdn.example.net/a.svg"
+                               << "cashless" << card;
+    QTest::newRow("relative path") << "icons/a.svg"
+                                   << "cash" << cash;
+    QTest::newRow("secure without host") << "https:///a.svg"
+                                         << "cashless" << card;
+    QTest::newRow("resource without path") << "qrc:"
+                                           << "cashless" << card;
+    QTest::newRow("leading blank") << " https://cdn.example.net/a.svg"
+                                   << "cash" << cash;
+    QTest::newRow("not an address") << "https://exa mple.net/a.svg"
+                                    << "cashless" << card;
 }
 
 void TestPaymentIcon::addressOrKindIcon()
