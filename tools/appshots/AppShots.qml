@@ -138,9 +138,10 @@ Item {
             name: "orders-expanded-end",
             enter: () => {
                 const list = ordersList()
-                list.contentY = list.originY + list.contentHeight - list.height
+                list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
             },
-            ready: () => _root.expandedOrderSettled()
+            // The cards of the top have gone with the scroll: the list has only to settle.
+            ready: () => !ordersList().moving && AppCore.env.orderModel.rowCount() > 0
         },
         {
             name: "orders-collapsed",

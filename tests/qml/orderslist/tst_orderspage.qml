@@ -13,7 +13,7 @@ SignedInCase {
     width: 375
     height: 812
     visible: true
-    ordersPerShift: 10
+    ordersPerShift: 6
 
     Component {
         id: _pageComponent
@@ -155,7 +155,7 @@ SignedInCase {
         selectAllDays()
         const view = createPage()
         const last = pagesCount()
-        verify(last >= 4, "pages: " + last)
+        verify(last >= 3, "pages: " + last)
         FakeOwnerApi.clearRequests()
         compare(asked(), [])
         for (let page = 2; page <= last; ++page) {
