@@ -78,12 +78,16 @@ ApplicationWindow {
         _stackView.push(_clientPage)
     }
 
+    function showError(title, error) {
+        _errorDialog.text = title
+        _errorDialog.body = String(error)
+        _errorDialog.open()
+    }
+
     function openNotifications() {
         AppCore.getTransactionsInfo(error => {
             if (error) {
-                _errorDialog.text = qsTr("Не удалось загрузить уведомления")
-                _errorDialog.body = String(error)
-                _errorDialog.open()
+                _app.showError(qsTr("Не удалось загрузить уведомления"), error)
                 return
             }
             _stackView.push(_notificationsServicePage)
@@ -256,7 +260,15 @@ ApplicationWindow {
         onAccountClicked: _stackView.push(_accountPage)
         onAiConversationsClicked: _aiConversationsDrawer.open()
         onAiReportsClicked: _stackView.push(_aiReportsPage)
-        onClientInfoClicked: _app.openClientPage()
+        // A guest that comes after the owner has left the main page opens nothing.
+        onClientInfoClicked: {
+            if (_stackView.currentItem === _mainPage)
+                _app.openClientPage()
+        }
+        onClientLoadFailed: error => {
+            if (_stackView.currentItem === _mainPage)
+                _app.showError(qsTr("Не удалось загрузить клиента"), error)
+        }
         onNotificationsClicked: _app.openNotifications()
         onOpenAllFiltersClicked: _stackView.push(_ordersFiltersPage)
         onPreperedPeriodClicked: (start, end, periodName) => {

@@ -2,6 +2,7 @@
 
 #include "jsonread.h"
 #include "saturating.h"
+#include "paymenticon.h"
 
 #include <QtGlobal>
 
@@ -124,12 +125,7 @@ void MoneyPart::addPayment(const QJsonObject& payment)
     if (m_seenPaymentTypeIds.contains(typeId))
         return;
     m_seenPaymentTypeIds.append(typeId);
-    QString icon = paymentType.value(QLatin1String("icon_url")).toString();
-    if (icon.isEmpty()) {
-        icon = type == kCash ? QStringLiteral("qrc:/icons/payments/wallet-pay.svg")
-                             : QStringLiteral("qrc:/icons/payments/card-pay.svg");
-    }
-    m_icons.append(icon);
+    m_icons.append(PaymentIcon::of(paymentType));
 }
 
 QJsonObject MoneyPart::toJson() const

@@ -62,6 +62,11 @@ std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const 
     };
 }
 
+QString KPNolvaApi::failureText(const KPException& e)
+{
+    return e.message().isEmpty() ? KPException().message() : e.message();
+}
+
 std::function<QJsonObject(const KPException&)> KPNolvaApi::reportedAndPassedOn()
 {
     return [this](const KPException& e) {
@@ -278,7 +283,7 @@ APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
             e.raise();
         qCDebug(lcApi) << "KPNolvaApi::requestShiftSells" << e.message();
         QJsonObject answer;
-        noteError(answer, e.message().isEmpty() ? KPException().message() : e.message());
+        noteError(answer, failureText(e));
         return answer;
     });
 }
@@ -347,7 +352,13 @@ APIFuture KPNolvaApi::requestOrderStatuses()
 
 APIFuture KPNolvaApi::requestClientInfo(int clientId)
 {
+    // Empty but for the failure's text, so the guest's page is not opened on blanks.
+    const auto empty = emptyOnFailure("KPNolvaApi::requestClientInfo", true);
     return exchange("GET", OwnerQuery::clientCard(clientId), {}, false,
                     [](QNetworkReply* reply) { return withBonusProgramme(readJson(reply)); })
-            .onFailed(emptyOnFailure("KPNolvaApi::requestClientInfo", true));
+            .onFailed([empty](const KPException& e) {
+                QJsonObject answer = empty(e);
+                noteError(answer, failureText(e));
+                return answer;
+            });
 }

@@ -90,6 +90,8 @@ private:
     std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
     // Reports a failure through errorRequest and hands it on to the caller.
     std::function<QJsonObject(const KPException&)> reportedAndPassedOn();
+    // The failure's own message, or the general one when it has none.
+    static QString failureText(const KPException& e);
 
     AppEnv* env;
 };

@@ -87,17 +87,16 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
             .then(qApp,
                   [this, clientId](const QJsonObject& orders) {
                       const QJsonArray rows = orders.value(QLatin1String("orders")).toArray();
-                      return nolvaApi->requestClientInfo(clientId).then(
-                              [rows](const QJsonObject& card) {
-                                  return QJsonObject{{QStringLiteral("client"), card},
-                                                     {QStringLiteral("orders"), rows}};
-                              });
+                      return requestClientCard(clientId).then([rows](const QJsonObject& card) {
+                          return QJsonObject{{QStringLiteral("client"), card},
+                                             {QStringLiteral("orders"), rows}};
+                      });
                   })
             .unwrap()
             .onFailed([](const std::exception& error) {
-                qCCritical(lcCore) << "DataQueryService::getClientInformation"
-                                   << ScriptCallback::errorText(error);
-                return QJsonObject();
+                const QString message = ScriptCallback::errorText(error);
+                qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
+                return QJsonObject{{QStringLiteral("error"), message}};
             })
             .then(qApp, [this, query, asked, done](const QJsonObject& result) {
                 // The page shows one client: the card of a client asked for earlier must not
@@ -105,13 +104,28 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                 if (query != clientQuery || !isCurrent(asked))
                     return;
                 applyClientInformation(result);
-                done.call();
+                // Either failure is the caller's to show: a card of blanks is no client.
+                QString failure = failureOf(result);
+                if (failure.isEmpty())
+                    failure = failureOf(result.value(QLatin1String("client")).toObject());
+                done.call(errorArguments(failure));
             });
+}
+
+// A guest known only by uuid has no card to ask for: the orders alone describe the guest.
+QFuture<QJsonObject> DataQueryService::requestClientCard(int clientId)
+{
+    if (clientId <= 0)
+        return QtFuture::makeReadyFuture(QJsonObject());
+    return nolvaApi->requestClientInfo(clientId);
 }
 
 void DataQueryService::applyClientInformation(const QJsonObject& result)
 {
-    client->fromJson(result.value(QLatin1String("client")).toObject());
+    QJsonObject card = result.value(QLatin1String("client")).toObject();
+    if (!failureOf(card).isEmpty())
+        card = {};
+    client->fromJson(card);
     const QJsonObject orders{{QStringLiteral("orders"), result.value(QLatin1String("orders"))}};
     env->clientOrderModel->update(handler->getOrdersPageInfo(orders));
     emit clientRefilled();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,6 +64,7 @@ private:
     bool isCurrent(quint64 asked) const;
     // Failures of a query asked under an account that has gone since are dropped unseen.
     FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
+    QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
                            const ScriptCallback& done,

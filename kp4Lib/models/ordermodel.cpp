@@ -262,4 +262,5 @@ void OrderModel::appendPage(const QJsonObject& answer, PagingState::Generation g
     }
     appendOrders(m_flattenPage(answer).value(QLatin1String("orders")).toArray());
     paging.pageArrived(generation);
+    emit pageAppended();
 }

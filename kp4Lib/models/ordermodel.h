@@ -107,6 +107,10 @@ public:
     PagingState paging;
     const QHash<QString, QString> orderDeletionReasonTitles;
 
+signals:
+    // A page asked for by loadNextPage() has been appended, also when it added no row.
+    void pageAppended();
+
 public slots:
     void update(const QJsonObject& data);
     const Order* at(int index) const;

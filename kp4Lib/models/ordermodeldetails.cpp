@@ -3,6 +3,7 @@
 #include "appenv.h"
 #include "order.h"
 #include "ordermodel.h"
+#include "paymenticon.h"
 
 #include <QLocale>
 
@@ -43,10 +44,18 @@ bool isDeleted(const QJsonObject& object)
 // payment type nested; the page reads {"name", "amount", "icon"}.
 QJsonArray paymentsOf(const QJsonObject& receipt)
 {
-    const QJsonValue ready = receipt.value(QLatin1String("payments"));
-    if (ready.isArray())
-        return ready.toArray();
     QJsonArray payments;
+    const QJsonValue ready = receipt.value(QLatin1String("payments"));
+    if (ready.isArray()) {
+        for (const QJsonValue& value : ready.toArray()) {
+            QJsonObject payment = value.toObject();
+            payment.insert(QStringLiteral("icon"),
+                           PaymentIcon::of(payment.value(QLatin1String("icon")).toString(),
+                                           payment.value(QLatin1String("type")).toString()));
+            payments.append(payment);
+        }
+        return payments;
+    }
     const QJsonArray raw = receipt.value(QLatin1String("receiptPayments")).toArray();
     for (const QJsonValue& value : raw) {
         const QJsonObject payment = value.toObject();
@@ -56,7 +65,7 @@ QJsonArray paymentsOf(const QJsonObject& receipt)
         payments.append(QJsonObject{
                 {QStringLiteral("name"), type.value(QLatin1String("name")).toString()},
                 {QStringLiteral("amount"), intOf(payment, "amount")},
-                {QStringLiteral("icon"), type.value(QLatin1String("icon_url")).toString()},
+                {QStringLiteral("icon"), PaymentIcon::of(type)},
         });
     }
     return payments;

@@ -19,9 +19,14 @@ constexpr int kQuietLimitMs = 60000;
 
 // The tests' business with two more tenants, and one whose password begins and ends with
 // blanks, so a test can tell a password sent as typed from a trimmed one.
-FakeOwnerData testData()
+FakeOwnerData testData(int ordersPerShift = FakeOwnerData::Size().ordersPerShift)
 {
+    FakeOwnerData::Size size;
+    size.ordersPerShift = ordersPerShift;
     FakeOwnerData data = FakeOwnerData::small();
+    const QList<FakeAccount> accounts = data.accounts;
+    data = FakeOwnerData::generate(size, QDate::currentDate());
+    data.accounts = accounts;
     data.accounts.append(
             {QStringLiteral("bar"), QStringLiteral("owner@bar.test"), QStringLiteral("barpass")});
     data.accounts.append({QStringLiteral("spaced"), QStringLiteral("owner@spaced.test"),
@@ -74,6 +79,19 @@ QStringList QmlOwnerApi::requestPaths() const
     for (const RecordedRequest& request : m_fake.requests())
         paths.append(request.path());
     return paths;
+}
+
+QList<int> QmlOwnerApi::pagesRequested(const QString& path) const
+{
+    QList<int> pages;
+    for (const RecordedRequest& request : m_fake.requestsTo(path))
+        pages.append(FakeOwnerApi::queryOf(request).queryItemValue(QStringLiteral("page")).toInt());
+    return pages;
+}
+
+void QmlOwnerApi::useOrdersPerShift(int count)
+{
+    m_fake.setData(testData(count));
 }
 
 void QmlOwnerApi::clearRequests()

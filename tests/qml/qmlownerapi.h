@@ -26,6 +26,11 @@ public:
     Q_INVOKABLE int requestCount(const QString& path) const;
     // Paths in the order they arrived, for a failure message.
     Q_INVOKABLE QStringList requestPaths() const;
+    // The "page" of each request to `path`, in the order they arrived.
+    Q_INVOKABLE QList<int> pagesRequested(const QString& path) const;
+    // Serves the tests' business with `count` orders in every shift (3 by default), for
+    // lists long enough to page through.
+    Q_INVOKABLE void useOrdersPerShift(int count);
     Q_INVOKABLE void clearRequests();
     // The route's own answer, `ms` late.
     Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);

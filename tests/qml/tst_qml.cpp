@@ -7,6 +7,7 @@
 #include "testenvironment.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
@@ -46,6 +47,9 @@ public slots:
 static void prepareEnvironment()
 {
     TestEnvironment::prepare();
+    const QString locale = qEnvironmentVariable("KP4_QML_LOCALE");
+    if (!locale.isEmpty())
+        QLocale::setDefault(QLocale(locale));
 }
 Q_CONSTRUCTOR_FUNCTION(prepareEnvironment)
 

@@ -128,6 +128,29 @@ Item {
             }
         },
         tab("orders"),
+        // An expanded card with a guest, comment and positions, then the list at its end.
+        {
+            name: "orders-expanded",
+            enter: () => _root.expandOrder(true),
+            ready: () => _root.expandedOrderSettled()
+        },
+        {
+            name: "orders-expanded-end",
+            enter: () => {
+                const list = ordersList()
+                list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+            },
+            // The cards of the top have gone with the scroll: the list has only to settle.
+            ready: () => !ordersList().moving && AppCore.env.orderModel.rowCount() > 0
+        },
+        {
+            name: "orders-collapsed",
+            shot: false,
+            enter: () => {
+                _root.expandOrder(false)
+                ordersList().positionViewAtBeginning()
+            }
+        },
         tab("analytics"),
         tab("services"),
         tab("agent"),
@@ -238,6 +261,33 @@ Item {
     function pageReady(objectName) {
         return !app.stack.busy && Parts.findItem(app.stack.currentItem, item => item.objectName === objectName) !== null
     }
+
+    function ordersList() {
+        return Parts.findItem(mainPage(), item => item.objectName === "ordersList")
+    }
+
+    // The first card on screen whose guest is a link, expanded or collapsed.
+    function expandOrder(expanded) {
+        const list = ordersList()
+        for (let row = 0; row < Math.min(list.count, 6); ++row) {
+            const card = list.itemAtIndex(row)
+            if (card && card.hasClient) {
+                _root.expandedOrder = card
+                card.isFullSize = expanded
+                return
+            }
+        }
+        _root.expandedOrder = list.itemAtIndex(0)
+        if (_root.expandedOrder)
+            _root.expandedOrder.isFullSize = expanded
+    }
+
+    function expandedOrderSettled() {
+        const card = _root.expandedOrder
+        return !!card && card.isFullSize && Math.abs(card.height - card.targetHeight) < 1
+    }
+
+    property var expandedOrder: null
 
     function figuresSettled() {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes

@@ -25,6 +25,7 @@ Rectangle {
     signal showAllClientsClicked
     signal showAllWaitersClicked
     signal clientInfoClicked(int clientId)
+    signal clientLoadFailed(string error)
     signal openAllFiltersClicked
     signal resetOrderSourceTypesClicked
     signal resetOrderStatusesClicked
@@ -104,6 +105,7 @@ Rectangle {
             onSelectPeriodClicked: _root.selectPeriodClicked()
             onSelectPointsClicked: _root.selectPointsClicked()
             onClientInfoClicked: clientId => _root.clientInfoClicked(clientId)
+            onClientLoadFailed: error => _root.clientLoadFailed(error)
             onOpenAllFiltersClicked: _root.openAllFiltersClicked()
             onResetOrderSourceTypesClicked: _root.resetOrderSourceTypesClicked()
             onResetOrderStatusesClicked: _root.resetOrderStatusesClicked()

@@ -83,7 +83,27 @@ QtObject {
         const date = _toDate(dateIn)
         if (!_isValidDate(date))
             return ""
-        return date.toLocaleString(Qt.locale(), "d MMM hh:mm")
+        // Everything the user reads is Russian, whatever locale the system runs in.
+        return date.toLocaleString(Qt.locale("ru_RU"), "d MMM hh:mm")
+    }
+
+    // The time of day as "hh:mm"; an empty text for an absent or invalid date-time.
+    function formatTime(dateIn) {
+        if (_isBlank(dateIn))
+            return ""
+        const date = _toDate(dateIn)
+        if (!_isValidDate(date))
+            return ""
+        return _pad(date.getHours(), 2) + ":" + _pad(date.getMinutes(), 2)
+    }
+
+    // A quantity as plain number text, rounded to thousandths so that sums of fractions
+    // (0.1 + 0.2) read as the quantity they stand for.
+    function formatQuantity(quantity) {
+        const value = Number(quantity)
+        if (!isFinite(value))
+            return ""
+        return String(Number(value.toFixed(3)))
     }
 
     function formatDateToIso(dateIn) {

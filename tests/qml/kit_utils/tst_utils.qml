@@ -90,6 +90,41 @@ TestCase {
         compare(Utils.formatDate(data.value), data.expected)
     }
 
+    function test_formatTime_data() {
+        return [
+            { tag: "morning", value: new Date(2024, 0, 5, 9, 7), expected: "09:07" },
+            { tag: "owner api text", value: "2024-03-15 18:45:00", expected: "18:45" },
+            { tag: "midnight", value: new Date(2024, 11, 31, 0, 0), expected: "00:00" },
+            { tag: "empty", value: "", expected: "" },
+            { tag: "invalid", value: new Date(NaN), expected: "" }
+        ]
+    }
+
+    function test_formatTime(data) {
+        compare(Utils.formatTime(data.value), data.expected)
+    }
+
+    function test_formatQuantity_data() {
+        return [
+            { tag: "whole", value: 2, expected: "2" },
+            { tag: "half", value: 0.5, expected: "0.5" },
+            { tag: "quarter", value: 0.25, expected: "0.25" },
+            { tag: "sum of tenths", value: 0.1 + 0.2, expected: "0.3" },
+            { tag: "thousandths kept", value: 1.125, expected: "1.125" },
+            { tag: "beyond thousandths", value: 2.00049, expected: "2" },
+            { tag: "rounded up", value: 0.9996, expected: "1" },
+            { tag: "negative", value: -1.5, expected: "-1.5" },
+            { tag: "tiny negative", value: -0.0001, expected: "0" },
+            { tag: "text", value: "3", expected: "3" },
+            { tag: "not a number", value: "много", expected: "" },
+            { tag: "missing", value: undefined, expected: "" }
+        ]
+    }
+
+    function test_formatQuantity(data) {
+        compare(Utils.formatQuantity(data.value), data.expected)
+    }
+
     function test_periodLabel_data() {
         return [
             { tag: "same day, other times", start: new Date(2024, 4, 9, 0, 0), end: new Date(2024, 4, 9, 23, 59, 59, 999), format: "d MMMM", expected: "9 мая" },

@@ -173,6 +173,7 @@ TestCase {
             { tag: "now-waiters", tab: 0, from: "showAllWaitersClicked", to: "showAllWaitersClicked", args: [] },
             { tag: "orders-points", tab: 1, from: "selectPointsClicked", to: "selectPointsClicked", args: [] },
             { tag: "orders-client", tab: 1, from: "clientInfoClicked", to: "clientInfoClicked", args: [42] },
+            { tag: "orders-client-failed", tab: 1, from: "clientLoadFailed", to: "clientLoadFailed", args: ["Время ожидания истекло"] },
             { tag: "orders-filters", tab: 1, from: "openAllFiltersClicked", to: "openAllFiltersClicked", args: [] },
             { tag: "orders-statuses", tab: 1, from: "resetOrderStatusesClicked", to: "resetOrderStatusesClicked", args: [] },
             { tag: "orders-types", tab: 1, from: "selectOrderSourceTypesClicked", to: "selectOrderSourceTypesClicked", args: [] },

@@ -156,10 +156,12 @@ void TestOrderFlattener::paymentsAndIcons()
     QCOMPARE(order.value("total_cash_amount").toInteger(), 500);
     QCOMPARE(order.value("total_cashless_amount").toInteger(), 100);
     QCOMPARE(order.value("total_bonuse_expense").toInteger(), 400);
-    // One icon per payment type id; the first payment of a type decides its icon.
+    // One icon per payment type id; the first payment of a type decides its icon. Addresses
+    // that may not be loaded give the icon of the payment's kind.
     QCOMPARE(order.value("payment_icons").toArray().toVariantList(),
              (QVariantList{"qrc:/icons/payments/wallet-pay.svg", "qrc:/icons/payments/card-pay.svg",
-                           "https://cdn.example.net/card.svg"}));
+                           "https://cdn.example.net/card.svg", "qrc:/icons/payments/card-pay.svg",
+                           "qrc:/icons/payments/wallet-pay.svg"}));
 }
 
 void TestOrderFlattener::orderWithoutReceipts()

@@ -553,7 +553,7 @@ QList<FailureCase> failureCases()
              "/nolva/v1/marketing/clients/1",
              [](KPNolvaApi& a) { return a.requestClientInfo(1); },
              false,
-             {}},
+             {{"error", serverError}}},
             {"sales",
              "GET",
              "/nolva/v1/analytics/sells",

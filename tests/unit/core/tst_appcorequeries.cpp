@@ -139,6 +139,8 @@ private slots:
 
     void clientCardWithTheClientsOrders();
     void clientCardWhoseOrdersFail();
+    void clientCardThatFails();
+    void guestKnownByUuidAlone();
     void laterClientCardWins();
     void subCategoriesAreCachedWhenFound();
     void remainsFirstPageThenTheModelsOwnPaging();
@@ -312,13 +314,47 @@ void TestAppCoreQueries::clientCardWhoseOrdersFail()
     ScriptCalls calls;
     askForClient(wanted, calls);
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    // The failure goes to the caller, who shows it instead of a page of blanks.
+    QCOMPARE(calls.arguments(),
+             QVariantList{NetworkException(QNetworkReply::InternalServerError).message()});
     QCOMPARE(refilled.count(), 1);
     QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
     // The page shows an emptied card rather than the previous client's.
     QCOMPARE(m_core->getclient()->uuid, QString());
     QCOMPARE(m_core->getclient()->id, 0);
     QCOMPARE(m_env->clientOrderModel->rowCount(), 0);
+}
+
+void TestAppCoreQueries::clientCardThatFails()
+{
+    signInForQueries();
+    const QJsonObject wanted = clientWithOrders();
+    const int id = wanted.value("id").toInt();
+    m_fake.setFault("GET", kNolva + QStringLiteral("/marketing/clients/%1").arg(id),
+                    FakeFault::answer(500, R"({"message":"boom"})"));
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(),
+             QVariantList{NetworkException(QNetworkReply::InternalServerError).message()});
+    QCOMPARE(m_core->getclient()->id, 0);
+    QCOMPARE(m_core->getclient()->firstname, QString());
+    QCOMPARE(m_env->clientOrderModel->rowCount(), wanted.value("liveOrders").toInt());
+}
+
+// Without an id there is no card to ask for: the guest's orders come, and no failure.
+void TestAppCoreQueries::guestKnownByUuidAlone()
+{
+    signInForQueries();
+    QJsonObject wanted = clientWithOrders();
+    const int liveOrders = wanted.value("liveOrders").toInt();
+    wanted.insert("id", 0);
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
+    QCOMPARE(m_env->clientOrderModel->rowCount(), liveOrders);
 }
 
 void TestAppCoreQueries::laterClientCardWins()

@@ -141,6 +141,7 @@ private slots:
     void unknownOrderGivesNothing();
     void moneySummary_data();
     void moneySummary();
+    void unsafePaymentIconsFallBack();
     void valueColourFollowsTheTheme();
     void goodsOfAReceiptOrOfTheWholeOrder();
     void receiptObjectByUuid();
@@ -285,6 +286,33 @@ void TestOrderDetails::moneySummary_data()
             << QStringList{"Сумма|0,00|#FFFFFF||₽|", "Скидка|0,00|#FFFFFF||₽|",
                            "Начислено бонусов|0,00|#64CC64||б.|—",
                            "Себестоимость|0,00|#009CF3||₽|—"};
+}
+
+// Icon addresses that may not be loaded, from the owner API or in rows read back, are
+// shown as the icon of the payment's kind.
+void TestOrderDetails::unsafePaymentIconsFallBack()
+{
+    const QJsonArray raw{
+            QJsonObject{{"amount", 100},
+                        {"paymentType", QJsonObject{{"name", "Наличные"},
+                                                    {"type", "cash"},
+                                                    {"icon_url", "http://x/cash.svg"}}}},
+            QJsonObject{{"amount", 200},
+                        {"paymentType", QJsonObject{{"name", "СБП"},
+                                                    {"type", "cashless"},
+                                                    {"icon_url", "file:///etc/passwd"}}}}};
+    const QJsonObject owner{{"uuid", "r-owner"}, {"receiptPayments", raw}};
+    const QJsonObject readBack{
+            {"uuid", "r-ready"},
+            {"payments", QJsonArray{payment("Карта", 300, "javascript:alert(1)")}}};
+    m_model->update(QJsonObject{
+            {"orders", QJsonArray{order("icons", {{"receipts", QJsonArray{owner, readBack}}})}}});
+    QStringList icons;
+    for (const QJsonValue& row : m_model->receiptInfoByUuid("icons", "all"))
+        icons.append(row["beforeIcon"].toString());
+    QCOMPARE(icons, (QStringList{"", "qrc:/icons/payments/wallet-pay.svg",
+                                 "qrc:/icons/payments/card-pay.svg",
+                                 "qrc:/icons/payments/card-pay.svg", "", "", ""}));
 }
 
 void TestOrderDetails::moneySummary()

@@ -369,19 +369,25 @@ void TestOrderModel::emptyPageAddsNothingAndEndsLoading()
 {
     loadFirstPage({"a"}, 2);
     QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy appended(m_model.get(), &OrderModel::pageAppended);
     m_model->loadNextPage();
     m_pages->answer(0, page({}));
     QTRY_VERIFY(!m_model->paging.isLoading);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(m_model->rowCount(), 1);
+    // A list waiting to fill its view still learns that the page came.
+    QCOMPARE(appended.count(), 1);
 }
 
 void TestOrderModel::failedPageCanBeAskedAgain()
 {
     loadFirstPage({"a"}, 3);
     m_model->loadNextPage();
+    QSignalSpy appended(m_model.get(), &OrderModel::pageAppended);
     m_pages->fail(0, NetworkException(QNetworkReply::TimeoutError));
     QTRY_VERIFY(!m_model->paging.isLoading);
+    // No announcement: a list that asks again on it would ask a failing server forever.
+    QCOMPARE(appended.count(), 0);
     QCOMPARE(m_model->paging.currentPage, 1);
     QCOMPARE(m_model->paging.pagesCount, 3);
     QCOMPARE(m_model->rowCount(), 1);

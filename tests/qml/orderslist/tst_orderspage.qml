@@ -1,0 +1,312 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+
+// The orders tab against the real core and the fake owner API: its buttons, the search,
+// paging, keeping an expanded card in view and the guest's load.
+SignedInCase {
+    id: _case
+
+    name: "OrdersPage"
+    width: 375
+    height: 812
+    visible: true
+    ordersPerShift: 6
+
+    Component {
+        id: _pageComponent
+
+        OrdersPage {
+            width: 375
+            height: 700
+        }
+    }
+
+    SignalSpy {
+        id: _spy
+    }
+
+    function spyOn(target, signalName) {
+        _spy.clear()
+        _spy.target = target
+        _spy.signalName = signalName
+        return _spy
+    }
+
+    function cleanup() {
+        _spy.target = null
+        AppCore.selectedFiltersModel.clearAll()
+        FakeOwnerApi.clearFaults()
+        AppCore.env.filteredOrdersModel.filterBySearch("")
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
+    }
+
+    function createPage() {
+        const page = createTemporaryObject(_pageComponent, _case)
+        verify(page)
+        const list = named(page, "ordersList")
+        tryVerify(() => list.count > 0, 20000)
+        return { page: page, list: list }
+    }
+
+    function asked() {
+        return Array.from(FakeOwnerApi.pagesRequested(ordersPath))
+    }
+
+    function pagesCount() {
+        return Math.ceil(AppCore.env.allOrdersCount / 20)
+    }
+
+    function range(from, to) {
+        const pages = []
+        for (let page = from; page <= to; ++page)
+            pages.push(page)
+        return pages
+    }
+
+    function lastPosition(list) {
+        return Math.max(list.originY, list.originY + list.contentHeight + list.bottomMargin - list.height)
+    }
+
+    function cardAt(list, index) {
+        list.positionViewAtIndex(index, ListView.Beginning)
+        const card = list.itemAtIndex(index)
+        verify(card, "card " + index)
+        return card
+    }
+
+    function test_filterButtons_data() {
+        return [
+            { tag: "points", button: "pointsButton", signals: ["selectPointsClicked", "selectAllBusinessClicked"] },
+            { tag: "period", button: "periodButton", signals: ["selectPeriodClicked", "preperedPeriodClicked"] },
+            { tag: "status", button: "statusButton", signals: ["selectOrderStatusesClicked", "resetOrderStatusesClicked"] },
+            { tag: "type", button: "typeButton", signals: ["selectOrderSourceTypesClicked", "resetOrderSourceTypesClicked"] }
+        ]
+    }
+
+    // The period of all days is chosen; the other three show their defaults.
+    function test_filterButtons(data) {
+        const page = createPage().page
+        const button = named(page, data.button)
+        compare(button.height, DpiSettings.scaling(32))
+        // The strip scrolls: the button is brought into it before it is tapped.
+        const strip = named(page, "filterRow")
+        strip.contentX = Math.min(button.x, Math.max(0, strip.contentWidth - strip.width))
+        waitForRendering(page)
+        const select = spyOn(page, data.signals[0])
+        mouseClick(button, DpiSettings.scaling(20), button.height / 2)
+        compare(select.count, 1)
+        if (data.tag === "period") {
+            compare(button.filterValue, "7 дней")
+            const reset = spyOn(page, data.signals[1])
+            mouseClick(button, button.width - DpiSettings.scaling(14), button.height / 2)
+            compare(reset.count, 1)
+            compare(reset.signalArguments[0][2], "Сегодня")
+            compare(reset.signalArguments[0][0].getDate(), new Date().getDate())
+        } else {
+            verify(button.isDefaultValueSelected)
+            compare(button.filterValue === "Все" || button.filterValue === "", true)
+        }
+    }
+
+    function test_allFiltersButtonFollowsTheChips() {
+        const page = createPage().page
+        const button = named(page, "allFiltersButton")
+        const badge = named(page, "filtersCount")
+        compare(button.type, "custom")
+        verify(!badge.visible)
+        AppCore.selectedFiltersModel.appendSelectedFilter({ type: "paymentStatus", title: "Оплачен", data: { key: "isPaid" } })
+        compare(AppCore.selectedFiltersModel.count, 1)
+        compare(button.type, "brand")
+        verify(badge.visible)
+        compare(badge.points, 1)
+        AppCore.selectedFiltersModel.clearAll()
+        compare(button.type, "custom")
+        verify(!badge.visible)
+    }
+
+    function test_search() {
+        const view = createPage()
+        const total = AppCore.env.allOrdersCount
+        const field = named(view.page, "searchField")
+        field.textField.forceActiveFocus()
+        keyClick("1")
+        keyClick("2")
+        compare(field.text, "12")
+        verify(view.list.count > 0)
+        for (let i = 0; i < view.list.count; ++i) {
+            const card = view.list.itemAtIndex(i)
+            if (!card)
+                continue
+            const text = [card.orderNumber, card.username, card.tableNumber, card.hallName, card.clientName].join("|").toLowerCase()
+            verify(text.indexOf("12") >= 0, text)
+        }
+        compare(named(view.page, "ordersCount").text, String(total))
+        // A tap beside the controls ends the editing.
+        mouseClick(view.page, view.page.width - 2, DpiSettings.scaling(46))
+        verify(!field.textField.activeFocus)
+    }
+
+    // Each page is asked for once, however often the list is moved near its end, and nothing
+    // past the last one.
+    function test_pagingNearTheEnd() {
+        selectAllDays()
+        const view = createPage()
+        const last = pagesCount()
+        verify(last >= 3, "pages: " + last)
+        FakeOwnerApi.clearRequests()
+        compare(asked(), [])
+        for (let page = 2; page <= last; ++page) {
+            const rows = AppCore.env.orderModel.rowCount()
+            compare(asked(), range(2, page - 1))
+            view.list.contentY = lastPosition(view.list)
+            view.list.contentY -= 1
+            view.list.contentY = lastPosition(view.list)
+            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, 20000, "page " + page)
+        }
+        view.list.contentY = lastPosition(view.list)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(asked(), range(2, last))
+        compare(view.list.count, AppCore.env.allOrdersCount)
+    }
+
+    // A search that keeps few orders goes on reading pages until they end.
+    function test_pagingOfAShortFilteredList() {
+        selectAllDays()
+        const view = createPage()
+        const last = pagesCount()
+        FakeOwnerApi.clearRequests()
+        named(view.page, "searchField").text = "нет такого заказа"
+        tryCompare(view.list, "count", 0)
+        tryVerify(() => asked().length === last - 1, 30000)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(asked(), range(2, last))
+        compare(AppCore.env.orderModel.rowCount(), AppCore.env.allOrdersCount)
+    }
+
+    function expand(card) {
+        mouseClick(card, card.width - DpiSettings.scaling(8), DpiSettings.scaling(8))
+        verify(card.isFullSize)
+    }
+
+    function test_keepInViewInTheMiddle() {
+        selectAllDays()
+        const view = createPage()
+        const list = view.list
+        const card = cardAt(list, 4)
+        // The card ends at the window's bottom: expanded, it sticks out below.
+        list.contentY = card.y + card.height - list.height
+        expand(card)
+        tryVerify(() => Math.abs(list.contentY - card.y) <= 1, 5000, "top " + card.y + ", at " + list.contentY)
+        verify(!view.page.shouldEnsureOrderVisible(card) || card.height > list.height)
+    }
+
+    function loadAllPages(list) {
+        while (AppCore.env.orderModel.rowCount() < AppCore.env.allOrdersCount) {
+            const rows = AppCore.env.orderModel.rowCount()
+            list.contentY = lastPosition(list)
+            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, 20000)
+        }
+        verify(FakeOwnerApi.waitForIdle())
+    }
+
+    function test_keepInViewAtTheEnd() {
+        selectAllDays()
+        const view = createPage()
+        const list = view.list
+        loadAllPages(list)
+        list.positionViewAtEnd()
+        const card = list.itemAtIndex(list.count - 1)
+        verify(card)
+        expand(card)
+        tryCompare(card, "height", card.targetHeight, 5000)
+        // Its top at the window's top, or the list at its end when the card fits below that.
+        tryVerify(() => Math.abs(list.contentY - Math.min(lastPosition(list), card.y)) <= 1, 5000, "at " + list.contentY + " of " + lastPosition(list) + ", card " + card.y + "+" + card.height)
+    }
+
+    function test_collapsedWithinTheAnimationScrollsNothing() {
+        selectAllDays()
+        const view = createPage()
+        const list = view.list
+        const card = cardAt(list, 4)
+        list.contentY = card.y + card.height - list.height
+        const before = list.contentY
+        const collapsed = card.height
+        expand(card)
+        mouseClick(card, card.width - DpiSettings.scaling(8), DpiSettings.scaling(8))
+        verify(!card.isFullSize)
+        tryCompare(card, "height", collapsed, 5000)
+        wait(300)
+        compare(list.contentY, before)
+    }
+
+    function guestRow(list) {
+        for (let row = 0; row < list.count; ++row) {
+            const card = cardAt(list, row)
+            if (card.hasClient)
+                return card
+        }
+        return null
+    }
+
+    function test_guestOfAnExpandedCard() {
+        selectAllDays()
+        const view = createPage()
+        const card = guestRow(view.list)
+        verify(card, "a card with a guest")
+        view.list.contentY = card.y
+        expand(card)
+        tryVerify(() => card.height > 300, 5000)
+        FakeOwnerApi.clearRequests()
+        const opened = spyOn(view.page, "clientInfoClicked")
+        const guest = find(card, item => item.objectName === "value" && item.text === card.clientName)
+        verify(guest)
+        mouseClick(guest, guest.width / 2, guest.height / 2)
+        tryCompare(opened, "count", 1, 20000)
+        compare(opened.signalArguments[0][0], card.clientId)
+        verify(card.isFullSize)
+        compare(AppCore.client.id, card.clientId)
+    }
+
+    function test_guestReference_data() {
+        return [
+            { tag: "id alone", withId: true, withUuid: false, loads: true },
+            { tag: "uuid alone", withId: false, withUuid: true, loads: true },
+            { tag: "neither", withId: false, withUuid: false, loads: false }
+        ]
+    }
+
+    function test_guestReference(data) {
+        const view = createPage()
+        const card = guestRow(view.list)
+        verify(card)
+        FakeOwnerApi.clearRequests()
+        const opened = spyOn(view.page, "clientInfoClicked")
+        view.page.openClient(data.withId ? card.clientId : 0, data.withUuid ? card.clientUuid : "")
+        if (!data.loads) {
+            compare(FakeOwnerApi.requestPaths().length, 0)
+            compare(opened.count, 0)
+            return
+        }
+        tryCompare(opened, "count", 1, 20000)
+        compare(opened.signalArguments[0][0], data.withId ? card.clientId : 0)
+        // The guest's orders are page 1 of the orders of that guest; the list asks later pages.
+        verify(asked().indexOf(1) >= 0, asked())
+    }
+
+    function test_failedGuestLoadReportsTheError() {
+        const view = createPage()
+        const card = guestRow(view.list)
+        verify(card)
+        FakeOwnerApi.fail("GET", "/nolva/v1/marketing/clients/" + card.clientId, 500)
+        const opened = spyOn(view.page, "clientInfoClicked")
+        const failed = []
+        view.page.clientLoadFailed.connect(error => failed.push(error))
+        view.page.openClient(card.clientId, card.clientUuid)
+        tryCompare(failed, "length", 1, 20000)
+        verify(failed[0] !== "")
+        compare(opened.count, 0)
+    }
+}
