@@ -32,6 +32,9 @@ public:
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
     Q_INVOKABLE void clearFaults();
+    // Serves `users` staff members and `clients` guests (generated) instead of the usual
+    // few, so that their lists run over several pages.
+    Q_INVOKABLE void setPeopleCount(int users, int clients);
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();
