@@ -203,12 +203,12 @@ Item {
         {
             name: "datepicker-legend",
             enter: () => Parts.findItem(datePicker(), item => item.objectName === "helpButton").clicked(),
-            ready: () => Parts.popupOf(datePicker(), item => item.hasOwnProperty("modal")).opened
+            ready: () => legend().opened
         },
         {
             name: "datepicker-applied",
             enter: () => {
-                Parts.popupOf(datePicker(), item => item.hasOwnProperty("modal")).close()
+                legend().close()
                 const view = Parts.findItem(datePicker(), item => item.objectName === "periodView")
                 view.rangeSelected(view.startDate, view.endDate)
             },
@@ -231,6 +231,15 @@ Item {
         const parts = app.window.contentData
         for (let i = 0; i < parts.length; ++i) {
             if (parts[i] && parts[i].hasOwnProperty("shiftsModel") && parts[i].hasOwnProperty("showShifts"))
+                return parts[i]
+        }
+        return null
+    }
+
+    function legend() {
+        const parts = datePicker().contentData
+        for (let i = 0; i < parts.length; ++i) {
+            if (parts[i] && parts[i].hasOwnProperty("modal"))
                 return parts[i]
         }
         return null

@@ -4,8 +4,8 @@ import "../Shared"
 import "../UIKit"
 
 // A shift in the shifts pick list: number, dates and revenue with the open or closed badge,
-// the point under them, and the tick. A first line too long for the row is shortened so that
-// the badge stays clear of the check box.
+// the point under them, and the tick. A first line too long for the row is shortened in its
+// middle, so that the revenue stays and the badge keeps clear of the check box.
 PickRow {
     id: _root
 
@@ -40,7 +40,8 @@ PickRow {
                 height: parent.height
                 text: qsTr("%1 • %2 ₽").arg(_root.title).arg(Utils.formatMoney(_root.revenue))
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                // The revenue at the end matters most: the dates give way.
+                elide: Text.ElideMiddle
                 verticalAlignment: Text.AlignVCenter
                 color: Theme.colorTextPrimary
                 font.pixelSize: DpiSettings.fontScaling(16)
