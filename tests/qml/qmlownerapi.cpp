@@ -4,6 +4,7 @@
 #include "plainhttp.h"
 #include "testenvironment.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -128,6 +129,18 @@ int QmlOwnerApi::heldCount(const QString& method, const QString& path) const
 void QmlOwnerApi::clearFaults()
 {
     m_fake.clearFaults();
+}
+
+void QmlOwnerApi::setPeopleCount(int users, int clients)
+{
+    FakeOwnerData::Size size;
+    size.users = users;
+    size.clients = clients;
+    const FakeOwnerData people = FakeOwnerData::generate(size, QDate::currentDate());
+    FakeOwnerData data = m_fake.data();
+    data.users = people.users;
+    data.clients = people.clients;
+    m_fake.setData(data);
 }
 
 bool QmlOwnerApi::waitForIdle()

@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
     // Also sends every answer still held back.
     Q_INVOKABLE void clearFaults();
+    // Serves `users` staff members and `clients` guests (generated) instead of the usual
+    // few, so that their lists run over several pages.
+    Q_INVOKABLE void setPeopleCount(int users, int clients);
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();

@@ -1,4 +1,5 @@
 import QtQuick
+import kp4App
 import kp4Lib
 import "windowparts.js" as Parts
 
@@ -244,6 +245,38 @@ Item {
             name: "home-empty-cards",
             enter: () => scrollHome("paymentsCard")
         },
+        // The custom period from the period drawer: the calendar as it opens, with a range
+        // chosen, with the legend, and the dashboard on the applied range.
+        {
+            name: "datepicker",
+            enter: () => {
+                scrollHome("")
+                periodDrawer().selectPeriodClicked()
+            },
+            ready: () => datePicker() === app.stack.currentItem && !app.stack.busy
+        },
+        {
+            name: "datepicker-range",
+            enter: () => {
+                const view = Parts.findItem(datePicker(), item => item.objectName === "periodView")
+                view.startDate = Utils.dateAtMidnight(-9)
+                view.endDate = Utils.dateAtMidnight(-2)
+            }
+        },
+        {
+            name: "datepicker-legend",
+            enter: () => Parts.findItem(datePicker(), item => item.objectName === "helpButton").clicked(),
+            ready: () => legend().opened
+        },
+        {
+            name: "datepicker-applied",
+            enter: () => {
+                legend().close()
+                const view = Parts.findItem(datePicker(), item => item.objectName === "periodView")
+                view.rangeSelected(view.startDate, view.endDate)
+            },
+            ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+        },
         {
             name: "home-today",
             shot: false,
@@ -288,6 +321,27 @@ Item {
     }
 
     property var expandedOrder: null
+    function periodDrawer() {
+        const parts = app.window.contentData
+        for (let i = 0; i < parts.length; ++i) {
+            if (parts[i] && parts[i].hasOwnProperty("shiftsModel") && parts[i].hasOwnProperty("showShifts"))
+                return parts[i]
+        }
+        return null
+    }
+
+    function legend() {
+        const parts = datePicker().contentData
+        for (let i = 0; i < parts.length; ++i) {
+            if (parts[i] && parts[i].hasOwnProperty("modal"))
+                return parts[i]
+        }
+        return null
+    }
+
+    function datePicker() {
+        return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("isValidShift"))
+    }
 
     function figuresSettled() {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes

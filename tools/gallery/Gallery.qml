@@ -31,7 +31,13 @@ ApplicationWindow {
         { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
         { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" },
-        { name: "revenue-page", title: "Страница выручки", source: "RevenuePageSample.qml" }
+        { name: "revenue-page", title: "Страница выручки", source: "RevenuePageSample.qml" },
+        { name: "filter-bars", title: "Фильтры: шапка, строки, подвал", source: "FilterBarsPage.qml" },
+        { name: "filter-points", title: "Фильтр: точки", source: "PointsFilterSample.qml" },
+        { name: "filter-shifts", title: "Фильтр: смены", source: "ShiftsFilterSample.qml" },
+        { name: "filter-users", title: "Фильтр: официанты", source: "UsersFilterSample.qml" },
+        { name: "filter-clients", title: "Фильтр: гости", source: "ClientsFilterSample.qml" },
+        { name: "filter-period", title: "Фильтр: свой период", source: "PeriodPagesSample.qml" }
     ]
     readonly property int pageCount: pages.length
     readonly property string pageName: pages[page].name

@@ -3,22 +3,29 @@ import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
 
-// A point of sale in a pick list: name over address, and its tick. The whole row takes the
-// tap; the check box only shows what the model holds.
-Item {
+// A row of two lines in a pick list (a point of sale: name over address; a guest: name over
+// phone), and its tick. The whole row takes the tap; the check box only shows what the model
+// holds.
+PickRow {
     id: _root
 
-    property bool isSelected: false
     property string mainText: ""
     property string secondaryText: ""
+    property real mainPixelSize: DpiSettings.scaling(14)
+    property real secondaryPixelSize: DpiSettings.scaling(12)
+    // Room kept clear for the check box at the right end.
+    property real textRightInset: DpiSettings.scaling(40)
 
     signal pointClicked
 
-    width: parent ? parent.width : 0
     height: DpiSettings.scaling(50)
+    checkBoxName: "pointCheck"
+    // The box of a 50-unit check control set 30 from the right end, inside its padding of 6.
+    checkBoxX: width - DpiSettings.scaling(30) + 6
+    onRowClicked: pointClicked()
 
     Column {
-        width: _root.width - DpiSettings.scaling(40)
+        width: _root.width - _root.textRightInset
         spacing: DpiSettings.scaling(3)
 
         Label {
@@ -28,36 +35,21 @@ Item {
             text: _root.mainText
             textFormat: Text.PlainText
             color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.scaling(14)
+            font.pixelSize: _root.mainPixelSize
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
 
         Label {
+            objectName: "pointSecondary"
             width: parent.width
             height: DpiSettings.scaling(15)
             text: _root.secondaryText
             textFormat: Text.PlainText
             color: Theme.colorTextSecondary
-            font.pixelSize: DpiSettings.scaling(12)
+            font.pixelSize: _root.secondaryPixelSize
             verticalAlignment: Text.AlignTop
             elide: Text.ElideRight
         }
-    }
-
-    KPCheckBox {
-        objectName: "pointCheck"
-        x: _root.width - DpiSettings.scaling(30)
-        y: (_root.height - height) / 2
-        width: DpiSettings.scaling(50)
-        height: DpiSettings.scaling(50)
-        focusPolicy: Qt.NoFocus
-        checked: _root.isSelected
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: _root.pointClicked()
     }
 }

@@ -20,6 +20,12 @@ BottomDrawer {
     titleVerticalAlignment: Text.AlignBottom
     titleRightMargin: DpiSettings.scaling(32)
 
+    // The points view is shared with the points pick list: its search may be another
+    // screen's by now, so the field's own text is applied again.
+    onAboutToShow: {
+        if (pointModel)
+            pointModel.filterBySearch(_search.text)
+    }
     // The search text stays for the next opening; only the keyboard goes away.
     onClosed: {
         _search.textField.focus = false

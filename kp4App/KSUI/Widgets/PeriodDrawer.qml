@@ -78,7 +78,12 @@ BottomDrawer {
             _clearShiftSearch()
         }
     }
-    onShowShiftsChanged: _fitHeight()
+    // The shift view is shared with the shifts pick list, whose search may stand in it.
+    onShowShiftsChanged: {
+        if (showShifts && shiftsModel)
+            shiftsModel.filterBySearch(_search.text)
+        _fitHeight()
+    }
     onParentChanged: _fitHeight()
     onAboutToShow: {
         _refreshToday()

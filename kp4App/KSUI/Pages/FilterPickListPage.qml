@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import "../Shared"
+import "../UIKit"
+import "../Features"
+
+// The frame of the filter pick lists: title bar, search field, the rows of a searching view
+// and "Сбросить" / "Выбрать". It keeps no choice of its own: rows write their marks into the
+// model, and the footer follows the model's count.
+//
+// The searching views are shared with the drawers, so the page applies its own field's text
+// again whenever it is shown. A paged list asks for the next page while fewer than 50 units
+// of rows remain below the visible part, which includes a list that its rows do not fill.
+Page {
+    id: _page
+
+    property string placeholderText: ""
+    property color pageColor: Theme.colorBackgroundMain
+    property color searchColor: Theme.colorBackgroundSecondary
+    // The searching view that the list shows.
+    required property var view
+    // The model behind a list read page by page (null: held whole).
+    property var pagedModel: null
+    property int selectedCount: 0
+    property real listInset: DpiSettings.scaling(5)
+    property real listSpacing: 0
+    // From the list's end to the page's bottom.
+    property real listBottomMargin: _footer.height
+    property alias delegate: _listView.delegate
+    readonly property alias searchText: _search.text
+
+    signal applyClicked
+    signal closeClicked
+    signal resetClicked
+    // The view is to show the rows that match `text`.
+    signal searchRequested(string text)
+
+    function _loadWhileNearEnd() {
+        if (!pagedModel || !visible)
+            return
+        _listView.forceLayout()
+        const remaining = _listView.contentHeight - (_listView.contentY - _listView.originY) - _listView.height
+        if (remaining < DpiSettings.scaling(50))
+            pagedModel.loadNextPage()
+    }
+
+    onVisibleChanged: {
+        if (!visible)
+            return
+        searchRequested(_search.text)
+        _deferredCheck.restart()
+    }
+
+    background: Rectangle {
+        color: _page.pageColor
+    }
+
+    FiltersHeader {
+        id: _header
+
+        width: _page.width
+        title: _page.title
+        onCloseClicked: _page.closeClicked()
+    }
+
+    KPTextInput {
+        id: _search
+
+        objectName: "search"
+        x: DpiSettings.scaling(5)
+        y: _header.height + DpiSettings.scaling(12)
+        width: _page.width - DpiSettings.scaling(10)
+        size: "s"
+        fieldHeight: DpiSettings.scaling(40)
+        placeholderText: _page.placeholderText
+        backgroundColor: _page.searchColor
+        beforeIcon: Theme.isDark ? "qrc:/icons/magnifier-white.svg" : "qrc:/icons/magnifier-gray.svg"
+        onTextChanged: _page.searchRequested(text)
+    }
+
+    ListView {
+        id: _listView
+
+        objectName: "pickList"
+        x: _page.listInset
+        y: _search.y + _search.height + DpiSettings.scaling(12)
+        width: _page.width - 2 * _page.listInset
+        height: Math.max(0, _page.height - y - _page.listBottomMargin)
+        clip: true
+        spacing: _page.listSpacing
+        boundsBehavior: Flickable.StopAtBounds
+        boundsMovement: Flickable.StopAtBounds
+        model: _page.view
+        onContentYChanged: _page._loadWhileNearEnd()
+        onContentHeightChanged: _deferredCheck.restart()
+        onHeightChanged: _deferredCheck.restart()
+    }
+
+    // Rows of a new page may all be hidden by the search: the list does not change then, but
+    // may still be short of rows.
+    Connections {
+        target: _page.pagedModel
+        ignoreUnknownSignals: true
+
+        function onRowsInserted() {
+            _deferredCheck.restart()
+        }
+
+        function onModelReset() {
+            _deferredCheck.restart()
+        }
+    }
+
+    // Model changes reach the list's layout later: measured once they have.
+    Timer {
+        id: _deferredCheck
+
+        interval: 0
+        onTriggered: _page._loadWhileNearEnd()
+    }
+
+    FiltersFooter {
+        id: _footer
+
+        objectName: "footer"
+        y: _page.height - height
+        width: _page.width
+        hasAnyFilter: _page.selectedCount > 0
+        onResetClicked: _page.resetClicked()
+        onApplyClicked: _page.applyClicked()
+    }
+}

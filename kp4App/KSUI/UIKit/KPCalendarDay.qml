@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import "../Shared"
+
+// One day cell of the range calendar's month grid. Days of the neighbouring months that the
+// grid also lays out stay invisible and inert. The start day is a brand circle, the end day an
+// orange one, the days between a band; a half band joins each end to the days between.
+Label {
+    id: _day
+
+    required property int day
+    required property int month
+    required property int year
+    required property var calendar
+    required property int gridMonth
+    property real spacing: 0
+
+    readonly property bool inMonth: month === gridMonth
+    readonly property bool available: inMonth && calendar.isAvailableDate(new Date(year, month, day))
+    readonly property bool isStart: inMonth && calendar.matchesDay(calendar.selectedStartDate, year, month, day)
+    readonly property bool isEnd: inMonth && calendar.matchesDay(calendar.selectedEndDate, year, month, day)
+    readonly property bool isToday: inMonth && calendar.matchesDay(calendar.today, year, month, day)
+    readonly property bool inRange: inMonth && calendar.hasSelectedRange && _between()
+    readonly property bool hovered: _dayArea.containsMouse && available
+
+    readonly property real _side: Math.min(width, height)
+    readonly property real _bandWidth: Math.max(width, height) + spacing
+
+    function _between() {
+        const time = new Date(year, month, day).getTime()
+        return time > new Date(calendar.selectedStartDate).getTime() && time < new Date(calendar.selectedEndDate).getTime()
+    }
+
+    objectName: inMonth ? "day-" + year + "-" + (month + 1) + "-" + day : ""
+    text: day
+    textFormat: Text.PlainText
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    color: inMonth ? Theme.colorTextPrimary : "transparent"
+    font.pixelSize: DpiSettings.scaling(14)
+    font.bold: true
+
+    background: Rectangle {
+        objectName: "dayBackground"
+        x: (_day.width - width) / 2
+        y: (_day.height - height) / 2
+        width: _day.inRange ? _day._bandWidth : _day._side
+        height: _day._side
+        radius: _day.inRange ? 0 : width / 2
+        color: !_day.inMonth ? "transparent" : _day.isStart ? Theme.colorBrand : _day.isEnd ? Theme.colorOrange : _day.inRange ? Theme.colorSelected : "transparent"
+        border.width: 1
+        border.color: _day.hovered ? Theme.colorBrand : _day.isToday ? Theme.colorGreen : "transparent"
+
+        Rectangle {
+            objectName: "halfBand"
+            x: _day.isStart ? parent.width / 2 : parent.width / 2 - width
+            width: _day._bandWidth / 2
+            height: parent.height
+            visible: _day.calendar.hasSelectedRange && (_day.isStart || _day.isEnd)
+            color: Theme.colorSelected
+        }
+    }
+
+    // Taken on every day of the month, so that a tap just after midnight finds the new day
+    // open; only the days within the bounds show the hand and react.
+    MouseArea {
+        id: _dayArea
+
+        anchors.centerIn: parent
+        width: _day._side
+        height: _day._side
+        hoverEnabled: true
+        enabled: _day.inMonth
+        cursorShape: _day.available ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: _day.calendar.tapDay(_day.year, _day.month, _day.day)
+    }
+}

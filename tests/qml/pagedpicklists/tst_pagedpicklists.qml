@@ -1,0 +1,174 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+
+// The staff and guest pick lists read page by page from the fake owner API (60 of each, 25 to
+// a page): scrolling near the end asks for one page at a time, nothing follows the last page,
+// and a list that its rows do not fill, also under a search, asks on until they do.
+TestCase {
+    id: _case
+
+    readonly property var kinds: [
+        { tag: "staff", component: _users, model: AppCore.env.userModel, path: "/nolva/v1/users", key: "users", search: "filterByName", view: AppCore.env.filterUserModel },
+        { tag: "guests", component: _clients, model: AppCore.env.clientModel, path: "/nolva/v1/marketing/clients", key: "clients", search: "filterByName", view: AppCore.env.filterClientModel }
+    ]
+    property bool signedIn: false
+
+    name: "PagedPickLists"
+    width: 375
+    height: 812
+    visible: true
+    when: windowShown
+
+    Component {
+        id: _users
+
+        UsersFilterPage {
+            width: _case.width
+            height: _case.height
+        }
+    }
+
+    Component {
+        id: _clients
+
+        ClientsFilterPage {
+            width: _case.width
+            height: _case.height
+        }
+    }
+
+    function initTestCase() {
+        FakeOwnerApi.setPeopleCount(60, 60)
+        AppCore.auth("cafe", "owner@cafe.test", "secret", error => {
+            verify(!error, String(error))
+            _case.signedIn = true
+        })
+        tryCompare(_case, "signedIn", true, 60000)
+        verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
+    }
+
+    function cleanupTestCase() {
+        AppCore.logout()
+    }
+
+    function cleanup() {
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
+        FakeOwnerApi.clearFaults()
+        for (const kind of kinds)
+            kind.view[kind.search]("")
+    }
+
+    // A new listing of three pages whose first page holds `rows` people, as a refresh leaves it.
+    function startListing(kind, rows) {
+        const people = []
+        for (let i = 1; i <= rows; ++i)
+            people.push({ "id": 1000 + i, "uuid": "first-" + i, "lastname": "Первая", "firstname": "Страница " + i, "patronymic": "", "phone_number": "" })
+        const page = { "pagesCount": 3 }
+        page[kind.key] = people
+        kind.model.update(page)
+        FakeOwnerApi.clearRequests()
+    }
+
+    function openPage(kind) {
+        const page = createTemporaryObject(kind.component, _case)
+        const list = findChild(page, "pickList")
+        list.forceLayout()
+        return { page: page, list: list }
+    }
+
+    function scrollToEnd(list) {
+        list.forceLayout()
+        list.contentY = list.originY + Math.max(0, list.contentHeight - list.height)
+    }
+
+    function test_oneRequestAtATime_data() {
+        return kinds
+    }
+
+    function test_oneRequestAtATime(data) {
+        startListing(data, 25)
+        const shown = openPage(data)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 0, "a full list asked for more")
+        FakeOwnerApi.delay("GET", data.path, 1000)
+        scrollToEnd(shown.list)
+        tryVerify(() => FakeOwnerApi.requestCount(data.path) === 1, 20000)
+        // Further scrolling at the end while the page is on its way asks for nothing more.
+        for (let step = 0; step < 5; ++step) {
+            shown.list.contentY -= 10
+            scrollToEnd(shown.list)
+        }
+        tryVerify(() => data.model.rowCount() === 50, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 1)
+    }
+
+    function test_nothingAfterTheLastPage_data() {
+        return kinds
+    }
+
+    function test_nothingAfterTheLastPage(data) {
+        startListing(data, 25)
+        const shown = openPage(data)
+        for (let expected = 50; expected <= 60; expected += 10) {
+            scrollToEnd(shown.list)
+            tryVerify(() => data.model.rowCount() >= expected, 20000, "rows " + data.model.rowCount())
+        }
+        compare(data.model.rowCount(), 60)
+        verify(FakeOwnerApi.waitForIdle())
+        FakeOwnerApi.clearRequests()
+        for (let step = 0; step < 3; ++step) {
+            shown.list.contentY -= 20
+            scrollToEnd(shown.list)
+        }
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 0)
+    }
+
+    // Too few rows to fill the list: shown, it asks for pages until they fill it.
+    function test_shortListAsksForMore_data() {
+        return kinds
+    }
+
+    function test_shortListAsksForMore(data) {
+        startListing(data, 3)
+        const shown = openPage(data)
+        tryVerify(() => data.model.rowCount() >= 28, 20000, "rows " + data.model.rowCount())
+        verify(FakeOwnerApi.waitForIdle())
+        // 28 rows fill the list: the third page waits for the scrolling.
+        compare(FakeOwnerApi.requestCount(data.path), 1)
+        verify(shown.list.contentHeight > shown.list.height)
+    }
+
+    // A search that hides every row: the list stays short, so every page is read.
+    function test_searchedListAsksForMore_data() {
+        return kinds
+    }
+
+    function test_searchedListAsksForMore(data) {
+        startListing(data, 25)
+        const shown = openPage(data)
+        findChild(shown.page, "search").text = "нет такого имени"
+        tryVerify(() => data.model.rowCount() === 60, 20000, "rows " + data.model.rowCount())
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 2)
+        compare(shown.list.count, 0)
+    }
+
+    // A hidden page asks for nothing, whatever its list holds.
+    function test_hiddenPageWaits_data() {
+        return kinds
+    }
+
+    function test_hiddenPageWaits(data) {
+        const page = createTemporaryObject(data.component, _case, { visible: false })
+        startListing(data, 3)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 0)
+        page.visible = true
+        tryVerify(() => data.model.rowCount() >= 28, 20000)
+    }
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+PickListPage {
+    list: "clients"
+}
