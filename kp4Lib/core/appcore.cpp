@@ -154,8 +154,10 @@ void AppCore::signedIn(bool domainChanged, const QString& domain, const QString&
     env->username = username;
     env->password = password;
     m_selectionDomain = domain;
-    if (domainChanged)
+    if (domainChanged) {
         resetTenantSelection();
+        clearOnDemandLists();
+    }
     const QJsonObject entry{{"domain", domain},
                             {"username", username},
                             {"password", password},
@@ -191,6 +193,15 @@ void AppCore::resetTenantSelection()
     env->filterShiftModel->filterByAllBusiness();
     for (const char* type : {"point", "shift", "user", "client"})
         m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
+}
+
+// The lists that screens read on demand are not refreshed by a sign-in: the previous
+// account's remains, write-offs and cash journal must not stay on show for the next one.
+void AppCore::clearOnDemandLists()
+{
+    env->remainsModel->clearModel();
+    env->writeOffModel->clearModel();
+    env->transactionModel->clearModel();
 }
 
 QFuture<void> AppCore::update()
@@ -404,9 +415,7 @@ void AppCore::logout()
     env->orderModel->clearModel();
     env->pointModel->clearModel();
     env->warehouseModel->clearModel();
-    env->remainsModel->clearModel();
-    env->writeOffModel->clearModel();
-    env->transactionModel->clearModel();
+    clearOnDemandLists();
     env->ordersAmountMin = 0;
     env->ordersAmountMax = 0;
     env->ordersAmountRangeInitialized = false;

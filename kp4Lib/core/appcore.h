@@ -128,6 +128,7 @@ private:
                   const QString& password);
     // Ids of the previous tenant must not filter the next one's data.
     void resetTenantSelection();
+    void clearOnDemandLists();
     void reapplySelection();
     // Makes the shift (and its point) the whole selection, or reports it missing.
     void applyShiftRoute(const QString& shiftUuid, const QJSValue& callback);

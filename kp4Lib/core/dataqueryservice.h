@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class AppEnv;
 class Client;
 class KPNolvApiHandler;
@@ -33,6 +31,9 @@ public:
     void getSubCategories(int categoryId, const QJSValue& callback);
     void getRemainings(bool withTransactions, int categoryId, int wareHouseId,
                        const QJSValue& callback);
+    // The stock totals call back with the amounts, then the failure's text: (total, error)
+    // and (total, critical, error). A failed read gives undefined amounts and the text, never
+    // zeros that would pass for an empty stock.
     void getWarehouseTotal(int wareHouseId, const QJSValue& callback);
     void getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
                           const QJSValue& callback);
@@ -55,9 +56,8 @@ signals:
 
 private:
     void applyClientInformation(const QJsonObject& result);
-    void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
-                           const ScriptCallback& done,
-                           std::function<QJSValueList(const StockValue&)> results);
+    void requestStockValue(quint64& query, int categoryId, int wareHouseId, bool withTransactions,
+                           bool withLowQuantity, const ScriptCallback& done);
     void loadWriteOffs(const ScriptCallback& done);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
 
@@ -67,4 +67,6 @@ private:
     KPSpaApi* spaApi;
     KPNolvApiHandler* handler;
     quint64 clientQuery = 0;
+    quint64 warehouseTotalQuery = 0;
+    quint64 categoryTotalQuery = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "fakeownerapi.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 class AppCore;
@@ -32,6 +33,13 @@ public:
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
     Q_INVOKABLE void clearFaults();
+    // Answers one page of a list path with `status`, until clearFaults().
+    Q_INVOKABLE void failPage(const QString& path, int page, int status);
+    // Serves these stock remains in place of the data set's, until restoreData().
+    Q_INVOKABLE void setRemainings(const QJsonArray& rows);
+    // Serves `count` write-offs of the same business, until restoreData().
+    Q_INVOKABLE void setWriteOffCount(int count);
+    Q_INVOKABLE void restoreData();
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();
@@ -42,4 +50,5 @@ private:
     bool waitForQuiet();
 
     FakeOwnerApi m_fake;
+    bool m_dataChanged = false;
 };
