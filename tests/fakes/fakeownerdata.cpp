@@ -482,14 +482,15 @@ void Generator::makeStock()
             const double quantity = 2.5 + ((p * 7 + r * 3) % 20);
             const double price = 4990.0 + 1250.0 * r;
             stockValue += qint64(quantity * price);
-            // Past the first round of goods, further batches, every third without movements.
+            // Past the first round of goods, further batches of the same goods.
             const int round = r / 8;
             const QString name = round == 0 ? QString::fromUtf8(g[0])
                                             : QStringLiteral("%1, партия %2")
                                                       .arg(QString::fromUtf8(g[0]))
                                                       .arg(round + 1);
             m_data.remainings.append(QJsonObject{
-                    {QStringLiteral("has_movements"), round == 0 || r % 3 != 0},
+                    {QStringLiteral("has_movements"),
+                     round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
                     {QStringLiteral("id"), next()},
                     {QStringLiteral("quantity"), quantity},
                     {QStringLiteral("price"), price},
@@ -581,6 +582,7 @@ FakeOwnerData FakeOwnerData::demo()
     size.clients = 60;
     size.users = 12;
     size.remainsPerWarehouse = 48;
+    size.batchesWithoutMovements = true;
     size.writeOffs = 60;
     FakeOwnerData data = generate(size, QDate::currentDate());
     data.accounts = {
