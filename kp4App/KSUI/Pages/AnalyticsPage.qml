@@ -21,6 +21,8 @@ Rectangle {
     color: Theme.colorBackgroundMain
 
     Flickable {
+        id: _scroller
+
         x: DpiSettings.scaling(8)
         width: _page.width - DpiSettings.scaling(16)
         height: _page.height - DpiSettings.scaling(16)
@@ -31,7 +33,7 @@ Rectangle {
         Column {
             id: _column
 
-            width: parent.width
+            width: _scroller.width
             spacing: DpiSettings.scaling(12)
 
             Repeater {
