@@ -5,6 +5,7 @@
 #include "categorymodel.h"
 #include "client.h"
 #include "corelog.h"
+#include "kpexception.h"
 #include "kpnolvaapi.h"
 #include "kpnolvapihandler.h"
 #include "kpspaapi.h"
@@ -208,37 +209,48 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
 
 void DataQueryService::getWarehouseTotal(int wareHouseId, const QJSValue& callback)
 {
-    requestStockValue(0, wareHouseId, false, ScriptCallback(callback),
-                      [](const StockValue& value) { return QJSValueList{value.total}; });
+    requestStockValue(warehouseTotalQuery, 0, wareHouseId, false, false, ScriptCallback(callback));
 }
 
 void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
                                         const QJSValue& callback)
 {
-    requestStockValue(categoryId, wareHouseId, withTransactions, ScriptCallback(callback),
-                      [](const StockValue& value) {
-                          return QJSValueList{value.total, value.lowQuantity};
-                      });
+    requestStockValue(categoryTotalQuery, categoryId, wareHouseId, withTransactions, true,
+                      ScriptCallback(callback));
 }
 
-void DataQueryService::requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
-                                         const ScriptCallback& done,
-                                         std::function<QJSValueList(const StockValue&)> results)
+void DataQueryService::requestStockValue(quint64& query, int categoryId, int wareHouseId,
+                                         bool withTransactions, bool withLowQuantity,
+                                         const ScriptCallback& done)
 {
-    const quint64 asked = account();
+    const quint64 account = this->account();
+    const quint64 asked = ++query;
+    // A screen shows one total of each kind: an answer for a warehouse or category asked for
+    // before the last one, or under an account that has gone, must not replace it.
+    const auto answered = [this, account, &query, asked, withLowQuantity,
+                           done](const QJsonObject& answer) {
+        if (asked != query || !isCurrent(account))
+            return;
+        const QString failure = failureOf(answer);
+        if (!failure.isEmpty()) {
+            qCCritical(lcCore) << "DataQueryService::requestStockValue" << failure;
+            QJSValueList arguments(withLowQuantity ? 2 : 1, QJSValue());
+            arguments.append(failure);
+            done.call(arguments);
+            return;
+        }
+        const StockValue value = stockValueOf(answer.value(QLatin1String("remainings")).toArray());
+        done.call(withLowQuantity ? QJSValueList{value.total, value.lowQuantity}
+                                  : QJSValueList{value.total});
+    };
     nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
-            .then(qApp,
-                  [this, asked, done, results](const QJsonObject& answer) {
-                      if (!isCurrent(asked))
-                          return;
-                      done.call(results(
-                              stockValueOf(answer.value(QLatin1String("remainings")).toArray())));
-                  })
-            .onFailed(qApp, unlessStale(asked, [done, results](const std::exception& error) {
-                          qCCritical(lcCore) << "DataQueryService::requestStockValue"
-                                             << ScriptCallback::errorText(error);
-                          done.call(results(StockValue()));
-                      }));
+            .then(qApp, answered)
+            .onFailed(qApp, [answered](const std::exception& error) {
+                QString message = ScriptCallback::errorText(error);
+                if (message.isEmpty())
+                    message = KPException().message();
+                answered({{QStringLiteral("error"), message}});
+            });
 }
 
 void DataQueryService::getWriteOffs(const QJSValue& callback)

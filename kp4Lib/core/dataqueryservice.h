@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class AppEnv;
 class Client;
 class KPNolvApiHandler;
@@ -37,6 +35,9 @@ public:
     void getSubCategories(int categoryId, const QJSValue& callback);
     void getRemainings(bool withTransactions, int categoryId, int wareHouseId,
                        const QJSValue& callback);
+    // The stock totals call back with the amounts, then the failure's text: (total, error)
+    // and (total, critical, error). A failed read gives undefined amounts and the text, never
+    // zeros that would pass for an empty stock.
     void getWarehouseTotal(int wareHouseId, const QJSValue& callback);
     void getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
                           const QJSValue& callback);
@@ -66,9 +67,8 @@ private:
     FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
     QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
-    void requestStockValue(int categoryId, int wareHouseId, bool withTransactions,
-                           const ScriptCallback& done,
-                           std::function<QJSValueList(const StockValue&)> results);
+    void requestStockValue(quint64& query, int categoryId, int wareHouseId, bool withTransactions,
+                           bool withLowQuantity, const ScriptCallback& done);
     void loadWriteOffs(const ScriptCallback& done);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
     void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
@@ -80,4 +80,6 @@ private:
     KPNolvApiHandler* handler;
     UpdatePageService* refreshes;
     quint64 clientQuery = 0;
+    quint64 warehouseTotalQuery = 0;
+    quint64 categoryTotalQuery = 0;
 };

@@ -379,9 +379,14 @@ QJsonArray FakeOwnerApi::remainingsFor(const QUrlQuery& query) const
 {
     const QString category = query.queryItemValue(QStringLiteral("nomenclature_category_id"));
     const QString warehouse = query.queryItemValue(QStringLiteral("warehouse_id"));
+    const bool movedOnly =
+            query.queryItemValue(QStringLiteral("with_transactions")) == QLatin1String("true");
     QJsonArray rows;
     for (const QJsonValue& value : m_data.remainings) {
         const QJsonObject row = value.toObject();
+        // The data set's own mark of goods without movements; a row without it has some.
+        if (movedOnly && !row.value(QLatin1String("has_movements")).toBool(true))
+            continue;
         if (!category.isEmpty()
             && row.value(QLatin1String("nomenclature"))
                                .toObject()

@@ -482,7 +482,15 @@ void Generator::makeStock()
             const double quantity = 2.5 + ((p * 7 + r * 3) % 20);
             const double price = 4990.0 + 1250.0 * r;
             stockValue += qint64(quantity * price);
+            // Past the first round of goods, further batches of the same goods.
+            const int round = r / 8;
+            const QString name = round == 0 ? QString::fromUtf8(g[0])
+                                            : QStringLiteral("%1, партия %2")
+                                                      .arg(QString::fromUtf8(g[0]))
+                                                      .arg(round + 1);
             m_data.remainings.append(QJsonObject{
+                    {QStringLiteral("has_movements"),
+                     round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
                     {QStringLiteral("id"), next()},
                     {QStringLiteral("quantity"), quantity},
                     {QStringLiteral("price"), price},
@@ -490,7 +498,7 @@ void Generator::makeStock()
                     {QStringLiteral("is_low_quantity"), quantity < 5.0},
                     {QStringLiteral("nomenclature"),
                      QJsonObject{{QStringLiteral("id"), 200 + (p + r) % 8},
-                                 {QStringLiteral("name"), QString::fromUtf8(g[0])},
+                                 {QStringLiteral("name"), name},
                                  {QStringLiteral("category_id"), QString::fromUtf8(g[2]).toInt()},
                                  {QStringLiteral("measurementUnit"),
                                   QJsonObject{{QStringLiteral("short_name"),
@@ -573,7 +581,8 @@ FakeOwnerData FakeOwnerData::demo()
     size.ordersPerShift = 14;
     size.clients = 60;
     size.users = 12;
-    size.remainsPerWarehouse = 8;
+    size.remainsPerWarehouse = 48;
+    size.batchesWithoutMovements = true;
     size.writeOffs = 60;
     FakeOwnerData data = generate(size, QDate::currentDate());
     // A second tenant, so the demo can add a domain and switch between saved accounts.

@@ -28,6 +28,8 @@ struct FakeOwnerData
         int users = 5;
         int remainsPerWarehouse = 6;
         int writeOffs = 7;
+        // Every third batch past the first round of goods has no movements.
+        bool batchesWithoutMovements = false;
     };
 
     QList<FakeAccount> accounts;

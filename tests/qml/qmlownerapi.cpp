@@ -129,6 +129,38 @@ int QmlOwnerApi::heldCount(const QString& method, const QString& path) const
 void QmlOwnerApi::clearFaults()
 {
     m_fake.clearFaults();
+    m_fake.clearPageFaults();
+}
+
+void QmlOwnerApi::failPage(const QString& path, int page, int status)
+{
+    m_fake.failPage(path, page, status);
+}
+
+void QmlOwnerApi::setRemainings(const QJsonArray& rows)
+{
+    FakeOwnerData data = m_fake.data();
+    data.remainings = rows;
+    m_fake.setData(data);
+    m_dataChanged = true;
+}
+
+void QmlOwnerApi::setWriteOffCount(int count)
+{
+    FakeOwnerData::Size size;
+    size.writeOffs = count;
+    FakeOwnerData data = m_fake.data();
+    data.writeOffs = FakeOwnerData::generate(size, QDate::currentDate()).writeOffs;
+    m_fake.setData(data);
+    m_dataChanged = true;
+}
+
+void QmlOwnerApi::restoreData()
+{
+    if (!m_dataChanged)
+        return;
+    m_fake.setData(testData());
+    m_dataChanged = false;
 }
 
 void QmlOwnerApi::setPeopleCount(int users, int clients)

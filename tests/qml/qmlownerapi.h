@@ -2,6 +2,7 @@
 
 #include "fakeownerapi.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 class AppCore;
@@ -46,6 +47,13 @@ public:
     // Serves `users` staff members and `clients` guests (generated) instead of the usual
     // few, so that their lists run over several pages.
     Q_INVOKABLE void setPeopleCount(int users, int clients);
+    // Answers one page of a list path with `status`, until clearFaults().
+    Q_INVOKABLE void failPage(const QString& path, int page, int status);
+    // Serves these stock remains in place of the data set's, until restoreData().
+    Q_INVOKABLE void setRemainings(const QJsonArray& rows);
+    // Serves `count` write-offs of the same business, until restoreData().
+    Q_INVOKABLE void setWriteOffCount(int count);
+    Q_INVOKABLE void restoreData();
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();
@@ -56,4 +64,5 @@ private:
     bool waitForQuiet();
 
     FakeOwnerApi m_fake;
+    bool m_dataChanged = false;
 };

@@ -45,6 +45,25 @@ Item {
         Parts.signInButton(page).clicked()
     }
 
+    function currentHas(property) {
+        const page = app.stack.currentItem
+        return !!page && page.hasOwnProperty(property)
+    }
+
+    function named(item, objectName) {
+        return Parts.findItem(item, found => found.objectName === objectName)
+    }
+
+    function goodsPage() {
+        return named(app.stack.currentItem, "goodsStack").currentItem
+    }
+
+    function goodsSettled() {
+        const stack = named(app.stack.currentItem, "goodsStack")
+        const goods = stack.currentItem
+        return stack.depth > 1 && !stack.busy && !goods.isLoadingGoods && !goods.isLoadingTotal
+    }
+
     function summaryLoaded() {
         return Parts.isMainPage(app.stack.currentItem) && !AppCore.env.isLoadingSummary
     }
@@ -194,6 +213,75 @@ Item {
                 mainPage().notificationsClicked()
             },
             ready: () => pageReady("transactionsView")
+        },
+        // The warehouse screens: the menu, the remains with a warehouse's total (waiting, then
+        // in), a category's goods (all, then the critical ones), the write-offs and an open card.
+        {
+            name: "warehouse-menu",
+            enter: () => {
+                app.window.ensureMainPage("analytics")
+                mainPage().warehouseClicked()
+            },
+            ready: () => currentHas("remainsClicked") && !app.stack.busy
+        },
+        {
+            name: "warehouse-remains",
+            enter: () => app.stack.currentItem.remainsClicked(),
+            ready: () => currentHas("showTotal") && !app.stack.busy
+        },
+        {
+            name: "warehouse-total-loading",
+            enter: () => {
+                services.delay("GET", "/nolva/v1/warehouse/remainings", 3000)
+                named(app.stack.currentItem, "warehouseChips").click(1)
+            },
+            ready: () => app.stack.currentItem.isLoadingTotal
+        },
+        {
+            name: "warehouse-total",
+            enter: () => services.clearDelays(),
+            ready: () => !app.stack.currentItem.isLoadingTotal
+        },
+        {
+            name: "warehouse-goods",
+            enter: () => app.stack.currentItem.openCategory(2, "Выпечка"),
+            ready: () => goodsSettled()
+        },
+        {
+            name: "warehouse-goods-critical",
+            enter: () => {
+                const critical = named(goodsPage(), "criticalOnlySwitch")
+                critical.toggle()
+                critical.clicked()
+            },
+            ready: () => goodsSettled()
+        },
+        {
+            name: "warehouse-goods-back",
+            shot: false,
+            enter: () => goodsPage().backClicked(),
+            ready: () => !app.stack.currentItem.showsGoods && !named(app.stack.currentItem, "goodsStack").busy
+        },
+        {
+            name: "warehouse-remains-back",
+            shot: false,
+            enter: () => app.stack.currentItem.backClicked(),
+            ready: () => currentHas("remainsClicked") && !app.stack.busy
+        },
+        {
+            name: "writeoffs",
+            enter: () => app.stack.currentItem.writeOffsClicked(),
+            ready: () => currentHas("isInitialLoading") && !app.stack.busy && !app.stack.currentItem.isLoading
+        },
+        {
+            name: "writeoffs-card",
+            enter: () => named(app.stack.currentItem, "writeOffsView").itemAtIndex(0).expanded = true
+        },
+        {
+            name: "warehouse-leave",
+            shot: false,
+            enter: () => app.window.ensureMainPage("home"),
+            ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
         },
         // The home page in its states: the cards at the end of the figures, the comparison
         // with the previous week, the loading covers and a period without sales. The last

@@ -148,6 +148,8 @@ private slots:
     void laterRemainsListingWins();
     void stockTotals_data();
     void stockTotals();
+    void laterStockTotalWins_data();
+    void laterStockTotalWins();
     void writeOffsCallBackAfterTheFirstPage();
     void overlappingWriteOffLoads();
     void failedWriteOffsReachTheCallback_data();
@@ -532,12 +534,23 @@ void TestAppCoreQueries::stockTotals()
     signInForQueries();
     if (failing)
         m_fake.failPage(kRemains, 1);
+    // A failure comes as undefined amounts and its text: never as a stock worth nothing.
+    const auto checkAmounts = [&](const QVariantList& arguments, const QList<double>& amounts) {
+        QCOMPARE(arguments.size(), amounts.size() + (failing ? 1 : 0));
+        for (int i = 0; i < amounts.size(); ++i) {
+            if (failing)
+                QVERIFY(!arguments.value(i).isValid());
+            else
+                QCOMPARE(arguments.value(i).toDouble(), amounts.at(i));
+        }
+        if (failing)
+            QCOMPARE(arguments.last().toString(), internalServerError());
+    };
 
     ScriptCalls warehouse;
     m_core->getWarehouseTotal(1, warehouse.function());
     waitForOneCall(warehouse);
-    QCOMPARE(warehouse.arguments().size(), 1);
-    QCOMPARE(warehouse.arguments().value(0).toDouble(), total);
+    checkAmounts(warehouse.arguments(), {total});
     const RecordedRequest asked = requestsUnder(m_fake.requests(), kRemains).value(0);
     QCOMPARE(queryValue(asked, "warehouse_id"), QStringLiteral("1"));
     QCOMPARE(queryValue(asked, "with_transactions"), QStringLiteral("false"));
@@ -547,13 +560,37 @@ void TestAppCoreQueries::stockTotals()
     ScriptCalls category;
     m_core->getCategoryTotal(4, 1, true, category.function());
     waitForOneCall(category);
-    QCOMPARE(category.arguments().size(), 2);
-    QCOMPARE(category.arguments().value(0).toDouble(), total);
-    QCOMPARE(category.arguments().value(1).toDouble(), lowQuantity);
+    checkAmounts(category.arguments(), {total, lowQuantity});
     const RecordedRequest byCategory = requestsUnder(m_fake.requests(), kRemains).value(0);
     QCOMPARE(queryValue(byCategory, "nomenclature_category_id"), QStringLiteral("4"));
     QCOMPARE(queryValue(byCategory, "warehouse_id"), QStringLiteral("1"));
     QCOMPARE(queryValue(byCategory, "with_transactions"), QStringLiteral("true"));
+}
+
+void TestAppCoreQueries::laterStockTotalWins_data()
+{
+    QTest::addColumn<bool>("byCategory");
+    QTest::newRow("warehouse") << false;
+    QTest::newRow("category") << true;
+}
+
+void TestAppCoreQueries::laterStockTotalWins()
+{
+    QFETCH(bool, byCategory);
+    setRemains({remainsRow(1, 1, 4, 100, 1), remainsRow(2, 2, 4, 100, 2)});
+    signInForQueries();
+    ScriptCalls overtaken;
+    ScriptCalls calls;
+    overtake(
+            kRemains, overtaken, calls,
+            [this, byCategory](int ask, const ScriptCalls& asked) {
+                if (byCategory)
+                    m_core->getCategoryTotal(4, ask + 1, true, asked.function());
+                else
+                    m_core->getWarehouseTotal(ask + 1, asked.function());
+            },
+            [] { return true; }, 1800);
+    QCOMPARE(calls.arguments().value(0).toDouble(), 200.0);
 }
 
 void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+
+// The write-offs page activated on a page stack, and the cards: load outcomes (the second
+// client's sign-in, the first or a later page failing, a complete load), the total against
+// the cards shown, card texts, and both warehouse pages after signing in to another account.
+StockCase {
+    id: _case
+
+    name: "WriteOffsPage"
+    width: 375
+    height: 812
+
+    Component {
+        id: _stackComponent
+
+        StackView {
+            width: _case.width
+            height: _case.height
+            initialItem: Item {}
+        }
+    }
+
+    Component {
+        id: _writeOffsComponent
+
+        WriteOffsPage {}
+    }
+
+    Component {
+        id: _remainsComponent
+
+        WarehousePage {
+            width: _case.width
+            height: _case.height
+            showHeader: true
+            showTotal: true
+        }
+    }
+
+    Component {
+        id: _card
+
+        WriteOffDelegate {
+            width: 343
+        }
+    }
+
+    function openPage() {
+        const stack = createTemporaryObject(_stackComponent, _case)
+        const page = createTemporaryObject(_writeOffsComponent, _case)
+        stack.push(page)
+        tryVerify(() => page._load > 0 && !stack.busy, 5000, "the page did not load on activation")
+        return { stack: stack, page: page }
+    }
+
+    function loaded(page) {
+        tryVerify(() => !page.isLoading, 20000, "the write-offs did not load")
+    }
+
+    function shownAmounts(page) {
+        const view = findChild(page, "writeOffsView")
+        let sum = 0
+        for (let row = 0; row < view.count; ++row) {
+            view.positionViewAtIndex(row, ListView.Contain)
+            sum += view.itemAtIndex(row).amount
+        }
+        return { count: view.count, sum: sum }
+    }
+
+    function test_loadOutcomes_data() {
+        return [
+            { tag: "second sign-in fails", fault: "signIn", rows: 0, empty: false, failed: true, incomplete: false },
+            { tag: "first page fails", fault: 1, rows: 0, empty: false, failed: true, incomplete: false },
+            { tag: "later page fails", fault: 2, rows: 25, empty: false, failed: false, incomplete: true },
+            { tag: "complete", fault: 0, rows: 60, empty: false, failed: false, incomplete: false },
+            { tag: "no write-offs", fault: 0, count: 0, rows: 0, empty: true, failed: false, incomplete: false }
+        ]
+    }
+
+    function test_loadOutcomes(data) {
+        FakeOwnerApi.setWriteOffCount(data.count === undefined ? 60 : data.count)
+        if (data.fault === "signIn") {
+            // A fresh sign-in drops the second client's session, so it signs in again.
+            AppCore.logout()
+            signInCafe()
+            FakeOwnerApi.fail("POST", "/spa/v1/oauth/token", 401)
+        } else if (data.fault > 0) {
+            FakeOwnerApi.failPage(writeOffsPath, data.fault, 500)
+        }
+        const page = openPage().page
+        loaded(page)
+        const shown = shownAmounts(page)
+        compare(shown.count, data.rows)
+        compare(findChild(page, "writeOffsEmpty").visible, data.empty)
+        compare(findChild(page, "writeOffsFailed").visible, data.failed)
+        compare(findChild(page, "writeOffsIncomplete").visible, data.incomplete)
+        const total = findChild(page, "writeOffsTotal")
+        compare(total.isFailed, data.failed)
+        if (!data.failed) {
+            compare(AppCore.env.filterWriteOffModel.totalAmount, shown.sum)
+            compare(textOf(total, "totalAmount"), Utils.formatMoney(shown.sum))
+        }
+    }
+
+    function test_totalFollowsTheCardsShown() {
+        FakeOwnerApi.setWriteOffCount(60)
+        const page = openPage().page
+        loaded(page)
+        const chips = findChild(page, "warehouseChips")
+        clickWarehouse(chips, 2)
+        let shown = shownAmounts(page)
+        compare(shown.count, 20)
+        compare(AppCore.env.filterWriteOffModel.totalAmount, shown.sum)
+        findChild(page, "writeOffSearch").text = "ПОРЧА"
+        shown = shownAmounts(page)
+        verify(shown.count > 0 && shown.count < 20)
+        compare(textOf(findChild(page, "writeOffsTotal"), "totalAmount"), Utils.formatMoney(shown.sum))
+        clickChip(chips, 0)
+        findChild(page, "writeOffSearch").text = ""
+        compare(shownAmounts(page).count, 60)
+    }
+
+    function test_cardTexts_data() {
+        return [
+            { tag: "named item with a unit", item: { "nomenclatureId": 7, "name": "Молоко", "measurement": "л", "quantity": 1.5, "amount": 12550 }, name: "Молоко", quantity: "1.5 л", amount: "125,50" },
+            { tag: "item without a name or unit", item: { "nomenclatureId": 7, "name": "", "measurement": "", "quantity": 2, "amount": 100 }, name: "Товар #7", quantity: "2", amount: "1,00" }
+        ]
+    }
+
+    function test_cardTexts(data) {
+        const card = createTemporaryObject(_card, _case, {
+            "amount": 12550,
+            "reasonName": "Порча",
+            "comment": "",
+            "createdByName": "Терминал",
+            "warehouseName": "Склад: Центр",
+            "date": new Date(2024, 2, 5, 9, 7),
+            "items": [data.item]
+        })
+        compare(textOf(card, "writeOffDate"), "5 мар. 09:07")
+        compare(textOf(card, "writeOffSummary"), "Порча · 1 поз.")
+        compare(textOf(card, "writeOffAmount"), "125,50")
+        verify(!findChild(card, "writeOffDetails").visible)
+        const collapsed = card.height
+        mouseClick(card)
+        verify(card.expanded)
+        tryVerify(() => card.height > collapsed)
+        compare(textOf(card, "itemName"), data.name)
+        compare(textOf(card, "itemQuantity"), data.quantity)
+        compare(textOf(card, "itemAmount"), data.amount)
+        compare(card._fullDateText, "5 марта 2024 г., 09:07")
+        mouseClick(card)
+        tryCompare(card, "height", collapsed)
+    }
+
+    function test_bothPagesAfterSigningInToAnotherAccount() {
+        const remains = createTemporaryObject(_remainsComponent, _case)
+        const opened = openPage()
+        const writeOffs = opened.page
+        loaded(writeOffs)
+        const remainsChips = findChild(remains, "warehouseChips")
+        tryVerify(() => remainsChips.autoSelected)
+        clickWarehouse(remainsChips, 2)
+        const writeOffChips = findChild(writeOffs, "warehouseChips")
+        clickWarehouse(writeOffChips, 2)
+        verify(AppCore.env.writeOffModel.rowCount() > 0)
+        remains.openCategory(2, "Выпечка")
+        tryVerify(() => remains.showsGoods, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+
+        signIn("bar", "owner@bar.test", "barpass")
+        tryVerify(() => !remains.showsGoods, 5000, "the previous account's goods page stayed open")
+        compare(remains.selectedWareHouseId, 0)
+        compare(remains.value, 0)
+        verify(!findChild(remains, "warehouseTotal").visible)
+        compare(writeOffChips.currentIndex, 0)
+        compare(AppCore.env.writeOffModel.rowCount(), 0)
+        compare(AppCore.env.remainsModel.rowCount(), 0)
+        compare(AppCore.env.transactionModel.rowCount(), 0)
+        compare(shownAmounts(writeOffs).count, 0)
+        verify(FakeOwnerApi.waitForIdle())
+        AppCore.logout()
+    }
+}
