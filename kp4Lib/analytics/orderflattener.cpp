@@ -1,8 +1,8 @@
 #include "orderflattener.h"
 
 #include "jsonread.h"
-#include "saturating.h"
 #include "paymenticon.h"
+#include "saturating.h"
 
 #include <QtGlobal>
 
