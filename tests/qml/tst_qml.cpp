@@ -1,6 +1,8 @@
 #include "appcore.h"
 #include "appmetricapushbridge.h"
 #include "appstartup.h"
+#include "qmlaiservice.h"
+#include "qmlnetworkcount.h"
 #include "qmlopenedlinks.h"
 #include "qmlownerapi.h"
 #include "testenvironment.h"
@@ -14,7 +16,8 @@ Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
 
 // Hands the QML tests the same modules and the same native singleton the application uses,
-// its clients pointed at the fake owner API and links recorded instead of launched.
+// its clients pointed at the fake owner API and the fake AI service beside it, links recorded
+// instead of launched and network loads of the engine counted.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ public slots:
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
         QmlOwnerApi::install(*AppCore::instance);
+        QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
     }
 
@@ -38,6 +42,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QmlNetworkCount::install(*engine);
     }
 };
 
