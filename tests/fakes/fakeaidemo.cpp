@@ -40,8 +40,8 @@ QJsonArray longTranscript()
     for (int week = 1; week <= 21; ++week) {
         messages.append(QJsonObject{
                 {QStringLiteral("role"), QStringLiteral("user")},
-                {QStringLiteral("content"), QStringLiteral("Что продавалось лучше всего на неделе %1?")
-                                                    .arg(week)}});
+                {QStringLiteral("content"),
+                 QStringLiteral("Что продавалось лучше всего на неделе %1?").arg(week)}});
         messages.append(QJsonObject{
                 {QStringLiteral("role"), QStringLiteral("assistant")},
                 {QStringLiteral("content"),
@@ -127,7 +127,6 @@ void FakeAiService::addDemoData()
                {QStringLiteral("discussPrompt"), QString()}});
 }
 
-
 QList<FakeAiEvent> FakeAiService::demoFileScript()
 {
     return {
@@ -146,20 +145,19 @@ QList<FakeAiEvent> FakeAiService::demoFileScript()
 QList<FakeAiEvent> FakeAiService::demoAskScript()
 {
     const QJsonArray questions{
-            QJsonObject{{QStringLiteral("header"), QStringLiteral("Период")},
-                        {QStringLiteral("question"), QStringLiteral("За какой период сравнить?")},
-                        {QStringLiteral("options"),
-                         QJsonArray{option(QStringLiteral("Неделя"),
-                                           QStringLiteral("последние 7 дней")),
-                                    option(QStringLiteral("Месяц")),
-                                    option(QStringLiteral("Квартал"))}}},
+            QJsonObject{
+                    {QStringLiteral("header"), QStringLiteral("Период")},
+                    {QStringLiteral("question"), QStringLiteral("За какой период сравнить?")},
+                    {QStringLiteral("options"),
+                     QJsonArray{
+                             option(QStringLiteral("Неделя"), QStringLiteral("последние 7 дней")),
+                             option(QStringLiteral("Месяц")), option(QStringLiteral("Квартал"))}}},
             QJsonObject{{QStringLiteral("header"), QStringLiteral("Точки")},
                         {QStringLiteral("question"), QStringLiteral("Какие точки учесть?")},
                         {QStringLiteral("multiSelect"), true},
-                        {QStringLiteral("options"),
-                         QJsonArray{option(QStringLiteral("Центр")),
-                                    option(QStringLiteral("Набережная")),
-                                    option(QStringLiteral("Вокзал"))}}}};
+                        {QStringLiteral("options"), QJsonArray{option(QStringLiteral("Центр")),
+                                                               option(QStringLiteral("Набережная")),
+                                                               option(QStringLiteral("Вокзал"))}}}};
     return {
             {QStringLiteral("token"), text(QStringLiteral("Уточню пару деталей."))},
             {QStringLiteral("ask_user"), {{QStringLiteral("questions"), questions}}},
@@ -170,12 +168,11 @@ QList<FakeAiEvent> FakeAiService::demoPlanScript()
 {
     const QJsonObject plan{
             {QStringLiteral("summary"),
-             QJsonObject{{QStringLiteral("title"), QStringLiteral("Списание просрочки")},
-                         {QStringLiteral("lines"),
-                          QJsonArray{summaryLine(QStringLiteral("Склад"),
-                                                 QStringLiteral("Основной")),
-                                     summaryLine(QStringLiteral("Позиций"),
-                                                 QStringLiteral("3"))}}}},
+             QJsonObject{
+                     {QStringLiteral("title"), QStringLiteral("Списание просрочки")},
+                     {QStringLiteral("lines"),
+                      QJsonArray{summaryLine(QStringLiteral("Склад"), QStringLiteral("Основной")),
+                                 summaryLine(QStringLiteral("Позиций"), QStringLiteral("3"))}}}},
             {QStringLiteral("operations"),
              QJsonArray{operation(QStringLiteral("create"),
                                   QStringLiteral("Списать молоко 3,2% — 4 л"), 4),

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kUpdatedAt = "2026-01-15T10:00:00Z";
@@ -197,6 +199,12 @@ void FakeAiService::releaseEvents(int count)
     m_heldWriters.removeAll(nullptr);
     for (const QPointer<QObject>& writer : qAsConst(m_heldWriters))
         static_cast<StreamWriter*>(writer.data())->release(count);
+}
+
+int FakeAiService::heldStreams() const
+{
+    return int(std::count_if(m_heldWriters.cbegin(), m_heldWriters.cend(),
+                             [](const QPointer<QObject>& writer) { return !writer.isNull(); }));
 }
 
 QList<FakeAiEvent> FakeAiService::scriptFor(const QJsonObject& startBody)

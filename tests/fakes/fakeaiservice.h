@@ -73,6 +73,8 @@ public:
     // Writes the next `count` pieces of every held stream; the piece after the last one ends
     // the stream as its plan says.
     void releaseEvents(int count);
+    // Held streams still open, so a test releases only once its stream is there.
+    int heldStreams() const;
     void queueStreamPlan(const FakeStreamPlan& plan);
     void setDefaultStreamPlan(const FakeStreamPlan& plan);
     QString lastRunId() const { return m_lastRunId; }

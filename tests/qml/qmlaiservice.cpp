@@ -62,6 +62,11 @@ void QmlAiService::releaseEvents(int count)
     m_fake->releaseEvents(count);
 }
 
+int QmlAiService::heldStreams() const
+{
+    return m_fake->heldStreams();
+}
+
 void QmlAiService::refuseNext(const QString& path, int status, const QVariantMap& body)
 {
     m_fake->refuseNext(path, status, QJsonObject::fromVariantMap(body));

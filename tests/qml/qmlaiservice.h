@@ -28,6 +28,7 @@ public:
     // The next `connections` stream connections write nothing until releaseEvents().
     Q_INVOKABLE void holdStreams(int connections);
     Q_INVOKABLE void releaseEvents(int count);
+    Q_INVOKABLE int heldStreams() const;
     // The next call of `path` is answered with `status` and `body`.
     Q_INVOKABLE void refuseNext(const QString& path, int status, const QVariantMap& body);
     Q_INVOKABLE void addConversation(const QVariantMap& conversation, const QVariantList& messages);

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import kp4Lib
@@ -32,6 +30,9 @@ Item {
     width: ListView.view ? ListView.view.width : 0
     height: _content.item ? _content.height + DpiSettings.scaling(8) : 0
 
+    // The kinds are components loaded on demand; Qt 6.4 cannot load components bound to this
+    // file's context, so their content reaches the row's ids unqualified.
+    // qmllint disable unqualified
     Loader {
         id: _content
 
@@ -223,13 +224,23 @@ Item {
                     }
 
                     Label {
+                        id: _fileName
+
                         y: _fileLine.height / 2 - height / 2
-                        width: Math.min(implicitWidth, Math.max(0, _root.maxBubbleWidth - DpiSettings.scaling(32) - _fileIcon.width))
+                        // Measured apart: an elided label's own implicit width follows its width.
+                        width: Math.min(Math.ceil(_fileNameWidth.advanceWidth), Math.max(0, _root.maxBubbleWidth - DpiSettings.scaling(32) - _fileIcon.width))
                         text: _root.content
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         color: Theme.colorBrand
                         font.pixelSize: DpiSettings.fontScaling(14)
+
+                        TextMetrics {
+                            id: _fileNameWidth
+
+                            font: _fileName.font
+                            text: _fileName.text
+                        }
                     }
                 }
 

@@ -27,12 +27,20 @@ Rectangle {
 
         x: DpiSettings.scaling(10)
         y: _root.height / 2 - height / 2
-        width: Math.min(implicitWidth, Math.max(0, _root.maxWidth - DpiSettings.scaling(20)))
+        // Measured apart from the label: an elided label's own implicit width follows its width.
+        width: Math.min(Math.ceil(_natural.advanceWidth), Math.max(0, _root.maxWidth - DpiSettings.scaling(20)))
         text: "📎 " + String(_root.source?.title ?? "") + (_root.clickable ? " ↗" : "")
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: DpiSettings.fontScaling(11)
         color: _root.clickable ? Theme.colorBrand : Theme.colorTextSecondary
+
+        TextMetrics {
+            id: _natural
+
+            font: _label.font
+            text: _label.text
+        }
     }
 
     MouseArea {

@@ -10,9 +10,17 @@ Label {
     property var attachment: ({})
     property real maxWidth: 0
 
-    width: Math.min(implicitWidth, Math.max(0, maxWidth))
+    // Measured apart from the label: an elided label's own implicit width follows its width.
+    width: Math.min(Math.ceil(_natural.advanceWidth), Math.max(0, maxWidth))
     text: "📎 " + (String(_root.attachment?.name ?? "") || qsTr("файл"))
     textFormat: Text.PlainText
     elide: Text.ElideMiddle
     font.pixelSize: DpiSettings.fontScaling(12)
+
+    TextMetrics {
+        id: _natural
+
+        font: _root.font
+        text: _root.text
+    }
 }

@@ -55,6 +55,13 @@ TestCase {
         return findAll(card, item => item.hasOwnProperty("ticked"))
     }
 
+    // JSON with the keys of every object sorted: the same data however its keys were ordered.
+    function canonical(value) {
+        return JSON.stringify(value, (key, inner) => inner && typeof inner === "object" && !Array.isArray(inner)
+                              ? Object.keys(inner).sort().reduce((sorted, name) => (sorted[name] = inner[name], sorted), {})
+                              : inner)
+    }
+
     function question(text, options, extra) {
         return Object.assign({ question: text, header: "", options: options.map(label => ({ label: label, description: "" })) }, extra)
     }
@@ -90,7 +97,8 @@ TestCase {
         const answer = button(card, "Ответить")
         verify(answer.enabled)
         mouseClick(answer)
-        compare(spy.signalArguments, [[data.answer]])
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], data.answer)
     }
 
     function test_sameLabelTicksTogether() {
@@ -105,7 +113,7 @@ TestCase {
     }
 
     function test_singleUntickDisablesAnswer() {
-        const card = createTemporaryObject(_askCard, _case, { ask: { questions: [question("Что?", ["A", "B"]), question("Где?", ["Зал"])] } })
+        const card = createTemporaryObject(_askCard, _case, { ask: { questions: [question("Что?", ["A", "B"], { header: "Вопрос 1" }), question("Где?", ["Зал"], { header: "Вопрос 2" })] } })
         const answer = button(card, "Ответить")
         verify(!answer.enabled)
         tap(card, [[0, "B"]])
@@ -114,7 +122,7 @@ TestCase {
         verify(!answer.enabled)
         tap(card, [[1, "Зал"], [0, "A"], [0, "A"]])
         verify(answer.enabled)
-        compare(card.buildAnswer(), "Зал")
+        compare(card.buildAnswer(), "Вопрос 2: Зал")
     }
 
     function test_newQuestionsUntickEverything() {
@@ -135,8 +143,8 @@ TestCase {
     }
 
     function test_chipLayout() {
-        const long = "Очень длинный вариант ответа, который не помещается в одну строку карточки никак"
-        const card = createTemporaryObject(_askCard, _case, { ask: { questions: [{ question: "Что?", options: [{ label: "A", description: "первый" }, { label: long, description: "" }] }] } })
+        const longLabel = "Очень длинный вариант ответа, который не помещается в одну строку карточки никак"
+        const card = createTemporaryObject(_askCard, _case, { ask: { questions: [{ question: "Что?", options: [{ label: "A", description: "первый" }, { label: longLabel, description: "" }] }] } })
         const [first, second] = chips(card)
         const texts = first.children[0]
         compare(texts.children[1].visible, true)
@@ -207,7 +215,7 @@ TestCase {
         verify(reject.x < confirm.x)
         mouseClick(confirm)
         compare(confirmSpy.count, 1)
-        compare(JSON.stringify(confirmSpy.signalArguments[0][0]), JSON.stringify(operations))
+        compare(canonical(confirmSpy.signalArguments[0][0]), canonical(operations))
         compare(confirmSpy.signalArguments[0][1], "")
         compare(rejectSpy.count, 0)
         mouseClick(reject)
