@@ -47,22 +47,23 @@ int main(int argc, char** argv)
     // In screenshot mode any QML warning fails the run, so binding errors cannot hide in a
     // picture that merely looks right.
     bool warned = false;
-    QObject::connect(
-            &engine, &QQmlApplicationEngine::warnings, &app,
-            [&warned](const QList<QQmlError>& errors) { warned = warned || !errors.isEmpty(); });
+    QObject::connect(&engine, &QQmlApplicationEngine::warnings, &app,
+                     [&warned](const QList<QQmlError>& errors) {
+                         warned = warned || !errors.isEmpty();
+                     });
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The drawer pages show sample rows through the application's own models.
     if (!AppCore::instance)
         AppCore::instance = new AppCore(nullptr);
     engine.setInitialProperties(
-            {{QStringLiteral("iconUrls"), iconUrls()},
-             {QStringLiteral("page"), parser.value(QStringLiteral("page")).toInt()},
-             {QStringLiteral("themeName"), parser.value(QStringLiteral("theme"))}});
+        {{QStringLiteral("iconUrls"), iconUrls()},
+         {QStringLiteral("page"), parser.value(QStringLiteral("page")).toInt()},
+         {QStringLiteral("themeName"), parser.value(QStringLiteral("theme"))}});
     engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
     auto* window = engine.rootObjects().isEmpty()
-                           ? nullptr
-                           : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return 1;
 

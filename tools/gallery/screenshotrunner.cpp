@@ -11,10 +11,9 @@ constexpr int settleMs = 700;
 } // namespace
 
 ScreenshotRunner::ScreenshotRunner(QQuickWindow* window, int pageCount, const QDir& output)
-    : m_window(window)
-    , m_output(output)
-    , m_pageCount(pageCount)
-{}
+    : m_window(window), m_output(output), m_pageCount(pageCount)
+{
+}
 
 void ScreenshotRunner::start()
 {
@@ -40,9 +39,9 @@ void ScreenshotRunner::capture()
         return;
     }
     const QString name = QStringLiteral("%1-%2-%3.png")
-                                 .arg(m_step % m_pageCount, 2, 10, QLatin1Char('0'))
-                                 .arg(m_window->property("pageName").toString(),
-                                      m_themes.at(m_step / m_pageCount));
+                             .arg(m_step % m_pageCount, 2, 10, QLatin1Char('0'))
+                             .arg(m_window->property("pageName").toString(),
+                                  m_themes.at(m_step / m_pageCount));
     const QImage frame = m_window->grabWindow();
     const QString path = m_output.filePath(name);
     if (frame.isNull() || !frame.save(path)) {

@@ -599,15 +599,14 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     QVERIFY(!conversationId.isEmpty());
     const QString runId = m_ai->lastRunId();
     QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{
-                     "user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
-                     "assistant|Сегодня выручка составила **48 250 ₽**, "
-                     "это "
-                     "на "
-                     "12% "
-                     "больше, "
-                     "чем неделю назад.|run="
-                             + runId + "|sources=1"}));
+             (QStringList{"user|Покажи выручку", "tool|Смотрю отчёт по продажам|status=done",
+                          "assistant|Сегодня выручка составила **48 250 ₽**, "
+                          "это "
+                          "на "
+                          "12% "
+                          "больше, "
+                          "чем неделю назад.|run="
+                                  + runId + "|sources=1"}));
     const QList<RecordedRequest> starts = requests("POST", kStart);
     QCOMPARE(starts.size(), 1);
     QCOMPARE(bodyOf(starts.first()), (QJsonObject{{"conversationId", conversationId},
