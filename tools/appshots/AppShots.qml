@@ -312,7 +312,7 @@ Item {
                 Parts.chatInput(Parts.chatPage(app.window)).text = ""
                 AppCore.aiChat.stopRun()
             },
-            ready: () => !AppCore.aiChat.busy && lastRow().type === "info"
+            ready: () => !AppCore.aiChat.busy
         },
         {
             name: "agent-error",
