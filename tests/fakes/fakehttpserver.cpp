@@ -200,7 +200,6 @@ void FakeHttpServer::clearFaults()
 {
     m_faults.clear();
     m_passedHolds.clear();
-    releaseHeld();
 }
 
 int FakeHttpServer::release(const QByteArray& method, const QString& path)

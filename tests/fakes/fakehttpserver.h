@@ -108,7 +108,7 @@ public:
     void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
-    // Drops every fault; answers still held back are sent first.
+    // Drops every fault; answers already held back stay held until released.
     void clearFaults();
     // Requests parked by a holding fault, and answering them (in arrival order).
     int heldCount() const { return int(m_held.size()); }

@@ -130,6 +130,8 @@ void QmlOwnerApi::clearFaults()
 {
     m_fake.clearFaults();
     m_fake.clearPageFaults();
+    // A screen test that drops its faults expects whatever they held back to arrive.
+    m_fake.releaseHeld();
 }
 
 void QmlOwnerApi::failPage(const QString& path, int page, int status)
