@@ -14,9 +14,9 @@ namespace AnalyticsFixtures {
 
 inline QJsonObject load(const QString& name)
 {
-    const QString path = QFINDTESTDATA(QStringLiteral("fixtures/%1.json").arg(name));
+    const QString path = QStringLiteral(KP4_ANALYTICS_FIXTURES "/%1.json").arg(name);
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         qFatal("fixture %s cannot be read", qPrintable(name));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
