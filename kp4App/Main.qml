@@ -473,6 +473,7 @@ ApplicationWindow {
         width: _app.width
         conversationsModel: AppCore.aiChat.conversations
         currentConversationId: AppCore.aiChat.currentConversationId ?? ""
+        loadFailed: AppCore.aiChat.conversationsLoadFailed
         onConversationClicked: conversationId => AppCore.aiChat.switchConversation(conversationId)
         onDeleteClicked: conversationId => AppCore.aiChat.removeConversation(conversationId)
         onNewConversationClicked: AppCore.aiChat.newConversation()

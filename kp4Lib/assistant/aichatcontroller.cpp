@@ -226,6 +226,8 @@ void AiChatController::resetState()
     setUnreadReportsValue(0);
     setReportsLoading(false);
     setOpenedReport({});
+    setConversationsLoadFailed(false);
+    setReportsLoadFailed(false);
 
     m_currentRunId.clear();
     m_replayMark = 0;
@@ -254,17 +256,35 @@ void AiChatController::resetState()
 
 void AiChatController::loadConversations()
 {
-    m_llmApi->listConversations().then(this, [this](const QJsonObject& answer) {
-        if (statusOf(answer) != 200)
-            return;
-        m_conversations->setFromJson(answer.value(QLatin1String("conversations")).toArray());
-        const QString runConversation =
-                QSettings().value(QLatin1String(kSettingsRunConversation)).toString();
-        if (!runConversation.isEmpty() && m_conversations->contains(runConversation))
-            switchConversation(runConversation);
-        else if (m_currentConversationId.isEmpty() && !m_conversations->firstId().isEmpty())
-            switchConversation(m_conversations->firstId());
-    });
+    // A refusal, an answer without its list or no answer keeps the rows shown so far; the
+    // flag lets the drawer say so instead of looking like an owner without conversations.
+    const quint64 generation = m_generation;
+    const auto failed = [this, generation] {
+        if (generation == m_generation)
+            setConversationsLoadFailed(true);
+    };
+    m_llmApi->listConversations()
+            .then(this,
+                  [this, failed](const QJsonObject& answer) {
+                      const QJsonValue list = answer.value(QLatin1String("conversations"));
+                      if (statusOf(answer) != 200 || !list.isArray()) {
+                          failed();
+                          return;
+                      }
+                      setConversationsLoadFailed(false);
+                      m_conversations->setFromJson(list.toArray());
+                      const QString runConversation =
+                              QSettings().value(QLatin1String(kSettingsRunConversation)).toString();
+                      if (!runConversation.isEmpty() && m_conversations->contains(runConversation))
+                          switchConversation(runConversation);
+                      else if (m_currentConversationId.isEmpty()
+                               && !m_conversations->firstId().isEmpty())
+                          switchConversation(m_conversations->firstId());
+                  })
+            .onFailed(this, [failed](const KPException& failure) {
+                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
+                failed();
+            });
 }
 
 void AiChatController::switchConversation(const QString& conversationId)
@@ -425,16 +445,23 @@ void AiChatController::newConversation()
 void AiChatController::removeConversation(const QString& conversationId)
 {
     m_llmApi->deleteConversation(conversationId)
-            .then(this, [this, conversationId](const QJsonObject& answer) {
-                if (!succeeded(answer)) {
+            .then(this,
+                  [this, conversationId](const QJsonObject& answer) {
+                      if (!succeeded(answer)) {
+                          emit errorOccurred(tr("Не удалось удалить диалог"));
+                          return;
+                      }
+                      m_conversations->removeById(conversationId);
+                      if (conversationId != m_currentConversationId)
+                          return;
+                      setCurrentConversationId(QString());
+                      clearShownConversation();
+                  })
+            // No answer at all is a refusal too: the row stays and the owner is told.
+            .onFailed(this, [this, generation = m_generation](const KPException& failure) {
+                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
+                if (generation == m_generation)
                     emit errorOccurred(tr("Не удалось удалить диалог"));
-                    return;
-                }
-                m_conversations->removeById(conversationId);
-                if (conversationId != m_currentConversationId)
-                    return;
-                setCurrentConversationId(QString());
-                clearShownConversation();
             });
 }
 
@@ -1009,12 +1036,28 @@ void AiChatController::loadReports()
 {
     if (!m_ready)
         return;
-    m_llmApi->reports(30, 0).then(this, [this](const QJsonObject& answer) {
-        if (statusOf(answer) != 200)
-            return;
-        m_reports->setFromJson(answer.value(QLatin1String("reports")).toArray());
-        setUnreadReportsValue(answer.value(QLatin1String("unreadCount")).toInt());
-    });
+    // As with conversations: a failed refresh keeps the rows and raises the flag.
+    const quint64 generation = m_generation;
+    const auto failed = [this, generation] {
+        if (generation == m_generation)
+            setReportsLoadFailed(true);
+    };
+    m_llmApi->reports(30, 0)
+            .then(this,
+                  [this, failed](const QJsonObject& answer) {
+                      const QJsonValue list = answer.value(QLatin1String("reports"));
+                      if (statusOf(answer) != 200 || !list.isArray()) {
+                          failed();
+                          return;
+                      }
+                      setReportsLoadFailed(false);
+                      m_reports->setFromJson(list.toArray());
+                      setUnreadReportsValue(answer.value(QLatin1String("unreadCount")).toInt());
+                  })
+            .onFailed(this, [failed](const KPException& failure) {
+                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
+                failed();
+            });
 }
 
 void AiChatController::openReport(const QString& reportId)
@@ -1043,7 +1086,8 @@ void AiChatController::failReportLoad(quint64 ticket)
 void AiChatController::applyOpenedReport(const QString& reportId, const QJsonObject& answer)
 {
     setReportsLoading(false);
-    if (statusOf(answer) != 200) {
+    // An answer without the report's id is no report: nothing to show, and not read either.
+    if (statusOf(answer) != 200 || !answer.contains(QLatin1String("id"))) {
         emit errorOccurred(tr("Не удалось загрузить отчёт"));
         return;
     }
@@ -1183,4 +1227,20 @@ void AiChatController::setOpenedReport(const QVariantMap& report)
 {
     m_openedReport = report;
     emit openedReportChanged();
+}
+
+void AiChatController::setConversationsLoadFailed(bool value)
+{
+    if (m_conversationsLoadFailed == value)
+        return;
+    m_conversationsLoadFailed = value;
+    emit conversationsLoadFailedChanged();
+}
+
+void AiChatController::setReportsLoadFailed(bool value)
+{
+    if (m_reportsLoadFailed == value)
+        return;
+    m_reportsLoadFailed = value;
+    emit reportsLoadFailedChanged();
 }

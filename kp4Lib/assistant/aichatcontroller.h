@@ -51,6 +51,10 @@ class AiChatController : public QObject
     Q_PROPERTY(int unreadReports READ unreadReports NOTIFY unreadReportsChanged)
     Q_PROPERTY(bool reportsLoading READ reportsLoading NOTIFY reportsLoadingChanged)
     Q_PROPERTY(QVariantMap openedReport READ openedReport NOTIFY openedReportChanged)
+    // The last refresh of a list brought no list: told apart from a list that is empty.
+    Q_PROPERTY(bool conversationsLoadFailed READ conversationsLoadFailed NOTIFY
+                       conversationsLoadFailedChanged)
+    Q_PROPERTY(bool reportsLoadFailed READ reportsLoadFailed NOTIFY reportsLoadFailedChanged)
 
 public:
     using DomainProvider = std::function<QString()>;
@@ -81,6 +85,8 @@ public:
     int unreadReports() const { return m_unreadReports; }
     bool reportsLoading() const { return m_reportsLoading; }
     QVariantMap openedReport() const { return m_openedReport; }
+    bool conversationsLoadFailed() const { return m_conversationsLoadFailed; }
+    bool reportsLoadFailed() const { return m_reportsLoadFailed; }
 
 public slots:
     void activate();
@@ -119,6 +125,8 @@ signals:
     void unreadReportsChanged();
     void reportsLoadingChanged();
     void openedReportChanged();
+    void conversationsLoadFailedChanged();
+    void reportsLoadFailedChanged();
     void errorOccurred(QString message);
 
 protected:
@@ -184,6 +192,8 @@ private:
     void setReportsLoading(bool value);
     void setUploadingAttachment(bool value);
     void setOpenedReport(const QVariantMap& report);
+    void setConversationsLoadFailed(bool value);
+    void setReportsLoadFailed(bool value);
 
     bool m_busy = false;
     bool m_initializing = false;
@@ -198,6 +208,8 @@ private:
     int m_unreadReports = 0;
     bool m_reportsLoading = false;
     QVariantMap m_openedReport;
+    bool m_conversationsLoadFailed = false;
+    bool m_reportsLoadFailed = false;
     KPLlmApi* m_llmApi;
     LlmStreamClient* m_streamClient;
     ChatMessagesModel* m_messages;

@@ -1,11 +1,14 @@
 #include "conversationsmodel.h"
 
+#include "servicetime.h"
+
 ConversationsModel::Conversation
 ConversationsModel::Conversation::fromJson(const QJsonObject& object)
 {
+    const QString updatedAt = object.value(QLatin1String("updatedAt")).toString();
     return {object.value(QLatin1String("id")).toString(),
-            object.value(QLatin1String("title")).toString(),
-            object.value(QLatin1String("updatedAt")).toString()};
+            object.value(QLatin1String("title")).toString(), updatedAt,
+            ServiceTime::localMoment(updatedAt)};
 }
 
 ConversationsModel::ConversationsModel(QObject* parent)
@@ -29,6 +32,8 @@ QVariant ConversationsModel::data(const QModelIndex& index, int role) const
         return row->title;
     case UpdatedAtRole:
         return row->updatedAt;
+    case UpdatedMomentRole:
+        return row->updatedMoment.isValid() ? QVariant(row->updatedMoment) : QVariant();
     default:
         return {};
     }
@@ -38,7 +43,8 @@ QHash<int, QByteArray> ConversationsModel::roleNames() const
 {
     return {{ConversationIdRole, "conversationId"},
             {TitleRole, "title"},
-            {UpdatedAtRole, "updatedAt"}};
+            {UpdatedAtRole, "updatedAt"},
+            {UpdatedMomentRole, "updatedMoment"}};
 }
 
 void ConversationsModel::setFromJson(const QJsonArray& array)

@@ -3,6 +3,7 @@
 #include "jsonrows.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QtQml/qqmlregistration.h>
 
 // The owner's conversations with the AI service, in the service's order (newest first).
@@ -17,6 +18,8 @@ public:
         QString id;
         QString title;
         QString updatedAt;
+        // `updatedAt` read as the service means it, in local time; invalid when unreadable.
+        QDateTime updatedMoment;
 
         static Conversation fromJson(const QJsonObject& object);
     };
@@ -25,6 +28,7 @@ public:
         ConversationIdRole = Qt::UserRole + 1,
         TitleRole,
         UpdatedAtRole,
+        UpdatedMomentRole,
     };
     Q_ENUM(ConversationRoles)
 

@@ -1,6 +1,6 @@
 #include "reportsmodel.h"
 
-#include <QDateTime>
+#include "servicetime.h"
 
 ReportsModel::Report ReportsModel::Report::fromJson(const QJsonObject& object)
 {
@@ -12,7 +12,8 @@ ReportsModel::Report ReportsModel::Report::fromJson(const QJsonObject& object)
     report.periodEnd = object.value(QLatin1String("periodEnd")).toString();
     report.status = object.value(QLatin1String("status")).toString();
     report.createdAt = object.value(QLatin1String("createdAt")).toString();
-    report.dateGroup = ReportsModel::dateGroupOf(report.createdAt);
+    report.createdMoment = ServiceTime::localMoment(report.createdAt);
+    report.dateGroup = report.createdMoment.date().toString(Qt::ISODate);
     // null, absent, not a string and "" all mean the owner has not opened it yet
     report.unread = object.value(QLatin1String("readAt")).toString().isEmpty();
     report.hasSummary = object.value(QLatin1String("hasSummary")).toBool();
@@ -54,6 +55,8 @@ QVariant ReportsModel::data(const QModelIndex& index, int role) const
         return row->unread;
     case HasSummaryRole:
         return row->hasSummary;
+    case CreatedMomentRole:
+        return row->createdMoment.isValid() ? QVariant(row->createdMoment) : QVariant();
     default:
         return {};
     }
@@ -61,20 +64,22 @@ QVariant ReportsModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> ReportsModel::roleNames() const
 {
-    return {{ReportIdRole, "reportId"},       {KindRole, "kind"},           {TitleRole, "title"},
-            {PeriodStartRole, "periodStart"}, {PeriodEndRole, "periodEnd"}, {StatusRole, "status"},
-            {CreatedAtRole, "createdAt"},     {DateGroupRole, "dateGroup"}, {UnreadRole, "unread"},
-            {HasSummaryRole, "hasSummary"}};
+    return {{ReportIdRole, "reportId"},
+            {KindRole, "kind"},
+            {TitleRole, "title"},
+            {PeriodStartRole, "periodStart"},
+            {PeriodEndRole, "periodEnd"},
+            {StatusRole, "status"},
+            {CreatedAtRole, "createdAt"},
+            {DateGroupRole, "dateGroup"},
+            {UnreadRole, "unread"},
+            {HasSummaryRole, "hasSummary"},
+            {CreatedMomentRole, "createdMoment"}};
 }
 
 QString ReportsModel::dateGroupOf(const QString& text)
 {
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, Qt::ISODate);
-    if (!moment.isValid())
-        return {};
-    return moment.toLocalTime().date().toString(Qt::ISODate);
+    return ServiceTime::localMoment(text).date().toString(Qt::ISODate);
 }
 
 void ReportsModel::setFromJson(const QJsonArray& array)

@@ -3,6 +3,7 @@
 #include "jsonrows.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QtQml/qqmlregistration.h>
 
 // The business reports that the AI service generated, in the service's order; the reports page
@@ -23,6 +24,8 @@ public:
         QString status;
         QString createdAt;
         QString dateGroup;
+        // `createdAt` read as the service means it, in local time; invalid when unreadable.
+        QDateTime createdMoment;
         bool unread = true;
         bool hasSummary = false;
 
@@ -40,6 +43,7 @@ public:
         DateGroupRole,
         UnreadRole,
         HasSummaryRole,
+        CreatedMomentRole,
     };
     Q_ENUM(ReportRoles)
 

@@ -1,5 +1,7 @@
 #include "fakeaiservice.h"
 
+#include <QDateTime>
+
 // The demo's scripted runs and sample data: what `scripts/run --demo` and the app pictures show.
 
 namespace {
@@ -54,6 +56,133 @@ QJsonArray longTranscript()
     return messages;
 }
 
+QJsonObject figure(const QString& label, const QString& value, const QString& delta = {},
+                   const QString& direction = {})
+{
+    QJsonObject item{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    if (!delta.isEmpty())
+        item.insert(QStringLiteral("delta"), delta);
+    if (!direction.isEmpty())
+        item.insert(QStringLiteral("deltaDir"), direction);
+    return item;
+}
+
+QJsonObject bar(const QString& label, double value, const QString& shown)
+{
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("text"), shown}};
+}
+
+QJsonObject note(const QString& severity, const QString& value)
+{
+    return {{QStringLiteral("severity"), severity}, {QStringLiteral("text"), value}};
+}
+
+QJsonObject block(const QString& type, const QString& title, const QJsonArray& items)
+{
+    QJsonObject result{{QStringLiteral("type"), type}, {QStringLiteral("items"), items}};
+    if (!title.isEmpty())
+        result.insert(QStringLiteral("title"), title);
+    return result;
+}
+
+QJsonObject report(const QString& id, const QString& kind, const QString& title,
+                   const QDateTime& created, bool read, const QString& status)
+{
+    const QString at = created.toUTC().toString(Qt::ISODate);
+    const QString day = created.date().toString(Qt::ISODate);
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("periodStart"), day},
+            {QStringLiteral("periodEnd"), day},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("createdAt"), at},
+            {QStringLiteral("readAt"), read ? QJsonValue(at) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("hasSummary"), false},
+            {QStringLiteral("blocks"), QJsonArray{}}};
+}
+
+// The demo's reports, dated from `now` so the list always shows today, yesterday, an earlier
+// day of the year and one of a past year; the newest one has every kind of block.
+QJsonArray demoReports(const QDateTime& now)
+{
+    const QDate today = now.date();
+    const auto at = [today](int days, int hour, int minute) {
+        return QDateTime(today.addDays(days), QTime(hour, minute));
+    };
+
+    QJsonObject daily = report(QStringLiteral("rep-day"), QStringLiteral("daily"),
+                               QStringLiteral("Сводка дня: выручка выше обычного"), at(0, 8, 5),
+                               false, QStringLiteral("partial"));
+    daily.insert(QStringLiteral("hasSummary"), true);
+    daily.insert(
+            QStringLiteral("summary"),
+            QStringLiteral("Вчера выручка составила 148 250 ₽ — на 12% больше, чем в тот "
+                           "же "
+                           "день неделей раньше. Лучше всего продавались капучино и сырники."));
+    daily.insert(QStringLiteral("discussPrompt"),
+                 QStringLiteral("Расскажи подробнее о вчерашней выручке и что повлияло на рост"));
+    daily.insert(
+            QStringLiteral("blocks"),
+            QJsonArray{block(QStringLiteral("kpi"), {},
+                             {figure(QStringLiteral("Выручка"), QStringLiteral("148 250 ₽"),
+                                     QStringLiteral("+12%"), QStringLiteral("up")),
+                              figure(QStringLiteral("Средний чек"), QStringLiteral("612 ₽"),
+                                     QStringLiteral("−3%"), QStringLiteral("down")),
+                              figure(QStringLiteral("Гости"), QStringLiteral("242"),
+                                     QStringLiteral("0%"), QStringLiteral("flat")),
+                              figure(QStringLiteral("Фудкост"), QStringLiteral("27,4%"))}),
+                       block(QStringLiteral("bars"), QStringLiteral("Выручка по точкам"),
+                             {bar(QStringLiteral("Центр"), 81400, QStringLiteral("81 400 ₽")),
+                              bar(QStringLiteral("Вокзал"), 46100, QStringLiteral("46 100 ₽")),
+                              bar(QStringLiteral("Парк"), 20750, QStringLiteral("20 750 ₽"))}),
+                       QJsonObject{{QStringLiteral("type"), QStringLiteral("table")},
+                                   {QStringLiteral("title"), QStringLiteral("Топ блюд")},
+                                   {QStringLiteral("columns"),
+                                    QJsonArray{QStringLiteral("Блюдо"), QStringLiteral("Шт."),
+                                               QStringLiteral("Сумма")}},
+                                   {QStringLiteral("rows"),
+                                    QJsonArray{QJsonArray{QStringLiteral("Капучино"), 214,
+                                                          QStringLiteral("42 800 ₽")},
+                                               QJsonArray{QStringLiteral("Сырники со сметаной"), 96,
+                                                          QStringLiteral("31 680 ₽")},
+                                               QJsonArray{QStringLiteral("Круассан"), 0,
+                                                          QJsonValue::Null}}}},
+                       block(QStringLiteral("list"), QStringLiteral("Что стоит сделать"),
+                             {QStringLiteral("Добавить бариста на утро субботы"),
+                              QStringLiteral("Заказать молоко: запаса хватит на два дня")}),
+                       block(QStringLiteral("anomalies"), {},
+                             {note(QStringLiteral("crit"),
+                                   QStringLiteral("Точка «Парк» не передавала данные с 14:00.")),
+                              note(QStringLiteral("warn"),
+                                   QStringLiteral("Возвратов в 3 раза больше обычного.")),
+                              note(QStringLiteral("info"),
+                                   QStringLiteral("Новое блюдо «Матча латте» вошло в топ-10."))})});
+
+    QJsonObject weekly =
+            report(QStringLiteral("rep-week"), QStringLiteral("weekly"),
+                   QStringLiteral("Итоги недели"), at(-1, 9, 0), false, QStringLiteral("ready"));
+    weekly.insert(QStringLiteral("hasSummary"), true);
+    weekly.insert(QStringLiteral("summary"), QStringLiteral("Выручка за неделю выросла на 8%."));
+    weekly.insert(QStringLiteral("discussPrompt"), QStringLiteral("Обсудим итоги недели"));
+    weekly.insert(QStringLiteral("blocks"),
+                  QJsonArray{block(QStringLiteral("kpi"), {},
+                                   {figure(QStringLiteral("Выручка"), QStringLiteral("912 400 ₽"),
+                                           QStringLiteral("+8%"), QStringLiteral("up")),
+                                    figure(QStringLiteral("Чеков"), QStringLiteral("1 488"))})});
+
+    return {daily, weekly,
+            report(QStringLiteral("rep-yesterday"), QStringLiteral("daily"),
+                   QStringLiteral("Сводка дня"), at(-1, 8, 0), true, QStringLiteral("ready")),
+            report(QStringLiteral("rep-stock"), QStringLiteral("stock"),
+                   QStringLiteral("Остатки на складе"), at(-5, 9, 30), true,
+                   QStringLiteral("partial")),
+            report(QStringLiteral("rep-year"), QStringLiteral("yearly"),
+                   QStringLiteral("Итоги года"), at(-400, 10, 0), true, QStringLiteral("ready"))};
+}
+
 } // namespace
 
 QList<FakeAiEvent> FakeAiService::demoScript()
@@ -102,29 +231,8 @@ void FakeAiService::addDemoData()
                                                   QJsonObject{{QStringLiteral("name"),
                                                                QStringLiteral("list_shifts")}}}}}},
                          {QStringLiteral("sources"), sources}}});
-    addReport({{QStringLiteral("id"), QStringLiteral("rep-1")},
-               {QStringLiteral("kind"), QStringLiteral("weekly")},
-               {QStringLiteral("title"), QStringLiteral("Итоги недели")},
-               {QStringLiteral("periodStart"), QStringLiteral("2026-01-05")},
-               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-11")},
-               {QStringLiteral("status"), QStringLiteral("ready")},
-               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T08:00:00Z")},
-               {QStringLiteral("readAt"), QJsonValue::Null},
-               {QStringLiteral("hasSummary"), true},
-               {QStringLiteral("summary"), QStringLiteral("Выручка выросла на 8%.")},
-               {QStringLiteral("blocks"), QJsonArray{}},
-               {QStringLiteral("discussPrompt"), QStringLiteral("Обсудим итоги недели")}});
-    addReport({{QStringLiteral("id"), QStringLiteral("rep-2")},
-               {QStringLiteral("kind"), QStringLiteral("stock")},
-               {QStringLiteral("title"), QStringLiteral("Остатки на складе")},
-               {QStringLiteral("periodStart"), QStringLiteral("2026-01-12")},
-               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-12")},
-               {QStringLiteral("status"), QStringLiteral("partial")},
-               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T09:30:00.250Z")},
-               {QStringLiteral("readAt"), QStringLiteral("2026-01-12T10:00:00Z")},
-               {QStringLiteral("hasSummary"), false},
-               {QStringLiteral("blocks"), QJsonArray{}},
-               {QStringLiteral("discussPrompt"), QString()}});
+    for (const QJsonValue& report : demoReports(QDateTime::currentDateTime()))
+        addReport(report.toObject());
 }
 
 QList<FakeAiEvent> FakeAiService::demoFileScript()

@@ -99,6 +99,8 @@ public:
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
     void setConversationLimit(int limit) { m_conversationLimit = limit; }
     void addReport(const QJsonObject& report);
+    // Serves these reports in place of those added so far.
+    void setReports(const QJsonArray& reports) { m_reports = reports; }
     QJsonArray conversations() const { return m_conversations; }
     QByteArray lastUpload() const { return m_lastUpload; }
 

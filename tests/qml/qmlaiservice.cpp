@@ -78,6 +78,21 @@ void QmlAiService::addConversation(const QVariantMap& conversation, const QVaria
                             QJsonArray::fromVariantList(messages));
 }
 
+void QmlAiService::setReports(const QVariantList& reports)
+{
+    m_fake->setReports(QJsonArray::fromVariantList(reports));
+}
+
+void QmlAiService::holdAnswers(const QString& path)
+{
+    m_fake->hold(path);
+}
+
+void QmlAiService::releaseAnswers(const QString& path)
+{
+    m_fake->release(path);
+}
+
 QString QmlAiService::lastRunId() const
 {
     return m_fake->lastRunId();

@@ -32,6 +32,11 @@ public:
     // The next call of `path` is answered with `status` and `body`.
     Q_INVOKABLE void refuseNext(const QString& path, int status, const QVariantMap& body);
     Q_INVOKABLE void addConversation(const QVariantMap& conversation, const QVariantList& messages);
+    // The reports the service serves from now on, in its order.
+    Q_INVOKABLE void setReports(const QVariantList& reports);
+    // Answers of `path` wait until releaseAnswers(path), so a test decides when one comes.
+    Q_INVOKABLE void holdAnswers(const QString& path);
+    Q_INVOKABLE void releaseAnswers(const QString& path);
     Q_INVOKABLE QString lastRunId() const;
     // The JSON bodies that reached `path` (method and path as sent), oldest first.
     Q_INVOKABLE QVariantList bodiesOf(const QString& method, const QString& path) const;

@@ -100,6 +100,10 @@ private slots:
     void newConversationGoesFirstAndIsShown();
     void conversationLimitIsReported();
     void removingConversations();
+    void deletionWithoutAnAnswerKeepsTheRow();
+    void failedListIsToldApartFromAnEmptyOne_data();
+    void failedListIsToldApartFromAnEmptyOne();
+    void failedConversationsRefreshKeepsTheRows();
     void continuingInANewConversation();
     void resetEmptiesEverythingAndAnnouncesReadyLast();
     void resetHandlerMayActivateAgain();
@@ -154,6 +158,8 @@ private slots:
     void reportAnswerForAClosedReportIsDropped();
     void failedReportLoad_data();
     void failedReportLoad();
+    void reportAnswerWithoutIdIsNoReport();
+    void failedReportsRefreshKeepsTheRowsUntilTheNextOne();
     void discussingAReport();
     void feedback_data();
     void feedback();
@@ -522,6 +528,76 @@ void TestAiChatController::removingConversations()
     QCOMPARE(m_chat->currentConversationId(), QString());
     QCOMPARE(m_chat->messages()->rowCount(), 0);
     QVERIFY(m_chat->pendingPlan().isEmpty());
+}
+
+void TestAiChatController::deletionWithoutAnAnswerKeepsTheRow()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")));
+    activate();
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
+    // The network layer itself repeats a request whose connection broke, so break them all.
+    m_ai->refuseNext(QStringLiteral("/api/conversations/c1"), 0, {}, 50);
+    m_chat->removeConversation(QStringLiteral("c1"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось удалить диалог"));
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
+    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+}
+
+void TestAiChatController::failedListIsToldApartFromAnEmptyOne_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    for (const QString& path :
+         {QStringLiteral("/api/conversations"), QStringLiteral("/api/reports")}) {
+        const QByteArray list = path.mid(5).toLatin1();
+        QTest::addRow("%s refused", list.constData()) << path << 500 << QByteArray("{}");
+        QTest::addRow("%s not answered", list.constData()) << path << 0 << QByteArray("{}");
+        QTest::addRow("%s without its list", list.constData())
+                << path << 200 << QByteArray(R"({"unreadCount": 0})");
+        QTest::addRow("%s not a list", list.constData())
+                << path << 200 << QByteArray("{\"" + list + "\": {\"id\": \"x\"}}");
+    }
+}
+
+void TestAiChatController::failedListIsToldApartFromAnEmptyOne()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    m_ai->refuseNext(path, status, json(body.constData()), status == 0 ? 50 : 1);
+    activate();
+    const bool conversations = path.endsWith(QLatin1String("conversations"));
+    QTRY_COMPARE(m_chat->conversationsLoadFailed(), conversations);
+    QCOMPARE(m_chat->reportsLoadFailed(), !conversations);
+    QCOMPARE(m_chat->conversations()->rowCount(), 0);
+    QCOMPARE(m_chat->reports()->rowCount(), 0);
+
+    // The reset of an account change forgets the failure with the list.
+    m_chat->resetState();
+    QVERIFY(!m_chat->conversationsLoadFailed());
+    QVERIFY(!m_chat->reportsLoadFailed());
+}
+
+void TestAiChatController::failedConversationsRefreshKeepsTheRows()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1"), QStringLiteral("Старый")));
+    activate();
+    QVERIFY(!m_chat->conversationsLoadFailed());
+    // A finished run refreshes the list.
+    m_ai->setRunScript({{QStringLiteral("done"), {}}});
+    m_ai->refuseNext(QStringLiteral("/api/conversations"), 503);
+    runOnce(QStringLiteral("Привет"));
+    QTRY_VERIFY(m_chat->conversationsLoadFailed());
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
+    QCOMPARE(m_chat->conversations()->index(0).data(ConversationsModel::TitleRole).toString(),
+             QStringLiteral("Старый"));
+
+    runOnce(QStringLiteral("Ещё раз"));
+    QTRY_VERIFY(!m_chat->conversationsLoadFailed());
+    QCOMPARE(m_chat->conversations()->rowCount(), 1);
 }
 
 void TestAiChatController::continuingInANewConversation()
@@ -1491,6 +1567,41 @@ void TestAiChatController::failedReportLoad()
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
     QVERIFY(!m_chat->reportsLoading());
     QVERIFY(m_chat->openedReport().isEmpty());
+}
+
+void TestAiChatController::reportAnswerWithoutIdIsNoReport()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
+    activate();
+    m_ai->refuseNext(QStringLiteral("/api/reports/r1"), 200,
+                     json(R"({"title": "Неделя", "summary": "Без номера"})"));
+    m_chat->openReport(QStringLiteral("r1"));
+    QTRY_COMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
+    QVERIFY(!m_chat->reportsLoading());
+    QVERIFY(m_chat->openedReport().isEmpty());
+    QVERIFY(m_chat->reports()->isUnread(QStringLiteral("r1")));
+    settle();
+    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 0);
+}
+
+void TestAiChatController::failedReportsRefreshKeepsTheRowsUntilTheNextOne()
+{
+    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
+    activate();
+    QCOMPARE(m_chat->reports()->rowCount(), 1);
+    QVERIFY(!m_chat->reportsLoadFailed());
+    m_ai->refuseNext(QStringLiteral("/api/reports"), 500);
+    m_chat->loadReports();
+    QTRY_VERIFY(m_chat->reportsLoadFailed());
+    QCOMPARE(m_chat->reports()->rowCount(), 1);
+    QCOMPARE(m_chat->unreadReports(), 1);
+
+    m_ai->addReport(json(R"({"id": "r2", "title": "Месяц"})"));
+    m_chat->loadReports();
+    QTRY_VERIFY(!m_chat->reportsLoadFailed());
+    QCOMPARE(m_chat->reports()->rowCount(), 2);
+    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestAiChatController::discussingAReport()

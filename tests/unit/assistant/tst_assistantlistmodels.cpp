@@ -50,6 +50,8 @@ private slots:
     void readAt();
     void dateGroup_data();
     void dateGroup();
+    void moments_data();
+    void moments();
     void markRead();
     void dataOutsideTheRowsIsEmpty();
 };
@@ -58,10 +60,11 @@ void TestAssistantListModels::conversationRoles()
 {
     ConversationsModel model;
     const QHash<int, QByteArray> roles = model.roleNames();
-    QCOMPARE(roles.size(), 3);
+    QCOMPARE(roles.size(), 4);
     QCOMPARE(roles.value(257), QByteArray("conversationId"));
     QCOMPARE(roles.value(258), QByteArray("title"));
     QCOMPARE(roles.value(259), QByteArray("updatedAt"));
+    QCOMPARE(roles.value(260), QByteArray("updatedMoment"));
 }
 
 void TestAssistantListModels::conversationsFromJson_data()
@@ -140,9 +143,9 @@ void TestAssistantListModels::firstIdOfAnEmptyListIsEmpty()
 void TestAssistantListModels::reportRoles()
 {
     ReportsModel model;
-    const QList<QByteArray> names{"reportId",  "kind",      "title",     "periodStart",
-                                  "periodEnd", "status",    "createdAt", "dateGroup",
-                                  "unread",    "hasSummary"};
+    const QList<QByteArray> names{"reportId",  "kind",       "title",        "periodStart",
+                                  "periodEnd", "status",     "createdAt",    "dateGroup",
+                                  "unread",    "hasSummary", "createdMoment"};
     const QHash<int, QByteArray> roles = model.roleNames();
     QCOMPARE(roles.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
@@ -235,6 +238,62 @@ void TestAssistantListModels::dateGroup()
     QFETCH(QString, group);
     setTimeZone(zone);
     QCOMPARE(ReportsModel::dateGroupOf(createdAt), group);
+}
+
+void TestAssistantListModels::moments_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("local");
+
+    QTest::newRow("UTC instant, three hours ahead")
+            << QByteArray("Europe/Moscow") << "2025-03-01T22:30:00Z"
+            << "2025-03-02 01:30";
+    QTest::newRow("UTC instant, far behind")
+            << QByteArray("America/New_York") << "2025-03-01T03:05:00Z"
+            << "2025-02-28 22:05";
+    QTest::newRow("offset") << QByteArray("UTC") << "2025-03-02T01:00:00+03:00"
+                            << "2025-03-01 22:00";
+    QTest::newRow("milliseconds") << QByteArray("UTC") << "2025-03-01T08:15:00.999Z"
+                                  << "2025-03-01 08:15";
+    QTest::newRow("no zone is local time")
+            << QByteArray("America/New_York") << "2025-03-01T23:30:00"
+            << "2025-03-01 23:30";
+    QTest::newRow("not a date-time") << QByteArray("UTC") << "вчера"
+                                     << "";
+    QTest::newRow("empty") << QByteArray("UTC") << ""
+                           << "";
+}
+
+// Both lists read their times alike, and the day group is the day of the same moment.
+void TestAssistantListModels::moments()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QString, local);
+    setTimeZone(zone);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm");
+
+    ReportsModel reports;
+    QAbstractItemModelTester reportsTester(&reports,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QJsonObject report{{QStringLiteral("id"), QStringLiteral("r")},
+                       {QStringLiteral("createdAt"), text}};
+    reports.setFromJson(QJsonArray{report});
+    const QVariant created = reports.index(0).data(ReportsModel::CreatedMomentRole);
+    QCOMPARE(created.isValid(), !local.isEmpty());
+    QCOMPARE(created.toDateTime().toString(format), local);
+    QCOMPARE(reports.index(0).data(ReportsModel::DateGroupRole).toString(), local.left(10));
+
+    ConversationsModel conversations;
+    QAbstractItemModelTester conversationsTester(
+            &conversations, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QJsonObject conversation{{QStringLiteral("id"), QStringLiteral("c")},
+                             {QStringLiteral("updatedAt"), text}};
+    conversations.setFromJson(QJsonArray{conversation});
+    const QVariant updated = conversations.index(0).data(ConversationsModel::UpdatedMomentRole);
+    QCOMPARE(updated.isValid(), !local.isEmpty());
+    QCOMPARE(updated.toDateTime().toString(format), local);
 }
 
 void TestAssistantListModels::markRead()
