@@ -193,6 +193,14 @@ void FakeAiService::release(const QString& path)
         send();
 }
 
+void FakeAiService::clearFaults()
+{
+    m_refusals.clear();
+    const QStringList held = m_held.keys();
+    for (const QString& path : held)
+        release(path);
+}
+
 void FakeAiService::setRunScript(const QList<FakeAiEvent>& events)
 {
     setRunScripts({events});

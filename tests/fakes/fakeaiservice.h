@@ -68,6 +68,8 @@ public:
     // holding: a test orders answers by its own steps, not by the clock.
     void hold(const QString& path);
     void release(const QString& path);
+    // Drops the one-shot answers not used yet and sends every answer still held.
+    void clearFaults();
 
     // Runs: what each new run streams after its "start" event, and the plans of the next
     // stream connections (start or resume), used up one per connection.

@@ -93,6 +93,11 @@ void QmlAiService::releaseAnswers(const QString& path)
     m_fake->release(path);
 }
 
+void QmlAiService::clearFaults()
+{
+    m_fake->clearFaults();
+}
+
 QString QmlAiService::lastRunId() const
 {
     return m_fake->lastRunId();

@@ -37,6 +37,8 @@ public:
     // Answers of `path` wait until releaseAnswers(path), so a test decides when one comes.
     Q_INVOKABLE void holdAnswers(const QString& path);
     Q_INVOKABLE void releaseAnswers(const QString& path);
+    // Forgets the refusals not used yet and lets every held answer go.
+    Q_INVOKABLE void clearFaults();
     Q_INVOKABLE QString lastRunId() const;
     // The JSON bodies that reached `path` (method and path as sent), oldest first.
     Q_INVOKABLE QVariantList bodiesOf(const QString& method, const QString& path) const;

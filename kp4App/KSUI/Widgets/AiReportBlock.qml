@@ -28,13 +28,7 @@ Item {
             largest = Math.max(largest, _root.numberOf(_root.blockItems[i]?.value))
         return largest > 0 ? largest : 1
     }
-    readonly property var _layouts: ({
-            "kpi": _kpi,
-            "table": _table,
-            "bars": _bars,
-            "list": _list,
-            "anomalies": _anomalies
-        })
+    readonly property bool knownType: _root.blockType === "kpi" || _root.blockType === "table" || _root.blockType === "bars" || _root.blockType === "list" || _root.blockType === "anomalies"
 
     // A value as the text it stands for: nothing for a missing or null one, so 0 still reads
     // "0"; an object or an array as its JSON.
@@ -79,16 +73,9 @@ Item {
         return Theme.colorBrand
     }
 
-    implicitHeight: _layout.item ? _layout.item.height : 0
+    implicitHeight: _root.knownType ? _layouts.height : 0
     height: implicitHeight
-    visible: _layout.item !== null
-
-    Loader {
-        id: _layout
-
-        width: _root.width
-        sourceComponent: _root._layouts[_root.blockType] ?? null
-    }
+    visible: _root.knownType
 
     component Heading: Label {
         textFormat: Text.PlainText
@@ -98,9 +85,13 @@ Item {
         font.weight: Font.DemiBold
     }
 
+    // Placed by its column rather than by a row positioner, which would skip a first column
+    // left without room and pull the others over it.
     component Cell: Label {
-        property bool first: false
+        required property int index
+        readonly property bool first: index === 0
 
+        x: first ? 0 : _root.tableFirstCellWidth + DpiSettings.scaling(8) + (index - 1) * (_root.tableCellWidth + DpiSettings.scaling(8))
         width: first ? _root.tableFirstCellWidth : _root.tableCellWidth
         horizontalAlignment: first ? Text.AlignLeft : Text.AlignRight
         textFormat: Text.PlainText
@@ -108,143 +99,150 @@ Item {
         maximumLineCount: 1
     }
 
-    Component {
-        id: _kpi
+    // Only the layout of the block's kind is made: each repeater holds one or none.
+    Column {
+        id: _layouts
 
-        Flow {
-            objectName: "kpiFlow"
-            spacing: DpiSettings.scaling(8)
+        width: _root.width
 
-            Repeater {
-                model: _root.blockItems
+        Repeater {
+            model: _root.blockType === "kpi" ? 1 : 0
 
-                delegate: Rectangle {
-                    id: _card
+            delegate: Flow {
+                objectName: "kpiFlow"
+                width: _root.width
+                spacing: DpiSettings.scaling(8)
 
-                    required property var modelData
-                    readonly property string delta: _root.textOf(_card.modelData?.delta)
+                Repeater {
+                    model: _root.blockItems
 
-                    objectName: "kpiCard"
-                    width: (_root.width - DpiSettings.scaling(8)) / 2
-                    height: _cardText.height + DpiSettings.scaling(20)
-                    radius: DpiSettings.scaling(12)
-                    color: Theme.colorBackgroundSecondary
+                    delegate: Rectangle {
+                        id: _card
 
-                    Column {
-                        id: _cardText
+                        required property var modelData
+                        readonly property string delta: _root.textOf(_card.modelData?.delta)
 
-                        x: DpiSettings.scaling(12)
-                        y: DpiSettings.scaling(10)
-                        width: _card.width - DpiSettings.scaling(24)
-                        spacing: DpiSettings.scaling(2)
+                        objectName: "kpiCard"
+                        width: (_root.width - DpiSettings.scaling(8)) / 2
+                        height: _cardText.height + DpiSettings.scaling(20)
+                        radius: DpiSettings.scaling(12)
+                        color: Theme.colorBackgroundSecondary
 
-                        Label {
-                            width: _cardText.width
-                            text: _root.textOf(_card.modelData?.label)
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(12)
-                        }
+                        Column {
+                            id: _cardText
 
-                        Label {
-                            width: _cardText.width
-                            text: _root.textOf(_card.modelData?.value)
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(17)
-                            font.weight: Font.DemiBold
-                        }
+                            x: DpiSettings.scaling(12)
+                            y: DpiSettings.scaling(10)
+                            width: _card.width - DpiSettings.scaling(24)
+                            spacing: DpiSettings.scaling(2)
 
-                        Label {
-                            objectName: "kpiDelta"
-                            width: _cardText.width
-                            visible: _card.delta !== ""
-                            text: _card.delta
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: _root.deltaColor(_card.modelData?.deltaDir)
-                            font.pixelSize: DpiSettings.fontScaling(12)
+                            Label {
+                                width: _cardText.width
+                                text: _root.textOf(_card.modelData?.label)
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.colorTextSecondary
+                                font.pixelSize: DpiSettings.fontScaling(12)
+                            }
+
+                            Label {
+                                width: _cardText.width
+                                text: _root.textOf(_card.modelData?.value)
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.colorTextPrimary
+                                font.pixelSize: DpiSettings.fontScaling(17)
+                                font.weight: Font.DemiBold
+                            }
+
+                            Label {
+                                objectName: "kpiDelta"
+                                width: _cardText.width
+                                visible: _card.delta !== ""
+                                text: _card.delta
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: _root.deltaColor(_card.modelData?.deltaDir)
+                                font.pixelSize: DpiSettings.fontScaling(12)
+                            }
                         }
                     }
                 }
             }
         }
-    }
 
-    Component {
-        id: _table
+        Repeater {
+            model: _root.blockType === "table" ? 1 : 0
 
-        Column {
-            spacing: DpiSettings.scaling(8)
-
-            Heading {
+            delegate: Column {
                 width: _root.width
-                text: _root.blockTitle
-            }
+                spacing: DpiSettings.scaling(8)
 
-            Rectangle {
-                objectName: "tableBox"
-                width: _root.width
-                height: _tableRows.height + DpiSettings.scaling(16)
-                radius: DpiSettings.scaling(12)
-                color: Theme.colorBackgroundSecondary
+                Heading {
+                    width: _root.width
+                    text: _root.blockTitle
+                }
 
-                Column {
-                    id: _tableRows
+                Rectangle {
+                    objectName: "tableBox"
+                    width: _root.width
+                    height: _tableRows.height + DpiSettings.scaling(16)
+                    radius: DpiSettings.scaling(12)
+                    color: Theme.colorBackgroundSecondary
 
-                    x: DpiSettings.scaling(12)
-                    y: DpiSettings.scaling(8)
-                    width: _root.tableContentWidth
-                    spacing: DpiSettings.scaling(6)
+                    Column {
+                        id: _tableRows
 
-                    Row {
-                        objectName: "tableHeader"
-                        visible: _root.tableColumns.length > 0
-                        spacing: DpiSettings.scaling(8)
+                        x: DpiSettings.scaling(12)
+                        y: DpiSettings.scaling(8)
+                        width: _root.tableContentWidth
+                        spacing: DpiSettings.scaling(6)
 
-                        Repeater {
-                            model: _root.tableColumns
-
-                            delegate: Cell {
-                                required property var modelData
-                                required property int index
-
-                                first: index === 0
-                                text: _root.textOf(modelData)
-                                color: Theme.colorTextSecondary
-                                font.pixelSize: DpiSettings.fontScaling(12)
-                            }
-                        }
-                    }
-
-                    Repeater {
-                        model: _root.tableRows
-
-                        delegate: Row {
-                            id: _tableRow
-
-                            required property var modelData
-
-                            objectName: "tableRow"
-                            spacing: DpiSettings.scaling(8)
+                        Item {
+                            objectName: "tableHeader"
+                            width: _root.tableContentWidth
+                            height: childrenRect.height
+                            visible: _root.tableColumns.length > 0
 
                             Repeater {
-                                model: Array.isArray(_tableRow.modelData) ? _tableRow.modelData : []
+                                model: _root.tableColumns
 
                                 delegate: Cell {
                                     required property var modelData
-                                    required property int index
 
-                                    objectName: "tableCell"
-                                    first: index === 0
                                     text: _root.textOf(modelData)
-                                    color: Theme.colorTextPrimary
-                                    font.pixelSize: DpiSettings.fontScaling(13)
+                                    color: Theme.colorTextSecondary
+                                    font.pixelSize: DpiSettings.fontScaling(12)
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: _root.tableRows
+
+                            delegate: Item {
+                                id: _tableRow
+
+                                required property var modelData
+
+                                objectName: "tableRow"
+                                width: _root.tableContentWidth
+                                height: childrenRect.height
+
+                                Repeater {
+                                    model: Array.isArray(_tableRow.modelData) ? _tableRow.modelData : []
+
+                                    delegate: Cell {
+                                        required property var modelData
+
+                                        objectName: "tableCell"
+                                        text: _root.textOf(modelData)
+                                        color: Theme.colorTextPrimary
+                                        font.pixelSize: DpiSettings.fontScaling(13)
+                                    }
                                 }
                             }
                         }
@@ -252,165 +250,168 @@ Item {
                 }
             }
         }
-    }
 
-    Component {
-        id: _bars
+        Repeater {
+            model: _root.blockType === "bars" ? 1 : 0
 
-        Column {
-            spacing: DpiSettings.scaling(8)
-
-            Heading {
+            delegate: Column {
                 width: _root.width
-                text: _root.blockTitle
-            }
+                spacing: DpiSettings.scaling(8)
 
-            Repeater {
-                model: _root.blockItems
-
-                delegate: Item {
-                    id: _bar
-
-                    required property var modelData
-
-                    objectName: "barRow"
+                Heading {
                     width: _root.width
-                    height: _barLabel.height + DpiSettings.scaling(12)
+                    text: _root.blockTitle
+                }
 
-                    Label {
-                        id: _barValue
+                Repeater {
+                    model: _root.blockItems
 
-                        x: _bar.width - width
-                        text: _root.textOf(_bar.modelData?.text)
-                        textFormat: Text.PlainText
-                        color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(13)
-                    }
+                    delegate: Item {
+                        id: _bar
 
-                    Label {
-                        id: _barLabel
+                        required property var modelData
 
-                        width: Math.max(0, _bar.width - _barValue.width - DpiSettings.scaling(8))
-                        text: _root.textOf(_bar.modelData?.label)
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(13)
-                    }
+                        objectName: "barRow"
+                        width: _root.width
+                        height: _barLabel.height + DpiSettings.scaling(12)
 
-                    Rectangle {
-                        id: _track
+                        Label {
+                            id: _barValue
 
-                        y: _barLabel.height + DpiSettings.scaling(4)
-                        width: _bar.width
-                        height: DpiSettings.scaling(6)
-                        radius: height / 2
-                        color: Theme.colorBackgroundSecondary
+                            x: _bar.width - width
+                            text: _root.textOf(_bar.modelData?.text)
+                            textFormat: Text.PlainText
+                            color: Theme.colorTextSecondary
+                            font.pixelSize: DpiSettings.fontScaling(13)
+                        }
+
+                        Label {
+                            id: _barLabel
+
+                            width: Math.max(0, _bar.width - _barValue.width - DpiSettings.scaling(8))
+                            text: _root.textOf(_bar.modelData?.label)
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(13)
+                        }
 
                         Rectangle {
-                            objectName: "barFill"
-                            width: _root.barFillWidth(_track.width, _bar.modelData?.value)
-                            height: _track.height
+                            id: _track
+
+                            y: _barLabel.height + DpiSettings.scaling(4)
+                            width: _bar.width
+                            height: DpiSettings.scaling(6)
                             radius: height / 2
-                            color: Theme.colorBrand
+                            color: Theme.colorBackgroundSecondary
+
+                            Rectangle {
+                                objectName: "barFill"
+                                width: _root.barFillWidth(_track.width, _bar.modelData?.value)
+                                height: _track.height
+                                radius: height / 2
+                                color: Theme.colorBrand
+                            }
                         }
                     }
                 }
             }
         }
-    }
 
-    Component {
-        id: _list
+        Repeater {
+            model: _root.blockType === "list" ? 1 : 0
 
-        Column {
-            spacing: DpiSettings.scaling(6)
-
-            Item {
+            delegate: Column {
                 width: _root.width
-                height: _listHeading.height + DpiSettings.scaling(2)
+                spacing: DpiSettings.scaling(6)
 
-                Heading {
-                    id: _listHeading
-
+                Item {
                     width: _root.width
-                    text: _root.blockTitle
-                }
-            }
+                    height: _listHeading.height + DpiSettings.scaling(2)
 
-            Repeater {
-                model: _root.blockItems
+                    Heading {
+                        id: _listHeading
 
-                delegate: Row {
-                    id: _bullet
-
-                    required property var modelData
-
-                    objectName: "listRow"
-                    spacing: DpiSettings.scaling(8)
-
-                    Label {
-                        text: "•"
-                        color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(13)
+                        width: _root.width
+                        text: _root.blockTitle
                     }
+                }
 
-                    Label {
-                        width: _root.width - DpiSettings.scaling(20)
-                        text: _root.textOf(_bullet.modelData)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(13)
+                Repeater {
+                    model: _root.blockItems
+
+                    delegate: Row {
+                        id: _bullet
+
+                        required property var modelData
+
+                        objectName: "listRow"
+                        spacing: DpiSettings.scaling(8)
+
+                        Label {
+                            text: "•"
+                            color: Theme.colorTextSecondary
+                            font.pixelSize: DpiSettings.fontScaling(13)
+                        }
+
+                        Label {
+                            width: _root.width - DpiSettings.scaling(20)
+                            text: _root.textOf(_bullet.modelData)
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            color: Theme.colorTextPrimary
+                            font.pixelSize: DpiSettings.fontScaling(13)
+                        }
                     }
                 }
             }
         }
-    }
 
-    Component {
-        id: _anomalies
+        Repeater {
+            model: _root.blockType === "anomalies" ? 1 : 0
 
-        Column {
-            spacing: DpiSettings.scaling(8)
+            delegate: Column {
+                width: _root.width
+                spacing: DpiSettings.scaling(8)
 
-            Repeater {
-                model: _root.blockItems
+                Repeater {
+                    model: _root.blockItems
 
-                delegate: Rectangle {
-                    id: _note
+                    delegate: Rectangle {
+                        id: _note
 
-                    required property var modelData
-                    readonly property var severity: _note.modelData?.severity
+                        required property var modelData
+                        readonly property var severity: _note.modelData?.severity
 
-                    objectName: "anomalyNote"
-                    width: _root.width
-                    height: _noteText.height + DpiSettings.scaling(20)
-                    radius: DpiSettings.scaling(12)
-                    color: _root.noteColor(_note.severity)
+                        objectName: "anomalyNote"
+                        width: _root.width
+                        height: _noteText.height + DpiSettings.scaling(20)
+                        radius: DpiSettings.scaling(12)
+                        color: _root.noteColor(_note.severity)
 
-                    Rectangle {
-                        objectName: "anomalyStripe"
-                        x: DpiSettings.scaling(10)
-                        y: DpiSettings.scaling(8)
-                        width: DpiSettings.scaling(3)
-                        height: _note.height - DpiSettings.scaling(16)
-                        radius: width / 2
-                        color: _root.stripeColor(_note.severity)
-                    }
+                        Rectangle {
+                            objectName: "anomalyStripe"
+                            x: DpiSettings.scaling(10)
+                            y: DpiSettings.scaling(8)
+                            width: DpiSettings.scaling(3)
+                            height: _note.height - DpiSettings.scaling(16)
+                            radius: width / 2
+                            color: _root.stripeColor(_note.severity)
+                        }
 
-                    Label {
-                        id: _noteText
+                        Label {
+                            id: _noteText
 
-                        x: DpiSettings.scaling(22)
-                        y: DpiSettings.scaling(10)
-                        width: _note.width - DpiSettings.scaling(34)
-                        text: _root.textOf(_note.modelData?.text)
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        color: Theme.colorTextDark
-                        font.pixelSize: DpiSettings.fontScaling(13)
+                            x: DpiSettings.scaling(22)
+                            y: DpiSettings.scaling(10)
+                            width: _note.width - DpiSettings.scaling(34)
+                            text: _root.textOf(_note.modelData?.text)
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            color: Theme.colorTextDark
+                            font.pixelSize: DpiSettings.fontScaling(13)
+                        }
                     }
                 }
             }

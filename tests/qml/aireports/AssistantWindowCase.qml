@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+import "../../../tools/appshots/windowparts.js" as Parts
+
+// The real window, signed in to "cafe" on the assistant's tab, against the fake AI service:
+// each test hands the service its reports first and starts with the assistant set up anew.
+TestCase {
+    id: _case
+
+    readonly property var parts: Parts
+    property var errors: []
+
+    when: windowShown
+
+    Component {
+        id: _main
+
+        Main {}
+    }
+
+    Connections {
+        target: AppCore.aiChat
+
+        function onErrorOccurred(message) {
+            _case.errors.push(message)
+        }
+    }
+
+    function init() {
+        AppCore.logout()
+        FakeOwnerApi.clearFaults()
+        FakeOwnerApi.clearRequests()
+        FakeAiService.clearFaults()
+        FakeAiService.setReports([])
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Ответ." } }, { type: "done", data: {} }])
+        errors = []
+        NetworkLoads.clear()
+    }
+
+    function cleanup() {
+        FakeAiService.clearFaults()
+        tryVerify(() => !AppCore.aiChat.busy, 20000, "the last run ended")
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
+        AppCore.logout()
+    }
+
+    function findAll(item, test, found) {
+        found = found || []
+        if (!item)
+            return found
+        if (test(item))
+            found.push(item)
+        const children = item.children || []
+        for (let i = 0; i < children.length; ++i)
+            findAll(children[i], test, found)
+        return found
+    }
+
+    function named(item, objectName) {
+        return findAll(item, found => found.objectName === objectName)
+    }
+
+    function shown(item, objectName) {
+        return named(item, objectName).filter(found => found.visible)
+    }
+
+    // A date-time as the service writes it: the instant in UTC with "Z".
+    function utcText(date) {
+        return date.toISOString().replace(/\.\d{3}Z$/, "Z")
+    }
+
+    function pad(value) {
+        return String(value).padStart(2, "0")
+    }
+
+    function report(id, created, fields) {
+        const result = { id: id, kind: "daily", title: "Отчёт " + id, status: "ready", createdAt: created, readAt: null, hasSummary: false, blocks: [] }
+        for (const key in fields || {})
+            result[key] = fields[key]
+        return result
+    }
+
+    // Signed in through the sign-in page, on the assistant's tab once it is set up.
+    function openAssistant() {
+        const window = createTemporaryObject(_main, _case)
+        const stack = Parts.stackOf(window)
+        Parts.fill(stack.currentItem, "cafe", "owner@cafe.test", "secret")
+        mouseClick(Parts.signInButton(stack.currentItem))
+        tryVerify(() => Parts.isMainPage(stack.currentItem) && !stack.busy, 20000, "signed in")
+        verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
+        window.ensureMainPage("agent")
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "assistant set up")
+        verify(FakeOwnerApi.waitForIdle())
+        return { window: window, stack: stack, main: stack.currentItem, chat: Parts.chatPage(window) }
+    }
+
+    function openReports(app) {
+        app.chat.reportsClicked()
+        tryVerify(() => app.stack.currentItem.pageName === "aiReportsPage" && !app.stack.busy, 10000)
+        return app.stack.currentItem
+    }
+
+    function reportRows(page) {
+        const list = named(page, "reportsList")[0]
+        const rows = []
+        for (let i = 0; i < list.count; ++i)
+            rows.push(list.itemAtIndex(i))
+        return rows
+    }
+
+    function rowOf(page, reportId) {
+        return reportRows(page).find(row => row.reportId === reportId) ?? null
+    }
+
+    function openReport(app, page, reportId) {
+        const row = rowOf(page, reportId)
+        verify(row !== null, "row of " + reportId)
+        mouseClick(named(row, "reportCard")[0])
+        tryVerify(() => app.stack.currentItem.pageName === "aiReportPage" && !app.stack.busy, 10000)
+        return app.stack.currentItem
+    }
+
+    function drawerOf(window) {
+        const parts = window.contentData
+        for (let i = 0; i < parts.length; ++i) {
+            const part = parts[i]
+            if (part && part.hasOwnProperty("conversationsModel"))
+                return part
+        }
+        return null
+    }
+}
