@@ -374,9 +374,73 @@ Item {
                 AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
             },
             ready: () => figuresSettled()
-        }
+        },
+        ..._root.reportStates
     ]
     property double comparedSince: 0
+
+    // The assistant's conversations drawer, the reports list and the newest report from top to
+    // bottom, then the list again with that report read.
+    readonly property var reportStates: [
+        {
+            name: "reports-agent",
+            shot: false,
+            enter: () => app.window.ensureMainPage("agent"),
+            ready: () => AppCore.aiChat.ready && AppCore.aiChat.reports.rowCount() > 0 && AppCore.aiChat.conversations.rowCount() > 0 && !app.stack.busy
+        },
+        {
+            name: "ai-conversations",
+            enter: () => Parts.chatPage(app.window).conversationsClicked(),
+            ready: () => conversationsDrawer().opened && conversationsDrawer().position === 1
+        },
+        {
+            name: "ai-conversations-closed",
+            shot: false,
+            enter: () => conversationsDrawer().close(),
+            ready: () => !conversationsDrawer().visible
+        },
+        {
+            name: "ai-reports",
+            enter: () => Parts.chatPage(app.window).reportsClicked(),
+            ready: () => currentPageIs("aiReportsPage")
+        },
+        {
+            name: "ai-report",
+            enter: () => app.stack.currentItem.reportClicked("rep-day"),
+            ready: () => currentPageIs("aiReportPage") && app.stack.currentItem.hasReport && !AppCore.aiChat.reportsLoading
+        },
+        {
+            name: "ai-report-end",
+            enter: () => {
+                const content = named(app.stack.currentItem, "reportContent")
+                content.contentY = Math.max(0, content.contentHeight - content.height)
+            }
+        },
+        {
+            name: "ai-reports-read",
+            enter: () => app.stack.currentItem.backClicked(),
+            ready: () => currentPageIs("aiReportsPage") && AppCore.aiChat.openedReport.id === undefined
+        },
+        {
+            name: "ai-reports-leave",
+            shot: false,
+            enter: () => app.stack.currentItem.backClicked(),
+            ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
+        }
+    ]
+
+    function currentPageIs(pageName) {
+        return !app.stack.busy && !!app.stack.currentItem && app.stack.currentItem.pageName === pageName
+    }
+
+    function conversationsDrawer() {
+        const parts = app.window.contentData
+        for (let i = 0; i < parts.length; ++i) {
+            if (parts[i] && parts[i].hasOwnProperty("conversationsModel"))
+                return parts[i]
+        }
+        return null
+    }
 
     // The page on top of the stack, done moving, holds an item of that name.
     function pageReady(objectName) {
@@ -429,6 +493,8 @@ Item {
 
     function datePicker() {
         return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("isValidShift"))
+    }
+
     // The assistant's tab: a finished conversation, a long one with the banner, then a new one
     // through every kind of row and card, with the runs held and let on piece by piece.
     readonly property var agentStates: [
