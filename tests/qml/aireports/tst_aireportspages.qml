@@ -71,22 +71,21 @@ AssistantWindowCase {
         compare(shown(reportRows(page)[0], "sectionHeader")[0].height, 32)
     }
 
-    function test_sectionTitle_data() {
-        return [
-            { tag: "two parts", group: "2025-03", title: "" },
-            { tag: "four parts", group: "2025-03-01-02", title: "" },
-            { tag: "empty", group: "", title: "" },
-            { tag: "not numbers", group: "yyyy-MM-dd", title: "" },
-            { tag: "no such day", group: "2023-02-30", title: "" },
-            { tag: "month 13", group: "2023-13-01", title: "" },
-            { tag: "a past year", group: "2023-03-08", title: "8 марта 2023" }
-        ]
-    }
-
-    function test_sectionTitle(data) {
+    // Group texts that name no day give a header without text.
+    function test_sectionTitle() {
         const app = openAssistant()
         const page = openReports(app)
-        compare(page.sectionTitle(data.group), data.title)
+        const cases = [
+            { group: "2025-03", title: "" },
+            { group: "2025-03-01-02", title: "" },
+            { group: "", title: "" },
+            { group: "yyyy-MM-dd", title: "" },
+            { group: "2023-02-30", title: "" },
+            { group: "2023-13-01", title: "" },
+            { group: "2023-03-08", title: "8 марта 2023" }
+        ]
+        for (const item of cases)
+            compare(page.sectionTitle(item.group), item.title, item.group)
     }
 
     function test_marksClearOnceOpened() {

@@ -4,6 +4,7 @@ import QtTest
 import kp4App
 import kp4Lib
 import kp4Test
+import "../aireports"
 
 // The conversations drawer of the real window: the shown conversation highlighted, switching,
 // deleting without closing, a refused deletion, a new conversation, and a list that could not
