@@ -117,11 +117,12 @@ QJsonArray demoReports(const QDateTime& now)
                                QStringLiteral("Сводка дня: выручка выше обычного"), at(0, 8, 5),
                                false, QStringLiteral("partial"));
     daily.insert(QStringLiteral("hasSummary"), true);
-    daily.insert(
-            QStringLiteral("summary"),
-            QStringLiteral("Вчера выручка составила 148 250 ₽ — на 12% больше, чем в тот "
-                           "же "
-                           "день неделей раньше. Лучше всего продавались капучино и сырники."));
+    const QString summary =
+            QStringLiteral("Вчера выручка составила 148 250 ₽ — на 12% "
+                           "больше, ")
+            + QStringLiteral("чем в тот же день неделей раньше. ")
+            + QStringLiteral("Лучше всего продавались капучино и сырники.");
+    daily.insert(QStringLiteral("summary"), summary);
     daily.insert(QStringLiteral("discussPrompt"),
                  QStringLiteral("Расскажи подробнее о вчерашней выручке и что повлияло на рост"));
     daily.insert(
