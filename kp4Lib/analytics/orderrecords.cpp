@@ -22,11 +22,10 @@ OrderRecords::Text OrderRecords::intern(const char* utf8, qsizetype size)
 OrderRecords::Text OrderRecords::joined(const char* first, qsizetype firstSize, const char* second,
                                         qsizetype secondSize)
 {
-    m_scratch.resize(0);
-    m_scratch.append(first, firstSize);
-    m_scratch.append(' ');
-    m_scratch.append(second, secondSize);
-    return intern(m_scratch.constData(), m_scratch.size());
+    m_scratch.assign(first, size_t(firstSize));
+    m_scratch.push_back(' ');
+    m_scratch.append(second, size_t(secondSize));
+    return intern(m_scratch.data(), qsizetype(m_scratch.size()));
 }
 
 void OrderRecords::clear()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // The live orders of a large orders answer, reduced to what the summary figures read: a few
@@ -68,7 +69,7 @@ private:
     std::vector<Line> m_lines;
     QList<QString> m_texts;
     QHash<QByteArray, Text> m_index;
-    QByteArray m_scratch;
+    std::string m_scratch;
     qsizetype m_rows = 0;
 };
 

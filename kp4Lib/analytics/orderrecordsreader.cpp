@@ -116,6 +116,21 @@ OrderRecords::Text nameOf(const Value& person, OrderRecords& into)
     return into.joined(first.data(), qsizetype(first.size()), last.data(), qsizetype(last.size()));
 }
 
+// WallClock::fromText of UTF-8 text, without a QString for the usual pattern.
+WallClock momentOf(std::string_view text)
+{
+    constexpr size_t patternSize = 19;
+    if (text.size() == patternSize) {
+        char16_t wide[patternSize];
+        for (size_t i = 0; i < patternSize; ++i)
+            wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+        const WallClock clock = WallClock::fromPattern(QStringView(wide, qsizetype(patternSize)));
+        if (clock.isValid())
+            return clock;
+    }
+    return WallClock::fromText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
 // Cash and cashless summed apart, as the flat order record sums them.
 struct Payments
 {
@@ -174,7 +189,7 @@ void addOrder(const Value& raw, OrderRecords& into)
     std::string_view moment = textOf(raw["closed_at"]);
     if (moment.empty())
         moment = textOf(raw["created_at"]);
-    order.moment = WallClock::fromText(QString::fromUtf8(moment.data(), qsizetype(moment.size())));
+    order.moment = momentOf(moment);
     order.firstLine = into.lineCount();
     Payments paid;
     forEach(raw["receipts"], [&](const Value& receipt) {

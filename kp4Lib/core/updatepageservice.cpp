@@ -27,6 +27,10 @@
 #include <QJsonArray>
 #include <QPromise>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 int pagesCountOf(const QJsonObject& answer)

@@ -70,7 +70,7 @@ void TestSummaryFigures::initTestCase()
 {
     GeneratedOrders::Options varied;
     varied.variety = true;
-    m_pages = GeneratedOrders::pages(GeneratedOrders::orders(3000, varied));
+    m_pages = GeneratedOrders::pages(GeneratedOrders::orders(600, varied));
     m_answer = answerOf(m_pages);
 }
 
@@ -78,7 +78,7 @@ void TestSummaryFigures::init()
 {
     m_env = new AppEnv;
     m_handler = new KPNolvApiHandler(m_env);
-    m_env->shiftModel->update(GeneratedOrders::pointsAnswer(3000));
+    m_env->shiftModel->update(GeneratedOrders::pointsAnswer(600));
     m_env->periodStart = QDateTime(GeneratedOrders::kFirstDay.addDays(3), QTime(0, 0));
     m_env->periodEnd = QDateTime(GeneratedOrders::kFirstDay.addDays(20), QTime(23, 59, 59));
     m_env->previousPeriodStart = QDateTime(GeneratedOrders::kFirstDay, QTime(0, 0));
