@@ -375,8 +375,118 @@ Item {
             },
             ready: () => figuresSettled()
         }
-    ]
+    ].concat(_root.filtersScreenStates()) // qmllint disable
     property double comparedSince: 0
+
+    // The order filters screen from the orders tab: as it opens, with pending chips and a
+    // narrowed amount, with many chips wrapping, a pick list and the custom period, then the
+    // orders it narrows. The last state clears the filters for the next theme.
+    function filtersScreen() {
+        return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("resetPeriod") && item.hasOwnProperty("refreshFilterState"))
+    }
+
+    function filtersStack() {
+        return named(filtersScreen(), "filtersStack")
+    }
+
+    function filtersSubPage(property) {
+        const inner = filtersStack()
+        return inner.depth === 2 && !inner.busy && inner.currentItem.hasOwnProperty(property)
+    }
+
+    function toggleFixedChips(model, rows, chipOf) {
+        for (const row of rows)
+            AppCore.selectedFiltersModel.toggleFilter(chipOf(model, row))
+    }
+
+    function filtersScreenStates() {
+        return [
+            {
+                name: "filters-open",
+                enter: () => {
+                    AppCore.selectedFiltersModel.resetFilters()
+                    app.window.ensureMainPage("orders")
+                    mainPage().openAllFiltersClicked()
+                },
+                ready: () => app.stack.currentItem === filtersScreen() && !app.stack.busy && figuresSettled()
+            },
+            {
+                name: "filters-chips",
+                enter: () => {
+                    const env = AppCore.env
+                    toggleFixedChips(env.paymentStatusFilterModel, [0], (model, row) => model.statusToFilterSelection(row))
+                    toggleFixedChips(env.sourceTypeFilterModel, [1], (model, row) => model.sourceTypeToFilterSelection(row))
+                    AppCore.selectedFiltersModel.togglePeriodFilter(named(filtersScreen(), "sections").presetChip({ "title": "7 дней", "days": [-7, 0] }))
+                    const range = named(filtersScreen(), "amountRange")
+                    const slider = named(range, "rangeSlider")
+                    slider.setValues(range.minValue + (range.maxValue - range.minValue) / 5, range.maxValue - (range.maxValue - range.minValue) / 4)
+                    range._syncFromSlider(true)
+                },
+                ready: () => figuresSettled()
+            },
+            {
+                name: "filters-many-chips",
+                enter: () => {
+                    const env = AppCore.env
+                    toggleFixedChips(env.paymentStatusFilterModel, [1, 2, 3, 4], (model, row) => model.statusToFilterSelection(row))
+                    toggleFixedChips(env.sourceTypeFilterModel, [0, 2], (model, row) => model.sourceTypeToFilterSelection(row))
+                    toggleFixedChips(env.paymentMethodFilterModel, [0, 1, 2], (model, row) => model.methodToFilterSelection(row))
+                    const view = named(filtersScreen(), "sectionsView")
+                    view.contentY = Math.max(0, view.contentHeight - view.height)
+                },
+                ready: () => figuresSettled()
+            },
+            {
+                name: "filters-points",
+                enter: () => {
+                    named(filtersScreen(), "sectionsView").contentY = 0
+                    named(filtersScreen(), "sections").showFilterPointsClicked()
+                },
+                ready: () => filtersSubPage("selectedPointsCount")
+            },
+            {
+                name: "filters-points-chip",
+                enter: () => {
+                    const page = filtersStack().currentItem
+                    const first = named(page, "pickList").itemAtIndex(0)
+                    first.pointClicked()
+                    page.applyClicked()
+                },
+                ready: () => filtersStack().depth === 1 && !filtersStack().busy
+            },
+            {
+                name: "filters-period",
+                enter: () => named(filtersScreen(), "sections").showFilterPeriodClicked(),
+                ready: () => filtersSubPage("hasSelectedRange")
+            },
+            {
+                name: "filters-period-chip",
+                enter: () => {
+                    const page = filtersStack().currentItem
+                    const view = named(page, "periodView")
+                    view.startDate = Utils.dateAtMidnight(-5)
+                    view.endDate = Utils.dateAtMidnight(-1)
+                    page.applyClicked()
+                },
+                ready: () => filtersStack().depth === 1 && !filtersStack().busy
+            },
+            {
+                name: "filters-applied",
+                enter: () => named(named(named(filtersScreen(), "mainFilterPage"), "footer"), "applyButton").clicked(),
+                ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+            },
+            {
+                name: "filters-cleared",
+                shot: false,
+                enter: () => {
+                    named(filtersScreen(), "sections").resetOrderAmount()
+                    AppCore.selectedFiltersModel.resetFilters()
+                    app.window.ensureMainPage("home")
+                },
+                ready: () => figuresSettled() && !app.stack.busy
+            }
+        ]
+    }
 
     // The page on top of the stack, done moving, holds an item of that name.
     function pageReady(objectName) {
