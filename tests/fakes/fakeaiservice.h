@@ -76,6 +76,8 @@ public:
     // plan plays `confirmScript` instead when it is not empty.
     void setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
                        const QList<FakeAiEvent>& confirmScript = {});
+    // The next run takes the first script again.
+    void rewindRunScripts() { m_runsStarted = 0; }
     // Writes the next `count` pieces of every held stream; the piece after the last one ends
     // the stream as its plan says.
     void releaseEvents(int count);

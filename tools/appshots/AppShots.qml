@@ -12,7 +12,7 @@ Item {
 
     required property var window
     required property var shooter
-    // delay(method, path, ms) and clearDelays() of the demo services.
+    // The demo services: delays of the owner API, the assistant's runs held and rewound, files.
     required property var services
     // Names of the states to save; empty saves all. The other states still run, since later
     // states build on earlier ones.
@@ -173,7 +173,7 @@ Item {
         },
         tab("analytics"),
         tab("services"),
-        tab("agent"),
+        ...agentStates,
         // The services tab's screens: settings with the server's switches, the account, the
         // saved accounts with a second one, the add-domain page and the notifications feed.
         {
@@ -429,6 +429,8 @@ Item {
 
     function datePicker() {
         return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("isValidShift"))
+    }
+
     // The assistant's tab: a finished conversation, a long one with the banner, then a new one
     // through every kind of row and card, with the runs held and let on piece by piece.
     readonly property var agentStates: [
@@ -449,7 +451,10 @@ Item {
         },
         {
             name: "agent-empty",
-            enter: () => AppCore.aiChat.newConversation(),
+            enter: () => {
+                services.rewindRuns()
+                AppCore.aiChat.newConversation()
+            },
             ready: () => !["conv-demo", "conv-demo-long"].includes(AppCore.aiChat.currentConversationId) && chatRows().length === 0
         },
         {

@@ -301,13 +301,21 @@ TestCase {
     }
 
     function test_ratingReachesTheService() {
-        skip("the click on the thumb does not reach it in the list yet; to be looked into")
         const page = awaitAnswer([{ type: "token", data: { text: "Ответ" } }, { type: "done", data: {} }]).page
         const runId = FakeAiService.lastRunId()
-        const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up")
+        // The user's row has thumbs too, hidden: the answer's are the shown ones.
+        const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up" && item.visible)
+        verify(thumbUp)
+        compare(thumbUp.opacity, 0.35)
         mouseClick(thumbUp)
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[0].value, "up")
         tryCompare(thumbUp, "opacity", 1, 20000)
+        // A second click on the lit thumb takes the rating back.
+        mouseClick(thumbUp)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[1].value, null)
+        tryCompare(thumbUp, "opacity", 0.35, 20000)
     }
 
     function test_planCard_data() {
@@ -349,6 +357,8 @@ TestCase {
         const page = awaitAnswer([{ type: "ask_user", data: { questions: questions } }], page => page.hasPendingAsk).page
         const card = find(page, item => typeof item.toggleOption === "function")
         tryCompare(card, "visible", true)
+        // The answer's own run asks nothing, so the card stays gone.
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Сравниваю." } }, { type: "done", data: {} }])
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
         for (const label of ["Месяц", "Вокзал", "Центр"])
             mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === label))
@@ -356,6 +366,9 @@ TestCase {
         tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
         compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Период: Месяц\nТочки: Вокзал, Центр")
         verify(!card.visible)
+        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming, 20000)
+        verify(!card.visible)
+        verify(!page.hasPendingAsk)
     }
 
     function test_refusedConversationKeepsTheText() {
