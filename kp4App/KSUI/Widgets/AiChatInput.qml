@@ -12,9 +12,9 @@ Column {
     id: _root
 
     property var attachments: []
-    // The entries as an array, whatever was bound. (Not `??`: Qt 6.4's compiled bindings read an
-    // array there as undefined and fall back to the empty one.)
-    readonly property var _files: Array.isArray(_root.attachments) ? _root.attachments : []
+    // The entries as an array, whatever was bound. (Not `??`: Qt 6.4's compiled bindings read a
+    // list there as undefined and fall back to the empty one.)
+    readonly property var _files: Utils.asList(_root.attachments)
     property bool busy: false
     property bool uploading: false
     // The typed text, also for the page to hand back what could not be sent.

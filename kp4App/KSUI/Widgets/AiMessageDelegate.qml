@@ -22,9 +22,9 @@ Item {
     required property string fileId
 
     readonly property bool isUser: type === "user"
-    // Arrays only (not `??`, which Qt 6.4's compiled bindings get wrong for arrays).
-    readonly property var _files: Array.isArray(attachments) ? attachments : []
-    readonly property var _sources: Array.isArray(sources) ? sources : []
+    // The model's lists as arrays (not `??`, which Qt 6.4's compiled bindings get wrong for lists).
+    readonly property var _files: Utils.asList(attachments)
+    readonly property var _sources: Utils.asList(sources)
     readonly property real maxBubbleWidth: width - DpiSettings.scaling(56)
 
     signal feedbackClicked(string runId, string value)

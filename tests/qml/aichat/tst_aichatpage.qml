@@ -300,6 +300,21 @@ TestCase {
         errorDialog(page).close()
     }
 
+    // The rows take their lists from the model, not from script arrays: the pills still show.
+    function test_sourcesOfAnAnswer() {
+        const page = awaitAnswer([
+            { type: "token", data: { text: "Ответ" } },
+            { type: "sources", data: { sources: [{ title: "Продажи <b>за день</b>", url: "https://help.example.net/sales" }, { title: "Смены" }] } },
+            { type: "done", data: {} }
+        ], () => lastRow().type === "assistant" && !lastRow().isStreaming && AppCore.aiChat.messages.data(AppCore.aiChat.messages.index(AppCore.aiChat.messages.rowCount() - 1, 0), Qt.UserRole + 5).length === 2).page
+        let pills = []
+        tryVerify(() => (pills = findAll(list(page).contentItem, item => item.hasOwnProperty("clickable") && item.visible)).length === 2, 20000)
+        compare(pills.map(pill => pill.children[0].text), ["📎 Продажи <b>за день</b> ↗", "📎 Смены"])
+        compare(pills[0].children[0].textFormat, Text.PlainText)
+        pills.forEach(pill => mouseClick(pill))
+        compare(OpenedLinks.all(), ["https://help.example.net/sales"])
+    }
+
     function test_ratingReachesTheService() {
         const page = awaitAnswer([{ type: "token", data: { text: "Ответ" } }, { type: "done", data: {} }]).page
         const runId = FakeAiService.lastRunId()
@@ -413,30 +428,40 @@ TestCase {
         ]
     }
 
+    // The dialog as the user sees it (Qt's own Quick dialog, since there is no platform one
+    // here): open it with the attach button, pick a file of this folder by a click on its row,
+    // then the accept or the reject button.
     function test_fileDialog(data) {
-        skip("the quick file dialog does not take the chosen file offscreen yet; to be looked into")
         const page = openChat().page
         let dialog = null
         for (let i = 0; i < page.data.length; ++i) {
-            if (page.data[i].hasOwnProperty("selectedFile"))
+            if (page.data[i].hasOwnProperty("selectedFile") && page.data[i].hasOwnProperty("fileMode"))
                 dialog = page.data[i]
         }
         compare(dialog.title, "Прикрепить файл")
+        compare(dialog.fileMode, 0, "one existing file")
         const attach = find(input(page), item => item.hasOwnProperty("points") && item.source.toString().indexOf("plus-blue") >= 0)
         mouseClick(attach)
         tryCompare(dialog, "visible", true)
         dialog.currentFolder = Qt.resolvedUrl(".")
-        dialog.selectedFile = Qt.resolvedUrl("tst_aicards.qml")
-        compare(dialog.selectedFile, Qt.resolvedUrl("tst_aicards.qml"))
-        if (data.accept)
-            dialog.accept()
-        else
-            dialog.reject()
+        const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
+        const overlay = page.Overlay.overlay
+        let row = null
+        tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, 20000, "the folder is listed")
+        mouseClick(row)
+        const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
+        const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
+        verify(button, "the dialog's button")
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
         verify(FakeOwnerApi.waitForIdle())
         tryCompare(AppCore.aiChat, "uploadingAttachment", false, 20000)
+        verify(!errorDialog(page).opened, errorDialog(page).body)
         compare(FakeAiService.requestCount("/api/files"), data.accept ? 1 : 0)
-        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aicards.qml"] : [])
+        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aimessagedelegate.qml"] : [])
         if (data.accept) {
+            tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, 20000)
+            compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aimessagedelegate.qml")
             const cross = find(input(page), item => item.hasOwnProperty("points") && item.size === "xxs")
             mouseClick(cross)
             compare(AppCore.aiChat.pendingAttachments, [])
