@@ -386,24 +386,62 @@ TestCase {
         verify(!page.hasPendingAsk)
     }
 
-    function test_refusedConversationKeepsTheText() {
+    // A message waits for its conversation to be created. If the turn ends without one, the
+    // message was not sent and its text goes back into the input, before what was typed since;
+    // any other error meanwhile leaves the input alone.
+    function test_unsentTextComesBack_data() {
+        const question = "Сколько гостей было вчера?"
+        return [
+            { tag: "refused", refusal: 409, dialog: "Достигнут лимит диалогов (3)", text: question, sent: false },
+            { tag: "failed", refusal: 500, dialog: "Не удалось создать диалог", text: question, sent: false },
+            { tag: "refused, typed meanwhile", refusal: 409, typed: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "stopped", stop: true, dialog: "", text: question, sent: false },
+            { tag: "other error meanwhile", link: "ftp://example.net/file", dialog: "Не удалось открыть ссылку", text: "", sent: true }
+        ]
+    }
+
+    function test_unsentTextComesBack(data) {
         const page = openChat().page
-        // The next account's list cannot be read, so no conversation is current, and then
-        // the service refuses a new one.
+        // The next account's list cannot be read, so no conversation is current.
         FakeAiService.refuseNext("/api/conversations", 500, { error: "сбой" })
-        FakeAiService.refuseNext("/api/conversations", 409, { limit: 3, error: "Слишком много диалогов" })
         signIn("bar", "owner@bar.test", "barpass")
         tryCompare(AppCore.aiChat, "ready", true, 20000)
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.currentConversationId, "")
+        if (data.refusal !== undefined)
+            FakeAiService.refuseNext("/api/conversations", data.refusal, { limit: 3, error: "Слишком много диалогов" })
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        FakeAiService.hold("/api/conversations")
         send(page, "  Сколько гостей было вчера?  ")
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
+        verify(AppCore.aiChat.busy)
+        compare(input(page).text, "")
+        if (data.typed)
+            input(page).text = data.typed
+        if (data.stop)
+            mouseClick(find(input(page), item => item.hasOwnProperty("points") && item.visible && item.source.toString().indexOf("cross-bold") >= 0 && item.size === "m"))
+        if (data.link)
+            AppCore.aiChat.openLink(data.link)
+        FakeAiService.release("/api/conversations")
+        tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
+        verify(FakeOwnerApi.waitForIdle())
         const dialog = errorDialog(page)
-        tryCompare(dialog, "opened", true, 20000)
-        compare(dialog.text, "AI-ассистент")
-        compare(dialog.body, "Достигнут лимит диалогов (3)")
-        compare(input(page).text, "Сколько гостей было вчера?")
-        compare(AppCore.aiChat.messages.rowCount(), 0)
-        dialog.close()
+        compare(dialog.opened, data.dialog !== "")
+        if (data.dialog !== "") {
+            compare(dialog.text, "AI-ассистент")
+            compare(dialog.body, data.dialog)
+            dialog.close()
+        }
+        compare(input(page).text, data.text)
+        if (data.sent) {
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Сколько гостей было вчера?")
+            tryCompare(AppCore.aiChat, "busy", false, 20000)
+            compare(input(page).text, "")
+        } else {
+            compare(FakeAiService.bodiesOf("POST", chatPath).length, starts)
+            compare(AppCore.aiChat.messages.rowCount(), 0)
+        }
         signIn("cafe", "owner@cafe.test", "secret")
         tryCompare(AppCore.aiChat, "ready", true, 20000)
     }
