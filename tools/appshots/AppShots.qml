@@ -541,10 +541,16 @@ Item {
         {
             name: "agent-busy",
             enter: () => {
-                services.releaseEvents(2)
+                // The run's start, its status and the tool it calls.
+                services.releaseEvents(3)
                 Parts.chatInput(Parts.chatPage(app.window)).text = "И сравни с прошлой неделей"
             },
-            ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== ""
+            ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== "" && lastRow().type === "tool"
+        },
+        {
+            name: "agent-notice",
+            enter: () => services.releaseEvents(2),
+            ready: () => AppCore.aiChat.busy && lastRow().type === "info"
         },
         {
             name: "agent-stopped",
