@@ -541,15 +541,16 @@ Item {
         {
             name: "agent-busy",
             enter: () => {
-                // The run's start, its status and the tool it calls.
-                services.releaseEvents(3)
+                // The run's start and its status (a tool call clears the status).
+                services.releaseEvents(2)
                 Parts.chatInput(Parts.chatPage(app.window)).text = "И сравни с прошлой неделей"
             },
-            ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== "" && lastRow().type === "tool"
+            ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== ""
         },
         {
             name: "agent-notice",
-            enter: () => services.releaseEvents(2),
+            // The tool it calls, its result and the notice.
+            enter: () => services.releaseEvents(3),
             ready: () => AppCore.aiChat.busy && lastRow().type === "info"
         },
         {
