@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kUpdatedAt = "2026-01-15T10:00:00Z";
@@ -42,16 +44,25 @@ class StreamWriter : public QObject
 {
 public:
     StreamWriter(QObject* parent, FakeResponderPtr responder, QList<QByteArray> pieces,
-                 int intervalMs, FakeStreamPlan::Ending ending)
+                 const FakeStreamPlan& plan)
         : QObject(parent)
         , m_responder(std::move(responder))
         , m_pieces(std::move(pieces))
-        , m_ending(ending)
+        , m_ending(plan.ending)
     {
-        m_timer.setInterval(intervalMs);
+        if (plan.held)
+            return;
+        m_timer.setInterval(plan.intervalMs);
         connect(&m_timer, &QTimer::timeout, this, &StreamWriter::step);
         m_timer.start();
         step();
+    }
+
+    // A held stream moves on only by this.
+    void release(int count)
+    {
+        for (int i = 0; i < count && !m_done; ++i)
+            step();
     }
 
 private:
@@ -74,6 +85,7 @@ private:
 
     void finishWriting()
     {
+        m_done = true;
         m_timer.stop();
         // A silent stream keeps its responder (and socket) open until the client gives up.
         if (m_ending != FakeStreamPlan::Ending::Silent || !m_responder->isOpen())
@@ -84,6 +96,7 @@ private:
     QList<QByteArray> m_pieces;
     FakeStreamPlan::Ending m_ending;
     QTimer m_timer;
+    bool m_done = false;
 };
 
 } // namespace
@@ -125,7 +138,7 @@ FakeAiService::FakeAiService(FakeHttpServer* server, QObject* parent)
            }
            answer(request.path(), responder, 200, {});
        });
-    m_script = demoScript();
+    m_scripts = {demoScript()};
 }
 
 void FakeAiService::on(const QByteArray& method, const QString& path, Handler handler, bool prefix)
@@ -182,7 +195,35 @@ void FakeAiService::release(const QString& path)
 
 void FakeAiService::setRunScript(const QList<FakeAiEvent>& events)
 {
-    m_script = events;
+    setRunScripts({events});
+}
+
+void FakeAiService::setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
+                                  const QList<FakeAiEvent>& confirmScript)
+{
+    m_scripts = scripts.isEmpty() ? QList<QList<FakeAiEvent>>{{}} : scripts;
+    m_confirmScript = confirmScript;
+    m_runsStarted = 0;
+}
+
+void FakeAiService::releaseEvents(int count)
+{
+    m_heldWriters.removeAll(nullptr);
+    for (const QPointer<QObject>& writer : qAsConst(m_heldWriters))
+        static_cast<StreamWriter*>(writer.data())->release(count);
+}
+
+int FakeAiService::heldStreams() const
+{
+    return int(std::count_if(m_heldWriters.cbegin(), m_heldWriters.cend(),
+                             [](const QPointer<QObject>& writer) { return !writer.isNull(); }));
+}
+
+QList<FakeAiEvent> FakeAiService::scriptFor(const QJsonObject& startBody)
+{
+    if (startBody.contains(QStringLiteral("confirm")) && !m_confirmScript.isEmpty())
+        return m_confirmScript;
+    return m_scripts.at(m_runsStarted++ % m_scripts.size());
 }
 
 void FakeAiService::queueStreamPlan(const FakeStreamPlan& plan)
@@ -195,75 +236,9 @@ void FakeAiService::setDefaultStreamPlan(const FakeStreamPlan& plan)
     m_defaultPlan = plan;
 }
 
-QList<FakeAiEvent> FakeAiService::demoScript()
+void FakeAiService::addFile(const QString& fileId, const QString& name)
 {
-    const auto text = [](const QString& t) {
-        return QJsonObject{{QStringLiteral("text"), t}};
-    };
-    const auto name = [](const QString& n) {
-        return QJsonObject{{QStringLiteral("name"), n}};
-    };
-    const QJsonArray sources{
-            QJsonObject{{QStringLiteral("title"), QStringLiteral("Продажи за день")},
-                        {QStringLiteral("url"), QStringLiteral("https://help.example.net/sales")}}};
-    return {
-            {QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
-            {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
-            {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))},
-            {QStringLiteral("token"), text(QStringLiteral("Сегодня выручка "))},
-            {QStringLiteral("token"), text(QStringLiteral("составила **48 250 ₽**, "))},
-            {QStringLiteral("token"), text(QStringLiteral("это на 12% больше, чем неделю назад."))},
-            {QStringLiteral("sources"), {{QStringLiteral("sources"), sources}}},
-            {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
-    };
-}
-
-void FakeAiService::addDemoData()
-{
-    // Paced like a real agent, so the demo shows the answer growing.
-    FakeStreamPlan paced;
-    paced.intervalMs = 250;
-    paced.keepaliveEvery = 3;
-    setDefaultStreamPlan(paced);
-    const QJsonArray sources{QJsonObject{{QStringLiteral("title"), QStringLiteral("Смены")}}};
-    addConversation(
-            {{QStringLiteral("id"), QStringLiteral("conv-demo")},
-             {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
-             {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}},
-            {QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                         {QStringLiteral("content"), QStringLiteral("Какая смена была лучшей?")}},
-             QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                         {QStringLiteral("content"), QStringLiteral("Лучшей была смена №42 в "
-                                                                    "субботу: 96 400 ₽.")},
-                         {QStringLiteral("runId"), QStringLiteral("run-demo")},
-                         {QStringLiteral("toolCalls"),
-                          QJsonArray{QJsonObject{{QStringLiteral("function"),
-                                                  QJsonObject{{QStringLiteral("name"),
-                                                               QStringLiteral("list_shifts")}}}}}},
-                         {QStringLiteral("sources"), sources}}});
-    addReport({{QStringLiteral("id"), QStringLiteral("rep-1")},
-               {QStringLiteral("kind"), QStringLiteral("weekly")},
-               {QStringLiteral("title"), QStringLiteral("Итоги недели")},
-               {QStringLiteral("periodStart"), QStringLiteral("2026-01-05")},
-               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-11")},
-               {QStringLiteral("status"), QStringLiteral("ready")},
-               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T08:00:00Z")},
-               {QStringLiteral("readAt"), QJsonValue::Null},
-               {QStringLiteral("hasSummary"), true},
-               {QStringLiteral("summary"), QStringLiteral("Выручка выросла на 8%.")},
-               {QStringLiteral("blocks"), QJsonArray{}},
-               {QStringLiteral("discussPrompt"), QStringLiteral("Обсудим итоги недели")}});
-    addReport({{QStringLiteral("id"), QStringLiteral("rep-2")},
-               {QStringLiteral("kind"), QStringLiteral("stock")},
-               {QStringLiteral("title"), QStringLiteral("Остатки на складе")},
-               {QStringLiteral("periodStart"), QStringLiteral("2026-01-12")},
-               {QStringLiteral("periodEnd"), QStringLiteral("2026-01-12")},
-               {QStringLiteral("status"), QStringLiteral("partial")},
-               {QStringLiteral("createdAt"), QStringLiteral("2026-01-12T09:30:00.250Z")},
-               {QStringLiteral("readAt"), QStringLiteral("2026-01-12T10:00:00Z")},
-               {QStringLiteral("hasSummary"), false},
-               {QStringLiteral("blocks"), QJsonArray{}},
-               {QStringLiteral("discussPrompt"), QString()}});
+    m_files.insert(fileId, name);
 }
 
 void FakeAiService::addConversation(const QJsonObject& conversation, const QJsonArray& messages)
@@ -389,7 +364,7 @@ void FakeAiService::handleFiles(const RecordedRequest& request, const FakeRespon
         const QString name = QString::fromUtf8(
                 request.body.mid(start + marker.size(), end - start - marker.size()));
         const QString fileId = QStringLiteral("file-%1").arg(m_nextId++);
-        m_files.insert(fileId, name);
+        addFile(fileId, name);
         return answer(request.path(), responder, 201,
                       {{QStringLiteral("fileId"), fileId}, {QStringLiteral("name"), name}});
     }
@@ -460,14 +435,18 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
         return answer(request.path(), responder, 400, error(QStringLiteral("Нет диалога")));
     m_lastRunId = QStringLiteral("run-%1").arg(m_nextId++);
     Run run{conversationId, {{QStringLiteral("start"), {{QStringLiteral("runId"), m_lastRunId}}}}};
-    run.events += m_script;
+    const QList<FakeAiEvent> script = scriptFor(body);
+    run.events += script;
     m_runs.insert(m_lastRunId, run);
 
     // The transcript as the service would store it, so the demo's history reads back.
     QString reply;
-    for (const FakeAiEvent& event : qAsConst(m_script)) {
+    for (const FakeAiEvent& event : script) {
         if (event.type == QLatin1String("token"))
             reply += event.data.value(QStringLiteral("text")).toString();
+        if (event.type == QLatin1String("file"))
+            addFile(event.data.value(QStringLiteral("fileId")).toString(),
+                    event.data.value(QStringLiteral("name")).toString());
     }
     QJsonArray& messages = m_messages[conversationId];
     messages.append(
@@ -516,5 +495,7 @@ void FakeAiService::stream(const FakeResponderPtr& responder, const Run& run, qi
         pieces.append(bytes);
     }
     responder->startStream(200);
-    new StreamWriter(this, responder, pieces, plan.intervalMs, plan.ending);
+    auto* writer = new StreamWriter(this, responder, pieces, plan);
+    if (plan.held)
+        m_heldWriters.append(writer);
 }

@@ -36,6 +36,9 @@ struct FakeStreamPlan
     Ending ending = Ending::Close;
     // Raw bytes written first, before any event (a malformed preface, a lone comment).
     QByteArray preface;
+    // Nothing is written until FakeAiService::releaseEvents hands out the pieces, so a test
+    // decides when the stream moves on.
+    bool held = false;
 };
 
 // The AI service on the paths "/api/...", attached to a FakeHttpServer so that it shares the
@@ -69,11 +72,30 @@ public:
     // Runs: what each new run streams after its "start" event, and the plans of the next
     // stream connections (start or resume), used up one per connection.
     void setRunScript(const QList<FakeAiEvent>& events);
+    // Runs take these scripts in turn, starting over after the last; a run that confirms a
+    // plan plays `confirmScript` instead when it is not empty.
+    void setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
+                       const QList<FakeAiEvent>& confirmScript = {});
+    // The next run takes the first script again.
+    void rewindRunScripts() { m_runsStarted = 0; }
+    // Writes the next `count` pieces of every held stream; the piece after the last one ends
+    // the stream as its plan says.
+    void releaseEvents(int count);
+    // Held streams still open, so a test releases only once its stream is there.
+    int heldStreams() const;
     void queueStreamPlan(const FakeStreamPlan& plan);
     void setDefaultStreamPlan(const FakeStreamPlan& plan);
     QString lastRunId() const { return m_lastRunId; }
     static QList<FakeAiEvent> demoScript();
-    // A paced stream, a finished conversation and two reports for the demo.
+    // Runs of the demo that end in a generated file, in clarifying questions, in a plan, the
+    // answer to a confirmed plan, and one that reads an attachment with a notice on the way.
+    static QList<FakeAiEvent> demoFileScript();
+    static QList<FakeAiEvent> demoAskScript();
+    static QList<FakeAiEvent> demoPlanScript();
+    static QList<FakeAiEvent> demoConfirmScript();
+    static QList<FakeAiEvent> demoAttachmentScript();
+    // A paced stream taking the demo's runs in turn, a finished conversation and two reports
+    // for the demo.
     void addDemoData();
 
     // State the REST paths serve.
@@ -105,6 +127,8 @@ private:
     void handleStart(const RecordedRequest& request, const FakeResponderPtr& responder);
     void handleResume(const RecordedRequest& request, const FakeResponderPtr& responder);
     void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
+    QList<FakeAiEvent> scriptFor(const QJsonObject& startBody);
+    void addFile(const QString& fileId, const QString& name);
     QJsonObject newConversation();
 
     FakeHttpServer* m_server;
@@ -114,7 +138,10 @@ private:
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
     QHash<QString, int> m_delays;
     QHash<QString, QList<std::function<void()>>> m_held;
-    QList<FakeAiEvent> m_script;
+    QList<QList<FakeAiEvent>> m_scripts;
+    QList<FakeAiEvent> m_confirmScript;
+    int m_runsStarted = 0;
+    QList<QPointer<QObject>> m_heldWriters;
     QQueue<FakeStreamPlan> m_plans;
     FakeStreamPlan m_defaultPlan;
     QHash<QString, Run> m_runs;

@@ -1,6 +1,11 @@
 #include "plainhttp.h"
 
+#include "aichatcontroller.h"
 #include "appcore.h"
+#include "kpllmapi.h"
+#include "llmstreamclient.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -8,6 +13,12 @@ namespace {
 struct SchemeAccess : KPNolvaApi
 {
     static QString& of(IKPApi& client) { return client.*(&SchemeAccess::scheme); }
+};
+
+// Likewise the AI client's origin, which its controller copies into the stream client.
+struct OriginAccess : KPLlmApi
+{
+    static QString& of(KPLlmApi& client) { return client.*(&OriginAccess::m_baseUrl); }
 };
 
 } // namespace
@@ -19,10 +30,23 @@ void use(IKPApi& client)
     SchemeAccess::of(client) = QStringLiteral("http");
 }
 
+void use(AiChatController& chat)
+{
+    auto* api = chat.findChild<KPLlmApi*>();
+    auto* stream = chat.findChild<LlmStreamClient*>();
+    if (!api || !stream)
+        qFatal("the assistant has no REST or stream client to point at the fakes");
+    QUrl origin(api->baseUrl());
+    origin.setScheme(QStringLiteral("http"));
+    OriginAccess::of(*api) = origin.toString();
+    stream->setBaseUrl(api->baseUrl());
+}
+
 void use(AppCore& core)
 {
     use(core.nolvaApi);
     use(core.spaApi);
+    use(*core.aiChat());
 }
 
 } // namespace PlainHttp

@@ -62,6 +62,11 @@ void QmlOwnerApi::install(AppCore& core)
     qmlRegisterSingletonType<QmlOwnerApi>("kp4Test", 1, 0, "FakeOwnerApi", &QmlOwnerApi::create);
 }
 
+FakeOwnerApi& QmlOwnerApi::server()
+{
+    return g_instance->m_fake;
+}
+
 QObject* QmlOwnerApi::create(QQmlEngine*, QJSEngine*)
 {
     // One fake for every engine of the run; no engine may delete it.

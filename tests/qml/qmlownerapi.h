@@ -22,6 +22,8 @@ public:
     // Waits until no request is in flight, so the run never ends with a pool task waiting on
     // an answer the fake, which answers on this thread, can no longer give.
     static void settle();
+    // The server the fake listens on, for the services that share its port.
+    static FakeOwnerApi& server();
 
     // Requests that reached `path` ("/nolva/v1/oauth/token") since the last clearRequests().
     Q_INVOKABLE int requestCount(const QString& path) const;

@@ -1,9 +1,10 @@
 #include "appcore.h"
 #include "appmetricapushbridge.h"
 #include "appstartup.h"
+#include "qmlaiservice.h"
+#include "qmlnetworkcount.h"
 #include "qmlopenedlinks.h"
 #include "qmlownerapi.h"
-#include "remoteloadguard.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,8 @@ Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
 
 // Hands the QML tests the same modules and the same native singleton the application uses,
-// its clients pointed at the fake owner API and links recorded instead of launched.
+// its clients pointed at the fake owner API and the fake AI service beside it, links recorded
+// instead of launched and network loads of the engine counted.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ public slots:
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
         QmlOwnerApi::install(*AppCore::instance);
+        QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
     }
 
@@ -40,7 +43,9 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        RemoteLoadGuard::install(*engine);
+        // Every test engine counts and refuses the loads it is asked for: no test reaches
+        // the network through a picture or a link in shown text.
+        QmlNetworkCount::install(*engine);
     }
 };
 

@@ -12,7 +12,7 @@ Item {
 
     required property var window
     required property var shooter
-    // delay(method, path, ms) and clearDelays() of the demo services.
+    // The demo services: delays of the owner API, the assistant's runs held and rewound, files.
     required property var services
     // Names of the states to save; empty saves all. The other states still run, since later
     // states build on earlier ones.
@@ -173,7 +173,7 @@ Item {
         },
         tab("analytics"),
         tab("services"),
-        tab("agent"),
+        ...agentStates,
         // The services tab's screens: settings with the server's switches, the account, the
         // saved accounts with a second one, the add-domain page and the notifications feed.
         {
@@ -539,6 +539,167 @@ Item {
 
     function datePicker() {
         return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("isValidShift"))
+    }
+
+    // The assistant's tab: a finished conversation, a long one with the banner, then a new one
+    // through every kind of row and card, with the runs held and let on piece by piece.
+    readonly property var agentStates: [
+        {
+            name: "main-agent",
+            enter: () => app.window.ensureMainPage("agent"),
+            ready: () => AppCore.aiChat.ready && !AppCore.aiChat.initializing
+        },
+        {
+            name: "agent-history",
+            enter: () => AppCore.aiChat.switchConversation("conv-demo"),
+            ready: () => AppCore.aiChat.currentConversationId === "conv-demo" && chatRows().length > 0
+        },
+        {
+            name: "agent-long",
+            enter: () => AppCore.aiChat.switchConversation("conv-demo-long"),
+            ready: () => AppCore.aiChat.contextPressure && chatRows().length > 40
+        },
+        {
+            name: "agent-empty",
+            enter: () => {
+                services.rewindRuns()
+                AppCore.aiChat.newConversation()
+            },
+            ready: () => !["conv-demo", "conv-demo-long"].includes(AppCore.aiChat.currentConversationId) && chatRows().length === 0
+        },
+        {
+            name: "agent-sent",
+            shot: false,
+            enter: () => {
+                services.holdNextRun()
+                AppCore.aiChat.sendMessage("Какая выручка сегодня?")
+            },
+            ready: () => lastRow().type === "user"
+        },
+        {
+            name: "agent-tool",
+            enter: () => services.releaseEvents(3),
+            ready: () => AppCore.aiChat.busy && lastRow().type === "tool"
+        },
+        {
+            name: "agent-streaming",
+            enter: () => services.releaseEvents(3),
+            ready: () => lastRow().isStreaming && lastRow().content !== ""
+        },
+        {
+            name: "agent-answer",
+            enter: () => services.releaseEvents(10),
+            ready: () => !AppCore.aiChat.busy && lastRow().sources.length > 0
+        },
+        {
+            name: "agent-rated",
+            enter: () => AppCore.aiChat.setFeedback(lastRow().runId, "up"),
+            ready: () => lastRow().feedback === "up"
+        },
+        {
+            name: "agent-file",
+            enter: () => AppCore.aiChat.sendMessage("Выгрузи продажи за неделю в таблицу"),
+            ready: () => !AppCore.aiChat.busy && lastRow().type === "file"
+        },
+        {
+            name: "agent-ask",
+            enter: () => AppCore.aiChat.sendMessage("Сравни выручку точек"),
+            ready: () => Parts.askCard(Parts.chatPage(app.window)).visible
+        },
+        {
+            name: "agent-ask-ticked",
+            enter: () => {
+                const card = Parts.askCard(Parts.chatPage(app.window))
+                card.toggleOption(0, "Неделя", false)
+                card.toggleOption(1, "Центр", true)
+                card.toggleOption(1, "Вокзал", true)
+            }
+        },
+        {
+            name: "agent-plan",
+            enter: () => {
+                const card = Parts.askCard(Parts.chatPage(app.window))
+                card.answerClicked(card.buildAnswer())
+            },
+            ready: () => !AppCore.aiChat.busy && Parts.planCard(Parts.chatPage(app.window)).visible
+        },
+        {
+            name: "agent-confirmed",
+            enter: () => {
+                const card = Parts.planCard(Parts.chatPage(app.window))
+                card.confirmClicked(card.planOperations, "")
+            },
+            ready: () => !AppCore.aiChat.busy && lastRow().content.indexOf("проведено") >= 0
+        },
+        {
+            name: "agent-attachment",
+            enter: () => {
+                AppCore.aiChat.attachFile(services.makeFile("Накладная от поставщика молока № 4812.pdf", 20480))
+                Parts.chatInput(Parts.chatPage(app.window)).text = "Проверь накладную"
+            },
+            ready: () => AppCore.aiChat.pendingAttachments.length > 0 && !AppCore.aiChat.uploadingAttachment
+        },
+        {
+            name: "agent-sent-file",
+            shot: false,
+            enter: () => {
+                services.holdNextRun()
+                Parts.chatInput(Parts.chatPage(app.window)).submit()
+            },
+            ready: () => lastRow().type === "user" && lastRow().attachments.length > 0
+        },
+        {
+            name: "agent-busy",
+            enter: () => {
+                // The run's start and its status (a tool call clears the status).
+                services.releaseEvents(2)
+                Parts.chatInput(Parts.chatPage(app.window)).text = "И сравни с прошлой неделей"
+            },
+            ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== ""
+        },
+        {
+            name: "agent-notice",
+            // The tool it calls, its result and the notice.
+            enter: () => services.releaseEvents(3),
+            ready: () => AppCore.aiChat.busy && lastRow().type === "info"
+        },
+        {
+            name: "agent-stopped",
+            enter: () => {
+                Parts.chatInput(Parts.chatPage(app.window)).text = ""
+                AppCore.aiChat.stopRun()
+            },
+            ready: () => !AppCore.aiChat.busy
+        },
+        {
+            name: "agent-error",
+            enter: () => AppCore.aiChat.attachFile(services.makeFile("Видео с камеры.mp4", 40 * 1024 * 1024)),
+            ready: () => Parts.errorDialog(Parts.chatPage(app.window)).opened
+        },
+        {
+            name: "agent-closed",
+            shot: false,
+            enter: () => Parts.errorDialog(Parts.chatPage(app.window)).close(),
+            ready: () => !Parts.errorDialog(Parts.chatPage(app.window)).visible
+        }
+    ]
+
+    // The transcript as plain rows: { type, content, isStreaming, sources, ... }.
+    function chatRows() {
+        const model = AppCore.aiChat.messages
+        const roles = ["type", "content", "isStreaming", "toolStatus", "sources", "runId", "feedback", "attachments", "fileId"]
+        const rows = []
+        for (let i = 0; i < model.rowCount(); ++i) {
+            const row = {}
+            roles.forEach((role, n) => row[role] = model.data(model.index(i, 0), Qt.UserRole + 1 + n))
+            rows.push(row)
+        }
+        return rows
+    }
+
+    function lastRow() {
+        const rows = chatRows()
+        return rows.length > 0 ? rows[rows.length - 1] : { type: "", content: "", sources: [], attachments: [] }
     }
 
     function figuresSettled() {

@@ -1,9 +1,13 @@
 #include "demoservices.h"
 
+#include "fakeaiservice.h"
 #include "fakeownerapi.h"
 
-DemoServices::DemoServices(FakeOwnerApi& ownerApi)
+#include <QFile>
+
+DemoServices::DemoServices(FakeOwnerApi& ownerApi, FakeAiService& aiService)
     : m_ownerApi(ownerApi)
+    , m_aiService(aiService)
 {}
 
 void DemoServices::delay(const QString& method, const QString& path, int ms)
@@ -14,4 +18,29 @@ void DemoServices::delay(const QString& method, const QString& path, int ms)
 void DemoServices::clearDelays()
 {
     m_ownerApi.clearFaults();
+}
+
+void DemoServices::holdNextRun()
+{
+    FakeStreamPlan plan;
+    plan.held = true;
+    m_aiService.queueStreamPlan(plan);
+}
+
+void DemoServices::releaseEvents(int count)
+{
+    m_aiService.releaseEvents(count);
+}
+
+void DemoServices::rewindRuns()
+{
+    m_aiService.rewindRunScripts();
+}
+
+QUrl DemoServices::makeFile(const QString& name, qint64 bytes)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes))
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
 }

@@ -1,22 +1,34 @@
 #pragma once
 
 #include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
 
+class FakeAiService;
 class FakeOwnerApi;
 
 // What a state may change of the in-process demo services: slower answers, so a picture can
-// catch a page while it waits.
+// catch a page while it waits; assistant runs held and let on piece by piece; files to attach.
 class DemoServices : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DemoServices(FakeOwnerApi& ownerApi);
+    DemoServices(FakeOwnerApi& ownerApi, FakeAiService& aiService);
 
     // The route's own answer, `ms` late, until clearDelays().
     Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
     Q_INVOKABLE void clearDelays();
+    // The next assistant run streams nothing until releaseEvents() lets its events go.
+    Q_INVOKABLE void holdNextRun();
+    Q_INVOKABLE void releaseEvents(int count);
+    // The demo's runs start over with their first script, so each theme sees the same runs.
+    Q_INVOKABLE void rewindRuns();
+    // A file of `bytes` bytes (sparse, so a big one costs nothing) to attach.
+    Q_INVOKABLE QUrl makeFile(const QString& name, qint64 bytes);
 
 private:
     FakeOwnerApi& m_ownerApi;
+    FakeAiService& m_aiService;
+    QTemporaryDir m_files;
 };

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         return 1;
 
     Shooter shooter(window, output);
-    DemoServices services(ownerApi);
+    DemoServices services(ownerApi, aiService);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/appshots/AppShots.qml")));
     std::unique_ptr<QObject> driver(component.createWithInitialProperties(
             {{QStringLiteral("window"), QVariant::fromValue<QObject*>(window)},

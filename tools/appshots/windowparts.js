@@ -70,3 +70,24 @@ function fill(page, domain, login, password) {
     fields.password.text = password
     return fields
 }
+
+function isChatPage(item) {
+    return !!item && item.hasOwnProperty("hasPendingAsk") && item.hasOwnProperty("chat")
+}
+
+function chatPage(window) {
+    return findItem(window.contentItem, isChatPage)
+}
+
+// The chat page's parts, found by their interface.
+function chatInput(page) {
+    return findItem(page, item => typeof item.submit === "function" && item.hasOwnProperty("uploading"))
+}
+
+function askCard(page) {
+    return findItem(page, item => typeof item.toggleOption === "function")
+}
+
+function planCard(page) {
+    return findItem(page, item => item.hasOwnProperty("planOperations"))
+}

@@ -1,13 +1,219 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import kp4Lib
 import "../Shared"
 import "../UIKit"
+import "../Widgets"
 
-// Stand-in until the screen itself is built: the window already wires what it offers.
+// The assistant's tab: the transcript of the current conversation, and pinned to the bottom
+// the run status, the question and plan cards and the input. It keeps no chat state: all it
+// shows is the controller's, and every action is one call of it. Network work starts only
+// once the tab is shown.
 Rectangle {
     id: _root
+
+    readonly property var chat: AppCore.aiChat
+    readonly property bool hasPendingAsk: _root.chat.pendingAsk?.questions !== undefined
+    readonly property bool hasPendingPlan: _root.chat.pendingPlan?.operations !== undefined
+    readonly property bool _isCurrentTab: SwipeView.isCurrentItem
+    // Text that left the input for a message whose conversation is still being created. When
+    // the turn ends before a conversation exists (refused, failed, stopped), nothing was sent,
+    // and the text goes back into the input instead of being lost.
+    property string _unsentText: ""
 
     signal conversationsClicked
     signal reportsClicked
 
+    function activateChat() {
+        _root.chat.activate()
+        _root.chat.resumeIfNeeded()
+        _root.chat.loadReports()
+    }
+
+    function send(text) {
+        _root._unsentText = _root.chat.currentConversationId === "" && !_root.chat.busy ? text : ""
+        _root.chat.sendMessage(text)
+    }
+
+    function showError(message) {
+        _errorDialog.text = qsTr("AI-ассистент")
+        _errorDialog.body = message
+        _errorDialog.open()
+    }
+
+    function restoreUnsentText() {
+        if (_root._unsentText === "" || _root.chat.currentConversationId !== "")
+            return
+        _input.text = _input.text === "" ? _root._unsentText : _root._unsentText + "\n" + _input.text
+        _root._unsentText = ""
+    }
+
     color: Theme.colorBackgroundMain
+    on_IsCurrentTabChanged: if (_root._isCurrentTab) _root.activateChat()
+
+    Connections {
+        target: _root.chat
+
+        function onReadyChanged() {
+            if (!_root.chat.ready && _root._isCurrentTab)
+                _root.chat.activate()
+        }
+
+        function onErrorOccurred(message) {
+            _root.showError(message)
+        }
+
+        function onBusyChanged() {
+            if (!_root.chat.busy)
+                _root.restoreUnsentText()
+        }
+
+        function onCurrentConversationIdChanged() {
+            _root._unsentText = ""
+        }
+    }
+
+    Item {
+        id: _header
+
+        x: DpiSettings.scaling(16)
+        width: _root.width - DpiSettings.scaling(32)
+        height: DpiSettings.scaling(40)
+
+        Label {
+            y: _header.height / 2 - height / 2
+            text: qsTr("Агент")
+            color: Theme.colorTextPrimary
+            font.pixelSize: DpiSettings.fontScaling(22)
+            font.weight: Font.DemiBold
+        }
+
+        Row {
+            x: _header.width - width
+            y: _header.height / 2 - height / 2
+            spacing: DpiSettings.scaling(8)
+
+            ImageButton {
+                id: _reportsButton
+
+                type: "secondary"
+                size: "s"
+                source: "qrc:/icons/reciept-gray.svg"
+                points: _root.chat.unreadReports
+                onClicked: _root.reportsClicked()
+            }
+
+            ImageButton {
+                id: _conversationsButton
+
+                type: "secondary"
+                size: "s"
+                source: "qrc:/icons/message-square-gray.svg"
+                onClicked: _root.conversationsClicked()
+            }
+        }
+    }
+
+    AiPressureBanner {
+        id: _pressureBanner
+
+        x: DpiSettings.scaling(16)
+        y: _header.height + DpiSettings.scaling(4)
+        width: _root.width - DpiSettings.scaling(32)
+        visible: _root.chat.contextPressure
+        onContinueClicked: _root.chat.continueCurrentConversation()
+    }
+
+    AiTranscriptView {
+        id: _messagesView
+
+        y: _pressureBanner.y + _pressureBanner.height + DpiSettings.scaling(4)
+        width: _root.width
+        height: _bottomControls.y - y - DpiSettings.scaling(4)
+        model: _root.chat.messages
+        initializing: _root.chat.initializing
+        onFeedbackClicked: (runId, value) => _root.chat.setFeedback(runId, value)
+        onFileClicked: fileId => _root.chat.openGeneratedFile(fileId)
+    }
+
+    Column {
+        id: _bottomControls
+
+        x: DpiSettings.scaling(16)
+        y: _root.height - height - DpiSettings.scaling(12)
+        width: _root.width - DpiSettings.scaling(32)
+        spacing: DpiSettings.scaling(8)
+
+        Row {
+            id: _statusRow
+
+            width: _bottomControls.width
+            height: DpiSettings.scaling(20)
+            spacing: DpiSettings.scaling(8)
+            visible: _root.chat.busy
+
+            BusyIndicator {
+                y: _statusRow.height / 2 - height / 2
+                width: DpiSettings.scaling(16)
+                height: DpiSettings.scaling(16)
+                padding: 0
+                running: _statusRow.visible
+            }
+
+            Label {
+                y: _statusRow.height / 2 - height / 2
+                width: _statusRow.width - DpiSettings.scaling(32)
+                text: _root.chat.statusText !== "" ? _root.chat.statusText : qsTr("Ассистент думает…")
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.colorTextSecondary
+                font.pixelSize: DpiSettings.fontScaling(13)
+            }
+        }
+
+        AiAskCard {
+            id: _askCard
+
+            width: _bottomControls.width
+            visible: _root.hasPendingAsk
+            ask: _root.chat.pendingAsk
+            onAnswerClicked: formattedAnswer => _root.chat.answerAsk(formattedAnswer)
+        }
+
+        AiPlanCard {
+            id: _planCard
+
+            width: _bottomControls.width
+            visible: _root.hasPendingPlan
+            plan: _root.chat.pendingPlan
+            onConfirmClicked: (operations, comment) => _root.chat.confirmPlan(operations, comment)
+            onRejectClicked: _root.chat.rejectPlan()
+        }
+
+        AiChatInput {
+            id: _input
+
+            width: _bottomControls.width
+            attachments: _root.chat.pendingAttachments
+            busy: _root.chat.busy
+            uploading: _root.chat.uploadingAttachment
+            onAttachClicked: _fileDialog.open()
+            onRemoveAttachmentClicked: index => _root.chat.removeAttachment(index)
+            onSendClicked: text => _root.send(text)
+            onStopClicked: _root.chat.stopRun()
+        }
+    }
+
+    FileDialog {
+        id: _fileDialog
+
+        title: qsTr("Прикрепить файл")
+        fileMode: FileDialog.OpenFile
+        onAccepted: _root.chat.attachFile(selectedFile)
+    }
+
+    ErrorDialog {
+        id: _errorDialog
+    }
 }

@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import "../Shared"
+import "../UIKit"
+
+// The transcript list. While it sticks to the bottom, growth of the content (a new row, the
+// answer streaming in, another conversation) keeps its end in view; any movement by the user
+// lets go, and coming to rest at the very end takes hold again. Over it, fixed to its area:
+// the empty-state text and the busy indicator of the set-up.
+Item {
+    id: _root
+
+    property alias model: _list.model
+    property alias stickToBottom: _list.stickToBottom
+    property bool initializing: false
+    readonly property alias list: _list
+
+    signal feedbackClicked(string runId, string value)
+    signal fileClicked(string fileId)
+
+    ListView {
+        id: _list
+
+        property bool stickToBottom: true
+
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: DpiSettings.scaling(800)
+
+        onContentHeightChanged: {
+            if (stickToBottom && !dragging && !flicking && contentHeight > height)
+                positionViewAtEnd()
+        }
+        onDraggingChanged: if (dragging) stickToBottom = false
+        onMovementStarted: stickToBottom = false
+        onMovementEnded: stickToBottom = atYEnd
+
+        delegate: AiMessageDelegate {
+            onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
+            onFileClicked: fileId => _root.fileClicked(fileId)
+        }
+    }
+
+    Column {
+        x: DpiSettings.scaling(32)
+        y: _root.height / 2 - height / 2
+        width: _root.width - DpiSettings.scaling(64)
+        spacing: DpiSettings.scaling(8)
+        visible: _list.count === 0 && !_root.initializing
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "🤖"
+            font.pixelSize: DpiSettings.fontScaling(28)
+        }
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: qsTr("Спросите о выручке, заказах или складе — ассистент видит данные вашего заведения")
+            color: Theme.colorTextSecondary
+            font.pixelSize: DpiSettings.fontScaling(14)
+        }
+    }
+
+    BusyIndicator {
+        x: _root.width / 2 - width / 2
+        y: _root.height / 2 - height / 2
+        visible: _root.initializing
+        running: visible
+    }
+}

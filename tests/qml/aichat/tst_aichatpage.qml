@@ -1,0 +1,508 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+
+// The chat page in the real main page, driving the real assistant against the fake AI
+// service. Every test starts signed in to "cafe" with the assistant not yet set up.
+TestCase {
+    id: _case
+
+    name: "AiChatPage"
+    width: 375
+    height: 812
+    when: windowShown
+    visible: true
+
+    readonly property string chatPath: "/api/chat/v2"
+
+    Component {
+        id: _mainPage
+
+        MainPage {
+            width: _case.width
+            height: _case.height
+        }
+    }
+
+    Component {
+        id: _probe
+
+        Image {}
+    }
+
+    function findAll(item, test, found) {
+        found = found || []
+        if (test(item))
+            found.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            findAll(item.children[i], test, found)
+        return found
+    }
+
+    function find(item, test) {
+        return findAll(item, test)[0] ?? null
+    }
+
+    // JSON with the keys of every object sorted: the same data however its keys were ordered.
+    function canonical(value) {
+        return JSON.stringify(value, (key, inner) => inner && typeof inner === "object" && !Array.isArray(inner)
+                              ? Object.keys(inner).sort().reduce((sorted, name) => (sorted[name] = inner[name], sorted), {})
+                              : inner)
+    }
+
+    function signIn(domain, user, password) {
+        let done = false
+        AppCore.auth(domain, user, password, () => done = true)
+        tryVerify(() => done, 30000, "sign-in to " + domain)
+        verify(FakeOwnerApi.waitForIdle())
+    }
+
+    function init() {
+        AppCore.logout()
+        FakeOwnerApi.clearFaults()
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Ответ." } }, { type: "done", data: {} }])
+        signIn("cafe", "owner@cafe.test", "secret")
+        FakeOwnerApi.clearRequests()
+        OpenedLinks.clear()
+        NetworkLoads.clear()
+    }
+
+    function cleanup() {
+        FakeAiService.releaseEvents(1000)
+        tryVerify(() => !AppCore.aiChat.busy, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+    }
+
+    function openChat() {
+        const main = createTemporaryObject(_mainPage, _case)
+        main.openAgent()
+        const page = find(main, item => item.hasOwnProperty("hasPendingAsk"))
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "assistant set up")
+        verify(FakeOwnerApi.waitForIdle())
+        // Conversations of earlier tests stay on the service: start a new one.
+        const shown = AppCore.aiChat.currentConversationId
+        AppCore.aiChat.newConversation()
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown, 20000, "a new conversation")
+        verify(FakeOwnerApi.waitForIdle())
+        compare(AppCore.aiChat.messages.rowCount(), 0)
+        return { main: main, page: page }
+    }
+
+    // The last transcript row as the model gives it.
+    function lastRow() {
+        const model = AppCore.aiChat.messages
+        const count = model.rowCount()
+        if (count === 0)
+            return { type: "", isStreaming: false }
+        const at = model.index(count - 1, 0)
+        return { type: model.data(at, Qt.UserRole + 1), isStreaming: model.data(at, Qt.UserRole + 3) }
+    }
+
+    function list(page) {
+        return find(page, item => item.hasOwnProperty("stickToBottom") && item.hasOwnProperty("cacheBuffer"))
+    }
+
+    function input(page) {
+        return find(page, item => typeof item.submit === "function" && item.hasOwnProperty("uploading"))
+    }
+
+    function sendButton(page) {
+        return find(input(page), item => item.hasOwnProperty("points") && item.type === "brand")
+    }
+
+    function send(page, text) {
+        input(page).text = text
+        mouseClick(sendButton(page))
+    }
+
+    function errorDialog(page) {
+        for (let i = 0; i < page.data.length; ++i) {
+            if (page.data[i].hasOwnProperty("body") && page.data[i].hasOwnProperty("overlayEnabled"))
+                return page.data[i]
+        }
+        return null
+    }
+
+    function rowItems(page) {
+        return findAll(list(page).contentItem, item => item.hasOwnProperty("maxBubbleWidth"))
+    }
+
+    function answerText(page) {
+        const rows = rowItems(page).filter(row => row.type === "assistant")
+        if (rows.length === 0)
+            return null
+        return find(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
+    }
+
+    // Sends a message and waits until the run of `script` has ended: by default with a
+    // finished answer, else when `ended(page)` holds.
+    function awaitAnswer(script, ended) {
+        FakeAiService.setRunScript(script)
+        const opened = openChat()
+        send(opened.page, "Вопрос")
+        const finished = ended ?? (() => lastRow().type === "assistant" && !lastRow().isStreaming)
+        tryVerify(() => !AppCore.aiChat.busy && finished(opened.page), 20000, "the run ended")
+        verify(FakeOwnerApi.waitForIdle())
+        return opened
+    }
+
+    function test_activatesOnEveryTabSwitch() {
+        const main = createTemporaryObject(_mainPage, _case)
+        signIn("bar", "owner@bar.test", "barpass")
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeAiService.paths(), [], "the page starts nothing before its tab is shown")
+        main.openAgent()
+        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeAiService.requestCount("/api/auth/init"), 1)
+        const reports = FakeAiService.requestCount("/api/reports")
+        verify(reports >= 1)
+        for (let round = 1; round <= 2; ++round) {
+            main.openHome()
+            main.openAgent()
+            verify(FakeOwnerApi.waitForIdle())
+            compare(FakeAiService.requestCount("/api/reports"), reports + round)
+        }
+        compare(FakeAiService.requestCount("/api/auth/init"), 1)
+        signIn("cafe", "owner@cafe.test", "secret")
+    }
+
+    function test_setsUpAgainAfterResetOnItsTab() {
+        const opened = openChat()
+        compare(FakeAiService.requestCount("/api/auth/init"), 1)
+        // Another tenant resets the assistant while its tab stays current.
+        signIn("bar", "owner@bar.test", "barpass")
+        tryVerify(() => FakeAiService.requestCount("/api/auth/init") === 2, 20000)
+        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        verify(!AppCore.aiChat.initializing)
+        signIn("cafe", "owner@cafe.test", "secret")
+        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        verify(opened.page)
+    }
+
+    function test_layoutFollowsTheController() {
+        const page = openChat().page
+        compare(list(page).parent.y, 48)
+        const status = find(page, item => item instanceof Row && item.height === 20 && item.parent.spacing === 8)
+        verify(!status.visible)
+        FakeAiService.holdStreams(1)
+        FakeAiService.setRunScript([{ type: "status", data: { text: "Смотрю продажи…" } }, { type: "done", data: {} }])
+        send(page, "Выручка?")
+        tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
+        FakeAiService.releaseEvents(1)
+        tryCompare(AppCore.aiChat, "busy", true, 20000)
+        const label = find(status, item => item instanceof Label)
+        verify(status.visible)
+        compare(label.text, "Ассистент думает…")
+        FakeAiService.releaseEvents(1)
+        tryCompare(label, "text", "Смотрю продажи…", 20000)
+        FakeAiService.releaseEvents(10)
+        tryCompare(AppCore.aiChat, "busy", false, 20000)
+        verify(!status.visible)
+    }
+
+    function test_followsTheEndWhileStreaming() {
+        const lines = []
+        for (let i = 1; i <= 80; ++i)
+            lines.push({ type: "token", data: { text: "Строка " + i + ".\n\n" } })
+        FakeAiService.setRunScript(lines.concat([{ type: "done", data: {} }]))
+        FakeAiService.holdStreams(1)
+        const page = openChat().page
+        const view = list(page)
+        send(page, "Длинный ответ")
+        tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
+        FakeAiService.releaseEvents(3)
+        tryVerify(() => answerText(page) && answerText(page).text.indexOf("Строка 2.") >= 0, 20000)
+        verify(view.contentHeight < view.height)
+        compare(view.contentY, view.originY, "content shorter than the list stays where it is")
+
+        FakeAiService.releaseEvents(40)
+        tryVerify(() => answerText(page).text.indexOf("Строка 42.") >= 0, 20000)
+        tryVerify(() => view.contentHeight > view.height && view.atYEnd, 20000, "the end stays in view")
+
+        mouseDrag(view, view.width / 2, view.height / 2, 0, 200)
+        tryVerify(() => !view.moving, 20000)
+        verify(!view.stickToBottom)
+        const heldAt = view.contentY
+        const height = view.contentHeight
+        FakeAiService.releaseEvents(10)
+        tryVerify(() => view.contentHeight > height, 20000)
+        compare(view.contentY, heldAt, "the list stays where the user left it")
+
+        mouseDrag(view, view.width / 2, view.height - 20, 0, -(view.contentHeight + view.height))
+        tryVerify(() => !view.moving, 20000)
+        verify(view.atYEnd)
+        verify(view.stickToBottom)
+        const grown = view.contentHeight
+        FakeAiService.releaseEvents(10)
+        tryVerify(() => view.contentHeight > grown, 20000)
+        tryVerify(() => view.atYEnd, 20000, "following resumed at the end")
+    }
+
+    function test_answerHtmlAndImagesFetchNothing() {
+        const page = awaitAnswer([
+            { type: "token", data: { text: "<img src=\"http://ai.example.net/raw.png\"> <b>жирный</b>\n\n" } },
+            { type: "token", data: { text: "![картинка](http://ai.example.net/markdown.png)\n\n" } },
+            { type: "token", data: { text: "<iframe src=\"http://ai.example.net/frame\"></iframe><style>@import url(http://ai.example.net/s.css);</style>" } },
+            { type: "done", data: {} }
+        ]).page
+        const text = answerText(page)
+        verify(text.text.indexOf("картинка") >= 0)
+        waitForRendering(page)
+        // The counter is live on this engine: a real image load shows up in it.
+        const probe = createTemporaryObject(_probe, _case, { source: "http://ai.example.net/probe.png" })
+        tryVerify(() => NetworkLoads.count() > 0, 20000)
+        compare(NetworkLoads.urls(), ["http://ai.example.net/probe.png"])
+        compare(FakeAiService.paths().filter(path => path.endsWith(".png") || path.endsWith("/frame") || path.endsWith(".css")), [])
+        verify(probe)
+    }
+
+    function test_userMessagesArePlainText() {
+        const page = awaitAnswer([{ type: "token", data: { text: "**жирный**" } }, { type: "done", data: {} }]).page
+        const user = rowItems(page).find(row => row.type === "user")
+        const userText = find(user, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
+        compare(userText.textFormat, Text.PlainText)
+        compare(answerText(page).textFormat, Text.MarkdownText)
+    }
+
+    // Where in the text the link of that address lies, by asking the text itself.
+    function linkPoint(text, url) {
+        for (let y = 2; y < text.height; y += 4) {
+            for (let x = 2; x < text.width; x += 4) {
+                if (text.linkAt(x, y) === url)
+                    return { x: x, y: y }
+            }
+        }
+        return null
+    }
+
+    function test_onlyWebLinksOpen_data() {
+        return [
+            { tag: "https", url: "https://help.example.net/a", opened: true },
+            { tag: "http", url: "http://help.example.net/b", opened: true },
+            { tag: "file", url: "file:///etc/passwd", opened: false },
+            { tag: "javascript", url: "javascript:alert(1)", opened: false },
+            { tag: "custom scheme", url: "tel:+70000000000", opened: false }
+        ]
+    }
+
+    function test_onlyWebLinksOpen(data) {
+        const page = awaitAnswer([{ type: "token", data: { text: "См. [ссылку](" + data.url + ")." } }, { type: "done", data: {} }]).page
+        const text = answerText(page)
+        const point = linkPoint(text, data.url)
+        verify(point, "the link is drawn")
+        mouseClick(text, point.x, point.y)
+        compare(OpenedLinks.all(), data.opened ? [data.url] : [])
+        compare(errorDialog(page).opened, !data.opened)
+        errorDialog(page).close()
+    }
+
+    // The rows take their lists from the model, not from script arrays: the pills still show.
+    function test_sourcesOfAnAnswer() {
+        const page = awaitAnswer([
+            { type: "token", data: { text: "Ответ" } },
+            { type: "sources", data: { sources: [{ title: "Продажи <b>за день</b>", url: "https://help.example.net/sales" }, { title: "Смены" }] } },
+            { type: "done", data: {} }
+        ], () => lastRow().type === "assistant" && !lastRow().isStreaming && AppCore.aiChat.messages.data(AppCore.aiChat.messages.index(AppCore.aiChat.messages.rowCount() - 1, 0), Qt.UserRole + 5).length === 2).page
+        let pills = []
+        tryVerify(() => (pills = findAll(list(page).contentItem, item => item.hasOwnProperty("clickable") && item.visible)).length === 2, 20000)
+        compare(pills.map(pill => pill.children[0].text), ["📎 Продажи <b>за день</b> ↗", "📎 Смены"])
+        compare(pills[0].children[0].textFormat, Text.PlainText)
+        pills.forEach(pill => mouseClick(pill))
+        compare(OpenedLinks.all(), ["https://help.example.net/sales"])
+    }
+
+    function test_ratingReachesTheService() {
+        const page = awaitAnswer([{ type: "token", data: { text: "Ответ" } }, { type: "done", data: {} }]).page
+        const runId = FakeAiService.lastRunId()
+        // The user's row has thumbs too, hidden: the answer's are the shown ones.
+        const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up" && item.visible)
+        verify(thumbUp)
+        compare(thumbUp.opacity, 0.35)
+        mouseClick(thumbUp)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[0].value, "up")
+        tryCompare(thumbUp, "opacity", 1, 20000)
+        // A second click on the lit thumb takes the rating back.
+        mouseClick(thumbUp)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[1].value, null)
+        tryCompare(thumbUp, "opacity", 0.35, 20000)
+    }
+
+    function test_planCard_data() {
+        return [
+            { tag: "confirm", button: "Подтвердить" },
+            { tag: "reject", button: "Отменить" }
+        ]
+    }
+
+    function test_planCard(data) {
+        const operations = [
+            { kind: "create", label: "Списать молоко", productId: 42, quantity: 4.5, extra: { unit: "л", ids: [1, 2] } },
+            { kind: "transfer", name: "Перенос", from: "Склад 1", to: "Склад 2" }
+        ]
+        const page = awaitAnswer([{ type: "plan", data: { plan: { summary: { title: "Списание" }, operations: operations } } }], page => page.hasPendingPlan).page
+        const card = find(page, item => item.hasOwnProperty("planOperations"))
+        verify(page.hasPendingPlan)
+        tryCompare(card, "visible", true)
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        const paths = FakeAiService.paths().length
+        mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === data.button))
+        verify(!card.visible)
+        if (data.tag === "confirm") {
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            const body = FakeAiService.bodiesOf("POST", chatPath)[starts]
+            compare(canonical(body.confirm.operations), canonical(operations))
+            compare(body.message, "")
+        } else {
+            verify(FakeOwnerApi.waitForIdle())
+            compare(FakeAiService.paths().length, paths, "a rejection sends nothing")
+        }
+    }
+
+    function test_answeringAQuestionSendsTheAnswer() {
+        const questions = [
+            { header: "Период", question: "За какой период?", options: [{ label: "Неделя" }, { label: "Месяц" }] },
+            { header: "Точки", question: "Какие точки?", multiSelect: true, options: [{ label: "Центр" }, { label: "Вокзал" }] }
+        ]
+        const page = awaitAnswer([{ type: "ask_user", data: { questions: questions } }], page => page.hasPendingAsk).page
+        const card = find(page, item => typeof item.toggleOption === "function")
+        tryCompare(card, "visible", true)
+        // The answer's own run asks nothing, so the card stays gone.
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Сравниваю." } }, { type: "done", data: {} }])
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        for (const label of ["Месяц", "Вокзал", "Центр"])
+            mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === label))
+        mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
+        tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+        compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Период: Месяц\nТочки: Вокзал, Центр")
+        verify(!card.visible)
+        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming, 20000)
+        verify(!card.visible)
+        verify(!page.hasPendingAsk)
+    }
+
+    // A message waits for its conversation to be created. If the turn ends without one, the
+    // message was not sent and its text goes back into the input, before what was typed since;
+    // any other error meanwhile leaves the input alone.
+    function test_unsentTextComesBack_data() {
+        const question = "Сколько гостей было вчера?"
+        return [
+            { tag: "refused", refusal: 409, dialog: "Достигнут лимит диалогов (3)", text: question, sent: false },
+            { tag: "failed", refusal: 500, dialog: "Не удалось создать диалог", text: question, sent: false },
+            { tag: "refused, typed meanwhile", refusal: 409, typed: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "stopped", stop: true, dialog: "", text: question, sent: false },
+            { tag: "other error meanwhile", link: "ftp://example.net/file", dialog: "Не удалось открыть ссылку", text: "", sent: true }
+        ]
+    }
+
+    function test_unsentTextComesBack(data) {
+        const page = openChat().page
+        // The next account's list cannot be read, so no conversation is current.
+        FakeAiService.refuseNext("/api/conversations", 500, { error: "сбой" })
+        signIn("bar", "owner@bar.test", "barpass")
+        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(AppCore.aiChat.currentConversationId, "")
+        if (data.refusal !== undefined)
+            FakeAiService.refuseNext("/api/conversations", data.refusal, { limit: 3, error: "Слишком много диалогов" })
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        FakeAiService.hold("/api/conversations")
+        send(page, "  Сколько гостей было вчера?  ")
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
+        verify(AppCore.aiChat.busy)
+        compare(input(page).text, "")
+        if (data.typed)
+            input(page).text = data.typed
+        if (data.stop)
+            mouseClick(find(input(page), item => item.hasOwnProperty("points") && item.visible && item.source.toString().indexOf("cross-bold") >= 0 && item.size === "m"))
+        if (data.link)
+            AppCore.aiChat.openLink(data.link)
+        FakeAiService.release("/api/conversations")
+        tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
+        verify(FakeOwnerApi.waitForIdle())
+        const dialog = errorDialog(page)
+        compare(dialog.opened, data.dialog !== "")
+        if (data.dialog !== "") {
+            compare(dialog.text, "AI-ассистент")
+            compare(dialog.body, data.dialog)
+            dialog.close()
+        }
+        compare(input(page).text, data.text)
+        if (data.sent) {
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Сколько гостей было вчера?")
+            tryCompare(AppCore.aiChat, "busy", false, 20000)
+            compare(input(page).text, "")
+        } else {
+            compare(FakeAiService.bodiesOf("POST", chatPath).length, starts)
+            compare(AppCore.aiChat.messages.rowCount(), 0)
+        }
+        signIn("cafe", "owner@cafe.test", "secret")
+        tryCompare(AppCore.aiChat, "ready", true, 20000)
+    }
+
+    function test_errorShowsOverAnotherTab() {
+        const opened = openChat()
+        opened.main.openHome()
+        AppCore.aiChat.openLink("ftp://example.net/file")
+        const dialog = errorDialog(opened.page)
+        tryCompare(dialog, "opened", true)
+        compare(dialog.text, "AI-ассистент")
+        compare(dialog.body, "Не удалось открыть ссылку")
+        AppCore.aiChat.openLink("javascript:void(0)")
+        compare(dialog.body, "Не удалось открыть ссылку")
+        dialog.close()
+    }
+
+    function test_fileDialog_data() {
+        return [
+            { tag: "accepted", accept: true },
+            { tag: "cancelled", accept: false }
+        ]
+    }
+
+    // The dialog as the user sees it (Qt's own Quick dialog, since there is no platform one
+    // here): open it with the attach button, pick a file of this folder by a click on its row,
+    // then the accept or the reject button.
+    function test_fileDialog(data) {
+        const page = openChat().page
+        let dialog = null
+        for (let i = 0; i < page.data.length; ++i) {
+            if (page.data[i].hasOwnProperty("selectedFile") && page.data[i].hasOwnProperty("fileMode"))
+                dialog = page.data[i]
+        }
+        compare(dialog.title, "Прикрепить файл")
+        compare(dialog.fileMode, 0, "one existing file")
+        const attach = find(input(page), item => item.hasOwnProperty("points") && item.source.toString().indexOf("plus-blue") >= 0)
+        mouseClick(attach)
+        tryCompare(dialog, "visible", true)
+        dialog.currentFolder = Qt.resolvedUrl(".")
+        const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
+        const overlay = page.Overlay.overlay
+        let row = null
+        tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, 20000, "the folder is listed")
+        mouseClick(row)
+        const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
+        const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
+        verify(button, "the dialog's button")
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
+        verify(FakeOwnerApi.waitForIdle())
+        tryCompare(AppCore.aiChat, "uploadingAttachment", false, 20000)
+        verify(!errorDialog(page).opened, errorDialog(page).body)
+        compare(FakeAiService.requestCount("/api/files"), data.accept ? 1 : 0)
+        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aimessagedelegate.qml"] : [])
+        if (data.accept) {
+            tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, 20000)
+            compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aimessagedelegate.qml")
+            const cross = find(input(page), item => item.hasOwnProperty("points") && item.size === "xxs")
+            mouseClick(cross)
+            compare(AppCore.aiChat.pendingAttachments, [])
+        }
+    }
+}
