@@ -107,7 +107,7 @@ class AppEnv : public QObject
     Q_PROPERTY(bool showRemovedPositions MEMBER showRemovedPositions NOTIFY changed)
     Q_PROPERTY(bool showOpeningClosing MEMBER showOpeningClosing NOTIFY changed)
     Q_PROPERTY(QJsonArray selectedSells MEMBER selectedSells NOTIFY changed)
-    Q_PROPERTY(int totalSelectedSells MEMBER totalSelectedSells NOTIFY changed)
+    Q_PROPERTY(qint64 totalSelectedSells MEMBER totalSelectedSells NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByWaiters MEMBER revenueByWaiters NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByClients MEMBER revenueByClients NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByHours MEMBER revenueByHours NOTIFY changed)
@@ -287,7 +287,7 @@ public:
     bool showRemovedPositions = false;
     bool showOpeningClosing = false;
     QJsonArray selectedSells;
-    int totalSelectedSells = 0;
+    qint64 totalSelectedSells = 0;
     QJsonArray revenueByWaiters;
     QJsonArray revenueByClients;
     QJsonArray revenueByHours;
