@@ -25,8 +25,9 @@ class Client : public QObject
     Q_PROPERTY(QString dateBirthday MEMBER dateBirthday)
     Q_PROPERTY(bool isMale MEMBER isMale)
     Q_PROPERTY(bool isGenderKnown MEMBER isGenderKnown)
-    Q_PROPERTY(qint64 bonusBalance MEMBER bonusBalance)
-    Q_PROPERTY(qint64 totalSpent MEMBER totalSpent)
+    // As script numbers, exact far beyond the int range (to 2^53).
+    Q_PROPERTY(double bonusBalance READ bonusBalanceAmount)
+    Q_PROPERTY(double totalSpent READ totalSpentAmount)
     Q_PROPERTY(QString bonusProgramm MEMBER bonusProgramm)
     Q_PROPERTY(int bonusProgrammPercent MEMBER bonusProgrammPercent)
     Q_PROPERTY(bool isBonusProgrammActive MEMBER isBonusProgrammActive)
@@ -44,6 +45,8 @@ public:
     // Reads every field, so a key missing from the object resets it.
     void fromJson(const QJsonObject& json);
     bool isValid() const;
+    double bonusBalanceAmount() const { return double(bonusBalance); }
+    double totalSpentAmount() const { return double(totalSpent); }
 
     int id = 0;
     QString uuid;

@@ -39,7 +39,6 @@ Item {
         verticalAlignment: Text.AlignVCenter
         rightPadding: DpiSettings.scaling(4)
         textFormat: Text.PlainText
-        color: _root.textColor
         font.pixelSize: DpiSettings.scaling(12)
     }
 
@@ -68,6 +67,7 @@ Item {
 
             Cell {
                 objectName: "nameLabel"
+                color: _root.textColor
                 x: _root.isDeleted ? _cross.width : 0
                 width: parent.width - x
                 leftPadding: DpiSettings.scaling(_root.isDeleted ? 2 : 4)
@@ -79,6 +79,7 @@ Item {
 
         Cell {
             objectName: "priceLabel"
+            color: _root.textColor
             width: _root.columnHeigth
             horizontalAlignment: Text.AlignRight
             text: Utils.formatMoney(_root.cost)
@@ -86,6 +87,7 @@ Item {
 
         Cell {
             objectName: "countLabel"
+            color: _root.textColor
             width: _root.columnHeigth
             horizontalAlignment: Text.AlignHCenter
             text: Utils.formatQuantity(_root.count)
@@ -93,6 +95,7 @@ Item {
 
         Cell {
             objectName: "sumLabel"
+            color: _root.textColor
             width: _root.columnHeigth
             horizontalAlignment: Text.AlignRight
             font.weight: Font.DemiBold

@@ -41,7 +41,7 @@ Rectangle {
         height: Math.max(0, _root.height - DpiSettings.scaling(200))
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: AppCore.env.selectedSells
+        model: AppCore.env.selectedSells // qmllint disable type
 
         ScrollBar.vertical: ScrollBar {
             policy: _list.contentHeight > _list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff

@@ -20,16 +20,14 @@ Dialog {
     leftPadding: 0
     rightPadding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: _label.width
-    height: _label.implicitHeight
+    width: DpiSettings.scaling(228)
+    height: contentItem.implicitHeight
 
     background: Item {}
 
     Overlay.modal: Item {}
 
     contentItem: Label {
-        id: _label
-
         objectName: "receiptDialogText"
         width: DpiSettings.scaling(228)
         leftPadding: DpiSettings.scaling(12)

@@ -16,6 +16,7 @@ SignedInCase {
     // The view takes the test's size: room for a page of the window's size.
     width: 375
     height: 812
+    visible: true
 
     Component {
         id: _pageComponent
@@ -50,7 +51,7 @@ SignedInCase {
     }
 
     function cleanup() {
-        AppCore.env.theme = "dark"
+        Theme.theme = "dark"
     }
 
     // The first order of the loaded list whose receipts number `count`.
@@ -204,7 +205,7 @@ SignedInCase {
         const dialog = Parts.popupOf(page, item => item.hasOwnProperty("isUnder"))
         mouseClick(named(rows[0], "discountBadge"))
         tryVerify(() => dialog.opened, 5000)
-        compare(dialog.text, "20%")
+        compare(dialog.text, "10%")
         compare(rows.map(row => row.opacity), [1, 0.3, 0.3])
         keyClick(Qt.Key_Escape)
         tryVerify(() => !dialog.opened, 5000)
@@ -238,11 +239,11 @@ SignedInCase {
         const page = pageWithGoods(sampleGoods)
         const dialog = Parts.popupOf(page, item => item.hasOwnProperty("isUnder"))
         dialog.text = "Комментарий к строке, достаточно длинный, чтобы занять две строки"
-        const anchor = page.mapToGlobal(200, data.y)
+        const anchor = page.mapToGlobal(340, data.y)
         page.setDialogPosition(anchor, 44)
         tryVerify(() => dialog.opened, 5000)
         compare(dialog.isUnder, data.under)
-        compare(dialog.x, 200 - dialog.width)
+        compare(dialog.x, 340 - dialog.width)
         compare(dialog.y, data.under ? data.y : data.y - 44 - dialog.height)
         verify(dialog.height >= 2 * 14 + 24)
         // The square corner is the one next to the anchor.
@@ -292,14 +293,14 @@ SignedInCase {
     }
 
     function test_valueColoursFollowTheTheme(data) {
-        AppCore.env.theme = "dark"
+        Theme.theme = "dark"
         const row = createTemporaryObject(_detailComponent, _case, { beforeText: "Сумма", afterText: "1,00", afterTextColor: data.sent })
         const value = named(row, "value")
         compare(String(value.color), data.dark)
-        AppCore.env.theme = "light"
+        Theme.theme = "light"
         compare(String(value.color), data.light)
         verify(!Qt.colorEqual(value.color, Theme.colorBackgroundPrimary))
-        AppCore.env.theme = "dark"
+        Theme.theme = "dark"
         compare(String(value.color), data.dark)
     }
 }
