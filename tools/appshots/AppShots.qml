@@ -171,6 +171,7 @@ Item {
                 ordersList().positionViewAtBeginning()
             }
         },
+        ...orderScreenStates(),
         tab("analytics"),
         tab("services"),
         ...agentStates,
@@ -706,6 +707,94 @@ Item {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
     }
 
+
+    // The order, client and sales pages: an order with three receipts opened from its
+    // notification link, one receipt chosen, a goods row's popup, the guest's page, and the
+    // sales page (no control of the interface leads there: the main page's signal is raised).
+    function orderScreenStates() {
+        return [
+            {
+                name: "order-page",
+                enter: () => {
+                    app.window.ensureMainPage("orders")
+                    AppCore.pushPayloadOpened({ routeType: "order", routeUuid: _root.showcaseOrder().uuid })
+                },
+                ready: () => currentHas("receiptsModel") && !app.stack.busy
+            },
+            {
+                name: "order-page-receipt",
+                enter: () => app.stack.currentItem.chooseReceipt(2),
+                ready: () => !app.stack.busy
+            },
+            {
+                name: "order-page-popup",
+                enter: () => {
+                    const page = app.stack.currentItem
+                    page.populateDetailes(_root.showcaseOrder())
+                    const scroller = Parts.findItem(page, item => item.objectName === "orderScroller")
+                    scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+                    // The first line with a marker: its note, else its discount.
+                    const rows = []
+                    Parts.findItem(page, item => {
+                        if (item.hasOwnProperty("deletedReason") && (item.hasNote || item.hasDiscount))
+                            rows.push(item)
+                        return false
+                    })
+                    const row = rows[0]
+                    const marker = Parts.findItem(row, item => item.objectName === (row.hasNote ? "noteIcon" : "discountBadge"))
+                    if (row.hasNote)
+                        row.commentClicked(row._anchor(marker, row.height))
+                    else
+                        row.discountClicked(row._anchor(marker, row.height - 2))
+                },
+                ready: () => Parts.popupOf(app.stack.currentItem, item => item.hasOwnProperty("isUnder")).opened
+            },
+            {
+                name: "client-page",
+                enter: () => {
+                    Parts.popupOf(app.stack.currentItem, item => item.hasOwnProperty("isUnder")).close()
+                    app.stack.currentItem.openClient()
+                },
+                ready: () => currentHas("clientName") && !app.stack.busy && AppCore.env.clientOrderModel.rowCount() > 0
+            },
+            {
+                name: "client-page-orders",
+                enter: () => {
+                    const list = Parts.findItem(app.stack.currentItem, item => item.objectName === "clientScroller")
+                    list.contentY = Math.max(0, list.contentHeight - list.height)
+                }
+            },
+            {
+                name: "sales-page",
+                enter: () => {
+                    app.window.ensureMainPage("services")
+                    mainPage().salesClicked()
+                },
+                ready: () => pageReady("salesTotal") && app.stack.enabled
+            },
+            {
+                name: "order-screens-leave",
+                shot: false,
+                enter: () => app.window.ensureMainPage("home"),
+                ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
+            }
+        ]
+    }
+
+    // Today's first order of three receipts with a guest, else any of three receipts.
+    function showcaseOrder() {
+        const model = AppCore.env.orderModel
+        let fallback = null
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const order = AppCore.findOrderForPush(model.data(model.index(row, 0), 257), 0)
+            if (order.receipts && order.receipts.length === 3) {
+                if (order.clientId > 0)
+                    return order
+                fallback = fallback || order
+            }
+        }
+        return fallback
+    }
 
     property int _theme: 0
     property int _state: -1
