@@ -12,6 +12,10 @@ ApplicationWindow {
     id: _app
 
     property var pendingPushPayload: null
+    // The page stack takes no input while the sales load. A sign-out or a new main page ends
+    // the wait: an answer that comes after that opens nothing.
+    property bool salesLoading: false
+    property int _salesAsk: 0
 
     // A period handed over by a page or drawer counts by whole local days, whatever times of
     // day the sender put in.
@@ -38,12 +42,14 @@ ApplicationWindow {
     }
 
     function openMainPage() {
+        endSalesWait()
         _stackView.clear()
         _mainPage.openHome()
         _stackView.push(_mainPage)
     }
 
     function openAuthPage() {
+        endSalesWait()
         _stackView.clear()
         _stackView.push(_authPage)
     }
@@ -57,13 +63,31 @@ ApplicationWindow {
         return [client.firstname, client.lastname].filter(part => part !== undefined && part !== null && part !== "").join(" ")
     }
 
-    // Accepts ISO dates and date-times; anything else gives an invalid date, which the client
-    // page takes as no birth date.
+    // A birth date is a day of the calendar, not a moment: it is read as a local date from its
+    // year, month and day (a date-time keeps its day as written), never through the script's
+    // date parsing, which takes "1990-05-17" for UTC midnight and shows 16.05 west of UTC.
+    // No text, other text, or a day that does not exist ("1990-02-31", "0000-00-00") is no
+    // date: null.
     function parseBirthDate(text) {
-        return text ? new Date(text) : new Date(NaN)
+        const m = typeof text === "string" ? text.match(/^(\d{4})-(\d{2})-(\d{2})(?:[T ].*)?$/) : null
+        if (!m)
+            return null
+        const year = Number(m[1]), month = Number(m[2]) - 1, day = Number(m[3])
+        const date = new Date(2000, 0, 1)
+        date.setFullYear(year, month, day)
+        if (year < 1 || date.getFullYear() !== year || date.getMonth() !== month || date.getDate() !== day)
+            return null
+        return date
     }
 
-    function openClientPage() {
+    // The card tells male, female or nothing; nothing shows no gender row.
+    function genderText(client) {
+        if (!client.isGenderKnown)
+            return ""
+        return client.isMale ? qsTr("мужской") : qsTr("женский")
+    }
+
+    function fillClientPage() {
         const client = AppCore.client
         _clientPage.clientName = clientName(client)
         _clientPage.totalMoney = client.totalSpent
@@ -72,10 +96,45 @@ ApplicationWindow {
         _clientPage.email = client.email || ""
         _clientPage.cardNumber = client.cardNumber || ""
         _clientPage.birthDate = parseBirthDate(client.dateBirthday)
-        _clientPage.gender = client.isMale ? qsTr("мужской") : qsTr("женский")
+        _clientPage.gender = genderText(client)
         _clientPage.discount = client.bonusProgrammPercent
         _clientPage.clientStatus = client.bonusProgramm || ""
+        _clientPage.ordersError = client.ordersError || ""
+    }
+
+    function openClientPage() {
+        fillClientPage()
         _stackView.push(_clientPage)
+    }
+
+    // The order page's guest: back to the client page when the order was opened from it.
+    function openClientFromOrder() {
+        const index = _orderPage.StackView.index
+        if (index > 0 && _stackView.get(index - 1) === _clientPage) {
+            fillClientPage()
+            _stackView.pop()
+        } else {
+            openClientPage()
+        }
+    }
+
+    function openSalesPage() {
+        const ask = ++_salesAsk
+        salesLoading = true
+        AppCore.getSellsInfo(error => {
+            if (ask !== _app._salesAsk)
+                return
+            _app.salesLoading = false
+            if (error)
+                _app.showError(qsTr("Не удалось загрузить продажи"), error)
+            else
+                _app.pushIfNeeded(_salesServicePage)
+        })
+    }
+
+    function endSalesWait() {
+        ++_salesAsk
+        salesLoading = false
     }
 
     function showError(title, error) {
@@ -240,6 +299,7 @@ ApplicationWindow {
         id: _stackView
 
         anchors.fill: parent
+        enabled: !_app.salesLoading
         initialItem: _authPage
     }
 
@@ -271,6 +331,7 @@ ApplicationWindow {
         }
         onNotificationsClicked: _app.openNotifications()
         onOpenAllFiltersClicked: _stackView.push(_ordersFiltersPage)
+        onSalesClicked: _app.openSalesPage()
         onPreperedPeriodClicked: (start, end, periodName) => {
             _app.applyPeriod(start, end, periodName)
             if (periodName === qsTr("Сегодня"))
@@ -364,7 +425,22 @@ ApplicationWindow {
 
         visible: false
         onBackClicked: _stackView.pop()
-        onClientInfoClicked: _app.openClientPage()
+        // A guest that comes after the owner has left the order page opens nothing.
+        onClientInfoClicked: {
+            if (_stackView.currentItem === _orderPage)
+                _app.openClientFromOrder()
+        }
+        onClientLoadFailed: error => {
+            if (_stackView.currentItem === _orderPage)
+                _app.showError(qsTr("Не удалось загрузить клиента"), error)
+        }
+    }
+
+    SalesServicePage {
+        id: _salesServicePage
+
+        visible: false
+        onBackClicked: _stackView.pop()
     }
 
     ClientPage {

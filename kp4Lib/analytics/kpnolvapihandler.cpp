@@ -219,22 +219,24 @@ QJsonArray KPNolvApiHandler::aggregateRevenueByField(const QJsonArray& orders, c
     return RevenueRanking::byField(orders, key);
 }
 
+KPNolvApiHandler::BucketsPeriod KPNolvApiHandler::bucketsPeriod(const QDateTime& start,
+                                                                const QDateTime& end) const
+{
+    BucketsPeriod period{start, end, env->isUsePeriodFilter};
+    if (!env->selectedShiftUuids.isEmpty()) {
+        const auto bounds = env->shiftModel->periodBoundsByUuids(env->selectedShiftUuids);
+        if (bounds.first.isValid() && bounds.second.isValid())
+            period = {bounds.first, bounds.second, true};
+    }
+    return period;
+}
+
 QJsonArray KPNolvApiHandler::aggregateRevenueByHours(const QJsonArray& orders,
                                                      const QDateTime& start,
                                                      const QDateTime& end) const
 {
-    QDateTime from = start;
-    QDateTime to = end;
-    bool fixed = env->isUsePeriodFilter;
-    if (!env->selectedShiftUuids.isEmpty()) {
-        const auto bounds = env->shiftModel->periodBoundsByUuids(env->selectedShiftUuids);
-        if (bounds.first.isValid() && bounds.second.isValid()) {
-            from = bounds.first;
-            to = bounds.second;
-            fixed = true;
-        }
-    }
-    RevenueBuckets buckets(from, to, fixed);
+    const BucketsPeriod period = bucketsPeriod(start, end);
+    RevenueBuckets buckets(period.from, period.to, period.fixed);
     buckets.setSelection(env->selectedPointUuids, env->selectedShiftUuids);
     return buckets.aggregate(orders);
 }
@@ -331,6 +333,46 @@ void KPNolvApiHandler::updatePreviousPeriodSummary(const QJsonObject& answer)
     emit env->business->changed();
     setComparisonFigures(selected, *env->point);
     emit env->point->changed();
+}
+
+SummarySelection KPNolvApiHandler::summarySelection(const QDateTime& start, const QDateTime& end,
+                                                    bool dishesFromOrders) const
+{
+    const BucketsPeriod period = bucketsPeriod(start, end);
+    SummarySelection selection;
+    selection.pointUuids = env->selectedPointUuids;
+    selection.shiftUuids = env->selectedShiftUuids;
+    selection.bucketsFrom = period.from;
+    selection.bucketsTo = period.to;
+    selection.bucketsFixed = period.fixed;
+    selection.dishesFromOrders = dishesFromOrders;
+    return selection;
+}
+
+SummarySelection KPNolvApiHandler::previousSummarySelection() const
+{
+    SummarySelection selection =
+            summarySelection(env->previousPeriodStart, env->previousPeriodEnd, false);
+    selection.staffOfShiftsOnly = false;
+    return selection;
+}
+
+void KPNolvApiHandler::applySummaryFigures(const SummaryFigures& figures)
+{
+    env->revenueByWaiters = figures.revenueByWaiters;
+    env->revenueByClients = figures.revenueByClients;
+    env->revenueByHours = figures.revenueByHours;
+    if (figures.countedTopDishes)
+        env->topDishes = figures.topDishes;
+    emit env->changed();
+}
+
+void KPNolvApiHandler::applyPreviousSummaryFigures(const SummaryFigures& figures)
+{
+    env->previousRevenueByWaiters = figures.revenueByWaiters;
+    env->previousRevenueByClients = figures.revenueByClients;
+    env->previousRevenueByHours = figures.revenueByHours;
+    emit env->changed();
 }
 
 // --- Cash journal -----------------------------------------------------------------------------

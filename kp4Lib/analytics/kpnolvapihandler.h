@@ -4,6 +4,7 @@
 #include "ikpapihandler.h"
 #include "orderitem.h"
 #include "shifttotals.h"
+#include "summaryfigures.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -62,6 +63,18 @@ public:
     void updatePreviousPaymentTypes(const QJsonObject& answer);
     void updatePreviousPeriodSummary(const QJsonObject& answer);
 
+    // What the orders figures of a period count under the current selection, for working
+    // them out from OrderRecords away from the GUI thread; the comparison period counts staff
+    // and guests of every shift.
+    SummarySelection summarySelection(const QDateTime& start, const QDateTime& end,
+                                      bool dishesFromOrders) const;
+    SummarySelection previousSummarySelection() const;
+    // The figures of updateRevenueByStaff, updateRevenueByHours and (when they were counted)
+    // updateTopDishesFromOrders, worked out elsewhere.
+    void applySummaryFigures(const SummaryFigures& figures);
+    // The same for the comparison period.
+    void applyPreviousSummaryFigures(const SummaryFigures& figures);
+
     // The cash journal of the points' current shifts with the takings per point.
     QJsonObject cashJournalOf(const QJsonObject& answer) const;
 
@@ -69,6 +82,14 @@ public:
     QHash<QString, QString> transactionTypeTitles;
 
 private:
+    struct BucketsPeriod
+    {
+        QDateTime from;
+        QDateTime to;
+        bool fixed = false;
+    };
+    // Chosen shifts bound revenue over time; failing them the period filter does.
+    BucketsPeriod bucketsPeriod(const QDateTime& start, const QDateTime& end) const;
     QJsonArray flatOrdersOf(const QJsonObject& answer) const;
     QList<CashJournal::PointShift> journalPoints() const;
 };

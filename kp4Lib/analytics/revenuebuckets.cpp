@@ -67,21 +67,31 @@ QJsonArray RevenueBuckets::aggregate(const QJsonArray& flatOrders) const
         QString time = order.value(QLatin1String("close_date")).toString();
         if (time.isEmpty())
             time = order.value(QLatin1String("open_date")).toString();
-        const WallClock moment = WallClock::fromText(time);
-        if (!moment.isValid())
-            continue;
-        if (m_fixed && (moment < m_start || moment > m_end))
-            continue;
-        const int bucket = bucketOf(moment);
-        if (bucket >= 0 && bucket < m_count)
+        const int bucket = bucketFor(WallClock::fromText(time));
+        if (bucket >= 0)
             addSaturating(sums[bucket], paid);
     }
+    return toJson(sums);
+}
+
+int RevenueBuckets::bucketFor(const WallClock& moment) const
+{
+    if (!moment.isValid())
+        return -1;
+    if (m_fixed && (moment < m_start || moment > m_end))
+        return -1;
+    const int bucket = bucketOf(moment);
+    return bucket >= 0 && bucket < m_count ? bucket : -1;
+}
+
+QJsonArray RevenueBuckets::toJson(const QList<qint64>& sums) const
+{
     QJsonArray buckets;
     for (int i = 0; i < m_count; ++i) {
         buckets.append(QJsonObject{{QLatin1String("bucketType"), m_type},
                                    {QLatin1String("bucketKey"), QString::number(i)},
                                    {QLatin1String("label"), labelOf(i)},
-                                   {QLatin1String("revenue"), sums.at(i)}});
+                                   {QLatin1String("revenue"), sums.value(i)}});
     }
     return buckets;
 }

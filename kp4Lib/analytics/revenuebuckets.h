@@ -26,6 +26,12 @@ public:
     // flat orders.
     QJsonArray aggregate(const QJsonArray& flatOrders) const;
 
+    // The bucket a moment falls into, or -1 when it falls into none (invalid, or outside a
+    // fixed period). Leaves the selection to the caller.
+    int bucketFor(const WallClock& moment) const;
+    // The entries of aggregate() for sums of bucketCount() buckets.
+    QJsonArray toJson(const QList<qint64>& sums) const;
+
 private:
     int bucketOf(const WallClock& moment) const;
     QString labelOf(int bucket) const;

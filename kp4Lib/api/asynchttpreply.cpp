@@ -103,7 +103,7 @@ QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request,
             timeoutMs);
 }
 
-QJsonDocument AsyncHttpReply::readDocument(QNetworkReply* reply)
+QByteArray AsyncHttpReply::readBody(QNetworkReply* reply)
 {
     const QByteArray body = reply->readAll();
     const QNetworkReply::NetworkError code = reply->error();
@@ -117,7 +117,17 @@ QJsonDocument AsyncHttpReply::readDocument(QNetworkReply* reply)
     if (status.isValid() && (statusCode < 200 || statusCode >= 300))
         throw BadAnswerException(BadAnswerException::Kind::UnexpectedStatus);
     if (statusCode == 204 && body.isEmpty())
-        return QJsonDocument(QJsonObject());
+        return QByteArrayLiteral("{}");
+    return body;
+}
+
+QJsonDocument AsyncHttpReply::readDocument(QNetworkReply* reply)
+{
+    return parseDocument(readBody(reply));
+}
+
+QJsonDocument AsyncHttpReply::parseDocument(const QByteArray& body)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)

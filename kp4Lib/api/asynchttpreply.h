@@ -40,6 +40,10 @@ public:
     // a status that is not a success (a redirect included), a body that does not parse or one
     // that is not a JSON object. An empty 204 reads as the empty object.
     static QJsonObject readJson(QNetworkReply* reply);
+    // The checks of readJson but the parse: the body as it came, "{}" for an empty 204.
+    static QByteArray readBody(QNetworkReply* reply);
+    // The parse of readDocument: BadAnswerException for a body that is not an object or array.
+    static QJsonDocument parseDocument(const QByteArray& body);
     // The same reading for the few answers that may be a JSON array (never a bare value).
     static QJsonDocument readDocument(QNetworkReply* reply);
 

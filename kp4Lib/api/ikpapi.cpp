@@ -23,6 +23,72 @@ namespace {
 // worked out in whole seconds and must stay far from the 64-bit end.
 constexpr qint64 kMaxTokenLifetimeSecs = 366LL * 24 * 60 * 60;
 
+QJsonObject listPageOf(const QJsonObject& answer, const QString& payloadKey)
+{
+    if (payloadKey.isEmpty())
+        return answer;
+    const QJsonValue inner = answer.value(payloadKey);
+    if (!inner.isUndefined() && !inner.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return inner.toObject();
+}
+
+QJsonArray itemsOf(const QJsonObject& page)
+{
+    const QJsonValue items = page.value(QLatin1String("items"));
+    if (items.isUndefined())
+        return {};
+    if (!items.isArray())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return items.toArray();
+}
+
+int pageCountOf(const QJsonObject& page)
+{
+    const QJsonValue meta = page.value(QLatin1String("_meta"));
+    if (meta.isUndefined())
+        return 0;
+    if (!meta.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    const QJsonValue count = meta.toObject().value(QLatin1String("pageCount"));
+    if (count.isUndefined())
+        return 0;
+    const double pages = count.toDouble(-1);
+    if (!count.isDouble() || pages < 0 || pages != std::floor(pages))
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    if (pages > IKPApi::maxPages)
+        throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
+    return int(pages);
+}
+
+QJsonObject pageOfBody(const QByteArray& body, const QString& payloadKey)
+{
+    const QJsonDocument document = AsyncHttpReply::parseDocument(body);
+    if (!document.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return listPageOf(document.object(), payloadKey);
+}
+
+// The rows of a list as QJsonObjects, for the lists every screen reads.
+class JsonListReader final : public ListPageReader
+{
+public:
+    int pageCount(const QByteArray& body, const QString& payloadKey) override
+    {
+        return pageCountOf(pageOfBody(body, payloadKey));
+    }
+    qsizetype addPage(const QByteArray& body, const QString& payloadKey) override
+    {
+        const QJsonArray items = itemsOf(pageOfBody(body, payloadKey));
+        for (const QJsonValue& item : items)
+            rows.append(item.toObject());
+        return items.size();
+    }
+    void clear() override { rows = QJsonArray(); }
+
+    QJsonArray rows;
+};
+
 } // namespace
 
 IKPApi::IKPApi(const QString& basePath, const ListForm& form, QObject* parent)
@@ -227,20 +293,29 @@ APIFuture IKPApi::withFreshToken(const Issue& issue)
 
 QJsonObject IKPApi::getBlocking(const Session& held, const QString& path, bool http2Allowed)
 {
+    const QJsonDocument document =
+            AsyncHttpReply::parseDocument(getBodyBlocking(held, path, http2Allowed));
+    if (!document.isObject())
+        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    return document.object();
+}
+
+QByteArray IKPApi::getBodyBlocking(const Session& held, const QString& path, bool http2Allowed)
+{
     if (!isCurrent(held))
         throw StaleAnswerException();
     // Read on the thread that made the reply: that thread may end as soon as its task is
     // done, taking its manager and the reply with it, before this one wakes up.
     QFuture<QNetworkReply*> sent = get(held, path, http2Allowed);
-    QFuture<QJsonObject> read = sent.then(&IKPApi::readJson);
+    QFuture<QByteArray> read = sent.then(&AsyncHttpReply::readBody);
     PoolWaitGuard waiting;
     // Waiting on the runner's own future lets this thread run the request itself when no pool
     // thread has taken it yet.
     sent.waitForFinished();
-    QJsonObject answer = read.result();
+    QByteArray body = read.result();
     if (!isCurrent(held))
         throw StaleAnswerException();
-    return answer;
+    return body;
 }
 
 void IKPApi::refreshIfExpired(Session& held, RefreshBudget& budget)
@@ -263,12 +338,7 @@ void IKPApi::refreshIfExpired(Session& held, RefreshBudget& budget)
 
 QJsonObject IKPApi::listPage(const QJsonObject& answer) const
 {
-    if (form.payloadKey.isEmpty())
-        return answer;
-    const QJsonValue inner = answer.value(form.payloadKey);
-    if (!inner.isUndefined() && !inner.isObject())
-        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    return inner.toObject();
+    return listPageOf(answer, form.payloadKey);
 }
 
 QJsonValue IKPApi::payload(const QJsonObject& answer, const QString& key) const
@@ -278,30 +348,12 @@ QJsonValue IKPApi::payload(const QJsonObject& answer, const QString& key) const
 
 QJsonArray IKPApi::pageItems(const QJsonObject& page)
 {
-    const QJsonValue items = page.value(QLatin1String("items"));
-    if (items.isUndefined())
-        return {};
-    if (!items.isArray())
-        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    return items.toArray();
+    return itemsOf(page);
 }
 
 int IKPApi::pageCount(const QJsonObject& page)
 {
-    const QJsonValue meta = page.value(QLatin1String("_meta"));
-    if (meta.isUndefined())
-        return 0;
-    if (!meta.isObject())
-        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    const QJsonValue count = meta.toObject().value(QLatin1String("pageCount"));
-    if (count.isUndefined())
-        return 0;
-    const double pages = count.toDouble(-1);
-    if (!count.isDouble() || pages < 0 || pages != std::floor(pages))
-        throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    if (pages > maxPages)
-        throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
-    return int(pages);
+    return pageCountOf(page);
 }
 
 void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,
@@ -314,8 +366,31 @@ void IKPApi::reportListFailure(const char* where, const KPException& e, const QS
 
 int IKPApi::pagesCountRequest(const QString& path, const Session& held, QString* error)
 {
+    JsonListReader reader;
+    return pagesCountRequest(path, held, reader, error);
+}
+
+QJsonArray IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
+                                    RefreshBudget& budget, QString* error)
+{
+    JsonListReader reader;
+    pagesInfoRequest(pageCount, path, held, budget, reader, error);
+    return reader.rows;
+}
+
+QJsonArray IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
+                            QString* error)
+{
+    JsonListReader reader;
+    readList(path, held, budget, reader, error);
+    return reader.rows;
+}
+
+int IKPApi::pagesCountRequest(const QString& path, const Session& held, ListPageReader& reader,
+                              QString* error)
+{
     try {
-        return pageCount(listPage(getBlocking(held, path, form.http2Allowed)));
+        return reader.pageCount(getBodyBlocking(held, path, form.http2Allowed), form.payloadKey);
     } catch (const StaleAnswerException&) {
         throw;
     } catch (const KPException& e) {
@@ -326,50 +401,49 @@ int IKPApi::pagesCountRequest(const QString& path, const Session& held, QString*
     }
 }
 
-QJsonArray IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
-                                    RefreshBudget& budget, QString* error)
+void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
+                              RefreshBudget& budget, ListPageReader& reader, QString* error)
 {
-    QJsonArray all;
     try {
+        qsizetype rows = 0;
         qsizetype firstPageSize = 0;
         for (int page = 1; page <= pageCount; ++page) {
             refreshIfExpired(held, budget);
             const QString query =
                     pageCount == 1 ? path : path + QStringLiteral("&page=%1").arg(page);
-            const QJsonArray items =
-                    pageItems(listPage(getBlocking(held, query, form.http2Allowed)));
-            if (all.size() + items.size() > maxListItems)
+            const qsizetype pageRows = reader.addPage(
+                    getBodyBlocking(held, query, form.http2Allowed), form.payloadKey);
+            rows += pageRows;
+            if (rows > maxListItems)
                 throw BadAnswerException(BadAnswerException::Kind::TooLarge);
-            for (const QJsonValue& item : items)
-                all.append(item.toObject());
             if (page == 1)
-                firstPageSize = items.size();
+                firstPageSize = pageRows;
             // A server may announce more pages than it has: an empty or short page is the end.
-            if (items.isEmpty() || items.size() < firstPageSize)
+            if (pageRows == 0 || pageRows < firstPageSize)
                 break;
         }
     } catch (const StaleAnswerException&) {
+        reader.clear();
         throw;
     } catch (const KPException& e) {
+        reader.clear();
         if (form.failuresPassOn)
             throw;
         reportListFailure("IKPApi::pagesInfoRequest", e, path, error);
-        return {};
     }
-    return all;
 }
 
-QJsonArray IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
-                            QString* error)
+void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
+                      ListPageReader& reader, QString* error)
 {
     QString failure;
-    const int pageCount = pagesCountRequest(path, held, &failure);
+    const int pageCount = pagesCountRequest(path, held, reader, &failure);
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
-        return {};
+        return;
     }
-    return pagesInfoRequest(pageCount, path, held, budget, error);
+    pagesInfoRequest(pageCount, path, held, budget, reader, error);
 }
 
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)

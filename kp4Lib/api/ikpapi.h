@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asynchttpreply.h"
+#include "listpagereader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -119,6 +120,8 @@ protected:
     // session it is given and fails with StaleAnswerException once that session has ended, so
     // a list never reads a later account's pages with an earlier account's query or token.
     QJsonObject getBlocking(const Session& held, const QString& path, bool http2Allowed);
+    // The same exchange, the body unparsed (after the checks of AsyncHttpReply::readBody).
+    QByteArray getBodyBlocking(const Session& held, const QString& path, bool http2Allowed);
     // A refresh takes the renewed tokens of the same account into `held`.
     void refreshIfExpired(Session& held, RefreshBudget& budget);
     // A failure that ends in an empty list leaves its message in `error` when one is given.
@@ -129,6 +132,13 @@ protected:
                                 RefreshBudget& budget, QString* error = nullptr);
     QJsonArray readList(const QString& path, Session& held, RefreshBudget& budget,
                         QString* error = nullptr);
+    // The same three with the rows going to `reader`, which is cleared when the list fails.
+    int pagesCountRequest(const QString& path, const Session& held, ListPageReader& reader,
+                          QString* error);
+    void pagesInfoRequest(int pageCount, const QString& path, Session& held, RefreshBudget& budget,
+                          ListPageReader& reader, QString* error);
+    void readList(const QString& path, Session& held, RefreshBudget& budget, ListPageReader& reader,
+                  QString* error = nullptr);
     void reportListFailure(const char* where, const KPException& e, const QString& path,
                            QString* error);
     // The part of an answer that holds "items" and "_meta" (inside "data" under "/spa/v1").

@@ -2,6 +2,7 @@
 
 #include "appenv.h"
 #include "badanswerexception.h"
+#include "orderrecordsreader.h"
 #include "pushtokenprovider.h"
 
 #include <QJsonDocument>
@@ -267,6 +268,32 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
 {
     const auto [start, end] = previousPeriodBounds();
     return requestWholeList(QStringLiteral("orders"), OwnerQuery::previousOrders(start, end));
+}
+
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords()
+{
+    return readOrderRecords(OwnerQuery::orders(takeSelection()));
+}
+
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestPreviousPeriodOrderRecords()
+{
+    const auto [start, end] = previousPeriodBounds();
+    return readOrderRecords(OwnerQuery::previousOrders(start, end));
+}
+
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::readOrderRecords(const QString& path)
+{
+    // The task reads every page for the account it was asked for, and stops when that
+    // account is no longer the session's.
+    return QtConcurrent::run(AsyncHttpReply::pool(), [this, path, held = session()]() mutable {
+        RefreshBudget budget;
+        // The expiry rule: a refresh first when the token has expired.
+        refreshIfExpired(held, budget);
+        auto read = std::make_shared<OrdersRead>();
+        OrderRecordsReader reader(read->records);
+        readList(path, held, budget, reader, &read->error);
+        return read;
+    });
 }
 
 APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)

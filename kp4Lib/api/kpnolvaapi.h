@@ -10,6 +10,9 @@
 #include <QPair>
 
 #include <functional>
+#include <memory>
+
+struct OrdersRead;
 
 class AppEnv;
 
@@ -52,6 +55,12 @@ public slots:
     APIFuture requestPreviousPeriodOrders();
     APIFuture requestShiftSells(const QList<int>& pointIds);
 
+    // The orders of requestOrders() and requestPreviousPeriodOrders() read straight into
+    // records on the request pool. A list that could not be read comes empty with the
+    // failure's text; an answer for a session that ended fails with StaleAnswerException.
+    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords();
+    QFuture<std::shared_ptr<OrdersRead>> requestPreviousPeriodOrderRecords();
+
     APIFuture requestClientByPage(int page);
     APIFuture requestUsersByPage(int page);
     APIFuture requestWareHousesCategories(int parentId = 0);
@@ -79,6 +88,7 @@ private:
     using Reader = std::function<QJsonObject(QNetworkReply*)>;
 
     // One page of a list as the callers read it: {key: rows, "pagesCount": count}.
+    QFuture<std::shared_ptr<OrdersRead>> readOrderRecords(const QString& path);
     static QJsonObject pageOf(const QJsonObject& answer, const QString& key);
     QuerySelection takeSelection() const;
     // One exchange with the standard headers after the expiry rule.

@@ -97,6 +97,9 @@ class AppEnv : public QObject
     Q_PROPERTY(int ordersAmountMin MEMBER ordersAmountMin NOTIFY changed)
     Q_PROPERTY(int ordersAmountMax MEMBER ordersAmountMax NOTIFY changed)
     Q_PROPERTY(bool ordersAmountRangeInitialized MEMBER ordersAmountRangeInitialized NOTIFY changed)
+    Q_PROPERTY(bool orderAmountFilterEnabled MEMBER orderAmountFilterEnabled NOTIFY changed)
+    Q_PROPERTY(int orderAmountFilterMin MEMBER orderAmountFilterMin NOTIFY changed)
+    Q_PROPERTY(int orderAmountFilterMax MEMBER orderAmountFilterMax NOTIFY changed)
     Q_PROPERTY(int currentNetworkId MEMBER currentNetworkId NOTIFY changed)
     Q_PROPERTY(int currentPointId MEMBER currentPointId NOTIFY changed)
     Q_PROPERTY(bool likeForLike MEMBER likeForLike NOTIFY changed)
@@ -107,7 +110,8 @@ class AppEnv : public QObject
     Q_PROPERTY(bool showRemovedPositions MEMBER showRemovedPositions NOTIFY changed)
     Q_PROPERTY(bool showOpeningClosing MEMBER showOpeningClosing NOTIFY changed)
     Q_PROPERTY(QJsonArray selectedSells MEMBER selectedSells NOTIFY changed)
-    Q_PROPERTY(int totalSelectedSells MEMBER totalSelectedSells NOTIFY changed)
+    // As a script number, exact far beyond the int range (to 2^53).
+    Q_PROPERTY(double totalSelectedSells READ totalSelectedSellsAmount NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByWaiters MEMBER revenueByWaiters NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByClients MEMBER revenueByClients NOTIFY changed)
     Q_PROPERTY(QJsonArray revenueByHours MEMBER revenueByHours NOTIFY changed)
@@ -234,6 +238,7 @@ public:
     Business* getbusiness() const { return business; }
     Point* getpoint() const { return point; }
     QString getcurrency() const { return currency; }
+    double totalSelectedSellsAmount() const { return double(totalSelectedSells); }
     QString getversionName() const { return versionName; }
     QString getversionCode() const { return versionCode; }
 
@@ -287,7 +292,7 @@ public:
     bool showRemovedPositions = false;
     bool showOpeningClosing = false;
     QJsonArray selectedSells;
-    int totalSelectedSells = 0;
+    qint64 totalSelectedSells = 0;
     QJsonArray revenueByWaiters;
     QJsonArray revenueByClients;
     QJsonArray revenueByHours;

@@ -5,6 +5,7 @@
 #include "categorymodel.h"
 #include "client.h"
 #include "corelog.h"
+#include "jsonread.h"
 #include "kpexception.h"
 #include "kpnolvaapi.h"
 #include "kpnolvapihandler.h"
@@ -83,21 +84,30 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
     const quint64 query = ++clientQuery;
     const quint64 asked = account();
     // The two requests follow each other as a chain rather than inside one waiting pool task:
-    // the same order, and no pool thread is held while the server thinks.
+    // the same order, and no pool thread is held while the server thinks. Orders that fail
+    // do not cost the card: the page shows the client and says the orders did not come.
     nolvaApi->requestClientOrders(1, clientUuid)
+            .onFailed([](const std::exception& error) {
+                // An account gone meanwhile asks for no card under the next one.
+                if (dynamic_cast<const StaleAnswerException*>(&error))
+                    throw;
+                const QString message = ScriptCallback::errorText(error);
+                qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
+                return QJsonObject{{QStringLiteral("error"), message}};
+            })
             .then(qApp,
                   [this, clientId](const QJsonObject& orders) {
-                      const QJsonArray rows = orders.value(QLatin1String("orders")).toArray();
-                      return requestClientCard(clientId).then([rows](const QJsonObject& card) {
+                      return requestClientCard(clientId).then([orders](const QJsonObject& card) {
                           return QJsonObject{{QStringLiteral("client"), card},
-                                             {QStringLiteral("orders"), rows}};
+                                             {QStringLiteral("orders"), orders}};
                       });
                   })
             .unwrap()
             .onFailed([](const std::exception& error) {
                 const QString message = ScriptCallback::errorText(error);
                 qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
-                return QJsonObject{{QStringLiteral("error"), message}};
+                return QJsonObject{{QStringLiteral("client"),
+                                    QJsonObject{{QStringLiteral("error"), message}}}};
             })
             .then(qApp, [this, query, asked, done](const QJsonObject& result) {
                 // The page shows one client: the card of a client asked for earlier must not
@@ -105,11 +115,9 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                 if (query != clientQuery || !isCurrent(asked))
                     return;
                 applyClientInformation(result);
-                // Either failure is the caller's to show: a card of blanks is no client.
-                QString failure = failureOf(result);
-                if (failure.isEmpty())
-                    failure = failureOf(result.value(QLatin1String("client")).toObject());
-                done.call(errorArguments(failure));
+                // A card of blanks is no client: its failure is the caller's to show.
+                done.call(errorArguments(
+                        failureOf(result.value(QLatin1String("client")).toObject())));
             });
 }
 
@@ -127,8 +135,10 @@ void DataQueryService::applyClientInformation(const QJsonObject& result)
     if (!failureOf(card).isEmpty())
         card = {};
     client->fromJson(card);
-    const QJsonObject orders{{QStringLiteral("orders"), result.value(QLatin1String("orders"))}};
-    env->clientOrderModel->update(handler->getOrdersPageInfo(orders));
+    const QJsonObject orders = result.value(QLatin1String("orders")).toObject();
+    client->ordersError = failureOf(orders);
+    const QJsonObject rows{{QStringLiteral("orders"), orders.value(QLatin1String("orders"))}};
+    env->clientOrderModel->update(handler->getOrdersPageInfo(rows));
     emit clientRefilled();
 }
 
@@ -377,19 +387,38 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
     const ScriptCallback done(callback);
     const QList<int> pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
     const quint64 asked = account();
-    const auto apply = [this, asked, done](const QJsonObject& answer) {
-        if (!isCurrent(asked))
-            return;
-        env->selectedSells = answer.value(QLatin1String("items")).toArray();
-        env->totalSelectedSells = answer.value(QLatin1String("total")).toInt();
+    // A failed read empties the list and says why: a page of zeros would pass for a period
+    // without sales.
+    const auto apply = [this, done](const QJsonArray& items, qint64 total, const QString& failure) {
+        env->selectedSells = items;
+        env->totalSelectedSells = total;
         emit env->changed();
-        done.call({false});
+        done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
     };
     nolvaApi->requestShiftSells(pointIds)
-            .then(qApp, apply)
+            .then(qApp,
+                  [this, asked, apply](const QJsonObject& answer) {
+                      if (!isCurrent(asked))
+                          return;
+                      QString failure = failureOf(answer);
+                      const QJsonValue total = answer.value(QLatin1String("total"));
+                      const bool wholeTotal =
+                              total.isUndefined()
+                              || (total.isDouble() && JsonRead::toInt64(total) == total.toDouble());
+                      if (failure.isEmpty() && !wholeTotal)
+                          failure = BadAnswerException(BadAnswerException::Kind::WrongShape)
+                                            .message();
+                      if (!failure.isEmpty()) {
+                          qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
+                          apply({}, 0, failure);
+                          return;
+                      }
+                      apply(answer.value(QLatin1String("items")).toArray(),
+                            JsonRead::toInt64(total), {});
+                  })
             .onFailed(qApp, unlessStale(asked, [apply](const std::exception& error) {
-                          qCCritical(lcCore) << "DataQueryService::getSellsInfo"
-                                             << ScriptCallback::errorText(error);
-                          apply(QJsonObject());
+                          const QString failure = ScriptCallback::errorText(error);
+                          qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
+                          apply({}, 0, failure);
                       }));
 }

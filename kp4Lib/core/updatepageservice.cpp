@@ -1,6 +1,7 @@
 #include "updatepageservice.h"
 
 #include "appenv.h"
+#include "asynchttpreply.h"
 #include "business.h"
 #include "categorymodel.h"
 #include "clientmodel.h"
@@ -12,6 +13,7 @@
 #include "kpnolvaapi.h"
 #include "kpnolvapihandler.h"
 #include "ordermodel.h"
+#include "orderrecords.h"
 #include "orderstatusesmodel.h"
 #include "paymentmethodfiltermodel.h"
 #include "paymentstatusfiltermodel.h"
@@ -24,6 +26,10 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QPromise>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -211,18 +217,19 @@ void UpdatePageService::updateSummaryPage()
 
 void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& run)
 {
-    static_cast<IKPApi*>(api)
-            ->requestOrders()
+    // The figures are worked out on the request pool from what is chosen now; the GUI thread
+    // only takes the small results, and only while the run is current.
+    const SummarySelection selection =
+            handler->summarySelection(env->periodStart, env->periodEnd, run->topDishesFromOrders);
+    figuresOf(api->requestOrderRecords(), selection)
             .then(qApp,
-                  [this, run](const QJsonObject& answer) {
+                  [this, run](const SummaryFigures& figures) {
                       if (!isCurrent(*run))
                           return;
-                      env->summaryOrdersFailed = answer.contains(QLatin1String("error"));
-                      handler->updateRevenueByStaff(answer);
-                      handler->updateRevenueByHours(answer);
+                      env->summaryOrdersFailed = !figures.error.isEmpty();
+                      handler->applySummaryFigures(figures);
                       if (run->topDishesFromOrders) {
                           env->summaryTopDishesFailed = env->summaryOrdersFailed;
-                          handler->updateTopDishesFromOrders(answer);
                           env->isLoadingTopDishes = false;
                       }
                       env->isLoadingRevenueByStaff = false;
@@ -246,6 +253,20 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                 finishSummaryIfDone(run);
                 emitChanged();
             });
+}
+
+QFuture<SummaryFigures> UpdatePageService::figuresOf(QFuture<std::shared_ptr<OrdersRead>> read,
+                                                     const SummarySelection& selection)
+{
+    return read.then(AsyncHttpReply::pool(),
+                     [selection](const std::shared_ptr<OrdersRead>& orders) {
+                         SummaryFigures figures = SummaryFigures::of(orders->records, selection);
+                         figures.error = orders->error;
+                         // The records go here, on the pool, not with the last future on the GUI
+                         // thread.
+                         orders->records = OrderRecords();
+                         return figures;
+                     });
 }
 
 void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& run)
@@ -363,13 +384,14 @@ void UpdatePageService::updateComparisonData()
                       handler->updatePreviousPeriodSummary(answer);
                   })
             .onFailed(qApp, logFailure);
-    api->requestPreviousPeriodOrders()
+    // The comparison period's bounds are stored by the request, so the selection comes after.
+    QFuture<std::shared_ptr<OrdersRead>> orders = api->requestPreviousPeriodOrderRecords();
+    figuresOf(orders, handler->previousSummarySelection())
             .then(qApp,
-                  [this, current](const QJsonObject& answer) {
+                  [this, current](const SummaryFigures& figures) {
                       if (!current())
                           return;
-                      handler->updatePreviousRevenueByStaff(answer);
-                      handler->updatePreviousRevenueByHours(answer);
+                      handler->applyPreviousSummaryFigures(figures);
                   })
             .onFailed(qApp, logFailure);
 }

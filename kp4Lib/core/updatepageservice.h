@@ -11,6 +11,9 @@ class AppEnv;
 class KPException;
 class KPNolvaApi;
 class KPNolvApiHandler;
+struct OrdersRead;
+struct SummaryFigures;
+struct SummarySelection;
 template<typename T>
 class QPromise;
 
@@ -67,6 +70,9 @@ private:
     void applySummaryShifts(const QJsonObject& answer);
     void finishSummaryIfDone(const std::shared_ptr<SummaryRun>& run);
     bool isCurrent(const SummaryRun& run) const;
+    // The figures of an orders list, worked out on the request pool.
+    static QFuture<SummaryFigures> figuresOf(QFuture<std::shared_ptr<OrdersRead>> read,
+                                             const SummarySelection& selection);
     void emitChanged();
 
     AppEnv* env;

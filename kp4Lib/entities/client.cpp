@@ -34,12 +34,14 @@ void Client::copyDataFrom(const Client& other)
     phoneNumber = other.phoneNumber;
     dateBirthday = other.dateBirthday;
     isMale = other.isMale;
+    isGenderKnown = other.isGenderKnown;
     bonusBalance = other.bonusBalance;
     totalSpent = other.totalSpent;
     bonusProgramm = other.bonusProgramm;
     bonusProgrammPercent = other.bonusProgrammPercent;
     isBonusProgrammActive = other.isBonusProgrammActive;
     orders = other.orders;
+    ordersError = other.ordersError;
 }
 
 void Client::fromJson(const QJsonObject& json)
@@ -55,13 +57,16 @@ void Client::fromJson(const QJsonObject& json)
     email = toText(json.value(QLatin1String("email")));
     phoneNumber = toText(json.value(QLatin1String("phone_number")));
     dateBirthday = toText(json.value(QLatin1String("date_birth")));
-    isMale = toBool(json.value(QLatin1String("is_male")));
-    bonusBalance = toInt(json.value(QLatin1String("bonus_balance")));
-    totalSpent = toInt(json.value(QLatin1String("total_spent")));
+    const QJsonValue gender = json.value(QLatin1String("is_male"));
+    isGenderKnown = gender.isBool();
+    isMale = toBool(gender);
+    bonusBalance = toInt64(json.value(QLatin1String("bonus_balance")));
+    totalSpent = toInt64(json.value(QLatin1String("total_spent")));
     bonusProgramm = toText(json.value(QLatin1String("bonus_programm")));
     bonusProgrammPercent = toInt(json.value(QLatin1String("bonus_programm_percent")));
     isBonusProgrammActive = toBool(json.value(QLatin1String("is_bonus_programm_active")));
     orders = toArray(json.value(QLatin1String("orders")));
+    ordersError.clear();
 }
 
 bool Client::isValid() const

@@ -24,12 +24,15 @@ class Client : public QObject
     Q_PROPERTY(QString phoneNumber MEMBER phoneNumber)
     Q_PROPERTY(QString dateBirthday MEMBER dateBirthday)
     Q_PROPERTY(bool isMale MEMBER isMale)
-    Q_PROPERTY(int bonusBalance MEMBER bonusBalance)
-    Q_PROPERTY(int totalSpent MEMBER totalSpent)
+    Q_PROPERTY(bool isGenderKnown MEMBER isGenderKnown)
+    // As script numbers, exact far beyond the int range (to 2^53).
+    Q_PROPERTY(double bonusBalance READ bonusBalanceAmount)
+    Q_PROPERTY(double totalSpent READ totalSpentAmount)
     Q_PROPERTY(QString bonusProgramm MEMBER bonusProgramm)
     Q_PROPERTY(int bonusProgrammPercent MEMBER bonusProgrammPercent)
     Q_PROPERTY(bool isBonusProgrammActive MEMBER isBonusProgrammActive)
     Q_PROPERTY(QJsonArray orders MEMBER orders)
+    Q_PROPERTY(QString ordersError MEMBER ordersError)
 
 public:
     explicit Client(QObject* parent = nullptr);
@@ -42,6 +45,8 @@ public:
     // Reads every field, so a key missing from the object resets it.
     void fromJson(const QJsonObject& json);
     bool isValid() const;
+    double bonusBalanceAmount() const { return double(bonusBalance); }
+    double totalSpentAmount() const { return double(totalSpent); }
 
     int id = 0;
     QString uuid;
@@ -54,12 +59,19 @@ public:
     QString phoneNumber;
     QString dateBirthday;
     bool isMale = false;
-    int bonusBalance = 0;
-    int totalSpent = 0;
+    // The card said male or female; a card that says nothing (or null) leaves it unknown,
+    // which is not the same as female.
+    bool isGenderKnown = false;
+    // Sums of a client's whole history: beyond the int range for a regular of a large chain.
+    qint64 bonusBalance = 0;
+    qint64 totalSpent = 0;
     QString bonusProgramm;
     int bonusProgrammPercent = 0;
     bool isBonusProgrammActive = false;
     QJsonArray orders;
+    // Why the client's orders could not be read along with the card; empty when they were.
+    // Not part of the card's JSON: the client-information query sets it after filling.
+    QString ordersError;
 
     // Selection in the clients list; only that model touches it.
     bool isSelected = false;

@@ -1,132 +1,108 @@
-// Times the dashboard analytics on generated owner-API answers of growing size against the
-// JSON parse of the same bytes. The analytics should grow linearly, like the parse.
+// Times the summary figures from the bytes of generated orders pages (as the service pages
+// them), against the Qt JSON parse of the same bytes: today's way (parse, flatten, figures from
+// JSON) and the records way (OrderRecordsReader, SummaryFigures). Both must give the same
+// figures; the records way should grow linearly.
 #include "dishsales.h"
+#include "generatedorders.h"
 #include "kpnolvapihandler.h"
 #include "orderflattener.h"
+#include "orderrecordsreader.h"
 #include "revenuebuckets.h"
 #include "revenueranking.h"
+#include "summaryfigures.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kShifts = 500;
-const QDate kFirstDay(2024, 3, 1);
+using namespace GeneratedOrders;
 
-QString uuidOf(const char* kind, int n)
+QDateTime periodStart()
 {
-    return QStringLiteral("%1-%2").arg(QLatin1String(kind)).arg(n);
+    return QDateTime(kFirstDay, QTime(0, 0));
 }
 
-QJsonObject item(QRandomGenerator& random, int n)
+QDateTime periodEnd()
 {
-    const int dish = int(random.bounded(200));
-    const int price = 5000 + int(random.bounded(50000));
-    const int quantity = 1 + int(random.bounded(3));
-    return QJsonObject{{"uuid", uuidOf("item", n)},
-                       {"menu_uuid", uuidOf("dish", dish)},
-                       {"menu", QJsonObject{{"name", QStringLiteral("Блюдо %1").arg(dish)}}},
-                       {"quantity", quantity},
-                       {"menu_price", price},
-                       {"total", price * quantity},
-                       {"discount_amount", 0},
-                       {"cost_price", price * quantity / 3},
-                       {"replenishment_bonus", price / 100}};
+    return QDateTime(kFirstDay.addDays(30), QTime(23, 59, 59, 999));
 }
 
-QJsonObject order(QRandomGenerator& random, int n)
+struct Figures
 {
-    const int shift = n % kShifts;
-    const QDateTime opened(kFirstDay.addDays(int(random.bounded(31))),
-                           QTime(8 + int(random.bounded(14)), int(random.bounded(60))));
-    QJsonArray items;
-    qint64 total = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QJsonObject line = item(random, n * 3 + i);
-        total += line.value("total").toInteger();
-        items.append(line);
+    QJsonArray staff;
+    QJsonArray clients;
+    QJsonArray overTime;
+    QJsonArray dishes;
+    QList<QJsonObject> points;
+    qint64 smallest = 0;
+    qint64 largest = 0;
+
+    bool operator==(const Figures& other) const
+    {
+        return staff == other.staff && clients == other.clients && overTime == other.overTime
+               && dishes == other.dishes && points == other.points && smallest == other.smallest
+               && largest == other.largest;
     }
-    const qint64 cash = total / 2;
-    const QJsonArray payments{QJsonObject{{"paymentType", QJsonObject{{"type", "cash"}}},
-                                          {"amount", cash},
-                                          {"payment_type_id", 1}},
-                              QJsonObject{{"paymentType", QJsonObject{{"type", "cashless"}}},
-                                          {"amount", total - cash},
-                                          {"payment_type_id", 2}}};
-    const int staff = int(random.bounded(50));
-    const int client = int(random.bounded(2000));
-    return QJsonObject{
-            {"uuid", uuidOf("order", n)},
-            {"id", n},
-            {"number", QString::number(n)},
-            {"point_uuid", uuidOf("point", shift % 10)},
-            {"shift_uuid", uuidOf("shift", shift)},
-            {"status", "Закрыт"},
-            {"created_at", opened.toString("yyyy-MM-dd hh:mm:ss")},
-            {"closed_at", opened.addSecs(2400).toString("yyyy-MM-dd hh:mm:ss")},
-            {"createdBy",
-             QJsonObject{{"userGeneral", QJsonObject{{"firstname", QStringLiteral("Сотрудник")},
-                                                     {"lastname", QString::number(staff)}}}}},
-            {"client", QJsonObject{{"firstname", QStringLiteral("Гость")},
-                                   {"lastname", QString::number(client)},
-                                   {"id", client}}},
-            {"receipts", QJsonArray{QJsonObject{{"type", "sale"},
-                                                {"is_paid", true},
-                                                {"receiptItems", items},
-                                                {"receiptPayments", payments}}}}};
-}
+};
 
-QByteArray ordersAnswer(int count)
+// Today's way: every page parsed into QJsonObjects and gathered, as IKPApi::readList does,
+// then the handler's figures.
+Figures fromJson(const QList<QByteArray>& pages, const QByteArray& pointsBytes)
 {
-    QRandomGenerator random(count);
-    QJsonArray orders;
-    for (int n = 0; n < count; ++n)
-        orders.append(order(random, n));
-    QJsonArray shifts;
-    for (int n = 0; n < kShifts; ++n) {
-        shifts.append(QJsonObject{
-                {"uuid", uuidOf("shift", n)},
-                {"point", QJsonObject{{"uuid", uuidOf("point", n % 10)}}},
-                {"created_at",
-                 QDateTime(kFirstDay.addDays(n % 31), QTime(8, 0)).toString("yyyy-MM-dd hh:mm:ss")},
-                {"revenueAndProfit", QJsonObject{{"revenue", 100000 + n}, {"food_cost", 3000}}},
-                {"ordersCount", QJsonObject{{"all", count / kShifts}}},
-                {"paymentTypes", QJsonArray{QJsonObject{{"uuid", "cash"}, {"amount", 1000}}}}});
+    QJsonArray raw;
+    for (const QByteArray& page : pages) {
+        const QJsonArray items = QJsonDocument::fromJson(page).object().value("items").toArray();
+        for (const QJsonValue& item : items)
+            raw.append(item.toObject());
     }
-    QJsonArray points;
-    for (int n = 0; n < 10; ++n)
-        points.append(QJsonObject{{"uuid", uuidOf("point", n)}, {"is_active", true}});
-    return QJsonDocument(QJsonObject{{"orders", orders}, {"shifts", shifts}, {"points", points}})
-            .toJson(QJsonDocument::Compact);
-}
-
-// The figures one summary refresh computes from its answers.
-qint64 analytics(const QJsonObject& answer)
-{
-    const QJsonArray raw = answer.value("orders").toArray();
+    Figures figures;
     const QJsonArray flat = OrderFlattener({}, {}).flatten(raw);
-    const QJsonArray staff = RevenueRanking::byField(flat, QStringLiteral("user_name"));
-    const QJsonArray clients = RevenueRanking::byField(flat, QStringLiteral("client_name"));
-    const RevenueBuckets buckets(QDateTime(kFirstDay, QTime(0, 0)),
-                                 QDateTime(kFirstDay.addDays(30), QTime(23, 59, 59, 999)), true);
-    const QJsonArray overTime = buckets.aggregate(flat);
-    QList<QString> allShifts;
-    for (int n = 0; n < kShifts; ++n)
-        allShifts.append(uuidOf("shift", n));
-    const QJsonArray dishes =
-            RevenueRanking::topDishes(DishSales::fromOrders(raw, allShifts, {}), 5);
-    const QList<QJsonObject> points = KPNolvApiHandler::pointsWithShiftFigures(answer, {});
-    return flat.size() + staff.size() + clients.size() + overTime.size() + dishes.size()
-           + points.size();
+    figures.staff = RevenueRanking::byField(flat, QStringLiteral("user_name"));
+    figures.clients = RevenueRanking::byField(flat, QStringLiteral("client_name"));
+    figures.overTime = RevenueBuckets(periodStart(), periodEnd(), true).aggregate(flat);
+    figures.dishes = RevenueRanking::topDishes(DishSales::fromOrders(raw, allShifts(), {}),
+                                               SummaryFigures::topDishesCount);
+    for (const QJsonValue& value : flat) {
+        const qint64 total = value.toObject().value("total_money").toInteger();
+        if (total <= 0)
+            continue;
+        figures.smallest = figures.smallest == 0 ? total : qMin(figures.smallest, total);
+        figures.largest = qMax(figures.largest, total);
+    }
+    figures.points = KPNolvApiHandler::pointsWithShiftFigures(
+            QJsonDocument::fromJson(pointsBytes).object(), {});
+    return figures;
+}
+
+// The records way; the small points answer still goes through the Qt parser.
+Figures fromRecords(const QList<QByteArray>& pages, const QByteArray& pointsBytes)
+{
+    OrderRecords records;
+    OrderRecordsReader reader(records);
+    for (const QByteArray& page : pages)
+        reader.addPage(page, QString());
+    SummarySelection selection;
+    selection.shiftUuids = allShifts();
+    selection.bucketsFrom = periodStart();
+    selection.bucketsTo = periodEnd();
+    selection.bucketsFixed = true;
+    selection.dishesFromOrders = true;
+    const SummaryFigures summary = SummaryFigures::of(records, selection);
+    Figures figures{summary.revenueByWaiters,
+                    summary.revenueByClients,
+                    summary.revenueByHours,
+                    summary.topDishes,
+                    {},
+                    summary.smallestAmount,
+                    summary.largestAmount};
+    figures.points = KPNolvApiHandler::pointsWithShiftFigures(
+            QJsonDocument::fromJson(pointsBytes).object(), {});
+    return figures;
 }
 
 template<typename Work>
@@ -147,26 +123,44 @@ double bestMilliseconds(int runs, Work work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%8s %10s %12s %14s %7s %12s %16s\n", "orders", "MB", "parse ms", "analytics ms",
-                "ratio", "parse growth", "analytics growth");
-    double lastParse = 0;
-    double lastAnalytics = 0;
+    std::printf("%8s %8s %10s %10s %10s %8s %8s %8s %7s\n", "orders", "MB", "Qt parse", "today",
+                "records", "ratio", "growth", "today/Qt", "equal");
+    double lastRecords = 0;
+    double ratioAtLargest = 0;
+    double worstGrowth = 0;
+    bool allEqual = true;
     for (int count : {1000, 10000, 100000}) {
-        const QByteArray bytes = ordersAnswer(count);
-        const int runs = count >= 100000 ? 2 : 5;
-        const double parse = bestMilliseconds(runs, [&] { QJsonDocument::fromJson(bytes); });
-        const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
-        qint64 sink = 0;
-        const double figures = bestMilliseconds(runs, [&] { sink += analytics(answer); });
-        std::printf("%8d %10.1f %12.1f %14.1f %7.2f %12s %16s\n", count, bytes.size() / 1e6, parse,
-                    figures, figures / parse,
-                    lastParse > 0 ? qPrintable(QString::number(parse / lastParse, 'f', 1)) : "-",
-                    lastAnalytics > 0 ? qPrintable(QString::number(figures / lastAnalytics, 'f', 1))
-                                      : "-");
-        lastParse = parse;
-        lastAnalytics = figures;
-        if (sink == 0)
-            return 1;
+        const QList<QByteArray> pages = GeneratedOrders::pages(GeneratedOrders::orders(count));
+        const QByteArray pointsBytes =
+                QJsonDocument(GeneratedOrders::pointsAnswer(count)).toJson(QJsonDocument::Compact);
+        qint64 bytes = pointsBytes.size();
+        for (const QByteArray& page : pages)
+            bytes += page.size();
+        const int runs = count >= 100000 ? 3 : 7;
+        const double parse = bestMilliseconds(runs, [&] {
+            for (const QByteArray& page : pages)
+                QJsonDocument::fromJson(page);
+            QJsonDocument::fromJson(pointsBytes);
+        });
+        Figures today;
+        Figures records;
+        const double todayMs = bestMilliseconds(count >= 100000 ? 1 : 3,
+                                                [&] { today = fromJson(pages, pointsBytes); });
+        const double recordsMs =
+                bestMilliseconds(runs, [&] { records = fromRecords(pages, pointsBytes); });
+        const bool equal = today == records && !today.staff.isEmpty();
+        allEqual = allEqual && equal;
+        const double growth = lastRecords > 0 ? recordsMs / lastRecords : 0;
+        worstGrowth = std::max(worstGrowth, growth);
+        std::printf("%8d %8.1f %10.1f %10.1f %10.1f %8.3f %8s %8.2f %7s\n", count, bytes / 1e6,
+                    parse, todayMs, recordsMs, recordsMs / parse,
+                    growth > 0 ? qPrintable(QString::number(growth, 'f', 1)) : "-", todayMs / parse,
+                    equal ? "yes" : "NO");
+        lastRecords = recordsMs;
+        ratioAtLargest = recordsMs / parse;
     }
-    return 0;
+    std::printf("goal|1|orders bytes to every summary figure / QJsonDocument::fromJson (100 000 "
+                "orders; growth per 10x %.1f, figures equal: %s)|%.2f|<= 0.25, growth <= 11\n",
+                worstGrowth, allEqual ? "yes" : "NO", ratioAtLargest);
+    return allEqual ? 0 : 1;
 }

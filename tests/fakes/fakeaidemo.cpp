@@ -210,7 +210,8 @@ void FakeAiService::addDemoData()
     paced.intervalMs = 250;
     paced.keepaliveEvery = 3;
     setDefaultStreamPlan(paced);
-    setRunScripts({demoScript(), demoFileScript(), demoAskScript(), demoPlanScript()},
+    setRunScripts({demoScript(), demoFileScript(), demoAskScript(), demoPlanScript(),
+                   demoAttachmentScript()},
                   demoConfirmScript());
     addConversation({{QStringLiteral("id"), QStringLiteral("conv-demo-long")},
                      {QStringLiteral("title"), QStringLiteral("Разбор меню за квартал")},
@@ -221,16 +222,21 @@ void FakeAiService::addDemoData()
             {{QStringLiteral("id"), QStringLiteral("conv-demo")},
              {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
              {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}},
+            // As the service stores a run: the tool calls first, then the closing message
+            // with the text, the run and its sources.
             {QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                          {QStringLiteral("content"), QStringLiteral("Какая смена была лучшей?")}},
+             QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                         {QStringLiteral("content"), QString()},
+                         {QStringLiteral("toolCalls"),
+                          QJsonArray{QJsonObject{{QStringLiteral("function"),
+                                                  QJsonObject{{QStringLiteral("name"),
+                                                               QStringLiteral("list_shifts")}}}}}}},
              QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                          {QStringLiteral("content"), QStringLiteral("Лучшей была смена №42 в "
                                                                     "субботу: 96 400 ₽.")},
                          {QStringLiteral("runId"), QStringLiteral("run-demo")},
-                         {QStringLiteral("toolCalls"),
-                          QJsonArray{QJsonObject{{QStringLiteral("function"),
-                                                  QJsonObject{{QStringLiteral("name"),
-                                                               QStringLiteral("list_shifts")}}}}}},
+                         {QStringLiteral("feedback"), QStringLiteral("up")},
                          {QStringLiteral("sources"), sources}}});
     for (const QJsonValue& report : demoReports(QDateTime::currentDateTime()))
         addReport(report.toObject());
@@ -303,6 +309,23 @@ QList<FakeAiEvent> FakeAiService::demoConfirmScript()
     return {
             {QStringLiteral("status"), text(QStringLiteral("Провожу списание…"))},
             {QStringLiteral("token"), text(QStringLiteral("Готово: списание проведено."))},
+            {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
+    };
+}
+
+QList<FakeAiEvent> FakeAiService::demoAttachmentScript()
+{
+    return {
+            {QStringLiteral("status"), text(QStringLiteral("Читаю накладную…"))},
+            {QStringLiteral("tool_call"), name(QStringLiteral("read_file"))},
+            {QStringLiteral("tool_result"), name(QStringLiteral("read_file"))},
+            {QStringLiteral("error"),
+             {{QStringLiteral("message"),
+               QStringLiteral("Вторая страница накладной не читается, сверяю по первой")},
+              {QStringLiteral("fatal"), false}}},
+            {QStringLiteral("token"),
+             text(QStringLiteral("По первой странице расхождений с приходом нет: "))},
+            {QStringLiteral("token"), text(QStringLiteral("12 позиций на 48 300 ₽."))},
             {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
     };
 }

@@ -78,6 +78,8 @@ public:
     // plan plays `confirmScript` instead when it is not empty.
     void setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
                        const QList<FakeAiEvent>& confirmScript = {});
+    // The next run takes the first script again.
+    void rewindRunScripts() { m_runsStarted = 0; }
     // Writes the next `count` pieces of every held stream; the piece after the last one ends
     // the stream as its plan says.
     void releaseEvents(int count);
@@ -87,12 +89,13 @@ public:
     void setDefaultStreamPlan(const FakeStreamPlan& plan);
     QString lastRunId() const { return m_lastRunId; }
     static QList<FakeAiEvent> demoScript();
-    // Runs of the demo that end in a generated file, in clarifying questions, in a plan, and
-    // the answer to a confirmed plan.
+    // Runs of the demo that end in a generated file, in clarifying questions, in a plan, the
+    // answer to a confirmed plan, and one that reads an attachment with a notice on the way.
     static QList<FakeAiEvent> demoFileScript();
     static QList<FakeAiEvent> demoAskScript();
     static QList<FakeAiEvent> demoPlanScript();
     static QList<FakeAiEvent> demoConfirmScript();
+    static QList<FakeAiEvent> demoAttachmentScript();
     // A paced stream taking the demo's runs in turn, a finished conversation and two reports
     // for the demo.
     void addDemoData();

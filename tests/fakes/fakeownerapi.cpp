@@ -341,6 +341,7 @@ QJsonObject FakeOwnerApi::sellsFor(const QUrlQuery& query) const
                 QJsonObject& row = sold[name];
                 row.insert(QStringLiteral("menu_name"), name);
                 row.insert(QStringLiteral("menu_uuid"), item.value(QLatin1String("menu_uuid")));
+                row.insert(QStringLiteral("price"), item.value(QLatin1String("menu_price")));
                 row.insert(QStringLiteral("quantity"),
                            row.value(QLatin1String("quantity")).toDouble()
                                    + item.value(QLatin1String("quantity")).toDouble());

@@ -89,6 +89,7 @@ private:
                           Figures& figures);
     QJsonObject shiftFigures(const Figures& f) const;
     QJsonObject makePayment(int kind, qint64 amount, bool deleted);
+    static QJsonArray splitByLine(const QJsonObject& receipt, int orderId);
     void makeStock();
 
     int next() { return ++m_counter; }
@@ -129,7 +130,7 @@ void Generator::makeDirectories()
                 {QStringLiteral("is_male"), c % 2 == 1},
                 {QStringLiteral("is_active"), true},
                 {QStringLiteral("bonus_balance"), 1500 * (c + 1)},
-                {QStringLiteral("total_spent"), 0},
+                {QStringLiteral("total_spent"), 125000 * (c + 1) + 4550},
                 {QStringLiteral("discount"),
                  c % 4 == 3 ? QJsonValue(QJsonValue::Null)
                             : QJsonValue(QJsonObject{
@@ -314,6 +315,8 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
                 {QStringLiteral("discount_amount"), lineDiscount},
                 {QStringLiteral("replenishment_bonus"), lineBonus},
                 {QStringLiteral("cost_price"), lineCost},
+                {QStringLiteral("comment"),
+                 (id + l) % 7 == 3 ? QStringLiteral("Без сахара, с собой") : QString()},
                 {QStringLiteral("deleted_at"), QJsonValue::Null}});
         total += lineTotal - lineDiscount;
         cost += lineCost;
@@ -325,6 +328,9 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
         QJsonObject removed = items.first().toObject();
         removed.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
         removed.insert(QStringLiteral("deleted_at"), FakeOwnerData::timeText(created.addSecs(300)));
+        // Every reason the service knows, and one it has no title for.
+        static const char* const reasons[] = {"staff_error", "client_cancel", "not_found", "other"};
+        removed.insert(QStringLiteral("deleted_reason"), QString::fromLatin1(reasons[id % 4]));
         items.append(removed);
     }
     QJsonArray payments;
@@ -353,6 +359,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     QJsonArray receipts{
             QJsonObject{{QStringLiteral("id"), next()},
                         {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                        {QStringLiteral("name"), QStringLiteral("Чек 1")},
                         {QStringLiteral("type"), QStringLiteral("sale")},
                         {QStringLiteral("is_paid"), !open},
                         {QStringLiteral("discount_amount"), 0},
@@ -360,6 +367,9 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
                         {QStringLiteral("deleted_at"), QJsonValue::Null},
                         {QStringLiteral("receiptItems"), items},
                         {QStringLiteral("receiptPayments"), payments}}};
+    // A table of three that paid one by one: each line its own bill, paid the same way.
+    if (lines == 3 && payments.size() == 1 && !withReturn && id % 2 == 0)
+        receipts = splitByLine(receipts.first().toObject(), id);
     qint64 returned = 0;
     if (withReturn && !open) {
         const QJsonObject sold = items.first().toObject();
@@ -371,6 +381,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
         receipts.append(QJsonObject{
                 {QStringLiteral("id"), next()},
                 {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                {QStringLiteral("name"), QStringLiteral("Возврат")},
                 {QStringLiteral("type"), QStringLiteral("return")},
                 {QStringLiteral("is_paid"), true},
                 {QStringLiteral("discount_amount"), 0},
@@ -444,6 +455,40 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
              withClient ? QJsonValue(client) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("createdBy"), userGeneral(id % std::max(1, m_size.users))},
             {QStringLiteral("receipts"), receipts}};
+}
+
+// The receipt's lines one to a receipt, the third receipt also keeping any deleted line; its
+// one payment split to match. Totals, payments by kind and the paid flag stay those of the
+// order, so the figures do not change.
+QJsonArray Generator::splitByLine(const QJsonObject& receipt, int orderId)
+{
+    const QJsonArray items = receipt.value(QLatin1String("receiptItems")).toArray();
+    const QJsonObject payment =
+            receipt.value(QLatin1String("receiptPayments")).toArray().first().toObject();
+    QJsonArray parts;
+    for (int part = 0; part < 3; ++part) {
+        QJsonArray own;
+        qint64 due = 0;
+        const qsizetype last = part < 2 ? part + 1 : items.size();
+        for (qsizetype i = part; i < last; ++i) {
+            const QJsonObject item = items.at(i).toObject();
+            own.append(item);
+            if (item.value(QLatin1String("deleted_at")).isNull())
+                due += item.value(QLatin1String("total")).toInteger();
+        }
+        QJsonObject paid = payment;
+        paid.insert(QStringLiteral("uuid"),
+                    uuidFor(QStringLiteral("split-payment"), orderId * 3 + part));
+        paid.insert(QStringLiteral("amount"), due);
+        QJsonObject bill = receipt;
+        bill.insert(QStringLiteral("uuid"),
+                    uuidFor(QStringLiteral("split-receipt"), orderId * 3 + part));
+        bill.insert(QStringLiteral("name"), QStringLiteral("Гость %1").arg(part + 1));
+        bill.insert(QStringLiteral("receiptItems"), own);
+        bill.insert(QStringLiteral("receiptPayments"), QJsonArray{paid});
+        parts.append(bill);
+    }
+    return parts;
 }
 
 void Generator::makeStock()

@@ -67,6 +67,16 @@ int QmlAiService::heldStreams() const
     return m_fake->heldStreams();
 }
 
+void QmlAiService::hold(const QString& path)
+{
+    m_fake->hold(path);
+}
+
+void QmlAiService::release(const QString& path)
+{
+    m_fake->release(path);
+}
+
 void QmlAiService::refuseNext(const QString& path, int status, const QVariantMap& body)
 {
     m_fake->refuseNext(path, status, QJsonObject::fromVariantMap(body));

@@ -29,6 +29,9 @@ public:
     Q_INVOKABLE void holdStreams(int connections);
     Q_INVOKABLE void releaseEvents(int count);
     Q_INVOKABLE int heldStreams() const;
+    // Answers of `path` wait until release(path).
+    Q_INVOKABLE void hold(const QString& path);
+    Q_INVOKABLE void release(const QString& path);
     // The next call of `path` is answered with `status` and `body`.
     Q_INVOKABLE void refuseNext(const QString& path, int status, const QVariantMap& body);
     Q_INVOKABLE void addConversation(const QVariantMap& conversation, const QVariantList& messages);

@@ -115,6 +115,14 @@ void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
     m_fake.setFault(method.toLatin1(), path, errorAnswer(status));
 }
 
+void QmlOwnerApi::answer(const QString& method, const QString& path, const QJsonValue& body)
+{
+    const QByteArray text = body.isArray()    ? QJsonDocument(body.toArray()).toJson()
+                            : body.isObject() ? QJsonDocument(body.toObject()).toJson()
+                                              : QByteArray();
+    m_fake.setFault(method.toLatin1(), path, FakeFault::answer(200, text));
+}
+
 void QmlOwnerApi::hold(const QString& method, const QString& path, int status)
 {
     const FakeFault answer = status == 200 ? FakeFault{} : errorAnswer(status);

@@ -3,6 +3,7 @@
 #include "fakeownerapi.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QObject>
 
 class AppCore;
@@ -39,6 +40,8 @@ public:
     Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
+    // Answers the route with `body` (any JSON value) and status 200, until clearFaults().
+    Q_INVOKABLE void answer(const QString& method, const QString& path, const QJsonValue& body);
     // Keeps the route's answers (its own, or `status` with an error body when given) back
     // until release(); heldCount() tells how many requests wait.
     Q_INVOKABLE void hold(const QString& method, const QString& path, int status = 200);

@@ -12,7 +12,7 @@ Item {
 
     required property var window
     required property var shooter
-    // delay(method, path, ms) and clearDelays() of the demo services.
+    // The demo services: delays of the owner API, the assistant's runs held and rewound, files.
     required property var services
     // Names of the states to save; empty saves all. The other states still run, since later
     // states build on earlier ones.
@@ -171,9 +171,10 @@ Item {
                 ordersList().positionViewAtBeginning()
             }
         },
+        ...orderScreenStates(),
         tab("analytics"),
         tab("services"),
-        tab("agent"),
+        ...agentStates,
         // The services tab's screens: settings with the server's switches, the account, the
         // saved accounts with a second one, the add-domain page and the notifications feed.
         {
@@ -374,10 +375,119 @@ Item {
                 AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
             },
             ready: () => figuresSettled()
-        },
-        ..._root.reportStates
-    ]
+        }
+    ].concat(_root.filtersScreenStates(), _root.reportStates) // qmllint disable
     property double comparedSince: 0
+
+    // The order filters screen from the orders tab: as it opens, with pending chips and a
+    // narrowed amount, with many chips wrapping, a pick list and the custom period, then the
+    // orders it narrows. The last state clears the filters for the next theme.
+    function filtersScreen() {
+        return Parts.findItem(app.window.contentItem, item => item.hasOwnProperty("resetPeriod") && item.hasOwnProperty("refreshFilterState"))
+    }
+
+    function filtersStack() {
+        return named(filtersScreen(), "filtersStack")
+    }
+
+    function filtersSubPage(property) {
+        const inner = filtersStack()
+        return inner.depth === 2 && !inner.busy && inner.currentItem.hasOwnProperty(property)
+    }
+
+    function toggleFixedChips(model, rows, chipOf) {
+        for (const row of rows)
+            AppCore.selectedFiltersModel.toggleFilter(chipOf(model, row))
+    }
+
+    function filtersScreenStates() {
+        return [
+            {
+                name: "filters-open",
+                enter: () => {
+                    AppCore.selectedFiltersModel.resetFilters()
+                    app.window.ensureMainPage("orders")
+                    mainPage().openAllFiltersClicked()
+                },
+                ready: () => app.stack.currentItem === filtersScreen() && !app.stack.busy && figuresSettled()
+            },
+            {
+                name: "filters-chips",
+                enter: () => {
+                    const env = AppCore.env
+                    toggleFixedChips(env.paymentStatusFilterModel, [0], (model, row) => model.statusToFilterSelection(row))
+                    toggleFixedChips(env.sourceTypeFilterModel, [1], (model, row) => model.sourceTypeToFilterSelection(row))
+                    AppCore.selectedFiltersModel.togglePeriodFilter(named(filtersScreen(), "sections").presetChip({ "title": "7 дней", "days": [-7, 0] }))
+                    const range = named(filtersScreen(), "amountRange")
+                    const slider = named(range, "rangeSlider")
+                    slider.setValues(range.minValue + (range.maxValue - range.minValue) / 5, range.maxValue - (range.maxValue - range.minValue) / 4)
+                    range._syncFromSlider(true)
+                },
+                ready: () => figuresSettled()
+            },
+            {
+                name: "filters-many-chips",
+                enter: () => {
+                    const env = AppCore.env
+                    toggleFixedChips(env.paymentStatusFilterModel, [1, 2, 3, 4], (model, row) => model.statusToFilterSelection(row))
+                    toggleFixedChips(env.sourceTypeFilterModel, [0, 2], (model, row) => model.sourceTypeToFilterSelection(row))
+                    toggleFixedChips(env.paymentMethodFilterModel, [0, 1, 2], (model, row) => model.methodToFilterSelection(row))
+                    const view = named(filtersScreen(), "sectionsView")
+                    view.contentY = Math.max(0, view.contentHeight - view.height)
+                },
+                ready: () => figuresSettled()
+            },
+            {
+                name: "filters-points",
+                enter: () => {
+                    named(filtersScreen(), "sectionsView").contentY = 0
+                    named(filtersScreen(), "sections").showFilterPointsClicked()
+                },
+                ready: () => filtersSubPage("selectedPointsCount")
+            },
+            {
+                name: "filters-points-chip",
+                enter: () => {
+                    const page = filtersStack().currentItem
+                    const first = named(page, "pickList").itemAtIndex(0)
+                    first.pointClicked()
+                    page.applyClicked()
+                },
+                ready: () => filtersStack().depth === 1 && !filtersStack().busy
+            },
+            {
+                name: "filters-period",
+                enter: () => named(filtersScreen(), "sections").showFilterPeriodClicked(),
+                ready: () => filtersSubPage("hasSelectedRange")
+            },
+            {
+                name: "filters-period-chip",
+                enter: () => {
+                    const page = filtersStack().currentItem
+                    const view = named(page, "periodView")
+                    view.startDate = Utils.dateAtMidnight(-5)
+                    view.endDate = Utils.dateAtMidnight(-1)
+                    page.applyClicked()
+                },
+                ready: () => filtersStack().depth === 1 && !filtersStack().busy
+            },
+            {
+                name: "filters-applied",
+                enter: () => named(named(named(filtersScreen(), "mainFilterPage"), "footer"), "applyButton").clicked(),
+                ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+            },
+            {
+                name: "filters-cleared",
+                shot: false,
+                enter: () => {
+                    named(filtersScreen(), "sections").resetOrderAmount()
+                    AppCore.selectedFiltersModel.resetFilters()
+                    app.window.ensureMainPage("home")
+                },
+                ready: () => figuresSettled() && !app.stack.busy
+            }
+        ]
+    }
 
     // The assistant's conversations drawer, the reports list and the newest report from top to
     // bottom, then the list again with that report read.
@@ -515,7 +625,10 @@ Item {
         },
         {
             name: "agent-empty",
-            enter: () => AppCore.aiChat.newConversation(),
+            enter: () => {
+                services.rewindRuns()
+                AppCore.aiChat.newConversation()
+            },
             ready: () => !["conv-demo", "conv-demo-long"].includes(AppCore.aiChat.currentConversationId) && chatRows().length === 0
         },
         {
@@ -602,10 +715,17 @@ Item {
         {
             name: "agent-busy",
             enter: () => {
+                // The run's start and its status (a tool call clears the status).
                 services.releaseEvents(2)
                 Parts.chatInput(Parts.chatPage(app.window)).text = "И сравни с прошлой неделей"
             },
             ready: () => AppCore.aiChat.busy && AppCore.aiChat.statusText !== ""
+        },
+        {
+            name: "agent-notice",
+            // The tool it calls, its result and the notice.
+            enter: () => services.releaseEvents(3),
+            ready: () => AppCore.aiChat.busy && lastRow().type === "info"
         },
         {
             name: "agent-stopped",
@@ -650,6 +770,94 @@ Item {
         return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
     }
 
+
+    // The order, client and sales pages: an order with three receipts opened from its
+    // notification link, one receipt chosen, a goods row's popup, the guest's page, and the
+    // sales page (no control of the interface leads there: the main page's signal is raised).
+    function orderScreenStates() {
+        return [
+            {
+                name: "order-page",
+                enter: () => {
+                    app.window.ensureMainPage("orders")
+                    AppCore.pushPayloadOpened({ routeType: "order", routeUuid: _root.showcaseOrder().uuid })
+                },
+                ready: () => currentHas("receiptsModel") && !app.stack.busy
+            },
+            {
+                name: "order-page-receipt",
+                enter: () => app.stack.currentItem.chooseReceipt(2),
+                ready: () => !app.stack.busy
+            },
+            {
+                name: "order-page-popup",
+                enter: () => {
+                    const page = app.stack.currentItem
+                    page.populateDetailes(_root.showcaseOrder())
+                    const scroller = Parts.findItem(page, item => item.objectName === "orderScroller")
+                    scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+                    // The first line with a marker: its note, else its discount.
+                    const rows = []
+                    Parts.findItem(page, item => {
+                        if (item.hasOwnProperty("deletedReason") && (item.hasNote || item.hasDiscount))
+                            rows.push(item)
+                        return false
+                    })
+                    const row = rows[0]
+                    const marker = Parts.findItem(row, item => item.objectName === (row.hasNote ? "noteIcon" : "discountBadge"))
+                    if (row.hasNote)
+                        row.commentClicked(row._anchor(marker, row.height))
+                    else
+                        row.discountClicked(row._anchor(marker, row.height - 2))
+                },
+                ready: () => Parts.popupOf(app.stack.currentItem, item => item.hasOwnProperty("isUnder")).opened
+            },
+            {
+                name: "client-page",
+                enter: () => {
+                    Parts.popupOf(app.stack.currentItem, item => item.hasOwnProperty("isUnder")).close()
+                    app.stack.currentItem.openClient()
+                },
+                ready: () => currentHas("clientName") && !app.stack.busy && AppCore.env.clientOrderModel.rowCount() > 0
+            },
+            {
+                name: "client-page-orders",
+                enter: () => {
+                    const list = Parts.findItem(app.stack.currentItem, item => item.objectName === "clientScroller")
+                    list.contentY = Math.max(0, list.contentHeight - list.height)
+                }
+            },
+            {
+                name: "sales-page",
+                enter: () => {
+                    app.window.ensureMainPage("services")
+                    mainPage().salesClicked()
+                },
+                ready: () => pageReady("salesTotal") && app.stack.enabled
+            },
+            {
+                name: "order-screens-leave",
+                shot: false,
+                enter: () => app.window.ensureMainPage("home"),
+                ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
+            }
+        ]
+    }
+
+    // Today's first order of three receipts with a guest, else any of three receipts.
+    function showcaseOrder() {
+        const model = AppCore.env.orderModel
+        let fallback = null
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const order = AppCore.findOrderForPush(model.data(model.index(row, 0), 257), 0)
+            if (order.receipts && order.receipts.length === 3) {
+                if (order.clientId > 0)
+                    return order
+                fallback = fallback || order
+            }
+        }
+        return fallback
+    }
 
     property int _theme: 0
     property int _state: -1

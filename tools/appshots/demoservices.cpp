@@ -32,6 +32,11 @@ void DemoServices::releaseEvents(int count)
     m_aiService.releaseEvents(count);
 }
 
+void DemoServices::rewindRuns()
+{
+    m_aiService.rewindRunScripts();
+}
+
 QUrl DemoServices::makeFile(const QString& name, qint64 bytes)
 {
     QFile file(m_files.filePath(name));

@@ -22,6 +22,8 @@ public:
     // The next assistant run streams nothing until releaseEvents() lets its events go.
     Q_INVOKABLE void holdNextRun();
     Q_INVOKABLE void releaseEvents(int count);
+    // The demo's runs start over with their first script, so each theme sees the same runs.
+    Q_INVOKABLE void rewindRuns();
     // A file of `bytes` bytes (sparse, so a big one costs nothing) to attach.
     Q_INVOKABLE QUrl makeFile(const QString& name, qint64 bytes);
 

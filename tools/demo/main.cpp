@@ -3,8 +3,31 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTextStream>
+
+// Notification links of today's orders worth a look on the order page, for the demo
+// application's --open-link.
+static void printSampleLinks(const FakeOwnerData& data)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QTextStream out(stdout);
+    int printed = 0;
+    for (const QJsonValue& value : data.orders) {
+        const QJsonObject order = value.toObject();
+        const int receipts = int(order.value(QLatin1String("receipts")).toArray().size());
+        if (receipts < 3 || !order.value(QLatin1String("deleted_at")).isNull()
+            || !order.value(QLatin1String("created_at")).toString().startsWith(today))
+            continue;
+        out << "order with " << receipts << " receipts: kpnolva://order/"
+            << order.value(QLatin1String("uuid")).toString() << Qt::endl;
+        if (++printed == 3)
+            break;
+    }
+}
 
 // The demo owner API (and, as they land, the other demo services) on one local port, acting
 // as an HTTP proxy for every tenant host so the application's URLs stay as in production.
@@ -35,5 +58,6 @@ int main(int argc, char** argv)
             file.write(portText.toUtf8());
     }
     QTextStream(stdout) << "demo services on 127.0.0.1:" << portText << Qt::endl;
+    printSampleLinks(ownerApi.data());
     return app.exec();
 }

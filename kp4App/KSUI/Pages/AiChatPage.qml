@@ -17,8 +17,9 @@ Rectangle {
     readonly property bool hasPendingAsk: _root.chat.pendingAsk?.questions !== undefined
     readonly property bool hasPendingPlan: _root.chat.pendingPlan?.operations !== undefined
     readonly property bool _isCurrentTab: SwipeView.isCurrentItem
-    // Text that left the input for a message whose conversation is still being created: a
-    // refusal gives it back to the input instead of losing it.
+    // Text that left the input for a message whose conversation is still being created. When
+    // the turn ends before a conversation exists (refused, failed, stopped), nothing was sent,
+    // and the text goes back into the input instead of being lost.
     property string _unsentText: ""
 
     signal conversationsClicked
@@ -39,6 +40,9 @@ Rectangle {
         _errorDialog.text = qsTr("AI-ассистент")
         _errorDialog.body = message
         _errorDialog.open()
+    }
+
+    function restoreUnsentText() {
         if (_root._unsentText === "" || _root.chat.currentConversationId !== "")
             return
         _input.text = _input.text === "" ? _root._unsentText : _root._unsentText + "\n" + _input.text
@@ -58,6 +62,11 @@ Rectangle {
 
         function onErrorOccurred(message) {
             _root.showError(message)
+        }
+
+        function onBusyChanged() {
+            if (!_root.chat.busy)
+                _root.restoreUnsentText()
         }
 
         function onCurrentConversationIdChanged() {

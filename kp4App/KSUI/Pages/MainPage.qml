@@ -34,6 +34,8 @@ Rectangle {
     signal warehouseClicked
     signal notificationsClicked
     signal settingsClicked
+    // Service 0 of the services tab, whose entry that tab does not show.
+    signal salesClicked
     signal accountClicked
     signal aiConversationsClicked
     signal aiReportsClicked
@@ -119,7 +121,9 @@ Rectangle {
 
         ServicesPage {
             onOptionClicked: index => {
-                if (index === 1)
+                if (index === 0)
+                    _root.salesClicked()
+                else if (index === 1)
                     _root.notificationsClicked()
                 else if (index === 2)
                     _root.settingsClicked()

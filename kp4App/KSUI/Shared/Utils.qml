@@ -10,6 +10,17 @@ QtObject {
 
     readonly property var _monthNames: ["Январь", "Февраль", "Март", "Апрель", "Май", "Июнь", "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"]
 
+    // The entries of a list as a script array: a script array as it is, a list that the
+    // native side handed over (which Array.isArray does not count as one) copied, anything
+    // else empty. The kit reads lists from outside only through this.
+    function asList(value) {
+        if (Array.isArray(value))
+            return value
+        if (value === null || typeof value !== "object" || typeof value.length !== "number")
+            return []
+        return Array.from(value)
+    }
+
     function _isBlank(value) {
         return value === undefined || value === null || value === ""
     }

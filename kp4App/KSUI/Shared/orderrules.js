@@ -3,6 +3,14 @@
 // Rules that every screen showing an order applies the same way: the order cards of the
 // orders list and of the client page, and the order page.
 
+// The value colour an order-page row arrives with: the primary text colour of either theme
+// follows the theme shown now (a fixed white would vanish on the light page); any other
+// colour stands as sent.
+function rowValueColor(sent, primary) {
+    const text = String(sent).toUpperCase()
+    return text === "" || text === "#FFFFFF" || text === "#404040" ? primary : sent
+}
+
 function _number(value) {
     const n = Number(value)
     return isFinite(n) ? n : 0
@@ -29,10 +37,19 @@ function isClientLink(isEnabled, clientName, clientId, clientUuid) {
 // would read NaN or Infinity. Shares too small for plain number text read 0.000%.
 function discountShareText(discount, totalMoney) {
     const d = _number(discount)
-    const base = _number(totalMoney) + d
-    if (d <= 0 || base <= 0)
+    return _shareText(d, _number(totalMoney) + d)
+}
+
+// The same for one goods line, whose amount before the discount is price × quantity: empty
+// for a price or quantity of 0.
+function lineDiscountShareText(discount, cost, count) {
+    return _shareText(_number(discount), _number(cost) * _number(count))
+}
+
+function _shareText(discount, base) {
+    if (discount <= 0 || base <= 0)
         return ""
-    const share = d / base * 100
+    const share = discount / base * 100
     return (share < 0.000001 ? "0.000" : String(share).slice(0, 5)) + "%"
 }
 

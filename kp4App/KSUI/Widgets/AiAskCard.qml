@@ -12,7 +12,7 @@ Rectangle {
     id: _root
 
     property var ask: ({})
-    readonly property var questions: Array.isArray(_root.ask?.questions) ? _root.ask.questions : []
+    readonly property var questions: Utils.asList(_root.ask?.questions)
     // Question index -> Map of option label -> ticked. A Map holds any label as it is, even
     // "__proto__", which a plain object would swallow; replaced on every change so that
     // bindings follow. A plain object handed in from outside is read as well.
@@ -117,7 +117,7 @@ Rectangle {
                     spacing: DpiSettings.scaling(6)
 
                     Repeater {
-                        model: Array.isArray(_question.modelData?.options) ? _question.modelData.options : []
+                        model: Utils.asList(_question.modelData?.options)
 
                         delegate: AiOptionChip {
                             required property var modelData

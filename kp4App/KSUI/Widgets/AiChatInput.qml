@@ -12,6 +12,9 @@ Column {
     id: _root
 
     property var attachments: []
+    // The entries as an array, whatever was bound. (Not `??`: Qt 6.4's compiled bindings read a
+    // list there as undefined and fall back to the empty one.)
+    readonly property var _files: Utils.asList(_root.attachments)
     property bool busy: false
     property bool uploading: false
     // The typed text, also for the page to hand back what could not be sent.
@@ -26,7 +29,7 @@ Column {
     // all is not a message: the box keeps what was typed then.
     function submit() {
         const trimmed = _textArea.text.trim()
-        if (trimmed === "" && (_root.busy || (_root.attachments ?? []).length === 0))
+        if (trimmed === "" && (_root.busy || _root._files.length === 0))
             return
         _root.sendClicked(trimmed)
         _textArea.clear()
@@ -39,10 +42,10 @@ Column {
 
         width: _root.width
         spacing: DpiSettings.scaling(6)
-        visible: (_root.attachments ?? []).length > 0 || _root.uploading
+        visible: _root._files.length > 0 || _root.uploading
 
         Repeater {
-            model: _root.attachments ?? []
+            model: _root._files
 
             delegate: Rectangle {
                 id: _chip

@@ -22,6 +22,9 @@ Item {
     required property string fileId
 
     readonly property bool isUser: type === "user"
+    // The model's lists as arrays (not `??`, which Qt 6.4's compiled bindings get wrong for lists).
+    readonly property var _files: Utils.asList(attachments)
+    readonly property var _sources: Utils.asList(sources)
     readonly property real maxBubbleWidth: width - DpiSettings.scaling(56)
 
     signal feedbackClicked(string runId, string value)
@@ -95,7 +98,7 @@ Item {
                     }
 
                     Repeater {
-                        model: _root.isUser ? _root.attachments ?? [] : []
+                        model: _root.isUser ? _root._files : []
 
                         delegate: AttachmentLabel {
                             required property var modelData
@@ -110,10 +113,10 @@ Item {
                     Flow {
                         width: _column.width
                         spacing: DpiSettings.scaling(6)
-                        visible: !_root.isUser && (_root.sources ?? []).length > 0
+                        visible: !_root.isUser && _root._sources.length > 0
 
                         Repeater {
-                            model: _root.isUser ? [] : _root.sources ?? []
+                            model: _root.isUser ? [] : _root._sources
 
                             delegate: AiSourcePill {
                                 required property var modelData

@@ -12,8 +12,8 @@ Rectangle {
     id: _root
 
     property var plan: ({})
-    readonly property var planOperations: Array.isArray(_root.plan?.operations) ? _root.plan.operations : []
-    readonly property var summaryLines: Array.isArray(_root.plan?.summary?.lines) ? _root.plan.summary.lines : []
+    readonly property var planOperations: Utils.asList(_root.plan?.operations)
+    readonly property var summaryLines: Utils.asList(_root.plan?.summary?.lines)
 
     signal confirmClicked(var operations, string comment)
     signal rejectClicked

@@ -2,6 +2,7 @@ import QtQuick
 import "../Shared"
 import "../UIKit"
 import "../Features"
+import "../Shared/periodpresets.js" as Presets
 
 // Where the figures' period or shifts are chosen. The drawer only reports: the window applies
 // a preset, opens the date picker or applies the ticked shifts.
@@ -43,9 +44,13 @@ BottomDrawer {
             shiftsModel.filterBySearch("")
     }
 
-    function _choosePreset(daysBack, lastDaysBack, periodName) {
+    function _choosePreset(days, periodName) {
         const now = currentTime() // qmllint disable
-        preparedPeriodSelected(Utils.dateAtMidnight(-daysBack, now), Utils.dateAtMidnight(-lastDaysBack, now), periodName)
+        preparedPeriodSelected(Utils.dateAtMidnight(days[0], now), Utils.dateAtMidnight(days[1], now), periodName)
+    }
+
+    function _presetSubtitle(days) {
+        return formatRange(Utils.dateAtMidnight(days[0], _today), Utils.dateAtMidnight(days[1], _today))
     }
 
     function _refreshToday() {
@@ -150,27 +155,27 @@ BottomDrawer {
             objectName: "yesterdayRow"
             width: _periodPage.width
             title: qsTr("Вчера")
-            subtitle: _root.formatDay(Utils.dateAtMidnight(-1, _root._today))
+            subtitle: _root.formatDay(Utils.dateAtMidnight(Presets.yesterday[0], _root._today))
             isShowSroke: true
-            onClicked: _root._choosePreset(1, 1, qsTr("Вчера"))
+            onClicked: _root._choosePreset(Presets.yesterday, qsTr("Вчера"))
         }
 
         KPPeriodButton {
             objectName: "weekRow"
             width: _periodPage.width
             title: qsTr("7 дней")
-            subtitle: _root.formatRange(Utils.dateAtMidnight(-7, _root._today), _root._today)
+            subtitle: _root._presetSubtitle(Presets.week)
             isShowSroke: true
-            onClicked: _root._choosePreset(7, 0, qsTr("7 дней"))
+            onClicked: _root._choosePreset(Presets.week, qsTr("7 дней"))
         }
 
         KPPeriodButton {
             objectName: "monthRow"
             width: _periodPage.width
             title: qsTr("30 дней")
-            subtitle: _root.formatRange(Utils.dateAtMidnight(-31, _root._today), _root._today)
+            subtitle: _root._presetSubtitle(Presets.month)
             isShowSroke: false
-            onClicked: _root._choosePreset(31, 0, qsTr("30 дней"))
+            onClicked: _root._choosePreset(Presets.month, qsTr("30 дней"))
         }
     }
 

@@ -223,6 +223,22 @@ TestCase {
         compare(confirmSpy.count, 1)
     }
 
+    // Whatever the service writes into a card is shown as it stands, tags and all.
+    function test_serviceTextIsPlain_data() {
+        const tagged = "<b>жирный</b> <img src=\"http://ai.example.net/x.png\">"
+        return [
+            { tag: "question card", component: _askCard, properties: { ask: { questions: [{ question: tagged, header: "", options: [{ label: tagged, description: tagged }] }] } }, count: 3 },
+            { tag: "plan card", component: _planCard, properties: { plan: { summary: { title: tagged, lines: [{ label: tagged, value: tagged }] }, operations: [{ kind: tagged, label: tagged }] } }, count: 4 }
+        ]
+    }
+
+    function test_serviceTextIsPlain(data) {
+        const card = createTemporaryObject(data.component, _case, data.properties)
+        const shown = findAll(card, item => item instanceof Text && item.visible && item.text.indexOf("<b>") >= 0)
+        compare(shown.length, data.count)
+        verify(shown.every(text => text.textFormat === Text.PlainText))
+    }
+
     function test_emptyPlanStillConfirms() {
         const card = createTemporaryObject(_planCard, _case, { plan: { operations: [] } })
         const spy = spyOn(card, "confirmClicked")

@@ -132,7 +132,6 @@ TestCase {
     }
 
     function test_attachmentChips() {
-        skip("chip labels are not found yet; to be looked into")
         const longName = "Очень длинное имя файла с накладной поставщика за прошлый квартал и ещё немного слов.pdf"
         const input = createTemporaryObject(_input, _case, { attachments: [{ fileId: "1", name: "a.txt" }, { fileId: "2" }, { fileId: "3", name: longName }] })
         const removeSpy = spyOn(input, "removeAttachmentClicked")

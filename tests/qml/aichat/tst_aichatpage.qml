@@ -300,14 +300,37 @@ TestCase {
         errorDialog(page).close()
     }
 
+    // The rows take their lists from the model, not from script arrays: the pills still show.
+    function test_sourcesOfAnAnswer() {
+        const page = awaitAnswer([
+            { type: "token", data: { text: "Ответ" } },
+            { type: "sources", data: { sources: [{ title: "Продажи <b>за день</b>", url: "https://help.example.net/sales" }, { title: "Смены" }] } },
+            { type: "done", data: {} }
+        ], () => lastRow().type === "assistant" && !lastRow().isStreaming && AppCore.aiChat.messages.data(AppCore.aiChat.messages.index(AppCore.aiChat.messages.rowCount() - 1, 0), Qt.UserRole + 5).length === 2).page
+        let pills = []
+        tryVerify(() => (pills = findAll(list(page).contentItem, item => item.hasOwnProperty("clickable") && item.visible)).length === 2, 20000)
+        compare(pills.map(pill => pill.children[0].text), ["📎 Продажи <b>за день</b> ↗", "📎 Смены"])
+        compare(pills[0].children[0].textFormat, Text.PlainText)
+        pills.forEach(pill => mouseClick(pill))
+        compare(OpenedLinks.all(), ["https://help.example.net/sales"])
+    }
+
     function test_ratingReachesTheService() {
-        skip("the click on the thumb does not reach it in the list yet; to be looked into")
         const page = awaitAnswer([{ type: "token", data: { text: "Ответ" } }, { type: "done", data: {} }]).page
         const runId = FakeAiService.lastRunId()
-        const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up")
+        // The user's row has thumbs too, hidden: the answer's are the shown ones.
+        const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up" && item.visible)
+        verify(thumbUp)
+        compare(thumbUp.opacity, 0.35)
         mouseClick(thumbUp)
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[0].value, "up")
         tryCompare(thumbUp, "opacity", 1, 20000)
+        // A second click on the lit thumb takes the rating back.
+        mouseClick(thumbUp)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, 20000)
+        compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[1].value, null)
+        tryCompare(thumbUp, "opacity", 0.35, 20000)
     }
 
     function test_planCard_data() {
@@ -349,6 +372,8 @@ TestCase {
         const page = awaitAnswer([{ type: "ask_user", data: { questions: questions } }], page => page.hasPendingAsk).page
         const card = find(page, item => typeof item.toggleOption === "function")
         tryCompare(card, "visible", true)
+        // The answer's own run asks nothing, so the card stays gone.
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Сравниваю." } }, { type: "done", data: {} }])
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
         for (const label of ["Месяц", "Вокзал", "Центр"])
             mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === label))
@@ -356,26 +381,67 @@ TestCase {
         tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
         compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Период: Месяц\nТочки: Вокзал, Центр")
         verify(!card.visible)
+        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming, 20000)
+        verify(!card.visible)
+        verify(!page.hasPendingAsk)
     }
 
-    function test_refusedConversationKeepsTheText() {
+    // A message waits for its conversation to be created. If the turn ends without one, the
+    // message was not sent and its text goes back into the input, before what was typed since;
+    // any other error meanwhile leaves the input alone.
+    function test_unsentTextComesBack_data() {
+        const question = "Сколько гостей было вчера?"
+        return [
+            { tag: "refused", refusal: 409, dialog: "Достигнут лимит диалогов (3)", text: question, sent: false },
+            { tag: "failed", refusal: 500, dialog: "Не удалось создать диалог", text: question, sent: false },
+            { tag: "refused, typed meanwhile", refusal: 409, typed: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "stopped", stop: true, dialog: "", text: question, sent: false },
+            { tag: "other error meanwhile", link: "ftp://example.net/file", dialog: "Не удалось открыть ссылку", text: "", sent: true }
+        ]
+    }
+
+    function test_unsentTextComesBack(data) {
         const page = openChat().page
-        // The next account's list cannot be read, so no conversation is current, and then
-        // the service refuses a new one.
+        // The next account's list cannot be read, so no conversation is current.
         FakeAiService.refuseNext("/api/conversations", 500, { error: "сбой" })
-        FakeAiService.refuseNext("/api/conversations", 409, { limit: 3, error: "Слишком много диалогов" })
         signIn("bar", "owner@bar.test", "barpass")
         tryCompare(AppCore.aiChat, "ready", true, 20000)
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.currentConversationId, "")
+        if (data.refusal !== undefined)
+            FakeAiService.refuseNext("/api/conversations", data.refusal, { limit: 3, error: "Слишком много диалогов" })
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        FakeAiService.hold("/api/conversations")
         send(page, "  Сколько гостей было вчера?  ")
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
+        verify(AppCore.aiChat.busy)
+        compare(input(page).text, "")
+        if (data.typed)
+            input(page).text = data.typed
+        if (data.stop)
+            mouseClick(find(input(page), item => item.hasOwnProperty("points") && item.visible && item.source.toString().indexOf("cross-bold") >= 0 && item.size === "m"))
+        if (data.link)
+            AppCore.aiChat.openLink(data.link)
+        FakeAiService.release("/api/conversations")
+        tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
+        verify(FakeOwnerApi.waitForIdle())
         const dialog = errorDialog(page)
-        tryCompare(dialog, "opened", true, 20000)
-        compare(dialog.text, "AI-ассистент")
-        compare(dialog.body, "Достигнут лимит диалогов (3)")
-        compare(input(page).text, "Сколько гостей было вчера?")
-        compare(AppCore.aiChat.messages.rowCount(), 0)
-        dialog.close()
+        compare(dialog.opened, data.dialog !== "")
+        if (data.dialog !== "") {
+            compare(dialog.text, "AI-ассистент")
+            compare(dialog.body, data.dialog)
+            dialog.close()
+        }
+        compare(input(page).text, data.text)
+        if (data.sent) {
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Сколько гостей было вчера?")
+            tryCompare(AppCore.aiChat, "busy", false, 20000)
+            compare(input(page).text, "")
+        } else {
+            compare(FakeAiService.bodiesOf("POST", chatPath).length, starts)
+            compare(AppCore.aiChat.messages.rowCount(), 0)
+        }
         signIn("cafe", "owner@cafe.test", "secret")
         tryCompare(AppCore.aiChat, "ready", true, 20000)
     }
@@ -400,30 +466,40 @@ TestCase {
         ]
     }
 
+    // The dialog as the user sees it (Qt's own Quick dialog, since there is no platform one
+    // here): open it with the attach button, pick a file of this folder by a click on its row,
+    // then the accept or the reject button.
     function test_fileDialog(data) {
-        skip("the quick file dialog does not take the chosen file offscreen yet; to be looked into")
         const page = openChat().page
         let dialog = null
         for (let i = 0; i < page.data.length; ++i) {
-            if (page.data[i].hasOwnProperty("selectedFile"))
+            if (page.data[i].hasOwnProperty("selectedFile") && page.data[i].hasOwnProperty("fileMode"))
                 dialog = page.data[i]
         }
         compare(dialog.title, "Прикрепить файл")
+        compare(dialog.fileMode, 0, "one existing file")
         const attach = find(input(page), item => item.hasOwnProperty("points") && item.source.toString().indexOf("plus-blue") >= 0)
         mouseClick(attach)
         tryCompare(dialog, "visible", true)
         dialog.currentFolder = Qt.resolvedUrl(".")
-        dialog.selectedFile = Qt.resolvedUrl("tst_aicards.qml")
-        compare(dialog.selectedFile, Qt.resolvedUrl("tst_aicards.qml"))
-        if (data.accept)
-            dialog.accept()
-        else
-            dialog.reject()
+        const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
+        const overlay = page.Overlay.overlay
+        let row = null
+        tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, 20000, "the folder is listed")
+        mouseClick(row)
+        const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
+        const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
+        verify(button, "the dialog's button")
+        mouseClick(button)
+        tryCompare(dialog, "visible", false)
         verify(FakeOwnerApi.waitForIdle())
         tryCompare(AppCore.aiChat, "uploadingAttachment", false, 20000)
+        verify(!errorDialog(page).opened, errorDialog(page).body)
         compare(FakeAiService.requestCount("/api/files"), data.accept ? 1 : 0)
-        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aicards.qml"] : [])
+        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aimessagedelegate.qml"] : [])
         if (data.accept) {
+            tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, 20000)
+            compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aimessagedelegate.qml")
             const cross = find(input(page), item => item.hasOwnProperty("points") && item.size === "xxs")
             mouseClick(cross)
             compare(AppCore.aiChat.pendingAttachments, [])

@@ -219,13 +219,14 @@ TestCase {
     }
 
     function test_fileRow(data) {
-        if (data.tag === "long")
-            skip("a long file name is laid out too narrow; to be looked into")
         const item = row({ type: "file", content: data.name, fileId: "file-9" })
         const spy = spyOn(item, "fileClicked")
         const area = find(item, child => child instanceof MouseArea)
         const rect = area.parent
+        // The row of icon and name takes its width when it is laid out.
+        waitForItemPolished(rect.children[0])
         compare(item.height, 40 + 8)
+        verify(rect.children[0].children[1].width > 0)
         if (data.capped)
             compare(rect.width, item.maxBubbleWidth)
         else

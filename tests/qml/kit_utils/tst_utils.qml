@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import kp4App
+import kp4Lib
 
 TestCase {
     name: "Utils"
@@ -27,6 +28,28 @@ TestCase {
 
     function test_money(data) {
         compare(Utils.formatMoney(data.value), data.expected)
+    }
+
+    function test_asList_data() {
+        const array = [{ name: "a" }, { name: "b" }]
+        return [
+            { tag: "array", value: array, expected: array, same: true },
+            { tag: "empty array", value: [], expected: [], same: true },
+            { tag: "list-like object", value: { length: 2, 0: "x", 1: "y" }, expected: ["x", "y"], same: false },
+            { tag: "native list", value: AppCore.aiChat.pendingAttachments, expected: [], same: false },
+            { tag: "undefined", value: undefined, expected: [], same: false },
+            { tag: "null", value: null, expected: [], same: false },
+            { tag: "object", value: { name: "a" }, expected: [], same: false },
+            { tag: "text", value: "abc", expected: [], same: false },
+            { tag: "number", value: 3, expected: [], same: false }
+        ]
+    }
+
+    function test_asList(data) {
+        const list = Utils.asList(data.value)
+        verify(Array.isArray(list))
+        compare(list, data.expected)
+        compare(list === data.value, data.same)
     }
 
     function test_moneyUsesPlainSpaces() {

@@ -67,19 +67,30 @@ SignedInCase {
         verify(!errorDialog(app.window).opened)
     }
 
-    function test_failedGuestLoadOpensNoPage_data() {
+    // A card that fails opens no page of blanks; orders that fail still open the client,
+    // who is then told under the title that the orders did not come.
+    function test_failedGuestLoad_data() {
         return [
-            { tag: "card", path: "/nolva/v1/marketing/clients/" },
-            { tag: "orders", path: "/nolva/v1/orders" }
+            { tag: "card", path: "/nolva/v1/marketing/clients/", page: false },
+            { tag: "orders", path: "/nolva/v1/orders", page: true }
         ]
     }
 
-    function test_failedGuestLoadOpensNoPage(data) {
+    function test_failedGuestLoad(data) {
         const app = openOrdersTab()
         const guest = firstGuest()
         verify(guest)
         FakeOwnerApi.fail("GET", data.path + (data.tag === "card" ? guest.id : ""), 500)
         app.page.openClient(guest.id, guest.uuid)
+        if (data.page) {
+            tryCompare(app.stack, "depth", 2, 20000)
+            const clientPage = app.stack.currentItem
+            verify(clientPage.clientName !== "")
+            verify(clientPage.ordersError !== "")
+            verify(named(clientPage, "ordersError").visible)
+            verify(!errorDialog(app.window).opened)
+            return
+        }
         const dialog = errorDialog(app.window)
         tryVerify(() => dialog.opened, 20000)
         compare(dialog.text, "Не удалось загрузить клиента")

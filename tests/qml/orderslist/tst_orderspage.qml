@@ -258,7 +258,8 @@ SignedInCase {
         verify(card, "a card with a guest")
         view.list.contentY = card.y
         expand(card)
-        tryVerify(() => card.height > 300, 5000)
+        // Until the card has grown to its end: while it grows, the next card covers the rest.
+        tryVerify(() => card.isFullSize && card.height === card.targetHeight && card.height > 300, 5000)
         FakeOwnerApi.clearRequests()
         const opened = spyOn(view.page, "clientInfoClicked")
         const guest = find(card, item => item.objectName === "value" && item.text === card.clientName)

@@ -83,19 +83,44 @@ TestCase {
         compare(window.clientName({ firstname: data.first, lastname: data.last }), data.name)
     }
 
+    // A birth date is a local calendar day: its day as written, whatever the time zone; a
+    // day that does not exist is no date.
     function test_birthDate_data() {
         return [
-            { tag: "date", text: "1990-05-17", valid: true },
-            { tag: "date-time", text: "1990-05-17T00:00:00Z", valid: true },
-            { tag: "empty", text: "", valid: false },
-            { tag: "garbage", text: "не дата", valid: false }
+            { tag: "date", text: "1990-05-17", day: [1990, 4, 17] },
+            { tag: "date-time in UTC keeps its day", text: "1990-05-17T00:00:00Z", day: [1990, 4, 17] },
+            { tag: "owner-API date-time", text: "1990-05-17 23:30:00", day: [1990, 4, 17] },
+            { tag: "31 February", text: "1990-02-31", day: null },
+            { tag: "all zeros", text: "0000-00-00", day: null },
+            { tag: "month 13", text: "1990-13-01", day: null },
+            { tag: "empty", text: "", day: null },
+            { tag: "garbage", text: "не дата", day: null },
+            { tag: "not text", text: undefined, day: null }
         ]
     }
 
     function test_birthDate(data) {
         const window = sharedWindow()
         const parsed = window.parseBirthDate(data.text)
-        compare(!isNaN(parsed.getTime()), data.valid)
+        if (data.day === null) {
+            compare(parsed, null)
+            return
+        }
+        compare([parsed.getFullYear(), parsed.getMonth(), parsed.getDate()], data.day)
+        compare([parsed.getHours(), parsed.getMinutes()], [0, 0])
+    }
+
+    function test_genderText_data() {
+        return [
+            { tag: "male", known: true, male: true, text: "мужской" },
+            { tag: "female", known: true, male: false, text: "женский" },
+            { tag: "unknown", known: false, male: false, text: "" }
+        ]
+    }
+
+    function test_genderText(data) {
+        const window = sharedWindow()
+        compare(window.genderText({ isGenderKnown: data.known, isMale: data.male }), data.text)
     }
 
     function test_pushRoute_data() {
@@ -209,12 +234,18 @@ TestCase {
         AppCore.client.firstname = ""
         AppCore.client.lastname = "Петрова"
         AppCore.client.isMale = false
+        AppCore.client.isGenderKnown = true
         AppCore.client.dateBirthday = ""
         window.openClientPage()
         const clientPage = stack.currentItem
         compare(clientPage.clientName, "Петрова")
         compare(clientPage.gender, "женский")
-        verify(isNaN(clientPage.birthDate.getTime()))
+        compare(clientPage.birthDate, null)
+        clientPage.backClicked()
+        // A card that says nothing of the gender shows none, not "женский".
+        AppCore.client.isGenderKnown = false
+        window.openClientPage()
+        compare(stack.currentItem.gender, "")
         clientPage.backClicked()
         compare(stack.depth, 1)
     }

@@ -40,7 +40,7 @@ FlowCase {
         compare(app.stack.depth, 2)
         compare(app.stack.get(0), mainPage)
         verify(isOrderPage(app.stack.currentItem))
-        compare(app.stack.currentItem.orderData.uuid, uuid)
+        compare(app.stack.currentItem.orderUuid, uuid)
         compare(mainPage.currentIndex, 1)
     }
 

@@ -244,7 +244,13 @@ void TestAccountIsolation::signInOvertakenBySignOutAndAnotherSignIn()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
     m_fake.clearFaults();
     m_core->logout();
+    // B's refresh goes on after its summary is shown; its own late steps are not A's answer.
+    QSignalSpy refreshedB(&m_core->updatePageService, &UpdatePageService::updateAllFinished);
     signIn("bar", "owner@bar.test", "barpass");
+    QTRY_VERIFY_WITH_TIMEOUT(refreshedB.count() > 0, 20000);
+    // Its continuation reapplies the selection and asks for the summary again.
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
     const int clientsOfB = m_env->clientModel->rowCount();
     QVERIFY(clientsOfB > 0);
     EnvWatch watch(m_env);

@@ -1,4 +1,5 @@
 #include "appcorefixture.h"
+#include "badanswerexception.h"
 #include "categorymodel.h"
 #include "client.h"
 #include "filteredordersmodel.h"
@@ -159,7 +160,9 @@ private slots:
     void cashJournal_data();
     void cashJournal();
     void salesOfTheChosenPoints();
-    void failedSalesAreEmpty();
+    void failedSalesReportTheirError_data();
+    void failedSalesReportTheirError();
+    void salesTotalBeyondInt();
     void appliedChipsWithoutPointsOrPeriodOnlyFilter();
     void appliedPointChipReloadsTheFigures();
     void hugeOrderAmountBoundsDoNotOverflow();
@@ -309,6 +312,7 @@ void TestAppCoreQueries::clientCardWhoseOrdersFail()
     askForClient(wanted, first);
     waitForOneCall(first);
     QVERIFY(m_env->clientOrderModel->rowCount() > 0);
+    QCOMPARE(m_core->getclient()->ordersError, QString());
 
     m_fake.failPage(kOrders, 1);
     m_fake.clearRequests();
@@ -316,14 +320,17 @@ void TestAppCoreQueries::clientCardWhoseOrdersFail()
     ScriptCalls calls;
     askForClient(wanted, calls);
     waitForOneCall(calls);
-    // The failure goes to the caller, who shows it instead of a page of blanks.
-    QCOMPARE(calls.arguments(),
-             QVariantList{NetworkException(QNetworkReply::InternalServerError).message()});
+    // The card still comes and the page opens; it says the orders did not, instead of
+    // showing the previous client's or none as if there were none.
+    QCOMPARE(calls.arguments(), QVariantList());
     QCOMPARE(refilled.count(), 1);
-    QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
-    // The page shows an emptied card rather than the previous client's.
-    QCOMPARE(m_core->getclient()->uuid, QString());
-    QCOMPARE(m_core->getclient()->id, 0);
+    QCOMPARE(
+            stepsSeen(m_fake.requests()),
+            (QStringList{"/orders",
+                         QStringLiteral("/marketing/clients/%1").arg(wanted.value("id").toInt())}));
+    QCOMPARE(m_core->getclient()->uuid, wanted.value("uuid").toString());
+    QCOMPARE(m_core->getclient()->property("ordersError").toString(),
+             NetworkException(QNetworkReply::InternalServerError).message());
     QCOMPARE(m_env->clientOrderModel->rowCount(), 0);
 }
 
@@ -795,21 +802,52 @@ void TestAppCoreQueries::salesOfTheChosenPoints()
     QVERIFY(m_env->totalSelectedSells < wholeBusiness);
 }
 
-void TestAppCoreQueries::failedSalesAreEmpty()
+void TestAppCoreQueries::failedSalesReportTheirError_data()
 {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("server error") << QByteArray("{}") << 500
+                                  << NetworkException(QNetworkReply::InternalServerError).message();
+    QTest::newRow("items not a list")
+            << QByteArray(R"({"items": {"a": 1}, "total": 5})") << 200
+            << BadAnswerException(BadAnswerException::Kind::WrongShape).message();
+    QTest::newRow("total as text")
+            << QByteArray(R"({"items": [], "total": "5"})") << 200
+            << BadAnswerException(BadAnswerException::Kind::WrongShape).message();
+}
+
+// A failed read is no period without sales: the caller gets the failure's text and the list
+// is emptied rather than left from the previous selection.
+void TestAppCoreQueries::failedSalesReportTheirError()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
     signInForQueries();
     ScriptCalls filled;
     m_core->getSellsInfo(filled.function());
     waitForOneCall(filled);
     QVERIFY(m_env->totalSelectedSells > 0);
 
-    m_fake.setFault("GET", kNolva + "/analytics/sells", FakeFault::answer(500, "{}"));
+    m_fake.setFault("GET", kNolva + "/analytics/sells", FakeFault::answer(status, body));
+    ScriptCalls calls;
+    m_core->getSellsInfo(calls.function());
+    waitForOneCall(calls);
+    QTEST(calls.arguments().value(0).toString(), "error");
+    QVERIFY(m_env->selectedSells.isEmpty());
+    QCOMPARE(m_env->totalSelectedSells, 0);
+}
+
+void TestAppCoreQueries::salesTotalBeyondInt()
+{
+    signInForQueries();
+    m_fake.setFault("GET", kNolva + "/analytics/sells",
+                    FakeFault::answer(200, R"({"items": [], "total": 987654321012})"));
     ScriptCalls calls;
     m_core->getSellsInfo(calls.function());
     waitForOneCall(calls);
     QCOMPARE(calls.arguments(), QVariantList{false});
-    QVERIFY(m_env->selectedSells.isEmpty());
-    QCOMPARE(m_env->totalSelectedSells, 0);
+    QCOMPARE(m_env->property("totalSelectedSells").toLongLong(), Q_INT64_C(987654321012));
 }
 
 void TestAppCoreQueries::appliedChipsWithoutPointsOrPeriodOnlyFilter()

@@ -24,6 +24,10 @@ private slots:
     void numbersAreReadStrictly_data();
     void numbersAreReadStrictly();
     void secondFillLeavesNothingBehind();
+    void genderKnownOrNot_data();
+    void genderKnownOrNot();
+    void sumsBeyondInt_data();
+    void sumsBeyondInt();
     void validity_data();
     void validity();
     void copyIsUnselectedAssignmentKeepsSelection();
@@ -38,6 +42,7 @@ void TestClientEntity::emptyObjectGivesDefaults()
     QCOMPARE(client.phoneNumber, QString());
     QCOMPARE(client.isActive, false);
     QCOMPARE(client.isMale, false);
+    QCOMPARE(client.isGenderKnown, false);
     QCOMPARE(client.bonusBalance, 0);
     QCOMPARE(client.totalSpent, 0);
     QVERIFY(client.orders.isEmpty());
@@ -116,7 +121,54 @@ void TestClientEntity::secondFillLeavesNothingBehind()
     QCOMPARE(client.uuid, QString());
     QCOMPARE(client.email, QString());
     QCOMPARE(client.isMale, false);
+    QCOMPARE(client.isGenderKnown, false);
     QVERIFY(client.orders.isEmpty());
+}
+
+void TestClientEntity::genderKnownOrNot_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("male");
+    QTest::newRow("true") << QByteArray(R"({"is_male": true})") << true << true;
+    QTest::newRow("false") << QByteArray(R"({"is_male": false})") << true << false;
+    QTest::newRow("missing") << QByteArray(R"({})") << false << false;
+    QTest::newRow("null") << QByteArray(R"({"is_male": null})") << false << false;
+    QTest::newRow("text") << QByteArray(R"({"is_male": "true"})") << false << false;
+}
+
+void TestClientEntity::genderKnownOrNot()
+{
+    QFETCH(QByteArray, json);
+    Client client;
+    client.fromJson(QJsonDocument::fromJson(json).object());
+    // Through the meta-object, as the window reads them.
+    QTEST(client.property("isGenderKnown").toBool(), "known");
+    QTEST(client.property("isMale").toBool(), "male");
+}
+
+void TestClientEntity::sumsBeyondInt_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<qint64>("spent");
+    QTest::addColumn<qint64>("bonuses");
+    QTest::newRow("just past int")
+            << QByteArray(R"({"total_spent": 2147483648, "bonus_balance": 2147483650})")
+            << Q_INT64_C(2147483648) << Q_INT64_C(2147483650);
+    QTest::newRow("far past int") << QByteArray(
+            R"({"total_spent": 900000000000, "bonus_balance": -3000000000})")
+                                  << Q_INT64_C(900000000000) << Q_INT64_C(-3000000000);
+    QTest::newRow("fraction") << QByteArray(R"({"total_spent": 10.5, "bonus_balance": "7"})")
+                              << Q_INT64_C(0) << Q_INT64_C(0);
+}
+
+void TestClientEntity::sumsBeyondInt()
+{
+    QFETCH(QByteArray, json);
+    Client client;
+    client.fromJson(QJsonDocument::fromJson(json).object());
+    QTEST(client.property("totalSpent").toLongLong(), "spent");
+    QTEST(client.property("bonusBalance").toLongLong(), "bonuses");
 }
 
 void TestClientEntity::validity_data()

@@ -1,0 +1,144 @@
+#include "summaryfigures.h"
+
+#include "orderrecords.h"
+#include "revenuebuckets.h"
+#include "revenueranking.h"
+#include "saturating.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Text = OrderRecords::Text;
+
+// Which texts of the records are among the given ones: one look-up per distinct text rather
+// than one per order.
+std::vector<bool> membersOf(const QList<QString>& texts, const QList<QString>& chosen)
+{
+    std::vector<bool> members(size_t(texts.size()), false);
+    const QSet<QString> set(chosen.cbegin(), chosen.cend());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        members[size_t(i)] = set.contains(texts.at(i));
+    return members;
+}
+
+// RevenueRanking over texts of the records: each distinct text is turned into its name once,
+// and names are ranked in the order they first appear, with the same saturating sums.
+class TextRanking
+{
+public:
+    using NameOf = std::function<QString(Text)>;
+
+    TextRanking(qsizetype textCount, NameOf nameOf)
+        : m_slotOfText(size_t(textCount), -1)
+        , m_nameOf(std::move(nameOf))
+    {}
+
+    void add(Text text, qint64 amount)
+    {
+        int& slot = m_slotOfText[text];
+        if (slot < 0) {
+            const QString name = m_nameOf(text);
+            const auto found = m_slotOfName.constFind(name);
+            slot = found != m_slotOfName.constEnd() ? *found : int(m_names.size());
+            if (slot == int(m_names.size())) {
+                m_slotOfName.insert(name, slot);
+                m_names.append(name);
+                m_sums.push_back(0);
+            }
+        }
+        addSaturating(m_sums[size_t(slot)], amount);
+    }
+
+    QJsonArray entries(int limit = -1) const
+    {
+        RevenueRanking ranking;
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            ranking.add(m_names.at(i), m_sums[size_t(i)]);
+        return ranking.entries(limit);
+    }
+
+private:
+    std::vector<int> m_slotOfText;
+    NameOf m_nameOf;
+    QHash<QString, int> m_slotOfName;
+    QList<QString> m_names;
+    std::vector<qint64> m_sums;
+};
+
+} // namespace
+
+SummaryFigures SummaryFigures::of(const OrderRecords& records, const SummarySelection& selection)
+{
+    const QList<QString>& texts = records.texts();
+    const bool byPoint = !selection.pointUuids.isEmpty();
+    const bool byShift = !selection.shiftUuids.isEmpty();
+    const std::vector<bool> chosenPoint = membersOf(texts, selection.pointUuids);
+    const std::vector<bool> chosenShift = membersOf(texts, selection.shiftUuids);
+
+    const QString unnamed = QCoreApplication::translate("KPNolvApiHandler", "Не указан");
+    const auto personName = [&texts, &unnamed](Text text) {
+        const QString name = texts.at(text).trimmed();
+        return name.isEmpty() ? unnamed : name;
+    };
+    const auto dishName = [&texts](Text text) {
+        return texts.at(text).trimmed();
+    };
+    TextRanking waiters(texts.size(), personName);
+    TextRanking clients(texts.size(), personName);
+    TextRanking dishes(texts.size(), dishName);
+    std::vector<signed char> namedDish(size_t(texts.size()), -1);
+    const auto isNamed = [&](Text text) {
+        signed char& named = namedDish[text];
+        if (named < 0)
+            named = texts.at(text).trimmed().isEmpty() ? 0 : 1;
+        return named == 1;
+    };
+
+    const RevenueBuckets buckets(selection.bucketsFrom, selection.bucketsTo,
+                                 selection.bucketsFixed);
+    QList<qint64> overTime(buckets.bucketCount(), 0);
+    SummaryFigures figures;
+    for (const OrderRecords::Order& order : records.orders()) {
+        if (byPoint && !chosenPoint[order.point])
+            continue;
+        const bool ofChosenShift = !byShift || chosenShift[order.shift];
+        if (order.totalMoney > 0) {
+            figures.smallestAmount = figures.smallestAmount == 0
+                                             ? order.totalMoney
+                                             : qMin(figures.smallestAmount, order.totalMoney);
+            figures.largestAmount = qMax(figures.largestAmount, order.totalMoney);
+        }
+        if (order.paid != 0 && ofChosenShift) {
+            const int bucket = buckets.bucketFor(order.moment);
+            if (bucket >= 0)
+                addSaturating(overTime[bucket], order.paid);
+        }
+        if (order.paid != 0 && (ofChosenShift || !selection.staffOfShiftsOnly)) {
+            waiters.add(order.user, order.paid);
+            clients.add(order.hasClient ? order.client : 0, order.paid);
+        }
+        if (!selection.dishesFromOrders || !byShift || !chosenShift[order.shift])
+            continue;
+        const OrderRecords::Line* line = records.lines().data() + order.firstLine;
+        for (const OrderRecords::Line* end = line + order.lineCount; line != end; ++line) {
+            if (line->receiptShift != 0 && !chosenShift[line->receiptShift])
+                continue;
+            const Text name = isNamed(line->menuName) ? line->menuName : line->itemName;
+            if (isNamed(name))
+                dishes.add(name, line->total);
+        }
+    }
+    figures.revenueByWaiters = waiters.entries();
+    figures.revenueByClients = clients.entries();
+    figures.revenueByHours = buckets.toJson(overTime);
+    figures.countedTopDishes = selection.dishesFromOrders;
+    if (selection.dishesFromOrders)
+        figures.topDishes = dishes.entries(topDishesCount);
+    return figures;
+}

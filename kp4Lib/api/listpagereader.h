@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Takes in the pages of one list from their bytes, so a large list can be read into whatever
+// form its user needs without a QJsonObject per row. Each call fails with BadAnswerException
+// the way IKPApi::pageItems and IKPApi::pageCount do for a page of the wrong shape.
+class ListPageReader
+{
+public:
+    virtual ~ListPageReader() = default;
+
+    // The page count a page announces. `payloadKey` names the member that holds "items" and
+    // "_meta", or is empty when the page itself holds them.
+    virtual int pageCount(const QByteArray& body, const QString& payloadKey) = 0;
+    // Takes in the rows of one page; returns how many rows it held.
+    virtual qsizetype addPage(const QByteArray& body, const QString& payloadKey) = 0;
+    // Forgets every row taken in: the list failed.
+    virtual void clear() = 0;
+};

@@ -1,0 +1,169 @@
+// The application benchmarks: cold start, memory, frame gaps and a full refresh, each measured
+// side by side with its baseline in the same run, in processes of their own (bench_session)
+// against the fake in a process of its own (bench_fakeserver). Prints one "goal|..." line per
+// ratio; asserts nothing about time.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString binary(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// "key value" lines of one bench_session run, and how long the whole process took.
+struct Run
+{
+    QHash<QString, double> values;
+    double wallMs = 0;
+    bool ok = false;
+};
+
+Run session(const QStringList& args, const char* program = "bench_session")
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(binary(program), args);
+    Run run;
+    if (!process.waitForFinished(600000))
+        return run;
+    run.wallMs = timer.nsecsElapsed() / 1e6;
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            run.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+    }
+    if (!run.ok)
+        std::fprintf(stderr, "bench_session %s failed: %s\n", qPrintable(args.join(' ')),
+                     process.readAllStandardError().right(2000).constData());
+    return run;
+}
+
+class FakeServer
+{
+public:
+    FakeServer(int orders, const QString& dir)
+        : log(dir + QStringLiteral("/requests-%1").arg(orders))
+        , m_portFile(dir + QStringLiteral("/port-%1").arg(orders))
+    {
+        m_process.start(binary("bench_fakeserver"), {QString::number(orders), m_portFile, log});
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(m_portFile) && timer.elapsed() < 300000)
+            QThread::msleep(50);
+        QThread::msleep(100);
+        QFile file(m_portFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> parts = file.readAll().split(' ');
+            port = parts.value(0);
+            ordersBytes = parts.value(1).toLongLong();
+        }
+    }
+    ~FakeServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QString port;
+    qint64 ordersBytes = 0;
+    QString log;
+
+private:
+    QString m_portFile;
+    QProcess m_process;
+};
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void goal(int number, const char* what, double ratio, const char* target)
+{
+    std::printf("goal|%d|%s|%.2f|%s\n", number, what, ratio, target);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+
+    // Cold start: alternating runs, so both meet the same load.
+    QList<double> bare;
+    QList<double> application;
+    QList<double> bareMemory;
+    for (int i = 0; i < 7; ++i) {
+        const Run b = session({}, "bench_barewindow");
+        const Run a = session({QStringLiteral("--app")});
+        if (!b.ok || !a.ok)
+            return 1;
+        bare.append(b.wallMs);
+        application.append(a.wallMs);
+        bareMemory.append(b.values.value(QStringLiteral("rss_kib")));
+    }
+    std::printf("cold start: bare window %.0f ms, sign-in page %.0f ms (medians of 7)\n",
+                median(bare), median(application));
+    goal(3, "cold start to the sign-in page / bare window", median(application) / median(bare),
+         "<= 1.5");
+
+    {
+        FakeServer fake(10000, dir.path());
+        const Run memory = session({QStringLiteral("--memory"), fake.port});
+        if (!memory.ok)
+            return 1;
+        const double rawKiB = fake.ordersBytes / 1024.0;
+        const double extraKiB = memory.values.value(QStringLiteral("rss_kib")) - median(bareMemory);
+        std::printf("memory: bare window %.0f KiB, signed in with 10 000 orders %.0f KiB (the "
+                    "core alone, before the window, %.0f KiB), raw orders JSON %.0f KiB\n",
+                    median(bareMemory), memory.values.value(QStringLiteral("rss_kib")),
+                    memory.values.value(QStringLiteral("core_rss_kib")), rawKiB);
+        goal(5, "resident memory above the bare window / raw JSON (10 000 orders)",
+             extraKiB / rawKiB, "<= 3");
+
+        QList<double> ratios;
+        for (int i = 0; i < 3; ++i) {
+            const Run refresh = session({QStringLiteral("--refresh"), fake.port, fake.log});
+            if (!refresh.ok)
+                return 1;
+            const double refreshMs = refresh.values.value(QStringLiteral("refresh_ms"));
+            const double rawMs = refresh.values.value(QStringLiteral("raw_ms"));
+            std::printf("full refresh (10 000 orders): %.0f ms, the same %.0f exchanges raw "
+                        "%.0f ms\n",
+                        refreshMs, refresh.values.value(QStringLiteral("exchanges")), rawMs);
+            ratios.append(refreshMs / rawMs);
+        }
+        goal(4, "full refresh / the same exchanges raw", median(ratios), "<= 1.3");
+    }
+
+    {
+        FakeServer fake(100000, dir.path());
+        const Run frames = session({QStringLiteral("--frames"), fake.port});
+        if (!frames.ok)
+            return 1;
+        const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
+        const double busy = frames.values.value(QStringLiteral("refresh_gap_ms"));
+        std::printf("frame gaps: idle %.1f ms, during a summary refresh of 100 000 orders %.1f "
+                    "ms (refresh %.0f ms)\n",
+                    idle, busy, frames.values.value(QStringLiteral("refresh_ms")));
+        goal(2, "longest frame gap refreshing 100 000 orders / idle", busy / idle, "<= 2");
+    }
+    return 0;
+}

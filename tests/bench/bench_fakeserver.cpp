@@ -1,0 +1,54 @@
+// The owner-API fake for the benchmarks in a process of its own, so neither its work nor its
+// memory is counted to the application measured. Its orders are GeneratedOrders' pages, made
+// once at start; every request it answers is logged (URL and token) for the raw replay.
+#include "fakeownerapi.h"
+#include "generatedorders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <QUrlQuery>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        QTextStream(stderr) << "usage: bench_fakeserver <orders> <port-file> <request-log>\n";
+        return 2;
+    }
+    const int orderCount = args.at(1).toInt();
+    const QList<QByteArray> pages = GeneratedOrders::pages(GeneratedOrders::orders(orderCount));
+    qint64 bytes = 0;
+    for (const QByteArray& page : pages)
+        bytes += page.size();
+
+    FakeOwnerApi fake(FakeOwnerData::small());
+    fake.route("GET", QStringLiteral("/nolva/v1/orders"),
+               [&pages](const RecordedRequest& request, const FakeResponderPtr& responder) {
+                   const int page = qMax(
+                           1,
+                           QUrlQuery(request.url).queryItemValue(QStringLiteral("page")).toInt());
+                   if (page <= pages.size())
+                       responder->respond(200, pages.at(page - 1));
+                   else
+                       responder->respond(200, "{\"items\": [], \"_meta\": {\"pageCount\": 0}}");
+               });
+    QFile log(args.at(3));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    QObject::connect(&fake, &FakeHttpServer::requestReceived, &app,
+                     [&log](const RecordedRequest& request) {
+                         log.write(request.method + '\t' + request.url.toEncoded() + '\t'
+                                   + request.header("Authorization") + '\n');
+                         log.flush();
+                     });
+    if (!fake.listen())
+        return 1;
+    QFile portFile(args.at(2));
+    if (!portFile.open(QIODevice::WriteOnly))
+        return 1;
+    portFile.write(QByteArray::number(fake.port()) + ' ' + QByteArray::number(bytes));
+    portFile.close();
+    return app.exec();
+}

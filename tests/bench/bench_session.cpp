@@ -1,0 +1,249 @@
+// One measured process of the application benchmarks, started by bench_app:
+//   --app                  the application's own window; exits at its first frame (sign-in)
+//   --memory PORT          the application signed in against the fake; its resident memory
+//                          once the summary is shown
+//   --frames PORT          an animating window beside a signed-in core: the longest frame gap
+//                          idle and during a summary refresh
+//   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
+// Each prints "key value" lines on stdout.
+#include "appcore.h"
+#include "appenv.h"
+#include "appstartup.h"
+#include "asynchttpreply.h"
+#include "plainhttp.h"
+#include "remoteloadguard.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
+Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
+
+namespace {
+
+const char* kAnimatingWindow = R"(
+import QtQuick
+Window {
+    width: 400; height: 720; visible: true
+    Rectangle {
+        width: 120; height: 120; anchors.centerIn: parent; color: "steelblue"
+        RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+    }
+})";
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void print(const char* key, double value)
+{
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+QQuickWindow* firstWindow(QQmlApplicationEngine& engine)
+{
+    const QList<QObject*> roots = engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+// Runs the event loop until `done` holds or the time limit passes; false on the limit.
+template<typename Done>
+bool waitFor(Done done, int limitMs = 300000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool settled(AppEnv* env)
+{
+    return !env->isLoadingSummary && TestEnvironment::poolIdle();
+}
+
+AppCore* signedInCore(quint16 port)
+{
+    TestEnvironment::useProxy(port);
+    auto* core = new AppCore(nullptr);
+    PlainHttp::use(*core);
+    AppEnv* env = core->getenv();
+    env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+    core->auth(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"),
+               QJSValue());
+    // The sign-in starts the first refresh; it has ended when the summary is shown and no
+    // request is left.
+    waitFor([env] { return env->isLoadingSummary; }, 60000);
+    if (!waitFor([env] { return settled(env); }))
+        return nullptr;
+    return core;
+}
+
+// As AppStartup::exec does, but for the exit at the first frame.
+int firstFrame(QGuiApplication& app)
+{
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    RemoteLoadGuard::install(engine);
+    AppCore::instance = new AppCore(nullptr);
+    engine.load(AppStartup::mainUrl());
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return 1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        print("rss_kib", double(residentKiB()));
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
+
+int memory(QGuiApplication& app, quint16 port)
+{
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    RemoteLoadGuard::install(engine);
+    AppCore::instance = signedInCore(port);
+    if (!AppCore::instance)
+        return 1;
+    // What the signed-in core holds before any window exists.
+    print("core_rss_kib", double(residentKiB()));
+    engine.load(AppStartup::mainUrl());
+    if (!firstWindow(engine))
+        return 1;
+    // The signed-in window shows the summary; a few seconds let it draw and settle.
+    QTimer::singleShot(3000, &app, [] {
+        print("rss_kib", double(residentKiB()));
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
+
+int frames(quint16 port)
+{
+    AppCore* core = signedInCore(port);
+    if (!core)
+        return 1;
+    QQmlApplicationEngine engine;
+    engine.loadData(kAnimatingWindow);
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    qint64 longest = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            longest = qMax(longest, now - last);
+        last = now;
+    });
+    // Past the first frames, which compile the scene.
+    waitFor([&] { return clock.elapsed() > 1000; });
+    longest = 0;
+    waitFor([&] { return clock.elapsed() > 4000; });
+    const double idle = longest / 1e6;
+    AppEnv* env = core->getenv();
+    longest = 0;
+    QElapsedTimer refresh;
+    refresh.start();
+    core->selectedBusiness();
+    if (!waitFor([env] { return settled(env); }))
+        return 1;
+    const double busy = longest / 1e6;
+    print("idle_gap_ms", idle);
+    print("refresh_gap_ms", busy);
+    print("refresh_ms", double(refresh.elapsed()));
+    return 0;
+}
+
+int refresh(quint16 port, const QString& logPath)
+{
+    AppCore* core = signedInCore(port);
+    if (!core)
+        return 1;
+    AppEnv* env = core->getenv();
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return 1;
+    log.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    bool finished = false;
+    core->update().then(qApp, [&finished] { finished = true; });
+    if (!waitFor([&] { return finished && settled(env); }))
+        return 1;
+    const double refreshMs = timer.nsecsElapsed() / 1e6;
+    // Exchanges still being logged by the fake when the refresh ended would be lost.
+    waitFor([] { return false; }, 300);
+    const QList<QByteArray> lines = log.readAll().split('\n');
+
+    QNetworkAccessManager raw;
+    timer.restart();
+    int exchanges = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 3)
+            continue;
+        QNetworkRequest request(QUrl::fromEncoded(fields.at(1)));
+        if (!fields.at(2).isEmpty())
+            request.setRawHeader("Authorization", fields.at(2));
+        QNetworkReply* reply = fields.at(0) == "GET" ? raw.get(request)
+                                                     : raw.sendCustomRequest(request, fields.at(0));
+        waitFor([reply] { return reply->isFinished(); });
+        reply->readAll();
+        reply->deleteLater();
+        ++exchanges;
+    }
+    const double rawMs = timer.nsecsElapsed() / 1e6;
+    print("refresh_ms", refreshMs);
+    print("raw_ms", rawMs);
+    print("exchanges", exchanges);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    AppStartup::configureApplication(app);
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    const quint16 port = args.value(2).toUShort();
+    if (mode == QLatin1String("--app"))
+        return firstFrame(app);
+    if (mode == QLatin1String("--memory"))
+        return memory(app, port);
+    if (mode == QLatin1String("--frames"))
+        return frames(port);
+    if (mode == QLatin1String("--refresh"))
+        return refresh(port, args.value(3));
+    return 2;
+}

@@ -1,0 +1,205 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+import "../orderslist"
+import "../../../tools/appshots/windowparts.js" as Parts
+
+// The order, client and sales pages through the real window against the fake owner API: an
+// order from a notification, its guest, the client page's figures and details, and the sales.
+SignedInCase {
+    id: _case
+
+    name: "OrderWindow"
+
+    Component {
+        id: _main
+
+        Main {}
+    }
+
+    function cleanup() {
+        FakeOwnerApi.clearFaults()
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
+    }
+
+    function errorDialog(window) {
+        return Parts.errorDialog(window) || Parts.errorDialog(window.contentItem)
+    }
+
+    function openWindow() {
+        const window = createTemporaryObject(_main, _case)
+        const stack = Parts.stackOf(window)
+        tryVerify(() => Parts.isMainPage(stack.currentItem), 30000)
+        verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
+        return { window: window, stack: stack }
+    }
+
+    function orderWith(test) {
+        const model = AppCore.env.orderModel
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const order = AppCore.findOrderForPush(model.data(model.index(row, 0), 257), 0)
+            if (test(order))
+                return order
+        }
+        return null
+    }
+
+    function openOrder(app, order) {
+        AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("receiptsModel") && !app.stack.busy, 20000)
+        return app.stack.currentItem
+    }
+
+    function test_orderFromANotification() {
+        const app = openWindow()
+        const order = orderWith(o => o.receipts.length === 3)
+        verify(order)
+        const page = openOrder(app, order)
+        compare(page.orderUuid, order.uuid)
+        compare(page.orderNumber, order.number)
+        compare(page.receiptsModel.length, 3)
+        compare(app.stack.depth, 2)
+        // A second link while the page is on top refills it in place.
+        const other = orderWith(o => o.uuid !== order.uuid && o.receipts.length === 1)
+        AppCore.pushPayloadOpened({ routeType: "order", routeUuid: other.uuid })
+        tryCompare(page, "orderUuid", other.uuid, 20000)
+        compare(app.stack.depth, 2)
+        compare(page.receiptsModel.length, 0)
+        page.backClicked()
+        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+    }
+
+    function guestRow(page) {
+        return find(named(page, "orderDetails"), item => item.objectName === "afterIconArea" && item.parent.visible)
+    }
+
+    function test_guestOfTheOrderPage_data() {
+        return [
+            { tag: "loaded", fault: "", page: true },
+            { tag: "card fails", fault: "card", page: false },
+            { tag: "orders fail", fault: "orders", page: true }
+        ]
+    }
+
+    function test_guestOfTheOrderPage(data) {
+        const app = openWindow()
+        const order = orderWith(o => o.clientId > 0 && o.receipts.length >= 1)
+        verify(order)
+        const page = openOrder(app, order)
+        if (data.fault === "card")
+            FakeOwnerApi.fail("GET", "/nolva/v1/marketing/clients/" + order.clientId, 500)
+        else if (data.fault === "orders")
+            FakeOwnerApi.fail("GET", "/nolva/v1/orders", 500)
+        const area = guestRow(page)
+        verify(area, "the guest's information icon")
+        mouseClick(area)
+        if (!data.page) {
+            const dialog = errorDialog(app.window)
+            tryVerify(() => dialog.opened, 20000)
+            compare(dialog.text, "Не удалось загрузить клиента")
+            compare(app.stack.currentItem, page)
+            dialog.close()
+            return
+        }
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, 20000)
+        const clientPage = app.stack.currentItem
+        verify(clientPage.clientName !== "")
+        const note = named(clientPage, "ordersError")
+        compare(note.visible, data.fault === "orders")
+        if (data.fault === "orders")
+            verify(note.text.indexOf("Не удалось загрузить заказы клиента") === 0)
+        clientPage.backClicked()
+        tryCompare(app.stack, "currentItem", page, 20000)
+    }
+
+    // A card served as given, loaded and shown through the window.
+    function openClientWith(app, card) {
+        const order = orderWith(o => o.clientId > 0)
+        FakeOwnerApi.answer("GET", "/nolva/v1/marketing/clients/" + order.clientId, card)
+        let answered = false
+        let failure = ""
+        AppCore.getClientInformation(order.clientUuid, order.clientId, error => {
+            answered = true
+            failure = error ? String(error) : ""
+        })
+        tryVerify(() => answered, 20000)
+        compare(failure, "")
+        app.window.openClientPage()
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, 20000)
+        return app.stack.currentItem
+    }
+
+    function test_clientCard_data() {
+        return [
+            { tag: "male", card: { id: 1, firstname: "Иван", is_male: true, date_birth: "1990-05-17" }, gender: "мужской", birth: "17.05.1990" },
+            { tag: "female", card: { id: 1, firstname: "Анна", is_male: false, date_birth: "1990-01-01 00:00:00" }, gender: "женский", birth: "01.01.1990" },
+            { tag: "gender missing", card: { id: 1, firstname: "Саша", date_birth: "1990-12-31T00:00:00Z" }, gender: "", birth: "31.12.1990" },
+            { tag: "gender null", card: { id: 1, firstname: "Саша", is_male: null, date_birth: "1990-02-31" }, gender: "", birth: "" },
+            { tag: "no date", card: { id: 1, firstname: "Саша", is_male: true, date_birth: "0000-00-00" }, gender: "мужской", birth: "" }
+        ]
+    }
+
+    function test_clientCard(data) {
+        const app = openWindow()
+        const page = openClientWith(app, data.card)
+        const genderRow = named(page, "genderRow")
+        compare(genderRow.visible, data.gender !== "")
+        compare(page.gender, data.gender)
+        const birthRow = named(page, "birthDateRow")
+        compare(birthRow.visible, data.birth !== "")
+        compare(birthRow.text, data.birth)
+    }
+
+    function test_sumsBeyondInt() {
+        const app = openWindow()
+        const page = openClientWith(app, { id: 1, firstname: "Иван", total_spent: 300000000007, bonus_balance: 2147483648 })
+        compare(named(named(page, "totalSpentRow"), "value").text, "3 000 000 000,07")
+        compare(named(named(page, "bonusesRow"), "value").text, "21 474 836,48")
+
+        FakeOwnerApi.answer("GET", "/nolva/v1/analytics/sells", { items: [{ menu_name: "Капучино", price: 20000, quantity: 0.5, total: 10000 }], total: 987654321012 })
+        page.backClicked()
+        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+        app.stack.currentItem.salesClicked()
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, 20000)
+        compare(named(app.stack.currentItem, "salesTotal").text, "9 876 543 210,12")
+        compare(named(app.stack.currentItem, "salesList").count, 1)
+        compare(named(named(app.stack.currentItem, "salesList").itemAtIndex(0), "countLabel").text, "0.5")
+        verify(app.stack.enabled)
+    }
+
+    function test_sales_data() {
+        return [
+            { tag: "loaded", status: 0 },
+            { tag: "failed", status: 500 }
+        ]
+    }
+
+    function test_sales(data) {
+        const app = openWindow()
+        if (data.status)
+            FakeOwnerApi.hold("GET", "/nolva/v1/analytics/sells", data.status)
+        else
+            FakeOwnerApi.hold("GET", "/nolva/v1/analytics/sells")
+        app.stack.currentItem.salesClicked()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", "/nolva/v1/analytics/sells") === 1, 20000)
+        // No input while the sales load.
+        verify(!app.stack.enabled)
+        FakeOwnerApi.release("GET", "/nolva/v1/analytics/sells")
+        tryVerify(() => app.stack.enabled, 20000)
+        if (data.status) {
+            const dialog = errorDialog(app.window)
+            tryVerify(() => dialog.opened, 20000)
+            compare(dialog.text, "Не удалось загрузить продажи")
+            verify(dialog.body !== "")
+            verify(Parts.isMainPage(app.stack.currentItem))
+            dialog.close()
+        } else {
+            tryVerify(() => named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, 20000)
+            verify(named(app.stack.currentItem, "salesList").count > 0)
+            app.stack.currentItem.backClicked()
+            tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+        }
+    }
+}

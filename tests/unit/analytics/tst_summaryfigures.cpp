@@ -1,0 +1,249 @@
+// The summary figures worked out from the bytes of the orders pages through OrderRecords equal,
+// to the kopeck, what the handler works out from the parsed answers; and the records reader
+// refuses pages of the wrong shape as the JSON reading does.
+#include "appenv.h"
+#include "badanswerexception.h"
+#include "generatedorders.h"
+#include "ikpapi.h"
+#include "kpnolvapihandler.h"
+#include "orderrecords.h"
+#include "orderrecordsreader.h"
+#include "shiftmodel.h"
+#include "summaryfigures.h"
+#include "testenvironment.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+QJsonObject answerOf(const QList<QByteArray>& pages)
+{
+    QJsonArray rows;
+    for (const QByteArray& page : pages) {
+        const QJsonArray items = QJsonDocument::fromJson(page).object().value("items").toArray();
+        for (const QJsonValue& item : items)
+            rows.append(item.toObject());
+    }
+    return QJsonObject{{"orders", rows}};
+}
+
+OrderRecords recordsOf(const QList<QByteArray>& pages)
+{
+    OrderRecords records;
+    OrderRecordsReader reader(records);
+    for (const QByteArray& page : pages)
+        reader.addPage(page, QString());
+    return records;
+}
+
+} // namespace
+
+class TestSummaryFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sameAsFromTheAnswer_data();
+    void sameAsFromTheAnswer();
+    void comparisonPeriodSameAsFromTheAnswer();
+    void pagesOfTheWrongShape_data();
+    void pagesOfTheWrongShape();
+    void pageCounts_data();
+    void pageCounts();
+    void rowsThatAreNotOrdersCount();
+
+private:
+    void choose(const QString& selection);
+
+    QList<QByteArray> m_pages;
+    QJsonObject m_answer;
+    AppEnv* m_env = nullptr;
+    KPNolvApiHandler* m_handler = nullptr;
+};
+
+void TestSummaryFigures::initTestCase()
+{
+    GeneratedOrders::Options varied;
+    varied.variety = true;
+    m_pages = GeneratedOrders::pages(GeneratedOrders::orders(600, varied));
+    m_answer = answerOf(m_pages);
+}
+
+void TestSummaryFigures::init()
+{
+    m_env = new AppEnv;
+    m_handler = new KPNolvApiHandler(m_env);
+    m_env->shiftModel->update(GeneratedOrders::pointsAnswer(600));
+    m_env->periodStart = QDateTime(GeneratedOrders::kFirstDay.addDays(3), QTime(0, 0));
+    m_env->periodEnd = QDateTime(GeneratedOrders::kFirstDay.addDays(20), QTime(23, 59, 59));
+    m_env->previousPeriodStart = QDateTime(GeneratedOrders::kFirstDay, QTime(0, 0));
+    m_env->previousPeriodEnd = QDateTime(GeneratedOrders::kFirstDay.addDays(2), QTime(12, 0));
+}
+
+void TestSummaryFigures::cleanup()
+{
+    delete m_handler;
+    delete m_env;
+}
+
+void TestSummaryFigures::choose(const QString& selection)
+{
+    using GeneratedOrders::uuidOf;
+    m_env->isUsePeriodFilter = !selection.contains("shifts") && selection != "whole day";
+    if (selection.contains("point"))
+        m_env->selectedPointUuids = {uuidOf("point", 3), uuidOf("point", 7)};
+    if (selection.contains("shifts"))
+        m_env->selectedShiftUuids = {uuidOf("shift", 3), uuidOf("shift", 13), uuidOf("shift", 8)};
+    if (selection.contains("unknown shift"))
+        m_env->selectedShiftUuids = {QStringLiteral("shift-none")};
+    if (selection == "long period")
+        m_env->periodEnd = QDateTime(GeneratedOrders::kFirstDay.addDays(300), QTime(0, 0));
+}
+
+void TestSummaryFigures::sameAsFromTheAnswer_data()
+{
+    QTest::addColumn<QString>("selection");
+    for (const char* selection : {"period", "whole day", "long period", "points", "shifts",
+                                  "points and shifts", "unknown shift"})
+        QTest::newRow(selection) << QString::fromLatin1(selection);
+}
+
+void TestSummaryFigures::sameAsFromTheAnswer()
+{
+    QFETCH(QString, selection);
+    choose(selection);
+    const bool dishesFromOrders = !m_env->isUsePeriodFilter;
+    const SummaryFigures figures = SummaryFigures::of(
+            recordsOf(m_pages),
+            m_handler->summarySelection(m_env->periodStart, m_env->periodEnd, dishesFromOrders));
+
+    m_handler->updateRevenueByStaff(m_answer);
+    m_handler->updateRevenueByHours(m_answer);
+    m_handler->updateTopDishesFromOrders(m_answer);
+    m_handler->initializeOrdersAmountRangeIfNeeded(
+            m_handler->getOrdersPageInfo(m_answer).value("orders").toArray());
+
+    QVERIFY(!m_env->revenueByWaiters.isEmpty() || selection == "unknown shift");
+    QCOMPARE(figures.revenueByWaiters, m_env->revenueByWaiters);
+    QCOMPARE(figures.revenueByClients, m_env->revenueByClients);
+    QCOMPARE(figures.revenueByHours, m_env->revenueByHours);
+    QCOMPARE(figures.countedTopDishes, dishesFromOrders);
+    if (dishesFromOrders)
+        QCOMPARE(figures.topDishes, m_env->topDishes);
+    QCOMPARE(figures.smallestAmount, qint64(m_env->ordersAmountMin));
+    QCOMPARE(figures.largestAmount, qint64(m_env->ordersAmountMax));
+}
+
+void TestSummaryFigures::comparisonPeriodSameAsFromTheAnswer()
+{
+    choose("points and shifts");
+    const SummaryFigures figures =
+            SummaryFigures::of(recordsOf(m_pages), m_handler->previousSummarySelection());
+    m_handler->updatePreviousRevenueByStaff(m_answer);
+    m_handler->updatePreviousRevenueByHours(m_answer);
+    QVERIFY(!m_env->previousRevenueByWaiters.isEmpty());
+    QCOMPARE(figures.revenueByWaiters, m_env->previousRevenueByWaiters);
+    QCOMPARE(figures.revenueByClients, m_env->previousRevenueByClients);
+    QCOMPARE(figures.revenueByHours, m_env->previousRevenueByHours);
+    QVERIFY(!figures.countedTopDishes);
+}
+
+void TestSummaryFigures::pagesOfTheWrongShape_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("payloadKey");
+    QTest::addColumn<int>("kind");
+    const int notJson = int(BadAnswerException::Kind::NotJson);
+    const int wrongShape = int(BadAnswerException::Kind::WrongShape);
+    QTest::newRow("not json") << QByteArray("{\"items\": [") << QString() << notJson;
+    QTest::newRow("html") << QByteArray("<html></html>") << QString() << notJson;
+    QTest::newRow("array") << QByteArray("[]") << QString() << wrongShape;
+    QTest::newRow("bare value") << QByteArray("12") << QString() << wrongShape;
+    QTest::newRow("items an object") << QByteArray("{\"items\": {}}") << QString() << wrongShape;
+    QTest::newRow("items a text") << QByteArray("{\"items\": \"x\"}") << QString() << wrongShape;
+    QTest::newRow("payload a list")
+            << QByteArray("{\"data\": [1]}") << QStringLiteral("data") << wrongShape;
+}
+
+void TestSummaryFigures::pagesOfTheWrongShape()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, payloadKey);
+    QFETCH(int, kind);
+    OrderRecords records;
+    OrderRecordsReader reader(records);
+    try {
+        reader.addPage(page, payloadKey);
+        QFAIL("the page was taken");
+    } catch (const BadAnswerException& e) {
+        QCOMPARE(int(e.kind()), kind);
+    }
+    QCOMPARE(records.orders().size(), size_t(0));
+}
+
+void TestSummaryFigures::pageCounts_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("kind");
+    const int none = -1;
+    const int wrongShape = int(BadAnswerException::Kind::WrongShape);
+    QTest::newRow("count") << QByteArray("{\"_meta\": {\"pageCount\": 7}}") << 7 << none;
+    QTest::newRow("as a double") << QByteArray("{\"_meta\": {\"pageCount\": 3.0}}") << 3 << none;
+    QTest::newRow("no meta") << QByteArray("{\"items\": []}") << 0 << none;
+    QTest::newRow("no count") << QByteArray("{\"_meta\": {}}") << 0 << none;
+    QTest::newRow("at the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1000}}")
+                                << IKPApi::maxPages << none;
+    QTest::newRow("past the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1001}}") << 0
+                                  << int(BadAnswerException::Kind::TooManyPages);
+    QTest::newRow("fraction") << QByteArray("{\"_meta\": {\"pageCount\": 2.5}}") << 0 << wrongShape;
+    QTest::newRow("negative") << QByteArray("{\"_meta\": {\"pageCount\": -1}}") << 0 << wrongShape;
+    QTest::newRow("text") << QByteArray("{\"_meta\": {\"pageCount\": \"3\"}}") << 0 << wrongShape;
+    QTest::newRow("meta a list") << QByteArray("{\"_meta\": [3]}") << 0 << wrongShape;
+}
+
+void TestSummaryFigures::pageCounts()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, count);
+    QFETCH(int, kind);
+    OrderRecords records;
+    OrderRecordsReader reader(records);
+    int read = 0;
+    try {
+        read = reader.pageCount(page, QString());
+        QCOMPARE(kind, -1);
+    } catch (const BadAnswerException& e) {
+        QCOMPARE(int(e.kind()), kind);
+    }
+    QCOMPARE(read, count);
+}
+
+void TestSummaryFigures::rowsThatAreNotOrdersCount()
+{
+    OrderRecords records;
+    OrderRecordsReader reader(records);
+    const QByteArray page("{\"items\": [1, null, {\"deleted_at\": \"2024-01-01\"}, {}]}");
+    QCOMPARE(reader.addPage(page, QString()), qsizetype(4));
+    QCOMPARE(records.rowCount(), qsizetype(4));
+    // The empty object is an order with nothing in it; the deleted one is left out.
+    QCOMPARE(records.orders().size(), size_t(1));
+    reader.clear();
+    QCOMPARE(records.rowCount(), qsizetype(0));
+    QCOMPARE(records.orders().size(), size_t(0));
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QCoreApplication app(argc, argv);
+    TestSummaryFigures test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_summaryfigures.moc"
