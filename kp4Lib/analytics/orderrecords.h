@@ -69,6 +69,11 @@ private:
     std::vector<Line> m_lines;
     QList<QString> m_texts;
     QHash<QByteArray, Text> m_index;
+    // The bytes of each text, and the text last found in each slot of a small cache that a
+    // cheap hash picks: most texts of an orders list repeat (points, shifts, staff, dishes), and
+    // the cache answers them without the full hash.
+    std::vector<QByteArray> m_bytes;
+    std::vector<Text> m_recent;
     std::string m_scratch;
     qsizetype m_rows = 0;
 };

@@ -17,6 +17,7 @@ public:
     int pageCount(const QByteArray& body, const QString& payloadKey) override;
     qsizetype addPage(const QByteArray& body, const QString& payloadKey) override;
     void clear() override;
+    int pagesAhead() const override { return 2; }
 
 private:
     struct Parser;

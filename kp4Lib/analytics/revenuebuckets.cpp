@@ -86,12 +86,17 @@ int RevenueBuckets::bucketFor(const WallClock& moment) const
 
 QJsonArray RevenueBuckets::toJson(const QList<qint64>& sums) const
 {
+    // Keys made once: a long period has a column per month.
+    static const QString typeKey = QStringLiteral("bucketType");
+    static const QString keyKey = QStringLiteral("bucketKey");
+    static const QString labelKey = QStringLiteral("label");
+    static const QString revenueKey = QStringLiteral("revenue");
     QJsonArray buckets;
     for (int i = 0; i < m_count; ++i) {
-        buckets.append(QJsonObject{{QLatin1String("bucketType"), m_type},
-                                   {QLatin1String("bucketKey"), QString::number(i)},
-                                   {QLatin1String("label"), labelOf(i)},
-                                   {QLatin1String("revenue"), sums.value(i)}});
+        buckets.append(QJsonObject{{typeKey, m_type},
+                                   {keyKey, QString::number(i)},
+                                   {labelKey, labelOf(i)},
+                                   {revenueKey, sums.value(i)}});
     }
     return buckets;
 }
@@ -109,10 +114,22 @@ QString RevenueBuckets::labelOf(int bucket) const
 {
     if (m_type == kHour)
         return QStringLiteral("%1:00").arg(bucket, 2, 10, QLatin1Char('0'));
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    // Made once: a long period has a column per month, and every column would make its own.
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
     if (m_type == kMonth) {
+        // The label names the month only, so twelve cover every period.
+        static const QList<QString> months = [] {
+            QList<QString> names;
+            for (int month = 1; month <= 12; ++month)
+                names.append(russian.toString(QDate(2000, month, 1), QStringLiteral("MMM"))
+                                     .remove(u'.'));
+            return names;
+        }();
         const QDate first(m_start.date.year(), m_start.date.month(), 1);
-        return russian.toString(first.addMonths(bucket), QStringLiteral("MMM")).remove(u'.');
+        const QDate date = first.addMonths(bucket);
+        if (date.isValid())
+            return months.at(date.month() - 1);
+        return russian.toString(date, QStringLiteral("MMM")).remove(u'.');
     }
     return russian.toString(m_start.date.addDays(qint64(bucket) * m_step), QStringLiteral("d MMM"))
             .remove(u'.');

@@ -25,11 +25,14 @@ QJsonArray RevenueRanking::entries(int limit) const
     QList<std::pair<QString, qint64>> sorted = m_sums;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
+    // Keys made once: a ranking of every guest has thousands of entries.
+    static const QString nameKey = QStringLiteral("name");
+    static const QString revenueKey = QStringLiteral("revenue");
     QJsonArray result;
     for (const auto& [name, sum] : sorted) {
         if (limit >= 0 && result.size() >= limit)
             break;
-        result.append(QJsonObject{{QLatin1String("name"), name}, {QLatin1String("revenue"), sum}});
+        result.append(QJsonObject{{nameKey, name}, {revenueKey, sum}});
     }
     return result;
 }

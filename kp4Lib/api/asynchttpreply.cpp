@@ -65,6 +65,16 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
 
 QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
 {
+    // A request made on a pool thread is waited for there anyway (the list readers block on
+    // each page): running it in place keeps that thread's connection and spares two thread
+    // switches per exchange.
+    if (AsyncHttpReply::pool()->contains(QThread::currentThread())) {
+        try {
+            return QtFuture::makeReadyFuture(runBlocking(issue, timeoutMs));
+        } catch (...) {
+            return QtFuture::makeExceptionalFuture<QNetworkReply*>(std::current_exception());
+        }
+    }
     return QtConcurrent::run(AsyncHttpReply::pool(), [issue = std::move(issue), timeoutMs] {
         return runBlocking(issue, timeoutMs);
     });

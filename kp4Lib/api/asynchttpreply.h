@@ -14,8 +14,9 @@ class QThreadPool;
 using APIFuture = QFuture<QJsonObject>;
 
 // Runs each REST request as a task on the request pool with that thread's own network
-// access manager, waiting in a local event loop for at most the time limit. The future carries
-// the finished reply (its error code unjudged) or a NetworkException(TimeoutError).
+// access manager, waiting in a local event loop for at most the time limit; one asked for on a
+// pool thread runs in place and comes back finished. The future carries the finished reply (its
+// error code unjudged) or a NetworkException(TimeoutError).
 class AsyncHttpReply
 {
 public:

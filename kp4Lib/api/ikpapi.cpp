@@ -9,11 +9,13 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cmath>
+#include <deque>
 
 Q_LOGGING_CATEGORY(lcApi, "kp4.api")
 
@@ -309,13 +311,20 @@ QByteArray IKPApi::getBodyBlocking(const Session& held, const QString& path, boo
     QFuture<QNetworkReply*> sent = get(held, path, http2Allowed);
     QFuture<QByteArray> read = sent.then(&AsyncHttpReply::readBody);
     PoolWaitGuard waiting;
-    // Waiting on the runner's own future lets this thread run the request itself when no pool
-    // thread has taken it yet.
+    // On a pool thread the request has run in place already. Elsewhere, waiting on the runner's
+    // own future lets this thread run the request itself when no pool thread has taken it yet.
     sent.waitForFinished();
     QByteArray body = read.result();
     if (!isCurrent(held))
         throw StaleAnswerException();
     return body;
+}
+
+QFuture<QByteArray> IKPApi::getBodyOnPool(const Session& held, const QString& path)
+{
+    return QtConcurrent::run(AsyncHttpReply::pool(), [this, held, path] {
+        return getBodyBlocking(held, path, form.http2Allowed);
+    });
 }
 
 void IKPApi::refreshIfExpired(Session& held, RefreshBudget& budget)
@@ -404,15 +413,41 @@ int IKPApi::pagesCountRequest(const QString& path, const Session& held, ListPage
 void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
                               RefreshBudget& budget, ListPageReader& reader, QString* error)
 {
+    // Pages asked for ahead of the one being read, in page order. They are waited for before
+    // this returns, whatever happens, so no page task outlives the list.
+    std::deque<QFuture<QByteArray>> ahead;
+    const auto settleAhead = qScopeGuard([&ahead] {
+        PoolWaitGuard waiting;
+        for (QFuture<QByteArray>& page : ahead)
+            page.waitForFinished();
+    });
+    int asked = 0;
+    const auto ask = [&](int page) {
+        refreshIfExpired(held, budget);
+        const QString query = pageCount == 1 ? path : path + QStringLiteral("&page=%1").arg(page);
+        if (reader.pagesAhead() > 0)
+            ahead.push_back(getBodyOnPool(held, query));
+        else
+            ahead.push_back(
+                    QtFuture::makeReadyFuture(getBodyBlocking(held, query, form.http2Allowed)));
+        asked = page;
+    };
     try {
         qsizetype rows = 0;
         qsizetype firstPageSize = 0;
         for (int page = 1; page <= pageCount; ++page) {
-            refreshIfExpired(held, budget);
-            const QString query =
-                    pageCount == 1 ? path : path + QStringLiteral("&page=%1").arg(page);
-            const qsizetype pageRows = reader.addPage(
-                    getBodyBlocking(held, query, form.http2Allowed), form.payloadKey);
+            // Only once page 1 held rows do later pages go out early: a list that is empty
+            // after all costs no more exchanges than before.
+            const int last = page == 1 ? 1 : qMin(pageCount, page + reader.pagesAhead());
+            while (asked < last)
+                ask(asked + 1);
+            QFuture<QByteArray> body = ahead.front();
+            ahead.pop_front();
+            {
+                PoolWaitGuard waiting;
+                body.waitForFinished();
+            }
+            const qsizetype pageRows = reader.addPage(body.result(), form.payloadKey);
             rows += pageRows;
             if (rows > maxListItems)
                 throw BadAnswerException(BadAnswerException::Kind::TooLarge);

@@ -18,4 +18,9 @@ public:
     virtual qsizetype addPage(const QByteArray& body, const QString& payloadKey) = 0;
     // Forgets every row taken in: the list failed.
     virtual void clear() = 0;
+    // How many pages past the one being taken in may be on their way meanwhile. A reader whose
+    // pages take about as long to read as to fetch sets it, so the fetching goes on while it
+    // reads; a list that ends early (a server announcing more pages than it has) then costs
+    // that many exchanges more, never more rows.
+    virtual int pagesAhead() const { return 0; }
 };

@@ -15,6 +15,7 @@
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -65,18 +66,30 @@ QQuickWindow* firstWindow(QQmlApplicationEngine& engine)
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
 }
 
-// Runs the event loop until `done` holds or the time limit passes; false on the limit.
+// Runs the event loop until `done` holds or the time limit passes; false on the limit. The
+// thread sleeps in the event loop between checks, as the application's does: a loop that spun
+// on processEvents would take a core and the event queue's lock from the work measured.
 template<typename Done>
 bool waitFor(Done done, int limitMs = 300000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    bool limitReached = false;
+    QTimer::singleShot(limitMs, &loop, [&] {
+        limitReached = true;
+        loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return !limitReached || done();
 }
 
 bool settled(AppEnv* env)
@@ -215,7 +228,12 @@ int refresh(quint16 port, const QString& logPath)
             request.setRawHeader("Authorization", fields.at(2));
         QNetworkReply* reply = fields.at(0) == "GET" ? raw.get(request)
                                                      : raw.sendCustomRequest(request, fields.at(0));
-        waitFor([reply] { return reply->isFinished(); });
+        // Woken by the reply itself, so the raw side waits no longer than its exchange.
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         reply->readAll();
         reply->deleteLater();
         ++exchanges;

@@ -4,6 +4,7 @@
 #include "fakeownerapi.h"
 #include "kpnolvaapi.h"
 #include "networkexception.h"
+#include "orderrecords.h"
 #include "ownerapitestclient.h"
 #include "ownerapitesthelpers.h"
 #include "point.h"
@@ -24,6 +25,22 @@ const QString kOrders = QStringLiteral("/nolva/v1/orders");
 const QString kToken = QStringLiteral("/nolva/v1/oauth/token");
 const QString kWarehouses = QStringLiteral("/nolva/v1/warehouses");
 constexpr qint64 kNow = 1800000000;
+
+// Orders numbered 0 to count - 1, each a minute later than the one before and at its own point,
+// so the order of the records tells the order of the pages.
+QJsonArray numberedOrders(int count)
+{
+    QJsonArray rows;
+    const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
+    for (int i = 0; i < count; ++i) {
+        rows.append(QJsonObject{
+                {QStringLiteral("uuid"), QStringLiteral("o-%1").arg(i)},
+                {QStringLiteral("point_uuid"), QStringLiteral("p-%1").arg(i)},
+                {QStringLiteral("created_at"),
+                 first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))}});
+    }
+    return rows;
+}
 
 QJsonArray numberedWarehouses(int count)
 {
@@ -63,6 +80,8 @@ private slots:
     void wholeListPaging_data();
     void wholeListPaging();
     void failureOnPageTwoEmptiesTheList();
+    void orderRecordsReadAheadInPageOrder();
+    void orderRecordsFailureOnALaterPageEmptiesThem();
     void nonObjectItemsBecomeEmptyObjects();
     void failuresThatReachTheCaller_data();
     void failuresThatReachTheCaller();
@@ -455,6 +474,47 @@ void TestKPNolvaApi::failureOnPageTwoEmptiesTheList()
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.value(0).value(0).toString(),
              NetworkException(QNetworkReply::InternalServerError).message());
+}
+
+void TestKPNolvaApi::orderRecordsReadAheadInPageOrder()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.orders = numberedOrders(450);
+    m_fake.setData(data);
+    signIn();
+    m_env->isUsePeriodFilter = false;
+    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
+    QVERIFY(finishes(read));
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    QCOMPARE(orders->error, QString());
+    // Pages fetched ahead are still taken in page by page: newest first, as the server sorts.
+    QCOMPARE(orders->records.orders().size(), size_t(450));
+    for (size_t i = 0; i < orders->records.orders().size(); ++i) {
+        const OrderRecords::Order& order = orders->records.orders()[i];
+        QCOMPARE(orders->records.texts().at(order.point), QStringLiteral("p-%1").arg(449 - i));
+    }
+    QStringList pages;
+    for (const RecordedRequest& request : m_fake.requestsTo(kOrders))
+        pages.append(FakeOwnerApi::queryOf(request).queryItemValue("page"));
+    pages.sort();
+    QCOMPARE(pages, (QStringList{"", "1", "2", "3", "4", "5"}));
+}
+
+void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.orders = numberedOrders(450);
+    m_fake.setData(data);
+    m_fake.failPage(kOrders, 3);
+    signIn();
+    m_env->isUsePeriodFilter = false;
+    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
+    QVERIFY(finishes(read));
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    // The pages read before the failure, and those fetched after it, are not handed on.
+    QCOMPARE(orders->error, NetworkException(QNetworkReply::InternalServerError).message());
+    QCOMPARE(orders->records.orders().size(), size_t(0));
+    QCOMPARE(orders->records.rowCount(), qsizetype(0));
 }
 
 void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
