@@ -87,6 +87,8 @@ private:
     };
     QJsonObject makeOrder(const QJsonObject& point, const QJsonObject& shift, int n, bool open,
                           Figures& figures);
+    static void addToFigures(Figures& figures, const QJsonArray& receipts, bool open, int id,
+                             qint64 total, qint64 cost, qint64 discount, qint64 credited);
     QJsonObject shiftFigures(const Figures& f) const;
     QJsonObject makePayment(int kind, qint64 amount, bool deleted);
     static QJsonArray splitByLine(const QJsonObject& receipt, int orderId);
@@ -199,10 +201,14 @@ void Generator::makeShiftsOf(int pointIndex)
                                {QStringLiteral("uuid"), point.value(QLatin1String("uuid"))},
                                {QStringLiteral("name"), point.value(QLatin1String("name"))},
                                {QStringLiteral("address"), point.value(QLatin1String("address"))}};
+    // A closed-down point traded until it closed, more than two years ago: no period the
+    // dashboard offers, nor the comparison a year back, reaches its orders.
+    const bool active = point.value(QLatin1String("is_active")).toBool();
+    const QDate lastDay = active ? m_today : m_today.addYears(-2).addMonths(-1);
     for (int day = m_size.daysOfShifts - 1; day >= 0; --day) {
         const int n = next();
-        const bool open = day == 0;
-        const QDateTime opened(m_today.addDays(-day), QTime(8, 30 + pointIndex * 5));
+        const bool open = active && day == 0;
+        const QDateTime opened(lastDay.addDays(-day), QTime(8, 30 + pointIndex * 5));
         QJsonObject shift{{QStringLiteral("id"), n},
                           {QStringLiteral("uuid"), uuidFor(QStringLiteral("shift"), n)},
                           {QStringLiteral("number"), 100 + n},
@@ -277,6 +283,48 @@ QJsonObject Generator::shiftFigures(const Figures& f) const
             {QStringLiteral("ordersCount"),
              QJsonObject{{QStringLiteral("all"), f.orders}, {QStringLiteral("closed"), f.closed}}},
             {QStringLiteral("paymentTypes"), paymentTypes}};
+}
+
+// The shift's revenue is what its orders were paid in cash and cashless, and its payments by
+// kind are those same payments, open orders included: the dashboard works the revenue out of
+// the orders by this measure, so the shift's figures and the orders' never disagree.
+void Generator::addToFigures(Figures& figures, const QJsonArray& receipts, bool open, int id,
+                             qint64 total, qint64 cost, qint64 discount, qint64 credited)
+{
+    figures.orders += 1;
+    figures.guests += 1 + id % 4;
+    qint64 paid = 0;
+    for (const QJsonValue& r : receipts) {
+        const QJsonObject receipt = r.toObject();
+        if (!receipt.value(QLatin1String("deleted_at")).isNull())
+            continue;
+        for (const QJsonValue& p : receipt.value(QLatin1String("receiptPayments")).toArray()) {
+            const QJsonObject payment = p.toObject();
+            if (!payment.value(QLatin1String("deleted_at")).isNull())
+                continue;
+            const qint64 amount = payment.value(QLatin1String("amount")).toInteger();
+            const QString type = payment.value(QLatin1String("paymentType"))
+                                         .toObject()
+                                         .value(QLatin1String("type"))
+                                         .toString();
+            figures.byKind[payment.value(QLatin1String("payment_type_id")).toInt() - 1] += amount;
+            if (type == QLatin1String("cash") || type == QLatin1String("cashless"))
+                paid += amount;
+            else
+                figures.bonusPaid += amount;
+        }
+    }
+    figures.revenue += paid;
+    if (open) {
+        figures.expectedRevenue += total;
+        figures.expectedProfit += total - cost;
+        return;
+    }
+    figures.closed += 1;
+    figures.profit += paid - cost;
+    figures.cost += cost;
+    figures.discount += discount;
+    figures.credited += credited;
 }
 
 QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& shift, int n,
@@ -393,33 +441,8 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     const bool withClient = id % 3 != 0 && !m_data.clients.isEmpty();
     const QJsonObject client =
             withClient ? m_data.clients.at(id % m_data.clients.size()).toObject() : QJsonObject();
-    if (!deletedOrder) {
-        figures.orders += 1;
-        figures.guests += 1 + id % 4;
-        if (open) {
-            figures.expectedRevenue += total;
-            figures.expectedProfit += total - cost;
-        } else {
-            figures.closed += 1;
-            const qint64 paid = total - bonusPaid - returned;
-            figures.revenue += paid;
-            figures.profit += paid - cost;
-            figures.cost += cost;
-            figures.discount += discount;
-            figures.credited += credited;
-            figures.bonusPaid += bonusPaid;
-            for (const QJsonValue& r : std::as_const(receipts)) {
-                for (const QJsonValue& p :
-                     r.toObject().value(QLatin1String("receiptPayments")).toArray()) {
-                    const QJsonObject payment = p.toObject();
-                    if (!payment.value(QLatin1String("deleted_at")).isNull())
-                        continue;
-                    figures.byKind[payment.value(QLatin1String("payment_type_id")).toInt() - 1] +=
-                            payment.value(QLatin1String("amount")).toInteger();
-                }
-            }
-        }
-    }
+    if (!deletedOrder)
+        addToFigures(figures, receipts, open, id, total, cost, discount, credited);
     const int table = 1 + id % 12;
     return {{QStringLiteral("id"), id},
             {QStringLiteral("uuid"), uuidFor(QStringLiteral("order"), id)},

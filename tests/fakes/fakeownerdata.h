@@ -46,7 +46,8 @@ struct FakeOwnerData
     QJsonArray nolvaConfig;
     QJsonObject domainConfig;
 
-    // Shifts end today; every point's newest shift is still open.
+    // Shifts end today and every active point's newest shift is still open; the closed-down
+    // point's shifts ended more than two years before.
     static FakeOwnerData generate(const Size& size, const QDate& today);
     // The tests' business: three points (one inactive), a dozen shifts, orders with returns,
     // deleted rows and payments of every kind; account "cafe" / "owner@cafe.test" / "secret".

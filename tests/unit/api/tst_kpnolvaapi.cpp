@@ -992,7 +992,13 @@ void TestKPNolvaApi::pointsWithShiftsAndHalvesFailingApart()
     QVERIFY(finishes(points));
     QCOMPARE(points.result().value("points").toArray(), m_fake.data().points);
     const QJsonArray shifts = points.result().value("shifts").toArray();
-    QCOMPARE(shifts.size(), 2 * m_fake.data().points.size());
+    // Yesterday's and today's shift of every point still trading; the closed-down one had
+    // none in these days.
+    qsizetype trading = 0;
+    for (const QJsonValue& point : m_fake.data().points)
+        trading += point["is_active"].toBool() ? 1 : 0;
+    QVERIFY(trading > 0 && trading < m_fake.data().points.size());
+    QCOMPARE(shifts.size(), 2 * trading);
     QVERIFY(shifts.at(0).toObject().contains("paymentTypes"));
     QCOMPARE(m_fake.requestsTo("/nolva/v1/points").value(0).url.query(),
              QStringLiteral("sort=created_at"));

@@ -3,9 +3,13 @@
 #include "appcore.h"
 #include "appenv.h"
 #include "fakeownerapi.h"
+#include "filtersmodel.h"
 #include "memorycredentialstore.h"
+#include "paymentstatusfiltermodel.h"
 #include "plainhttp.h"
 #include "pointmodel.h"
+#include "shiftmodel.h"
+#include "sourcetypefiltermodel.h"
 #include "testenvironment.h"
 
 #include <QJSEngine>
@@ -180,6 +184,25 @@ protected:
     {
         QVERIFY(settlePool());
         m_fake.clearRequests();
+    }
+
+    // The whole business over the fixture's wide period, nothing marked, no chips.
+    void resetToWholeBusiness()
+    {
+        m_core->selectedFiltersModel()->clearAll();
+        m_env->selectEntity = QStringLiteral("business");
+        m_env->selectedPointUuids.clear();
+        m_env->pointModel->resetSelectedPoints();
+        m_env->isUsePeriodFilter = true;
+        m_env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        m_env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+        m_env->selectedShiftUuids.clear();
+        m_env->shiftModel->clearSelectedShifts();
+        m_env->showPreviousPeriodAmounts = false;
+        m_env->selectedPaymentStatusKeys.clear();
+        m_env->paymentStatusFilterModel->resetSelectedFilters();
+        m_env->selectedSourceTypeKeys.clear();
+        m_env->sourceTypeFilterModel->resetSelectedFilters();
     }
 
     QStringList pathsSeen() const { return AppCoreTest::pathsOf(m_fake.requests()); }

@@ -126,7 +126,7 @@ private slots:
     void initTestCase() { startSignedInCore(); }
     void init()
     {
-        resetSelection();
+        resetToWholeBusiness();
         clearRequestsWhenSettled();
     }
     void cleanup() { m_fake.clearFaults(); }
@@ -136,26 +136,6 @@ private slots:
     void olderSummaryAnswersAreDropped();
     void selectionSlotRequests_data();
     void selectionSlotRequests();
-
-private:
-    // The whole business over the fixture's wide period, nothing marked, no chips.
-    void resetSelection()
-    {
-        m_core->selectedFiltersModel()->clearAll();
-        m_env->selectEntity = QStringLiteral("business");
-        m_env->selectedPointUuids.clear();
-        m_env->pointModel->resetSelectedPoints();
-        m_env->isUsePeriodFilter = true;
-        m_env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-        m_env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
-        m_env->selectedShiftUuids.clear();
-        m_env->shiftModel->clearSelectedShifts();
-        m_env->showPreviousPeriodAmounts = false;
-        m_env->selectedPaymentStatusKeys.clear();
-        m_env->paymentStatusFilterModel->resetSelectedFilters();
-        m_env->selectedSourceTypeKeys.clear();
-        m_env->sourceTypeFilterModel->resetSelectedFilters();
-    }
 };
 
 void TestAppCoreSummary::dashboardFiguresMatchTheOrders()
