@@ -36,10 +36,62 @@ WalkCase {
         const expected = today.filter(o => o.number.indexOf(wanted) >= 0 || o.table.name.indexOf(wanted) >= 0)
         typeInto(named(mainPage, "searchField"), wanted)
         tryCompare(list, "count", expected.length, 10000)
-        verify(textItem(list, "№ " + wanted) !== null || parts.findItem(list, item => String(item.text).indexOf(wanted) >= 0) !== null)
+        tryVerify(() => textItem(list, "№" + wanted) !== null, 10000, "no card of order " + wanted)
         // Emptied key by key, the list is whole again.
         for (let i = 0; i < wanted.length; ++i)
             keyClick(Qt.Key_Backspace)
         tryCompare(list, "count", today.length, 10000)
+    }
+
+    // An order of this week: one receipt, a line with a comment and a guest.
+    function orderToOpen() {
+        const order = liveOrders(3).find(o => o.receipts.length === 1 && o.client !== null && JSON.stringify(o.receipts).indexOf("Без сахара") >= 0)
+        verify(order, "the fake has no such order")
+        return order
+    }
+
+    function openFromNotification(order) {
+        choosePeriod(stack.currentItem, "7 дней")
+        AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
+        return waitForTop(item => item.hasOwnProperty("receiptsModel") && item.orderUuid === order.uuid, "the order page did not open")
+    }
+
+    function test_3_orderWithItsReceiptAndPopup() {
+        const mainPage = signInByTyping()
+        const order = orderToOpen()
+        const page = openFromNotification(order)
+        verify(textItem(page, "Заказ №" + order.number) !== null || parts.findItem(page, item => String(item.text).indexOf(order.number) >= 0 && shows(item)) !== null, "the number does not show")
+        const strip = named(page, "receiptStrip")
+        tryCompare(strip, "count", order.receipts.length, 10000)
+        verify(textItem(strip, order.receipts[0].name) !== null, "no chip " + order.receipts[0].name)
+        // Every line of the receipt, by name.
+        for (const line of order.receipts[0].receiptItems)
+            verify(textItem(named(page, "goods"), line.menu.name) !== null, "no line " + line.menu.name)
+        const note = parts.findItem(named(page, "goods"), item => item.objectName === "noteIcon" && shows(item))
+        verify(note, "no comment icon on a line")
+        tap(note, "comment icon")
+        const dialogText = named(windowRoot(), "receiptDialogText")
+        verify(dialogText, "no popup text")
+        tryVerify(() => shows(dialogText), 5000, "the popup did not open")
+        compare(dialogText.text, "Без сахара, с собой")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !shows(dialogText), 5000, "the popup did not close")
+        back(page)
+        verify(parts.isMainPage(stack.currentItem))
+    }
+
+    function test_4_guestOfTheOrder() {
+        signInByTyping()
+        const order = orderToOpen()
+        const page = openFromNotification(order)
+        const area = parts.findItem(named(page, "orderDetails"), item => item.objectName === "afterIconArea" && item.parent.visible)
+        tap(area, "the guest's icon")
+        const clientPage = waitForTop(item => item.hasOwnProperty("clientName") && item.clientName !== "", "the guest's page did not open")
+        const name = named(clientPage, "clientName").text
+        verify(name.indexOf(order.client.firstname) >= 0 && name.indexOf(order.client.lastname) >= 0, name)
+        verify(parts.findItem(clientPage, item => String(item.text).indexOf(order.client.card_number) >= 0 && shows(item)) !== null, "no card number")
+        back(clientPage)
+        verify(stack.currentItem === page)
+        back(page)
     }
 }
