@@ -29,6 +29,7 @@ WalkCase {
             const day = o.created_at.substring(0, 10)
             return o.deleted_at === null && day >= first && day <= last
         })
+        expected.sort((a, b) => b.created_at.localeCompare(a.created_at))
         openTab(mainPage, "Заказы")
         tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), 20000)
         tryVerify(() => textItem(named(mainPage, "ordersList"), "№" + expected[0].number) !== null, 10000, "the newest order does not show")

@@ -53,7 +53,10 @@ WalkCase {
     function openFromNotification(order) {
         choosePeriod(stack.currentItem, "7 дней")
         AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
-        return waitForTop(item => item.hasOwnProperty("receiptsModel") && item.orderUuid === order.uuid, "the order page did not open")
+        tryVerify(() => !stack.busy && stack.currentItem.hasOwnProperty("receiptsModel"), 20000, "the order page did not open: " + stack.currentItem + " " + stack.depth)
+        const page = stack.currentItem
+        compare(page.orderUuid, order.uuid)
+        return page
     }
 
     function test_3_orderWithItsReceiptAndPopup() {
