@@ -43,9 +43,11 @@ WalkCase {
         tryCompare(list, "count", today.length, 10000)
     }
 
-    // An order of this week: one receipt, a line with a comment and a guest.
+    // An order on the first page of this week's (the newest 20): one receipt, a line with a
+    // comment and a guest.
     function orderToOpen() {
-        const order = liveOrders(3).find(o => o.receipts.length === 1 && o.client !== null && JSON.stringify(o.receipts).indexOf("Без сахара") >= 0)
+        const week = liveOrders(6).sort((a, b) => b.created_at.localeCompare(a.created_at)).slice(0, 20)
+        const order = week.find(o => o.receipts.length === 1 && o.client !== null && JSON.stringify(o.receipts).indexOf("Без сахара") >= 0)
         verify(order, "the fake has no such order")
         return order
     }
@@ -64,12 +66,10 @@ WalkCase {
         const order = orderToOpen()
         const page = openFromNotification(order)
         verify(textItem(page, "Заказ №" + order.number) !== null || parts.findItem(page, item => String(item.text).indexOf(order.number) >= 0 && shows(item)) !== null, "the number does not show")
-        const strip = named(page, "receiptStrip")
-        tryCompare(strip, "count", order.receipts.length, 10000)
-        verify(textItem(strip, order.receipts[0].name) !== null, "no chip " + order.receipts[0].name)
-        // Every line of the receipt, by name.
+        // One receipt needs no chips to choose among; its lines show, each by name.
+        verify(!shows(named(page, "receiptStrip")))
         for (const line of order.receipts[0].receiptItems)
-            verify(textItem(named(page, "goods"), line.menu.name) !== null, "no line " + line.menu.name)
+            tryVerify(() => textItem(named(page, "goods"), line.menu.name) !== null, 10000, "no line " + line.menu.name)
         const note = parts.findItem(named(page, "goods"), item => item.objectName === "noteIcon" && shows(item))
         verify(note, "no comment icon on a line")
         tap(note, "comment icon")
