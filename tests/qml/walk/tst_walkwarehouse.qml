@@ -33,9 +33,19 @@ WalkCase {
         const page = openWarehouse(mainPage, "Остатки")
         const categories = named(page, "categoriesView")
         tryVerify(() => categories.count > 0, 20000, "no categories")
-        // A category tapped opens its goods, each one a good the fake keeps in stock.
-        const first = categories.itemAtIndex(0)
-        tap(first, "the first category")
+        // A warehouse's chip, then a category of goods it keeps with movements: its goods
+        // open, each one a good the fake keeps in stock.
+        const remains = Array.from(FakeOwnerApi.dataOf("remainings")).filter(r => r.has_movements)
+        verify(remains.length > 0)
+        const warehouseId = remains[0].warehouse_id
+        const chips = named(page, "warehouseChips")
+        tryVerify(() => chips.indexOfWarehouse(warehouseId) > 0, 20000, "no chip of warehouse " + warehouseId)
+        const index = chips.indexOfWarehouse(warehouseId)
+        chips.positionViewAtIndex(index, ListView.Contain)
+        tap(chips.itemAtIndex(index), "the warehouse's chip")
+        const category = Array.from(FakeOwnerApi.dataOf("categories")).find(c => c.id === remains[0].nomenclature.category_id)
+        verify(category, "no category of the good")
+        tapText(categories, category.name)
         const goodsStack = named(page, "goodsStack")
         tryVerify(() => goodsStack.depth === 2 && !goodsStack.busy, 20000, "the goods did not open")
         const goods = goodsStack.currentItem
