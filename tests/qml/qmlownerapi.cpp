@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,6 +99,22 @@ QList<int> QmlOwnerApi::pagesRequested(const QString& path) const
 void QmlOwnerApi::useOrdersPerShift(int count)
 {
     m_fake.setData(testData(count));
+}
+
+QJsonArray QmlOwnerApi::dataOf(const QString& list) const
+{
+    const FakeOwnerData& data = m_fake.data();
+    const QHash<QString, const QJsonArray*> lists{{QStringLiteral("orders"), &data.orders},
+                                                  {QStringLiteral("shifts"), &data.shifts},
+                                                  {QStringLiteral("points"), &data.points},
+                                                  {QStringLiteral("clients"), &data.clients},
+                                                  {QStringLiteral("users"), &data.users},
+                                                  {QStringLiteral("warehouses"), &data.warehouses},
+                                                  {QStringLiteral("categories"), &data.categories},
+                                                  {QStringLiteral("remainings"), &data.remainings},
+                                                  {QStringLiteral("writeOffs"), &data.writeOffs}};
+    const QJsonArray* found = lists.value(list);
+    return found ? *found : QJsonArray();
 }
 
 void QmlOwnerApi::clearRequests()

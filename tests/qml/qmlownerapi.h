@@ -59,6 +59,9 @@ public:
     // Serves `count` write-offs of the same business, until restoreData().
     Q_INVOKABLE void setWriteOffCount(int count);
     Q_INVOKABLE void restoreData();
+    // One list of the data set served now ("orders", "shifts", "points", "clients", "users",
+    // "warehouses", "categories", "remainings", "writeOffs"), for the figures a test works out.
+    Q_INVOKABLE QJsonArray dataOf(const QString& list) const;
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();

@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import kp4App
+import kp4Lib
+import kp4Test
+import "../../../tools/appshots/windowparts.js" as Parts
+
+// A walk through the real window as a person takes it: taps on what shows and keys typed,
+// against the fake owner API and the fake AI service. Each test opens its own window signed
+// out and fails on any warning printed while it runs.
+TestCase {
+    id: _case
+
+    readonly property var parts: Parts
+    property var window: null
+    property var stack: null
+
+    when: windowShown
+
+    Component {
+        id: _main
+
+        Main {}
+    }
+
+    function init() {
+        AppCore.logout()
+        FakeOwnerApi.clearFaults()
+        FakeOwnerApi.clearRequests()
+        // Every warning fails the walk but one the orders list prints while its rows are
+        // replaced under a running incubation, a known loose end of the list.
+        failOnWarning(/^(?!DelegateModel::cancel: index out range)/)
+    }
+
+    function cleanup() {
+        wait(0)
+        verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
+        FakeOwnerApi.clearFaults()
+        FakeAiService.clearFaults()
+        AppCore.selectedFiltersModel.clearAll()
+        AppCore.env.filteredOrdersModel.filterBySearch("")
+        if (AppCore.env.domain !== "") {
+            AppCore.selectedBusiness()
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the points did not settle")
+            AppCore.selectedPeriod(dayStart(0), dayEnd(), "Сегодня")
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the period did not settle")
+        }
+        AppCore.logout()
+        verify(FakeOwnerApi.waitForIdle(), "the sign-out did not settle")
+    }
+
+    function dayStart(daysBack) {
+        const now = new Date()
+        return new Date(now.getFullYear(), now.getMonth(), now.getDate() - daysBack)
+    }
+
+    function dayEnd() {
+        const now = new Date()
+        return new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999)
+    }
+
+    // "yyyy-MM-dd" of a day back from today, as the fake writes its times.
+    function dayText(daysBack) {
+        return Qt.formatDate(dayStart(daysBack), "yyyy-MM-dd")
+    }
+
+    // The window's root item: its pages and, above them, the drawers and popups.
+    function windowRoot() {
+        return window.contentItem.parent || window.contentItem
+    }
+
+    function named(item, objectName) {
+        return Parts.findItem(item, candidate => candidate.objectName === objectName)
+    }
+
+    function shows(item) {
+        for (let it = item; it; it = it.parent) {
+            if (!it.visible || it.opacity === 0)
+                return false
+        }
+        return true
+    }
+
+    // A visible text item showing exactly `text`, under `root`.
+    function textItem(root, text) {
+        return Parts.findItem(root, item => item.text === text && typeof item.font === "object" && shows(item))
+    }
+
+    // Waits until the item stands still on screen (a tab or a page slides in), then taps it.
+    function tap(item, what) {
+        verify(item, "nothing to tap: " + (what || ""))
+        let last = ""
+        tryVerify(() => {
+            const p = item.mapToItem(null, 0, 0)
+            const here = p.x + "," + p.y
+            const still = here === last
+            last = here
+            return still && p.x >= 0 && p.x + item.width / 2 <= window.width && p.y >= 0 && p.y + item.height / 2 <= window.height
+        }, 10000, "not still on screen: " + (what || ""))
+        mouseClick(item)
+    }
+
+    function tapText(root, text) {
+        let found = null
+        tryVerify(() => (found = textItem(root, text)) !== null, 10000, "no \"" + text + "\" on screen")
+        tap(found, text)
+    }
+
+    // Types `text` key by key into the field a tap has focused.
+    function typeInto(field, text) {
+        tap(field, "field")
+        tryVerify(() => field.activeFocus || (field.textField && field.textField.activeFocus), 5000, "the field took no focus")
+        for (const ch of text)
+            keyClick(ch)
+    }
+
+    function waitForTop(test, what) {
+        tryVerify(() => !stack.busy && test(stack.currentItem), 20000, what || "the page did not come up")
+        return stack.currentItem
+    }
+
+    function openSignedOut() {
+        window = createTemporaryObject(_main, _case)
+        stack = Parts.stackOf(window)
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
+        verify(Parts.isAuthPage(stack.currentItem))
+        return stack.currentItem
+    }
+
+    // The window opened and signed in on "cafe" by typing on the sign-in page.
+    function signInByTyping() {
+        const auth = openSignedOut()
+        const fields = Parts.inputs(auth)
+        typeInto(fields.domain, "cafe")
+        typeInto(fields.login, "owner@cafe.test")
+        typeInto(fields.password, "secret")
+        compare(fields.domain.text, "cafe")
+        compare(fields.login.text, "owner@cafe.test")
+        tap(Parts.signInButton(auth), "Войти")
+        const mainPage = waitForTop(item => Parts.isMainPage(item), "no main page after the sign-in")
+        verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
+        return mainPage
+    }
+
+    // A tab chosen on the bottom bar by its title.
+    function openTab(mainPage, title) {
+        const bar = Parts.findItem(mainPage, item => item.hasOwnProperty("navigationClicked") || item.toString().indexOf("KPNavigationBar") === 0)
+        tapText(bar || mainPage, title)
+        const index = mainPage.navigationModel.findIndex(tab => tab.title === title)
+        tryCompare(mainPage, "currentIndex", index, 5000)
+    }
+
+    // The arrow of the page's top bar.
+    function backArrow(page) {
+        return Parts.findItem(page, item => item.hasOwnProperty("source") && String(item.source).indexOf("arrow-back") >= 0 && shows(item))
+    }
+
+    function back(page) {
+        const before = stack.depth
+        tap(backArrow(page), "back arrow")
+        tryVerify(() => stack.depth === before - 1 && !stack.busy, 20000, "back did not pop")
+    }
+
+    // A period chosen in the drawer of the page's period button.
+    function choosePeriod(page, title) {
+        const periodButton = named(page, "periodButton")
+        tap(periodButton, "period button")
+        const row = Parts.findItem(windowRoot(), item => item.hasOwnProperty("subtitle") && item.title === title && shows(item))
+        tap(row, title)
+        tryVerify(() => textItem(periodButton, title) !== null, 20000, "the button does not show " + title)
+        verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+    }
+
+    // The fake's live (not deleted) orders created on days back..0.
+    function liveOrders(daysBack) {
+        const from = dayText(daysBack)
+        return Array.from(FakeOwnerApi.dataOf("orders")).filter(o => o.deleted_at === null && o.created_at.substring(0, 10) >= from)
+    }
+}

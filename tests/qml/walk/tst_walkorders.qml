@@ -1,0 +1,100 @@
+import QtQuick
+import QtTest
+import kp4Lib
+import kp4Test
+
+// Signing in, the orders tab with its search and paging, an order opened from a notification
+// with its receipts and a line's popup, and the guest's page.
+WalkCase {
+    id: _case
+
+    name: "WalkOrders"
+
+    function ordersList(mainPage) {
+        return named(mainPage, "ordersList")
+    }
+
+    function test_1_signInAndOrdersOfToday() {
+        const mainPage = signInByTyping()
+        compare(mainPage.currentIndex, 0)
+        openTab(mainPage, "Заказы")
+        const today = liveOrders(0)
+        verify(today.length > 0)
+        tryCompare(named(mainPage, "ordersCount"), "text", String(today.length), 20000)
+        const list = ordersList(mainPage)
+        tryCompare(list, "count", today.length, 20000)
+    }
+
+    function test_2_searchByNumber() {
+        const mainPage = signInByTyping()
+        openTab(mainPage, "Заказы")
+        const today = liveOrders(0)
+        const list = ordersList(mainPage)
+        tryCompare(list, "count", today.length, 20000)
+        // The newest order's number: the search also finds it in table names ("Стол 12").
+        const wanted = today[0].number
+        const expected = today.filter(o => o.number.indexOf(wanted) >= 0 || o.table.name.indexOf(wanted) >= 0)
+        typeInto(named(mainPage, "searchField"), wanted)
+        tryCompare(list, "count", expected.length, 10000)
+        tryVerify(() => textItem(list, "№" + wanted) !== null, 10000, "no card of order " + wanted)
+        // Emptied key by key, the list is whole again.
+        for (let i = 0; i < wanted.length; ++i)
+            keyClick(Qt.Key_Backspace)
+        tryCompare(list, "count", today.length, 10000)
+    }
+
+    // An order on the first page of this week's (the newest 20): one receipt, a line with a
+    // comment and a guest.
+    function orderToOpen() {
+        const week = liveOrders(6).sort((a, b) => b.created_at.localeCompare(a.created_at)).slice(0, 20)
+        const order = week.find(o => o.receipts.length === 1 && o.client !== null && JSON.stringify(o.receipts).indexOf("Без сахара") >= 0)
+        verify(order, "the fake has no such order")
+        return order
+    }
+
+    function openFromNotification(order) {
+        choosePeriod(stack.currentItem, "7 дней")
+        AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
+        tryVerify(() => !stack.busy && stack.currentItem.hasOwnProperty("receiptsModel"), 20000, "the order page did not open: " + stack.currentItem + " " + stack.depth)
+        const page = stack.currentItem
+        compare(page.orderUuid, order.uuid)
+        return page
+    }
+
+    function test_3_orderWithItsReceiptAndPopup() {
+        const mainPage = signInByTyping()
+        const order = orderToOpen()
+        const page = openFromNotification(order)
+        verify(textItem(page, "Заказ №" + order.number) !== null || parts.findItem(page, item => String(item.text).indexOf(order.number) >= 0 && shows(item)) !== null, "the number does not show")
+        // One receipt needs no chips to choose among; its lines show, each by name.
+        verify(!shows(named(page, "receiptStrip")))
+        for (const line of order.receipts[0].receiptItems)
+            tryVerify(() => textItem(named(page, "goods"), line.menu.name) !== null, 10000, "no line " + line.menu.name)
+        const note = parts.findItem(named(page, "goods"), item => item.objectName === "noteIcon" && shows(item))
+        verify(note, "no comment icon on a line")
+        tap(note, "comment icon")
+        const dialogText = named(windowRoot(), "receiptDialogText")
+        verify(dialogText, "no popup text")
+        tryVerify(() => shows(dialogText), 5000, "the popup did not open")
+        compare(dialogText.text, "Без сахара, с собой")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !shows(dialogText), 5000, "the popup did not close")
+        back(page)
+        verify(parts.isMainPage(stack.currentItem))
+    }
+
+    function test_4_guestOfTheOrder() {
+        signInByTyping()
+        const order = orderToOpen()
+        const page = openFromNotification(order)
+        const area = parts.findItem(named(page, "orderDetails"), item => item.objectName === "afterIconArea" && item.parent.visible)
+        tap(area, "the guest's icon")
+        const clientPage = waitForTop(item => item.hasOwnProperty("clientName") && item.clientName !== "", "the guest's page did not open")
+        const name = named(clientPage, "clientName").text
+        verify(name.indexOf(order.client.firstname) >= 0 && name.indexOf(order.client.lastname) >= 0, name)
+        verify(parts.findItem(clientPage, item => String(item.text).indexOf(order.client.card_number) >= 0 && shows(item)) !== null, "no card number")
+        back(clientPage)
+        verify(stack.currentItem === page)
+        back(page)
+    }
+}
