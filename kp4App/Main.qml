@@ -17,16 +17,12 @@ ApplicationWindow {
     property bool salesLoading: false
     property int _salesAsk: 0
 
-    // A period handed over by a page or drawer counts by whole local days, whatever times of
-    // day the sender put in.
     function dayStart(value) {
-        const d = new Date(value)
-        return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 0, 0, 0, 0)
+        return PeriodDays.dayStart(value)
     }
 
     function dayEnd(value) {
-        const d = new Date(value)
-        return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999)
+        return PeriodDays.dayEnd(value)
     }
 
     function applyPeriod(start, end, periodName) {
@@ -34,7 +30,7 @@ ApplicationWindow {
     }
 
     function customPeriodName(start, end) {
-        return Qt.formatDate(dayStart(start), "dd.MM.yy") + "-" + Qt.formatDate(dayStart(end), "dd.MM.yy")
+        return PeriodDays.customName(start, end)
     }
 
     function applyCustomPeriod(start, end) {
@@ -59,27 +55,6 @@ ApplicationWindow {
             _stackView.push(page)
     }
 
-    function clientName(client) {
-        return [client.firstname, client.lastname].filter(part => part !== undefined && part !== null && part !== "").join(" ")
-    }
-
-    // A birth date is a day of the calendar, not a moment: it is read as a local date from its
-    // year, month and day (a date-time keeps its day as written), never through the script's
-    // date parsing, which takes "1990-05-17" for UTC midnight and shows 16.05 west of UTC.
-    // No text, other text, or a day that does not exist ("1990-02-31", "0000-00-00") is no
-    // date: null.
-    function parseBirthDate(text) {
-        const m = typeof text === "string" ? text.match(/^(\d{4})-(\d{2})-(\d{2})(?:[T ].*)?$/) : null
-        if (!m)
-            return null
-        const year = Number(m[1]), month = Number(m[2]) - 1, day = Number(m[3])
-        const date = new Date(2000, 0, 1)
-        date.setFullYear(year, month, day)
-        if (year < 1 || date.getFullYear() !== year || date.getMonth() !== month || date.getDate() !== day)
-            return null
-        return date
-    }
-
     // The card tells male, female or nothing; nothing shows no gender row.
     function genderText(client) {
         if (!client.isGenderKnown)
@@ -87,23 +62,7 @@ ApplicationWindow {
         return client.isMale ? qsTr("мужской") : qsTr("женский")
     }
 
-    function fillClientPage() {
-        const client = AppCore.client
-        _clientPage.clientName = clientName(client)
-        _clientPage.totalMoney = client.totalSpent
-        _clientPage.bonuses = client.bonusBalance
-        _clientPage.phoneNumber = client.phoneNumber || ""
-        _clientPage.email = client.email || ""
-        _clientPage.cardNumber = client.cardNumber || ""
-        _clientPage.birthDate = parseBirthDate(client.dateBirthday)
-        _clientPage.gender = genderText(client)
-        _clientPage.discount = client.bonusProgrammPercent
-        _clientPage.clientStatus = client.bonusProgramm || ""
-        _clientPage.ordersError = client.ordersError || ""
-    }
-
     function openClientPage() {
-        fillClientPage()
         _stackView.push(_clientPage)
     }
 
@@ -111,7 +70,6 @@ ApplicationWindow {
     function openClientFromOrder() {
         const index = _orderPage.StackView.index
         if (index > 0 && _stackView.get(index - 1) === _clientPage) {
-            fillClientPage()
             _stackView.pop()
         } else {
             openClientPage()
@@ -156,24 +114,11 @@ ApplicationWindow {
     // Notification routes.
 
     function isPushPayloadEmpty(payload) {
-        return payload === null || payload === undefined || typeof payload !== "object" || Object.keys(payload).length === 0
-    }
-
-    function _payloadText(value) {
-        return value === undefined || value === null ? "" : String(value)
+        return PushRoutes.isEmptyPayload(payload)
     }
 
     function pushRoute(payload) {
-        if (isPushPayloadEmpty(payload))
-            return null
-        const type = _payloadText(payload.routeType).trim().toLowerCase()
-        let uuid = _payloadText(payload.routeUuid)
-        if (uuid === "")
-            uuid = _payloadText(payload.uuid)
-        uuid = uuid.trim()
-        if (type === "" || uuid === "")
-            return null
-        return { "type": type, "uuid": uuid }
+        return PushRoutes.routeOf(payload)
     }
 
     function ensureMainPage(page) {
@@ -443,9 +388,22 @@ ApplicationWindow {
         onBackClicked: _stackView.pop()
     }
 
+    // The page shows the current client (AppCore.client), filled again by every guest or client
+    // opened, so it follows the card without being handed its fields.
     ClientPage {
         id: _clientPage
 
+        clientName: AppCore.client.fullName
+        totalMoney: AppCore.client.totalSpent
+        bonuses: AppCore.client.bonusBalance
+        phoneNumber: AppCore.client.phoneNumber
+        email: AppCore.client.email
+        cardNumber: AppCore.client.cardNumber
+        birthDate: AppCore.client.birthDate
+        gender: _app.genderText(AppCore.client)
+        discount: AppCore.client.bonusProgrammPercent
+        clientStatus: AppCore.client.bonusProgramm
+        ordersError: AppCore.client.ordersError
         visible: false
         onBackClicked: _stackView.pop()
     }

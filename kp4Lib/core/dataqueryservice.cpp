@@ -136,7 +136,7 @@ void DataQueryService::applyClientInformation(const QJsonObject& result)
         card = {};
     client->fromJson(card);
     const QJsonObject orders = result.value(QLatin1String("orders")).toObject();
-    client->ordersError = failureOf(orders);
+    client->setOrdersError(failureOf(orders));
     const QJsonObject rows{{QStringLiteral("orders"), orders.value(QLatin1String("orders"))}};
     env->clientOrderModel->update(handler->getOrdersPageInfo(rows));
     emit clientRefilled();

@@ -2,6 +2,8 @@
 
 #include "jsonread.h"
 
+#include <QRegularExpression>
+
 Client::Client(QObject* parent)
     : QObject(parent)
 {}
@@ -67,6 +69,45 @@ void Client::fromJson(const QJsonObject& json)
     isBonusProgrammActive = toBool(json.value(QLatin1String("is_bonus_programm_active")));
     orders = toArray(json.value(QLatin1String("orders")));
     ordersError.clear();
+    emit changed();
+}
+
+void Client::setOrdersError(const QString& error)
+{
+    ordersError = error;
+    emit changed();
+}
+
+QString Client::fullName() const
+{
+    QStringList parts;
+    for (const QString& part : {firstname, lastname}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QDate Client::birthDateOf(const QString& text)
+{
+    static const QRegularExpression pattern(
+            QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ].*)?\\z"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const int year = match.captured(1).toInt();
+    if (year < 1)
+        return {};
+    // An impossible day is an invalid date.
+    return QDate(year, match.captured(2).toInt(), match.captured(3).toInt());
+}
+
+QVariant Client::birthDate() const
+{
+    const QDate day = birthDateOf(dateBirthday);
+    if (!day.isValid())
+        return QVariant::fromValue(nullptr);
+    return day.startOfDay();
 }
 
 bool Client::isValid() const

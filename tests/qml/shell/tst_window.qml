@@ -69,47 +69,6 @@ TestCase {
         compare(window.customPeriodName(data.start, data.end), data.name)
     }
 
-    function test_clientName_data() {
-        return [
-            { tag: "both", first: "Анна", last: "Петрова", name: "Анна Петрова" },
-            { tag: "last only", first: "", last: "Петрова", name: "Петрова" },
-            { tag: "first only", first: "Анна", last: "", name: "Анна" },
-            { tag: "neither", first: "", last: "", name: "" }
-        ]
-    }
-
-    function test_clientName(data) {
-        const window = sharedWindow()
-        compare(window.clientName({ firstname: data.first, lastname: data.last }), data.name)
-    }
-
-    // A birth date is a local calendar day: its day as written, whatever the time zone; a
-    // day that does not exist is no date.
-    function test_birthDate_data() {
-        return [
-            { tag: "date", text: "1990-05-17", day: [1990, 4, 17] },
-            { tag: "date-time in UTC keeps its day", text: "1990-05-17T00:00:00Z", day: [1990, 4, 17] },
-            { tag: "owner-API date-time", text: "1990-05-17 23:30:00", day: [1990, 4, 17] },
-            { tag: "31 February", text: "1990-02-31", day: null },
-            { tag: "all zeros", text: "0000-00-00", day: null },
-            { tag: "month 13", text: "1990-13-01", day: null },
-            { tag: "empty", text: "", day: null },
-            { tag: "garbage", text: "не дата", day: null },
-            { tag: "not text", text: undefined, day: null }
-        ]
-    }
-
-    function test_birthDate(data) {
-        const window = sharedWindow()
-        const parsed = window.parseBirthDate(data.text)
-        if (data.day === null) {
-            compare(parsed, null)
-            return
-        }
-        compare([parsed.getFullYear(), parsed.getMonth(), parsed.getDate()], data.day)
-        compare([parsed.getHours(), parsed.getMinutes()], [0, 0])
-    }
-
     function test_genderText_data() {
         return [
             { tag: "male", known: true, male: true, text: "мужской" },

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <ctime>
 
 namespace {
 
@@ -31,6 +34,11 @@ private slots:
     void validity_data();
     void validity();
     void copyIsUnselectedAssignmentKeepsSelection();
+    void fullName_data();
+    void fullName();
+    void birthDateIsTheLocalDayWritten_data();
+    void birthDateIsTheLocalDayWritten();
+    void refillNotifiesTheBoundPage();
 };
 
 void TestClientEntity::emptyObjectGivesDefaults()
@@ -216,6 +224,97 @@ void TestClientEntity::copyIsUnselectedAssignmentKeepsSelection()
     QList<Client> rows;
     rows.append(selected);
     QCOMPARE(rows.first().isSelected, false);
+}
+
+void TestClientEntity::fullName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("both") << "Анна"
+                          << "Петрова"
+                          << "Анна Петрова";
+    QTest::newRow("last only") << ""
+                               << "Петрова"
+                               << "Петрова";
+    QTest::newRow("first only") << "Анна"
+                                << ""
+                                << "Анна";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestClientEntity::fullName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    Client client;
+    client.fromJson({{"firstname", first}, {"lastname", last}});
+    QTEST(client.property("fullName").toString(), "name");
+}
+
+// A birth date is a local calendar day: its day as written, whatever the time zone (both sides
+// of UTC); a day that does not exist is no date.
+void TestClientEntity::birthDateIsTheLocalDayWritten_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QJsonValue>("text");
+    QTest::addColumn<QDate>("day");
+    const QDate may17(1990, 5, 17);
+    for (const QByteArray zone : {"America/Los_Angeles", "Asia/Tokyo"}) {
+        const auto row = [&zone](const char* tag) -> QTestData& {
+            return QTest::newRow((zone + ": " + tag).constData()) << zone;
+        };
+        row("date") << QJsonValue("1990-05-17") << may17;
+        row("date-time in UTC keeps its day") << QJsonValue("1990-05-17T00:00:00Z") << may17;
+        row("owner-API date-time") << QJsonValue("1990-05-17 23:30:00") << may17;
+        row("31 February") << QJsonValue("1990-02-31") << QDate();
+        row("all zeros") << QJsonValue("0000-00-00") << QDate();
+        row("month 13") << QJsonValue("1990-13-01") << QDate();
+        row("trailing line") << QJsonValue("1990-05-17\n") << QDate();
+        row("empty") << QJsonValue("") << QDate();
+        row("garbage") << QJsonValue("не дата") << QDate();
+        row("not text") << QJsonValue(19900517) << QDate();
+        row("null") << QJsonValue() << QDate();
+    }
+}
+
+void TestClientEntity::birthDateIsTheLocalDayWritten()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QJsonValue, text);
+    QFETCH(QDate, day);
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    Client client;
+    client.fromJson({{"date_birth", text}});
+    const QVariant birthDate = client.property("birthDate");
+    if (!day.isValid()) {
+        QCOMPARE(birthDate.typeId(), QMetaType::Nullptr);
+    } else {
+        const QDateTime moment = birthDate.toDateTime();
+        QCOMPARE(moment.toLocalTime().date(), day);
+        QCOMPARE(moment.toLocalTime().time(), QTime(0, 0));
+    }
+    qputenv("TZ", previous);
+    tzset();
+}
+
+// The client page is bound to the one card: a refill, and the orders' failure set after it,
+// must reach it.
+void TestClientEntity::refillNotifiesTheBoundPage()
+{
+    Client client;
+    QSignalSpy changed(&client, &Client::changed);
+    client.fromJson({{"firstname", "Анна"}});
+    QCOMPARE(changed.count(), 1);
+    client.setOrdersError("Нет связи");
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(client.property("ordersError").toString(), "Нет связи");
+    client.fromJson({});
+    QCOMPARE(client.property("ordersError").toString(), QString());
 }
 
 int main(int argc, char** argv)
