@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import kp4Lib
@@ -8,8 +9,6 @@ import "KSUI/Widgets"
 // types is loaded before the sign-in page shows: the window makes this once, on the first
 // page it needs after the sign-in page. The handlers move between pages through the window's
 // functions and call the core.
-// Qt 6.4's qmllint takes this file's ids for unqualified names inside its page components.
-// qmllint disable unqualified
 Item {
     id: _pages
 
@@ -130,6 +129,10 @@ Item {
     readonly property Component accountPageComponent: AccountPage {
         onBackClicked: _pages.stack.pop()
         onLogout: {
+            // The sign-in page replaces this page, which goes; a refused sign-in to the next
+            // account stays on screen.
+            if (errorDialog.opened)
+                _pages.app.showError(errorDialog.text, errorDialog.body)
             _pages.app._mainPage.logout()
             _pages.app.openAuthPage()
         }

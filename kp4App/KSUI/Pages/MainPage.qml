@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import "../Shared"
@@ -96,8 +97,6 @@ Rectangle {
         }
     }
 
-    // Qt 6.4's qmllint takes this file's ids for unqualified names inside the tab components.
-    // qmllint disable unqualified
     SwipeView {
         id: _view
 
@@ -173,8 +172,6 @@ Rectangle {
             }
         }
     }
-
-    // qmllint enable unqualified
 
     KPDivider {
         y: _root.height - _navigation.height - 1
