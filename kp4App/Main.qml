@@ -6,18 +6,20 @@ import "KSUI/UIKit"
 import "KSUI/Pages"
 
 // The one window. Only the sign-in page is made at start, so that it shows as soon as it can;
-// the main page and the filters page are made on first use and keep their state for the run,
+// the main, filters and date pages are made on first use and keep their state for the run,
 // every other page is made when it is pushed and goes when it is popped. Pages only emit
-// signals and the handlers here move between them and call the core.
+// signals; the handlers (in WindowPages.qml, with the drawers) move between them through the
+// functions here and call the core.
 ApplicationWindow {
     id: _app
 
     property var pendingPushPayload: null
-    // The pages alive now (null while not): the main and filters pages once made, the others
-    // while they are on the stack. Their types are not named here, so that the window's own
+    // The pages alive now (null while not): the main, filters and date pages once made, the
+    // others while they are on the stack. Their types are not named here, so that the window's own
     // file loads none of them.
     property var _mainPage: null
     property Item _ordersFiltersPage: null
+    property Item _datePickerPage: null
     property Item _orderPage: null
     property Item _clientPage: null
     property Item _salesServicePage: null
@@ -73,6 +75,12 @@ ApplicationWindow {
         if (!_ordersFiltersPage)
             _ordersFiltersPage = pages().ordersFiltersPageComponent.createObject(_pagesHolder, { "visible": false })
         return _ordersFiltersPage
+    }
+
+    function datePickerPage() {
+        if (!_datePickerPage)
+            _datePickerPage = pages().datePickerPageComponent.createObject(_pagesHolder, { "visible": false })
+        return _datePickerPage
     }
 
     function openMainPage() {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import kp4Lib
@@ -9,6 +8,9 @@ import "KSUI/Widgets"
 // types is loaded before the sign-in page shows: the window makes this once, on the first
 // page it needs after the sign-in page. The handlers move between pages through the window's
 // functions and call the core.
+// Qt 6.4's qmllint takes this file's ids for unqualified names inside its page components;
+// bound components would not do, since the stack makes the pages in a context of its own.
+// qmllint disable unqualified
 Item {
     id: _pages
 
@@ -221,7 +223,7 @@ Item {
         }
         onSelectPeriodClicked: {
             close()
-            _pages.stack.push(_pages.datePickerPageComponent)
+            _pages.stack.push(_pages.app.datePickerPage())
         }
         onShiftsSelectedClicked: {
             AppCore.selectedShifts()

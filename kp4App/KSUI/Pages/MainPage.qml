@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import "../Shared"
@@ -97,6 +96,9 @@ Rectangle {
         }
     }
 
+    // Qt 6.4's qmllint takes this file's ids for unqualified names inside the tab components;
+    // bound components would not do, since each loader makes its tab in a context of its own.
+    // qmllint disable unqualified
     SwipeView {
         id: _view
 
@@ -164,14 +166,19 @@ Rectangle {
         }
 
         TabLoader {
+            id: _agentTab
+
             sourceComponent: Component {
                 AiChatPage {
+                    shownTab: _agentTab.SwipeView.isCurrentItem
                     onConversationsClicked: _root.aiConversationsClicked()
                     onReportsClicked: _root.aiReportsClicked()
                 }
             }
         }
     }
+
+    // qmllint enable unqualified
 
     KPDivider {
         y: _root.height - _navigation.height - 1
