@@ -4,14 +4,26 @@ import kp4Lib
 import "KSUI/Shared"
 import "KSUI/UIKit"
 import "KSUI/Pages"
-import "KSUI/Widgets"
 
-// The one window. Every page and drawer exists once for the whole run and keeps its state;
-// pages only emit signals and the handlers here move between them and call the core.
+// The one window. Only the sign-in page is made at start, so that it shows as soon as it can;
+// the main, filters and date pages are made on first use and keep their state for the run,
+// every other page is made when it is pushed and goes when it is popped. Pages only emit
+// signals; the handlers (in WindowPages.qml, with the drawers) move between them through the
+// functions here and call the core.
 ApplicationWindow {
     id: _app
 
     property var pendingPushPayload: null
+    // The pages alive now (null while not): the main, filters and date pages once made, the
+    // others while they are on the stack. Their types are not named here, so that the window's own
+    // file loads none of them.
+    property var _mainPage: null
+    property Item _ordersFiltersPage: null
+    property Item _datePickerPage: null
+    property Item _orderPage: null
+    property Item _clientPage: null
+    property Item _salesServicePage: null
+    property Item _pagesHolder: null
     // The page stack takes no input while the sales load. A sign-out or a new main page ends
     // the wait: an answer that comes after that opens nothing.
     property bool salesLoading: false
@@ -37,10 +49,40 @@ ApplicationWindow {
         applyPeriod(start, end, customPeriodName(start, end))
     }
 
+    // Every page but the sign-in page and the drawers, made on the first call.
+    function pages() {
+        if (!_pagesHolder) {
+            const component = Qt.createComponent("WindowPages.qml")
+            _pagesHolder = component.createObject(_app.contentItem, { "app": _app, "stack": _stackView })
+            if (!_pagesHolder)
+                console.error("The window's pages failed to load:", component.errorString())
+        }
+        return _pagesHolder
+    }
+
+    // The pages that keep their state are made once, out of sight until pushed.
+    function mainPage() {
+        if (!_mainPage)
+            _mainPage = pages().mainPageComponent.createObject(_pagesHolder, { "visible": false })
+        return _mainPage
+    }
+
+    function ordersFiltersPage() {
+        if (!_ordersFiltersPage)
+            _ordersFiltersPage = pages().ordersFiltersPageComponent.createObject(_pagesHolder, { "visible": false })
+        return _ordersFiltersPage
+    }
+
+    function datePickerPage() {
+        if (!_datePickerPage)
+            _datePickerPage = pages().datePickerPageComponent.createObject(_pagesHolder, { "visible": false })
+        return _datePickerPage
+    }
+
     function openMainPage() {
         endSalesWait()
         _stackView.clear()
-        _mainPage.openHome()
+        mainPage().openHome()
         _stackView.push(_mainPage)
     }
 
@@ -63,7 +105,7 @@ ApplicationWindow {
     }
 
     function openClientPage() {
-        _stackView.push(_clientPage)
+        _clientPage = _stackView.push(pages().clientPageComponent)
     }
 
     // The order page's guest: back to the client page when the order was opened from it.
@@ -85,8 +127,8 @@ ApplicationWindow {
             _app.salesLoading = false
             if (error)
                 _app.showError(qsTr("Не удалось загрузить продажи"), error)
-            else
-                _app.pushIfNeeded(_salesServicePage)
+            else if (_stackView.currentItem !== _app._salesServicePage)
+                _app._salesServicePage = _stackView.push(pages().salesServicePageComponent)
         })
     }
 
@@ -107,7 +149,7 @@ ApplicationWindow {
                 _app.showError(qsTr("Не удалось загрузить уведомления"), error)
                 return
             }
-            _stackView.push(_notificationsServicePage)
+            _stackView.push(pages().notificationsServicePageComponent)
         })
     }
 
@@ -122,9 +164,9 @@ ApplicationWindow {
     }
 
     function ensureMainPage(page) {
-        if (_stackView.currentItem !== _mainPage) {
+        if (!_mainPage || _stackView.currentItem !== _mainPage) {
             _stackView.clear()
-            _stackView.push(_mainPage)
+            _stackView.push(mainPage())
         }
         switch (page) {
         case "orders":
@@ -169,8 +211,8 @@ ApplicationWindow {
         if (!order || !order.uuid)
             return false
         ensureMainPage("order")
+        _orderPage = _stackView.push(pages().orderPageComponent)
         _orderPage.populateDetailes(order)
-        pushIfNeeded(_orderPage)
         return true
     }
 
@@ -255,282 +297,6 @@ ApplicationWindow {
         onSigned: {
             _app.openMainPage()
             _app.processPendingPushIfNeeded()
-        }
-    }
-
-    MainPage {
-        id: _mainPage
-
-        visible: false
-        onAccountClicked: _stackView.push(_accountPage)
-        onAiConversationsClicked: _aiConversationsDrawer.open()
-        onAiReportsClicked: _stackView.push(_aiReportsPage)
-        // A guest that comes after the owner has left the main page opens nothing.
-        onClientInfoClicked: {
-            if (_stackView.currentItem === _mainPage)
-                _app.openClientPage()
-        }
-        onClientLoadFailed: error => {
-            if (_stackView.currentItem === _mainPage)
-                _app.showError(qsTr("Не удалось загрузить клиента"), error)
-        }
-        onNotificationsClicked: _app.openNotifications()
-        onOpenAllFiltersClicked: _stackView.push(_ordersFiltersPage)
-        onSalesClicked: _app.openSalesPage()
-        onPreperedPeriodClicked: (start, end, periodName) => {
-            _app.applyPeriod(start, end, periodName)
-            if (periodName === qsTr("Сегодня"))
-                _ordersFiltersPage.resetPeriod()
-        }
-        onResetOrderSourceTypesClicked: AppCore.resetOrderSourceTypes()
-        onResetOrderStatusesClicked: AppCore.resetOrderStatuses()
-        onSelectAllBusinessClicked: AppCore.selectedBusiness()
-        onSelectOrderSourceTypesClicked: _orderTypeDrawer.open()
-        onSelectOrderStatusesClicked: _orderStatusDrawer.open()
-        onSelectPeriodClicked: _periodDrawer.open()
-        onSelectPointsClicked: _businessDrawer.open()
-        onSettingsClicked: {
-            _settingsPage.loadPushSettings()
-            _stackView.push(_settingsPage)
-        }
-        onShowAllClientsClicked: {
-            _revenueByStaffPage.mode = "clients"
-            _stackView.push(_revenueByStaffPage)
-        }
-        onShowAllWaitersClicked: {
-            _revenueByStaffPage.mode = "waiters"
-            _stackView.push(_revenueByStaffPage)
-        }
-        onWarehouseClicked: _stackView.push(_warehouseMenuPage)
-    }
-
-    AiReportsPage {
-        id: _aiReportsPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-        onReportClicked: reportId => {
-            AppCore.aiChat.openReport(reportId)
-            _stackView.push(_aiReportPage)
-        }
-    }
-
-    AiReportPage {
-        id: _aiReportPage
-
-        visible: false
-        onBackClicked: {
-            _stackView.pop()
-            AppCore.aiChat.closeReport()
-        }
-        onDiscussClicked: {
-            _stackView.pop(_mainPage)
-            AppCore.aiChat.discussOpenedReport()
-        }
-    }
-
-    RevenueByStaffPage {
-        id: _revenueByStaffPage
-
-        visible: false
-        onCloseClicked: _stackView.pop()
-        onPreperedPeriodClicked: (start, end, periodName) => _app.applyPeriod(start, end, periodName)
-        onSelectAllBusinessClicked: AppCore.selectedBusiness()
-        onSelectPeriodClicked: _periodDrawer.open()
-        onSelectPointsClicked: _businessDrawer.open()
-    }
-
-    WarehouseMenuPage {
-        id: _warehouseMenuPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-        onRemainsClicked: _stackView.push(_warehouseRemainsPage)
-        onWriteOffsClicked: _stackView.push(_writeOffsPage)
-    }
-
-    WriteOffsPage {
-        id: _writeOffsPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-    }
-
-    WarehousePage {
-        id: _warehouseRemainsPage
-
-        visible: false
-        showHeader: true
-        showTotal: true
-        onBackClicked: _stackView.pop()
-    }
-
-    OrderPage {
-        id: _orderPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-        // A guest that comes after the owner has left the order page opens nothing.
-        onClientInfoClicked: {
-            if (_stackView.currentItem === _orderPage)
-                _app.openClientFromOrder()
-        }
-        onClientLoadFailed: error => {
-            if (_stackView.currentItem === _orderPage)
-                _app.showError(qsTr("Не удалось загрузить клиента"), error)
-        }
-    }
-
-    SalesServicePage {
-        id: _salesServicePage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-    }
-
-    // The page shows the current client (AppCore.client), filled again by every guest or client
-    // opened, so it follows the card without being handed its fields.
-    ClientPage {
-        id: _clientPage
-
-        clientName: AppCore.client.fullName
-        totalMoney: AppCore.client.totalSpent
-        bonuses: AppCore.client.bonusBalance
-        phoneNumber: AppCore.client.phoneNumber
-        email: AppCore.client.email
-        cardNumber: AppCore.client.cardNumber
-        birthDate: AppCore.client.birthDate
-        gender: _app.genderText(AppCore.client)
-        discount: AppCore.client.bonusProgrammPercent
-        clientStatus: AppCore.client.bonusProgramm
-        ordersError: AppCore.client.ordersError
-        visible: false
-        onBackClicked: _stackView.pop()
-    }
-
-    NotificationsServicePage {
-        id: _notificationsServicePage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-    }
-
-    SettingsPage {
-        id: _settingsPage
-
-        visible: false
-        appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
-        onBackClicked: _stackView.pop()
-    }
-
-    AccountPage {
-        id: _accountPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-        onLogout: {
-            _mainPage.logout()
-            _app.openAuthPage()
-        }
-        onSelectAccounts: _stackView.push(_accountsPage)
-    }
-
-    AccountsPage {
-        id: _accountsPage
-
-        visible: false
-        onAccountClicked: _app.openMainPage()
-        onAddDomen: page => _stackView.push(page)
-        onBackClicked: _stackView.pop()
-        onChangeDomen: _app.openMainPage()
-    }
-
-    FiltersPage {
-        id: _ordersFiltersPage
-
-        visible: false
-        onApplyClicked: _stackView.pop()
-        onCloseClicked: _stackView.pop()
-    }
-
-    DatePickerPage {
-        id: _datePickerPage
-
-        visible: false
-        onBackClicked: _stackView.pop()
-        onPeriodSelected: (start, end) => {
-            _app.applyCustomPeriod(start, end)
-            _stackView.pop()
-        }
-    }
-
-    BusinessDrawer {
-        id: _businessDrawer
-
-        width: _app.width
-        pointModel: AppCore.env.filteredPointsModel
-        selectedPointsCount: AppCore.env.pointModel.selectedCount
-        onAcceptPointsClicked: {
-            AppCore.selectedPoints()
-            close()
-        }
-        onClearSelectedPointsClicked: AppCore.env.pointModel.resetSelectedPoints()
-    }
-
-    OrderStatusDrawer {
-        id: _orderStatusDrawer
-
-        width: _app.width
-        filterModel: AppCore.env.paymentStatusFilterModel
-        onAcceptStatusesClicked: {
-            AppCore.selectedOrderStatuses()
-            close()
-        }
-        onClearSelectedStatusesClicked: AppCore.resetOrderStatuses()
-    }
-
-    OrderTypeDrawer {
-        id: _orderTypeDrawer
-
-        width: _app.width
-        filterModel: AppCore.env.sourceTypeFilterModel
-        onAcceptTypesClicked: {
-            AppCore.selectedOrderSourceTypes()
-            close()
-        }
-        onClearSelectedTypesClicked: AppCore.resetOrderSourceTypes()
-    }
-
-    AiConversationsDrawer {
-        id: _aiConversationsDrawer
-
-        width: _app.width
-        conversationsModel: AppCore.aiChat.conversations
-        currentConversationId: AppCore.aiChat.currentConversationId ?? ""
-        loadFailed: AppCore.aiChat.conversationsLoadFailed
-        onConversationClicked: conversationId => AppCore.aiChat.switchConversation(conversationId)
-        onDeleteClicked: conversationId => AppCore.aiChat.removeConversation(conversationId)
-        onNewConversationClicked: AppCore.aiChat.newConversation()
-    }
-
-    PeriodDrawer {
-        id: _periodDrawer
-
-        width: _app.width
-        selectedShiftsCount: AppCore.env.shiftModel.selectedCount
-        shiftsModel: AppCore.env.filterShiftModel
-        onClearSelectedShiftsClicked: AppCore.env.shiftModel.clearSelectedShifts()
-        onPreparedPeriodSelected: (start, end, periodName) => {
-            _app.applyPeriod(start, end, periodName)
-            close()
-        }
-        onSelectPeriodClicked: {
-            close()
-            _stackView.push(_datePickerPage)
-        }
-        onShiftsSelectedClicked: {
-            AppCore.selectedShifts()
-            close()
         }
     }
 

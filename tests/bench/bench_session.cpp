@@ -122,12 +122,19 @@ int firstFrame(QGuiApplication& app)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
+    // Where the start-up goes, from main's start: the core made, the window's QML loaded, the
+    // first frame shown.
+    QElapsedTimer clock;
+    clock.start();
     AppCore::instance = new AppCore(nullptr);
+    print("core_ms", clock.nsecsElapsed() / 1e6);
     engine.load(AppStartup::mainUrl());
+    print("load_ms", clock.nsecsElapsed() / 1e6);
     QQuickWindow* window = firstWindow(engine);
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&clock] {
+        print("frame_ms", clock.nsecsElapsed() / 1e6);
         print("rss_kib", double(residentKiB()));
         QCoreApplication::exit(0);
     });

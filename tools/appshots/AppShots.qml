@@ -544,7 +544,8 @@ Item {
     }
 
     function conversationsDrawer() {
-        const parts = app.window.contentData
+        // The drawers are made with the window's pages, after the sign-in page.
+        const parts = app.window.pages().data
         for (let i = 0; i < parts.length; ++i) {
             if (parts[i] && parts[i].hasOwnProperty("conversationsModel"))
                 return parts[i]
@@ -584,7 +585,8 @@ Item {
 
     property var expandedOrder: null
     function periodDrawer() {
-        const parts = app.window.contentData
+        // The drawers are made with the window's pages, after the sign-in page.
+        const parts = app.window.pages().data
         for (let i = 0; i < parts.length; ++i) {
             if (parts[i] && parts[i].hasOwnProperty("shiftsModel") && parts[i].hasOwnProperty("showShifts"))
                 return parts[i]

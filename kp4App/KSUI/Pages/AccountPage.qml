@@ -21,6 +21,9 @@ Page {
     readonly property string optionText: SupportContacts.privacyText
     readonly property string supportPhone: SupportContacts.phone
     readonly property string supportUrl: SupportContacts.siteHost
+    // The window leaves this page on `logout`: what the dialog shows then goes on in the
+    // window's own dialog.
+    readonly property alias errorDialog: _errorDialog
 
     signal backClicked
     signal logout

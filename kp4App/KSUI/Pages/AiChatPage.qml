@@ -16,7 +16,10 @@ Rectangle {
     readonly property var chat: AppCore.aiChat
     readonly property bool hasPendingAsk: _root.chat.pendingAsk?.questions !== undefined
     readonly property bool hasPendingPlan: _root.chat.pendingPlan?.operations !== undefined
-    readonly property bool _isCurrentTab: SwipeView.isCurrentItem
+    // Whether this is the tab shown: the main page, which makes its tabs when first shown,
+    // binds it to the tab's place in its view.
+    property bool shownTab: SwipeView.isCurrentItem
+    readonly property bool _isCurrentTab: shownTab
     // Text that left the input for a message whose conversation is still being created. When
     // the turn ends before a conversation exists (refused, failed, stopped), nothing was sent,
     // and the text goes back into the input instead of being lost.
@@ -51,6 +54,8 @@ Rectangle {
 
     color: Theme.colorBackgroundMain
     on_IsCurrentTabChanged: if (_root._isCurrentTab) _root.activateChat()
+    // Made as the tab is first shown: already shown.
+    Component.onCompleted: if (_root._isCurrentTab) _root.activateChat()
 
     Connections {
         target: _root.chat

@@ -82,6 +82,23 @@ Rectangle {
         onTriggered: _root.openHome()
     }
 
+    // A tab is made when it is first shown and then kept, so the signed-in window starts with
+    // the home tab alone.
+    component TabLoader: Loader {
+        active: false
+        SwipeView.onIsCurrentItemChanged: {
+            if (SwipeView.isCurrentItem)
+                active = true
+        }
+        Component.onCompleted: {
+            if (SwipeView.isCurrentItem)
+                active = true
+        }
+    }
+
+    // Qt 6.4's qmllint takes this file's ids for unqualified names inside the tab components;
+    // bound components would not do, since each loader makes its tab in a context of its own.
+    // qmllint disable unqualified
     SwipeView {
         id: _view
 
@@ -92,51 +109,76 @@ Rectangle {
         clip: true
         currentIndex: 0
 
-        NowPage {
-            onPreperedPeriodClicked: (start, end, periodName) => _root.preperedPeriodClicked(start, end, periodName)
-            onSelectAllBusinessClicked: _root.selectAllBusinessClicked()
-            onSelectPeriodClicked: _root.selectPeriodClicked()
-            onSelectPointsClicked: _root.selectPointsClicked()
-            onShowAllClientsClicked: _root.showAllClientsClicked()
-            onShowAllWaitersClicked: _root.showAllWaitersClicked()
-        }
-
-        OrdersPage {
-            onPreperedPeriodClicked: (start, end, periodName) => _root.preperedPeriodClicked(start, end, periodName)
-            onSelectAllBusinessClicked: _root.selectAllBusinessClicked()
-            onSelectPeriodClicked: _root.selectPeriodClicked()
-            onSelectPointsClicked: _root.selectPointsClicked()
-            onClientInfoClicked: clientId => _root.clientInfoClicked(clientId)
-            onClientLoadFailed: error => _root.clientLoadFailed(error)
-            onOpenAllFiltersClicked: _root.openAllFiltersClicked()
-            onResetOrderSourceTypesClicked: _root.resetOrderSourceTypesClicked()
-            onResetOrderStatusesClicked: _root.resetOrderStatusesClicked()
-            onSelectOrderSourceTypesClicked: _root.selectOrderSourceTypesClicked()
-            onSelectOrderStatusesClicked: _root.selectOrderStatusesClicked()
-        }
-
-        AnalyticsPage {
-            onWarehouseClicked: _root.warehouseClicked()
-        }
-
-        ServicesPage {
-            onOptionClicked: index => {
-                if (index === 0)
-                    _root.salesClicked()
-                else if (index === 1)
-                    _root.notificationsClicked()
-                else if (index === 2)
-                    _root.settingsClicked()
-                else if (index === 3)
-                    _root.accountClicked()
+        TabLoader {
+            sourceComponent: Component {
+                NowPage {
+                    onPreperedPeriodClicked: (start, end, periodName) => _root.preperedPeriodClicked(start, end, periodName)
+                    onSelectAllBusinessClicked: _root.selectAllBusinessClicked()
+                    onSelectPeriodClicked: _root.selectPeriodClicked()
+                    onSelectPointsClicked: _root.selectPointsClicked()
+                    onShowAllClientsClicked: _root.showAllClientsClicked()
+                    onShowAllWaitersClicked: _root.showAllWaitersClicked()
+                }
             }
         }
 
-        AiChatPage {
-            onConversationsClicked: _root.aiConversationsClicked()
-            onReportsClicked: _root.aiReportsClicked()
+        TabLoader {
+            sourceComponent: Component {
+                OrdersPage {
+                    onPreperedPeriodClicked: (start, end, periodName) => _root.preperedPeriodClicked(start, end, periodName)
+                    onSelectAllBusinessClicked: _root.selectAllBusinessClicked()
+                    onSelectPeriodClicked: _root.selectPeriodClicked()
+                    onSelectPointsClicked: _root.selectPointsClicked()
+                    onClientInfoClicked: clientId => _root.clientInfoClicked(clientId)
+                    onClientLoadFailed: error => _root.clientLoadFailed(error)
+                    onOpenAllFiltersClicked: _root.openAllFiltersClicked()
+                    onResetOrderSourceTypesClicked: _root.resetOrderSourceTypesClicked()
+                    onResetOrderStatusesClicked: _root.resetOrderStatusesClicked()
+                    onSelectOrderSourceTypesClicked: _root.selectOrderSourceTypesClicked()
+                    onSelectOrderStatusesClicked: _root.selectOrderStatusesClicked()
+                }
+            }
+        }
+
+        TabLoader {
+            sourceComponent: Component {
+                AnalyticsPage {
+                    onWarehouseClicked: _root.warehouseClicked()
+                }
+            }
+        }
+
+        TabLoader {
+            sourceComponent: Component {
+                ServicesPage {
+                    onOptionClicked: index => {
+                        if (index === 0)
+                            _root.salesClicked()
+                        else if (index === 1)
+                            _root.notificationsClicked()
+                        else if (index === 2)
+                            _root.settingsClicked()
+                        else if (index === 3)
+                            _root.accountClicked()
+                    }
+                }
+            }
+        }
+
+        TabLoader {
+            id: _agentTab
+
+            sourceComponent: Component {
+                AiChatPage {
+                    shownTab: _agentTab.SwipeView.isCurrentItem
+                    onConversationsClicked: _root.aiConversationsClicked()
+                    onReportsClicked: _root.aiReportsClicked()
+                }
+            }
         }
     }
+
+    // qmllint enable unqualified
 
     KPDivider {
         y: _root.height - _navigation.height - 1

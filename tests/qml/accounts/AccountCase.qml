@@ -42,6 +42,16 @@ FlowCase {
         return rows
     }
 
+    // The window's own dialog: it shows what a page that went with a sign-out had to say.
+    function windowErrorDialog(app) {
+        return parts.errorDialog(app.window) || parts.errorDialog(app.window.contentItem)
+    }
+
+    // No row anywhere in the window shows an account.
+    function noAccountShown(app) {
+        return accountRows(app.window.contentItem).every(row => row.accountName === "" && row.accountMail === "")
+    }
+
     function byObjectName(page, name) {
         return parts.findItem(page, item => item.objectName === name)
     }

@@ -67,7 +67,8 @@ AccountCase {
         tryVerify(() => !loading.opened, 20000)
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.env.domain, data.domain)
-        const dialog = parts.errorDialog(page)
+        // Signed out, the account page has gone with the stack: the window tells the error.
+        const dialog = data.signedOut ? windowErrorDialog(app) : parts.errorDialog(page)
         compare(dialog.opened, data.error !== "")
         if (data.error !== "") {
             compare(dialog.text, "Не удалось войти в аккаунт")
@@ -78,7 +79,7 @@ AccountCase {
             compare(app.stack.depth, 1)
             compare(app.stack.currentItem, app.auth)
             // Nothing of the removed account is left on screen.
-            compare(byObjectName(page, "accountRow").accountName, "")
+            tryVerify(() => noAccountShown(app), 10000)
             compare(parts.inputs(app.auth).domain.text, "")
             compare(parts.inputs(app.auth).password.text, "")
             compare(AppCore.env.transactionModel.rowCount(), 0)
@@ -98,8 +99,8 @@ AccountCase {
         compare(FakeOwnerApi.requestCount("/nolva/v1/oauth/logout"), 1)
         compare(AppCore.env.domain, "")
         compare(AppCore.env.password, "")
-        compare(byObjectName(page, "accountRow").accountMail, "")
-        verify(!parts.errorDialog(page).opened)
+        tryVerify(() => noAccountShown(app), 10000)
+        verify(!windowErrorDialog(app).opened)
     }
 
     function test_failedSignOutStays() {

@@ -124,8 +124,9 @@ TestCase {
         return app.stack.currentItem
     }
 
+    // The drawers are made with the window's pages, after the sign-in page.
     function drawerOf(window) {
-        const parts = window.contentData
+        const parts = window.pages().data
         for (let i = 0; i < parts.length; ++i) {
             const part = parts[i]
             if (part && part.hasOwnProperty("conversationsModel"))

@@ -18,9 +18,11 @@ TestCase {
         Main {}
     }
 
+    // The drawers are made with the window's pages, after the sign-in page.
     function drawer(window, property) {
-        for (let i = 0; i < window.contentData.length; ++i) {
-            const candidate = window.contentData[i]
+        const pages = window.pages()
+        for (let i = 0; i < pages.data.length; ++i) {
+            const candidate = pages.data[i]
             if (candidate && property in candidate)
                 return candidate
         }

@@ -54,8 +54,9 @@ TestCase {
         // The stored account signs in by itself when the window opens.
         tryVerify(() => Parts.isMainPage(stack.currentItem), 30000)
         verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
-        page = Parts.findItem(window.contentItem, item => item.hasOwnProperty("resetPeriod") && item.hasOwnProperty("refreshFilterState"))
-        verify(page)
+        // The filters screen is made on first use and kept: the one the orders tab opens.
+        page = window.ordersFiltersPage()
+        verify(page.hasOwnProperty("resetPeriod") && page.hasOwnProperty("refreshFilterState"))
         selectWeek()
         // Keys go to the active window.
         window.requestActivate()

@@ -61,13 +61,14 @@ SignedInCase {
         compare(page.orderNumber, order.number)
         compare(page.receiptsModel.length, 3)
         compare(app.stack.depth, 2)
-        // A second link while the page is on top refills it in place.
+        // A second link while the page is on top shows the other order in its place.
         const other = orderWith(o => o.uuid !== order.uuid && o.receipts.length === 1)
         AppCore.pushPayloadOpened({ routeType: "order", routeUuid: other.uuid })
-        tryCompare(page, "orderUuid", other.uuid, 20000)
+        tryVerify(() => app.stack.currentItem.orderUuid === other.uuid && !app.stack.busy, 20000)
+        const next = app.stack.currentItem
         compare(app.stack.depth, 2)
-        compare(page.receiptsModel.length, 0)
-        page.backClicked()
+        compare(next.receiptsModel.length, 0)
+        next.backClicked()
         tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
     }
 

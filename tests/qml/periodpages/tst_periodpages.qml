@@ -200,10 +200,12 @@ TestCase {
         verify(FakeOwnerApi.waitForIdle(), "an earlier refresh did not settle")
         const window = createTemporaryObject(_main, _case)
         const stack = Parts.stackOf(window)
+        // The drawers are made with the window's pages, after the sign-in page.
+        const pages = window.pages()
         let drawer = null
-        for (let i = 0; i < window.contentData.length; ++i) {
-            if (window.contentData[i] && "shiftsModel" in window.contentData[i])
-                drawer = window.contentData[i]
+        for (let i = 0; i < pages.data.length; ++i) {
+            if (pages.data[i] && "shiftsModel" in pages.data[i])
+                drawer = pages.data[i]
         }
         drawer.open()
         tryCompare(drawer, "opened", true)

@@ -46,8 +46,16 @@ TestCase {
         return findItem(page, item => typeof item.itemAt === "function" && item.hasOwnProperty("contentChildren"))
     }
 
+    // A tab's page is made when the tab is first shown: shown here, out of sight of the test.
     function tabPage(page, index) {
-        return swipeView(page).itemAt(index)
+        const tab = swipeView(page).itemAt(index)
+        if (!tab.item) {
+            const current = page.currentIndex
+            page[["openHome", "openOrders", "openAnalytics", "openServices", "openAgent"][index]]()
+            page[["openHome", "openOrders", "openAnalytics", "openServices", "openAgent"][current]]()
+        }
+        verify(tab.item, "tab " + index + " made no page")
+        return tab.item
     }
 
     function bar(page) {
@@ -76,6 +84,10 @@ TestCase {
         compare(view.count, 5)
         compare(view.interactive, false)
         compare(view.currentIndex, 0)
+        // Only the shown tab is made.
+        verify(view.itemAt(0).item)
+        for (let i = 1; i < 5; ++i)
+            verify(!view.itemAt(i).item, "tab " + i + " made before it was shown")
         compare(view.y, 16)
         compare(view.height, 812 - 16 - 58)
         compare(bar(page).height, 52)
@@ -98,7 +110,7 @@ TestCase {
         page[data.name]()
         compare(page.currentIndex, data.index)
         compare(page.navigationIndex, data.index)
-        verify(tabPage(page, data.index).SwipeView.isCurrentItem)
+        verify(swipeView(page).itemAt(data.index).SwipeView.isCurrentItem)
     }
 
     function test_barClickSwitchesBoth() {

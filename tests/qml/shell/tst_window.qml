@@ -18,6 +18,8 @@ TestCase {
 
     // One window for the tests of pure functions: a whole window is costly to build.
     property var _shared: null
+    // Null again once the page it holds is destroyed.
+    property Item _watched: null
 
     function sharedWindow() {
         if (!_shared)
@@ -130,6 +132,30 @@ TestCase {
 
     function stackOf(window) {
         return findItem(window.contentItem, item => item.hasOwnProperty("depth") && typeof item.push === "function")
+    }
+
+    // The window starts with the sign-in page alone; the main page is made once and kept,
+    // a pushed page goes when it is popped and a new one is made on the next push.
+    function test_pagesAreMadeWhenNeeded() {
+        const window = createTemporaryObject(_main, _case)
+        const stack = stackOf(window)
+        verify(stack.currentItem.hasOwnProperty("additionalDomen"))
+        verify(findItem(window.contentItem, item => item.hasOwnProperty("navigationModel")) === null)
+        window.openMainPage()
+        const mainPage = stack.currentItem
+        verify(mainPage.hasOwnProperty("navigationModel"))
+        window.openClientPage()
+        _watched = stack.currentItem
+        verify(_watched.hasOwnProperty("clientStatus"))
+        _watched.backClicked()
+        compare(stack.depth, 1)
+        tryVerify(() => _watched === null, 10000, "the popped page was not destroyed")
+        window.openClientPage()
+        verify(stack.currentItem.hasOwnProperty("clientStatus"))
+        stack.currentItem.backClicked()
+        window.openAuthPage()
+        window.openMainPage()
+        compare(stack.currentItem, mainPage)
     }
 
     function test_otherTypeShowsHomeTabOverPushedPages() {

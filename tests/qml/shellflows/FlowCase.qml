@@ -23,6 +23,16 @@ TestCase {
         Main {}
     }
 
+    // Holds a page made by a test until the test ends; null once the page has gone with the
+    // accounts page it was made in.
+    Component {
+        id: _pageGuard
+
+        QtObject {
+            property Item page
+        }
+    }
+
     Component {
         id: _addDomainPage
 
@@ -38,8 +48,11 @@ TestCase {
     }
 
     function cleanup() {
-        for (const page of _pages)
-            page.destroy()
+        for (const guard of _pages) {
+            if (guard.page)
+                guard.page.destroy()
+            guard.destroy()
+        }
         _pages = []
         wait(0)
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
@@ -95,11 +108,12 @@ TestCase {
         return mainPage
     }
 
-    // The accounts page makes it inside the window; it goes before the window does, so no
-    // binding of it runs against a window half torn down.
+    // The accounts page makes it inside itself; it goes with the accounts page when the stack
+    // lets that go, else before the window does, so no binding of it runs against a window
+    // half torn down.
     function addDomainPage(accounts) {
         const page = _addDomainPage.createObject(accounts)
-        _pages.push(page)
+        _pages.push(_pageGuard.createObject(_case, { "page": page }))
         return page
     }
 }
