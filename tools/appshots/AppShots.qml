@@ -147,6 +147,7 @@ Item {
                 scrollHome("")
             }
         },
+        ...homePeriodStates(),
         tab("orders"),
         // An expanded card with a guest, comment and positions, then the list at its end.
         {
@@ -171,6 +172,7 @@ Item {
                 ordersList().positionViewAtBeginning()
             }
         },
+        ...ordersToolStates(),
         ...orderScreenStates(),
         tab("analytics"),
         tab("services"),
@@ -366,16 +368,7 @@ Item {
             },
             ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
         },
-        {
-            name: "home-today",
-            shot: false,
-            enter: () => {
-                scrollHome("")
-                const now = new Date()
-                AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
-            },
-            ready: () => figuresSettled()
-        }
+        todayState("home-today")
     ].concat(_root.filtersScreenStates(), _root.reportStates) // qmllint disable
     property double comparedSince: 0
 
@@ -471,6 +464,9 @@ Item {
                 },
                 ready: () => filtersStack().depth === 1 && !filtersStack().busy
             },
+            ...filtersPickListStates("shifts"),
+            ...filtersPickListStates("users"),
+            ...filtersPickListStates("clients"),
             {
                 name: "filters-applied",
                 enter: () => named(named(named(filtersScreen(), "mainFilterPage"), "footer"), "applyButton").clicked(),
@@ -487,6 +483,135 @@ Item {
                 ready: () => figuresSettled() && !app.stack.busy
             }
         ]
+    }
+
+    // The pick lists of the filters screen (shifts, waiters, guests), each as it opens with
+    // its rows in, then closed again without a choice.
+    function filtersPickListStates(kind) {
+        const shown = { "shifts": "selectedShiftsCount", "users": "selectedWaitersCount", "clients": "selectedGuestsCount" }[kind]
+        const signalName = { "shifts": "showFilterShiftsClicked", "users": "showFilterUsersClicked", "clients": "showFilterClientsClicked" }[kind]
+        return [
+            {
+                name: "filters-" + kind,
+                enter: () => named(filtersScreen(), "sections")[signalName](),
+                ready: () => filtersSubPage(shown) && named(filtersStack().currentItem, "pickList").count > 0
+            },
+            {
+                name: "filters-" + kind + "-closed",
+                shot: false,
+                enter: () => filtersStack().currentItem.closeClicked(),
+                ready: () => filtersStack().depth === 1 && !filtersStack().busy
+            }
+        ]
+    }
+
+    // A drawer of the window (they sit among its data), found by a property of its own.
+    function windowPart(property) {
+        const parts = app.window.contentData
+        for (let i = 0; i < parts.length; ++i) {
+            if (parts[i] && parts[i].hasOwnProperty(property))
+                return parts[i]
+        }
+        return null
+    }
+
+    function drawerShown(drawer) {
+        return !!drawer && drawer.opened && drawer.position === 1
+    }
+
+    function drawerGone(drawer) {
+        return !!drawer && !drawer.visible
+    }
+
+    function todayState(name) {
+        return {
+            name: name,
+            shot: false,
+            enter: () => {
+                scrollHome("")
+                const now = new Date()
+                AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
+            },
+            ready: () => figuresSettled()
+        }
+    }
+
+    // The period drawer and the home page on each of its presets, chosen by tapping the row,
+    // then the shift picker of the same drawer. The last state comes back to today, which the
+    // orders states rely on.
+    function homePeriodStates() {
+        const presets = [["yesterday", "yesterdayRow", "Вчера"], ["week", "weekRow", "7 дней"], ["month", "monthRow", "30 дней"]]
+        const states = [
+            {
+                name: "period-drawer",
+                enter: () => mainPage().selectPeriodClicked(),
+                ready: () => drawerShown(periodDrawer())
+            }
+        ]
+        presets.forEach(([key, row, title]) => {
+            states.push({
+                name: "home-" + key,
+                enter: () => {
+                    if (!periodDrawer().opened)
+                        mainPage().selectPeriodClicked()
+                    named(periodDrawer().contentItem, row).clicked()
+                },
+                ready: () => drawerGone(periodDrawer()) && AppCore.env.selectedPeriodName === title && figuresSettled()
+            })
+        })
+        states.push({
+            name: "period-drawer-shifts",
+            enter: () => {
+                mainPage().selectPeriodClicked()
+                named(periodDrawer().contentItem, "shiftsRow").clicked()
+            },
+            ready: () => drawerShown(periodDrawer()) && periodDrawer().showShifts && AppCore.env.filterShiftModel.rowCount() > 0
+        }, {
+            name: "period-drawer-closed",
+            shot: false,
+            enter: () => periodDrawer().close(),
+            ready: () => drawerGone(periodDrawer())
+        }, todayState("home-back-today"))
+        return states
+    }
+
+    // The orders tab's search with the number of an order typed, then its status and type
+    // drawers, and the points drawer.
+    function ordersToolStates() {
+        const drawerStates = [["orders-status-drawer", "selectOrderStatusesClicked", "selectedStatusesCount"],
+                              ["orders-type-drawer", "selectOrderSourceTypesClicked", "selectedTypesCount"],
+                              ["points-drawer", "selectPointsClicked", "selectedPointsCount"]]
+        const states = [
+            {
+                name: "orders-search",
+                enter: () => {
+                    const model = AppCore.env.orderModel
+                    // The number role of the order model.
+                    const number = String(model.data(model.index(0, 0), Qt.UserRole + 4))
+                    named(mainPage(), "searchField").text = number
+                },
+                ready: () => ordersList().count > 0 && !ordersList().moving
+            },
+            {
+                name: "orders-search-cleared",
+                shot: false,
+                enter: () => named(mainPage(), "searchField").text = "",
+                ready: () => ordersList().count === AppCore.env.filteredOrdersModel.rowCount() && AppCore.env.filteredOrdersModel.rowCount() === AppCore.env.orderModel.rowCount()
+            }
+        ]
+        drawerStates.forEach(([name, signalName, property]) => {
+            states.push({
+                name: name,
+                enter: () => mainPage()[signalName](),
+                ready: () => drawerShown(windowPart(property))
+            }, {
+                name: name + "-closed",
+                shot: false,
+                enter: () => windowPart(property).close(),
+                ready: () => drawerGone(windowPart(property))
+            })
+        })
+        return states
     }
 
     // The assistant's conversations drawer, the reports list and the newest report from top to

@@ -53,7 +53,8 @@ Item {
                     color: Theme.colorTextPrimary
                     font.pixelSize: DpiSettings.fontScaling(16)
                     verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
+                    // The revenue at the end matters most: the dates of a closed shift give way.
+                    elide: Text.ElideMiddle
                 }
 
                 Row {

@@ -59,7 +59,8 @@ Dialog {
                 visible: _root.body.trim() !== ""
                 text: _root.body
                 textFormat: Text.PlainText
-                color: Theme.colorTextSecondary
+                // The dark theme's secondary grey all but vanishes on the red card.
+                color: Theme.isDark ? Theme.colorTextButton : Theme.colorTextSecondary
                 font.pixelSize: DpiSettings.scaling(14)
                 font.weight: Font.Normal
                 wrapMode: Text.WordWrap

@@ -91,6 +91,30 @@ TestCase {
         compare(dialog.width, _case.width - 16)
     }
 
+    function _luminance(color) {
+        const channel = value => value <= 0.03928 ? value / 12.92 : Math.pow((value + 0.055) / 1.055, 2.4)
+        return 0.2126 * channel(color.r) + 0.7152 * channel(color.g) + 0.0722 * channel(color.b)
+    }
+
+    function _contrast(first, second) {
+        const a = _luminance(first), b = _luminance(second)
+        return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05)
+    }
+
+    function test_errorDialogBodyReadable_data() {
+        return [{ tag: "dark", theme: "dark" }, { tag: "light", theme: "light" }]
+    }
+
+    // The message is what the person has to read: it stands out from the card in each theme.
+    function test_errorDialogBodyReadable(data) {
+        Theme.theme = data.theme
+        const dialog = openDialog(_errorDialog, { text: "Ошибка", body: "Файл слишком большой" })
+        const body = dialog.contentItem.children[0].children[1]
+        verify(body.visible)
+        const ratio = _contrast(body.color, dialog.color)
+        verify(ratio >= 2.5, "contrast " + ratio.toFixed(2))
+    }
+
     function test_errorDialogShowsServerTextPlainly() {
         const dialog = openDialog(_errorDialog, { text: "Ошибка", body: "x" })
         const body = dialog.contentItem.children[0].children[1]
