@@ -135,6 +135,8 @@ SignedInCase {
         keyClick("1")
         keyClick("2")
         compare(field.text, "12")
+        // The cards as the next frame lays them out: the removals are applied then.
+        view.list.forceLayout()
         verify(view.list.count > 0)
         for (let i = 0; i < view.list.count; ++i) {
             const card = view.list.itemAtIndex(i)
