@@ -238,6 +238,10 @@ Rectangle {
         spacing: DpiSettings.scaling(8)
         // An expanded card keeps its state only while it lives: no reuse by another row.
         reuseItems: false
+        // Cards are made as they come into view, none ahead of it: a new listing replaces the
+        // rows at any moment, and a card half-made ahead of the view would be cancelled by a
+        // row the new listing may not have; one whose row was removed leaves the list waiting.
+        cacheBuffer: 0
         highlightFollowsCurrentItem: false
         currentIndex: -1
         // The free space after the last card.

@@ -135,6 +135,8 @@ SignedInCase {
         keyClick("1")
         keyClick("2")
         compare(field.text, "12")
+        // The cards as the next frame lays them out: the removals are applied then.
+        view.list.forceLayout()
         verify(view.list.count > 0)
         for (let i = 0; i < view.list.count; ++i) {
             const card = view.list.itemAtIndex(i)
@@ -170,6 +172,29 @@ SignedInCase {
         verify(FakeOwnerApi.waitForIdle())
         compare(asked(), range(2, last))
         compare(view.list.count, AppCore.env.allOrdersCount)
+    }
+
+    // A new listing (a period, a refresh, the sign-out) replaces the rows at any moment, also
+    // while the list would be building the cards below its view: nothing is left half-made to
+    // be cancelled by a row the new listing does not have.
+    function test_newListingWhileScrolled() {
+        selectAllDays()
+        const view = createPage()
+        const list = view.list
+        tryVerify(() => list.count >= 20, 20000)
+        failOnWarning(/DelegateModel/)
+        // Scrolled far: the cards now in view are made at once; then a pixel further, which
+        // is where a list starts building ahead of its view.
+        list.contentY = list.contentHeight / 2
+        list.forceLayout()
+        list.contentY += 1
+        list.forceLayout()
+        // Replaced before a frame has passed.
+        AppCore.env.orderModel.update({})
+        compare(list.count, 0)
+        selectAllDays()
+        tryVerify(() => list.count >= 20, 20000)
+        verify(cardAt(list, 0) !== null)
     }
 
     // A search that keeps few orders goes on reading pages until they end.

@@ -27,19 +27,24 @@ TestCase {
         AppCore.logout()
         FakeOwnerApi.clearFaults()
         FakeOwnerApi.clearRequests()
-        // Every warning fails the walk but one the orders list prints while its rows are
-        // replaced under a running incubation, a known loose end of the list.
-        failOnWarning(/^(?!DelegateModel::cancel: index out range)/)
+        failOnWarning(/.*/)
     }
 
     function cleanup() {
+        FakeAiService.releaseEvents(1000)
+        tryVerify(() => !AppCore.aiChat.busy, 20000, "an assistant's run is still going")
         wait(0)
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
         FakeOwnerApi.clearFaults()
         FakeAiService.clearFaults()
-        AppCore.selectedFiltersModel.clearAll()
         AppCore.env.filteredOrdersModel.filterBySearch("")
-        if (AppCore.env.domain !== "") {
+        if (AppCore.env.domain === "") {
+            AppCore.selectedFiltersModel.clearAll()
+        } else {
+            AppCore.disableComparisonPeriod()
+            // Every filter a test applied, not only the chips, goes back to none.
+            AppCore.selectedFiltersModel.resetFilters()
+            verify(FakeOwnerApi.waitForIdle(), "the reset of the filters did not settle")
             AppCore.selectedBusiness()
             verify(FakeOwnerApi.waitForIdle(), "the reset of the points did not settle")
             AppCore.selectedPeriod(dayStart(0), dayEnd(), "Сегодня")
@@ -170,6 +175,59 @@ TestCase {
         tap(row, title)
         tryVerify(() => textItem(periodButton, title) !== null, 20000, "the button does not show " + title)
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+    }
+
+    // A visible item of that name under `root`: pages of the main page share names.
+    function shown(root, objectName) {
+        return Parts.findItem(root, item => item.objectName === objectName && shows(item))
+    }
+
+    // The drawer's "Выбрать" (or "Сбросить") of the drawer that is open.
+    function tapDrawerButton(text) {
+        tapText(windowRoot(), text)
+    }
+
+    // Money as the app writes it: kopecks, whole roubles grouped by three, two decimals.
+    function moneyText(amount) {
+        const negative = amount < 0
+        const absolute = Math.abs(amount)
+        let whole = String(Math.floor(absolute / 100))
+        let grouped = ""
+        while (whole.length > 3) {
+            grouped = " " + whole.slice(-3) + grouped
+            whole = whole.slice(0, -3)
+        }
+        const cents = String(absolute % 100).padStart(2, "0")
+        return (negative ? "-" : "") + whole + grouped + "," + cents
+    }
+
+    // What an order was paid in cash and cashless: the revenue's measure.
+    function paidOf(order) {
+        let paid = 0
+        for (const receipt of order.receipts) {
+            if (receipt.deleted_at !== null)
+                continue
+            for (const payment of receipt.receiptPayments) {
+                const type = payment.paymentType.type
+                if (payment.deleted_at === null && (type === "cash" || type === "cashless"))
+                    paid += payment.amount
+            }
+        }
+        return paid
+    }
+
+    // The fake's live orders created on the days back `from`..`to`.
+    function liveOrdersOfDays(from, to) {
+        const first = dayText(from)
+        const last = dayText(to)
+        return Array.from(FakeOwnerApi.dataOf("orders")).filter(o => {
+            const day = o.created_at.substring(0, 10)
+            return o.deleted_at === null && day >= first && day <= last
+        })
+    }
+
+    function newestFirst(orders) {
+        return orders.sort((a, b) => b.created_at.localeCompare(a.created_at))
     }
 
     // The fake's live (not deleted) orders created on days back..0.

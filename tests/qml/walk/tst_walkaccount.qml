@@ -3,8 +3,9 @@ import QtTest
 import kp4Lib
 import kp4Test
 
-// The services tab: the settings page, the account page with the signed-in account, and
-// signing out from it back to the sign-in page.
+// The services tab: the settings page, the account page with the signed-in account, another
+// account added by typing and a switch back to the first by a tap on its row, and signing out
+// from the account page back to the sign-in page.
 WalkCase {
     id: _case
 
@@ -36,5 +37,57 @@ WalkCase {
         compare(stack.depth, 1)
         compare(AppCore.env.domain, "")
         verify(shows(parts.signInButton(auth)))
+    }
+
+    function accountRows(page) {
+        const rows = []
+        parts.findItem(page, item => {
+            if (item.hasOwnProperty("accountMail") && item.hasOwnProperty("isCurrent") && shows(item))
+                rows.push(item)
+            return false
+        })
+        return rows
+    }
+
+    // Services, "Аккаунт", then the account row: the list of the accounts signed in here.
+    function openAccounts(mainPage) {
+        const page = openService(mainPage, "Аккаунт")
+        tap(named(page, "accountRow"), "the account row")
+        return waitForTop(item => item !== page && item.hasOwnProperty("changeDomen"), "the accounts page did not open")
+    }
+
+    function test_addAndSwitchAccounts() {
+        let mainPage = signInByTyping()
+        let accounts = openAccounts(mainPage)
+        tryVerify(() => accountRows(accounts).length === 1, 10000, "not one account listed")
+        compare(accountRows(accounts)[0].accountName, "cafe")
+        // Another domain, added by typing on the sign-in form it opens.
+        tapText(accounts, "Добавить домен")
+        const auth = waitForTop(item => parts.isAuthPage(item) && item.additionalDomen, "no form for another domain")
+        const fields = parts.inputs(auth)
+        compare(fields.domain.text, "")
+        typeInto(fields.domain, "bar")
+        typeInto(fields.login, "owner@bar.test")
+        typeInto(fields.password, "barpass")
+        tap(parts.signInButton(auth), "Войти")
+        mainPage = waitForTop(item => parts.isMainPage(item), "no main page after adding the domain")
+        compare(stack.depth, 1)
+        compare(AppCore.env.domain, "bar")
+        verify(FakeOwnerApi.waitForIdle(), "the new account's refresh did not settle")
+        // Both are listed now, the new one ticked; a tap on the first goes back to it.
+        accounts = openAccounts(mainPage)
+        tryVerify(() => accountRows(accounts).length === 2, 10000, "not both accounts listed")
+        const rows = accountRows(accounts)
+        compare(rows.map(row => row.accountName).sort(), ["bar", "cafe"])
+        const cafeRow = rows.find(row => row.accountName === "cafe")
+        verify(!cafeRow.isCurrent)
+        verify(rows.find(row => row.accountName === "bar").isCurrent)
+        tap(cafeRow, "the cafe row")
+        mainPage = waitForTop(item => parts.isMainPage(item), "no main page after the switch")
+        compare(AppCore.env.domain, "cafe")
+        verify(FakeOwnerApi.waitForIdle(), "the switch's refresh did not settle")
+        const page = openService(mainPage, "Аккаунт")
+        tryVerify(() => textItem(named(page, "accountRow"), "owner@cafe.test") !== null, 10000, "the account page does not show cafe")
+        back(page)
     }
 }

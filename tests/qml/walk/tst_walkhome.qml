@@ -3,8 +3,9 @@ import QtTest
 import kp4Lib
 import kp4Test
 
-// The home page after signing in: a period chosen in its drawer, and the orders tab showing
-// the orders of that period.
+// The home page after signing in: a period chosen in its drawer, the comparison with the day
+// before, a period of days tapped on the calendar and a shift picked from the list,
+// and the orders tab showing the orders of what was chosen.
 WalkCase {
     id: _case
 
@@ -33,5 +34,103 @@ WalkCase {
         openTab(mainPage, "Заказы")
         tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), 20000)
         tryVerify(() => textItem(named(mainPage, "ordersList"), "№" + expected[0].number) !== null, 10000, "the newest order does not show")
+    }
+
+    // The orders tab counts exactly `expected` and shows the newest of them as a card.
+    function ordersTabShows(mainPage, expected) {
+        newestFirst(expected)
+        openTab(mainPage, "Заказы")
+        const list = named(mainPage, "ordersList")
+        const count = named(mainPage, "ordersCount")
+        if (expected.length <= 20)
+            tryCompare(list, "count", expected.length, 20000)
+        tryVerify(() => count.text === String(expected.length), 20000, "\"Всего заказов\" shows " + count.text + ", the fake has " + expected.length + "; the list has " + list.count)
+        tryVerify(() => textItem(list, "№" + expected[0].number) !== null, 10000, "the newest order does not show")
+    }
+
+    function revenueOf(orders) {
+        return orders.reduce((sum, o) => sum + paidOf(o), 0)
+    }
+
+    function test_comparisonWithTheDayBefore() {
+        const mainPage = signInByTyping()
+        const tile = named(mainPage, "revenueTile")
+        tryCompare(named(tile, "value"), "text", moneyText(revenueOf(liveOrdersOfDays(0, 0))), 20000)
+        verify(!shows(named(tile, "comparisonLine")), "a comparison shows before one is chosen")
+        const selector = named(mainPage, "comparisonSelector")
+        tapText(selector, "День")
+        verify(FakeOwnerApi.waitForIdle(), "the comparison did not settle")
+        // Yesterday, by the same measure as today's revenue.
+        const previous = revenueOf(liveOrdersOfDays(1, 1))
+        verify(previous > 0)
+        tryCompare(named(tile, "previousValue"), "text", moneyText(previous) + " ₽", 20000)
+        verify(shows(named(tile, "comparisonLine")))
+        // The chosen chip's cross ends the comparison.
+        const chip = textItem(selector, "День").parent.parent
+        tap(parts.findItem(chip, item => String(item.source).indexOf("close-white") >= 0 && shows(item)), "the chip's cross")
+        tryVerify(() => !shows(named(tile, "comparisonLine")), 10000, "the comparison stays")
+    }
+
+    // The calendar behind "Задать свой": two days tapped, then "Показать".
+    function test_customPeriodOnTheCalendar() {
+        const mainPage = signInByTyping()
+        const periodButton = named(mainPage, "periodButton")
+        tap(periodButton, "period button")
+        tapText(windowRoot(), "Задать свой")
+        const picker = waitForTop(item => item.hasOwnProperty("periodSelected"), "the calendar did not open")
+        // Two days of this month before today (today alone on the first of a month), so that
+        // both show in the month the calendar opens on.
+        const today = dayStart(0)
+        const to = today.getDate() > 1 ? 1 : 0
+        const from = Math.min(today.getDate() - 1, to + 2)
+        const dayName = back => {
+            const d = dayStart(back)
+            return "day-" + d.getFullYear() + "-" + (d.getMonth() + 1) + "-" + d.getDate()
+        }
+        tap(shown(picker, dayName(from)), "the first day")
+        tap(shown(picker, dayName(to)), "the last day")
+        tapText(picker, "Показать")
+        tryVerify(() => !stack.busy && stack.currentItem === mainPage, 20000, "the calendar stayed")
+        const name = Qt.formatDate(dayStart(from), "dd.MM.yy") + "-" + Qt.formatDate(dayStart(to), "dd.MM.yy")
+        tryVerify(() => textItem(periodButton, name) !== null, 20000, "the button does not show " + name)
+        verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+        ordersTabShows(mainPage, liveOrdersOfDays(from, to))
+    }
+
+    // "Смены" in the period drawer: today's shifts with their revenue; one ticked and shown.
+    function test_shiftPicker() {
+        const mainPage = signInByTyping()
+        const periodButton = named(mainPage, "periodButton")
+        tap(periodButton, "period button")
+        tapText(windowRoot(), "Смены")
+        const list = shown(windowRoot(), "shiftList")
+        verify(list, "no shift list")
+        const orders = Array.from(FakeOwnerApi.dataOf("orders")).filter(o => o.deleted_at === null)
+        const shifts = Array.from(FakeOwnerApi.dataOf("shifts")).filter(s => s.created_at.substring(0, 10) === dayText(0))
+        verify(shifts.length > 0)
+        tryVerify(() => list.count >= shifts.length, 20000, "today's shifts are not listed")
+        const shift = shifts[0]
+        const ofShift = orders.filter(o => o.shift_uuid === shift.uuid)
+        // The row's revenue is what the shift's orders were paid; an open shift shows its day.
+        const title = "№" + shift.number + " • " + Qt.formatDate(dayStart(0), "dd.MM.yyyy") + " • " + moneyText(revenueOf(ofShift)) + " ₽"
+        const titles = () => {
+            const found = []
+            parts.findItem(list, item => (item.objectName === "shiftTitle" && found.push(item.text), false))
+            return found.join("; ")
+        }
+        tryVerify(() => textItem(list, title) !== null, 20000, "no " + title + " among " + titles())
+        tapText(list, title)
+        tapDrawerButton("Выбрать")
+        tryVerify(() => textItem(periodButton, "Смена №" + shift.number) !== null, 20000, "the button does not show the shift")
+        verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+        newestFirst(ofShift)
+        openTab(mainPage, "Заказы")
+        const cards = named(mainPage, "ordersList")
+        tryCompare(cards, "count", ofShift.length, 20000)
+        tryVerify(() => textItem(cards, "№" + ofShift[0].number) !== null, 10000, "the shift's newest order does not show")
+        // A shift picked in the drawer lists its orders, but the total above them still counts
+        // the whole day's (a shift opened from a notification counts right).
+        expectFail("", "\"Всего заказов\" counts the day's orders, not the shift's")
+        compare(named(mainPage, "ordersCount").text, String(ofShift.length))
     }
 }

@@ -97,4 +97,44 @@ WalkCase {
         verify(stack.currentItem === page)
         back(page)
     }
+
+    // An order of this week's first page paid bill by bill: three receipts, one line each.
+    function test_5_orderOfThreeReceipts() {
+        signInByTyping()
+        const week = newestFirst(liveOrders(6)).slice(0, 20)
+        const order = week.find(o => o.receipts.length === 3)
+        verify(order, "the fake has no order of three receipts")
+        const page = openFromNotification(order)
+        const strip = named(page, "receiptStrip")
+        tryVerify(() => shows(strip) && strip.count === 3, 10000, "no strip of three receipts")
+        const goods = named(page, "goods")
+        const lineOf = receipt => receipt.receiptItems[0].menu.name
+        // The whole order first: every receipt's line.
+        for (const receipt of order.receipts)
+            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, 10000, "no line " + lineOf(receipt))
+        // A chip shows its receipt's line only.
+        for (const receipt of [order.receipts[1], order.receipts[0]]) {
+            tapText(strip, receipt.name)
+            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, 10000, "no line of " + receipt.name)
+            for (const other of order.receipts) {
+                if (lineOf(other) !== lineOf(receipt))
+                    tryVerify(() => textItem(goods, lineOf(other)) === null, 10000, lineOf(other) + " shows under " + receipt.name)
+            }
+        }
+        // The popup of a line with a discount: its share of price and quantity.
+        const discounted = order.receipts.find(r => r.receiptItems[0].discount_amount > 0)
+        if (discounted) {
+            tapText(strip, discounted.name)
+            const badge = parts.findItem(goods, item => item.objectName === "discountBadge" && item.text === "%" && shows(item))
+            verify(badge, "no discount badge on the line")
+            tap(badge, "discount badge")
+            const dialogText = named(windowRoot(), "receiptDialogText")
+            tryVerify(() => shows(dialogText), 5000, "the popup did not open")
+            const line = discounted.receiptItems[0]
+            compare(dialogText.text, String(line.discount_amount / (line.menu_price * line.quantity) * 100).slice(0, 5) + "%")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !shows(dialogText), 5000, "the popup did not close")
+        }
+        back(page)
+    }
 }

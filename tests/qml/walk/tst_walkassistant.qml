@@ -1,0 +1,152 @@
+import QtQuick
+import QtTest
+import kp4Lib
+import kp4Test
+
+// The assistant's tab against the fake AI service: a question typed and its answer streamed
+// in, a question of the assistant answered by ticking options, a plan confirmed, a file of an
+// answer opened, and a report read from the reports list.
+WalkCase {
+    id: _case
+
+    name: "WalkAssistant"
+
+    readonly property string chatPath: "/api/chat/v2"
+
+    // Signed in, on the assistant's tab once it is set up.
+    function openAssistant() {
+        const mainPage = signInByTyping()
+        openTab(mainPage, "Агент")
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "the assistant is not set up")
+        verify(FakeOwnerApi.waitForIdle())
+        const page = parts.chatPage(window)
+        verify(page, "no chat page")
+        return page
+    }
+
+    function findAll(item, test, found) {
+        found = found || []
+        if (test(item))
+            found.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            findAll(item.children[i], test, found)
+        return found
+    }
+
+    // The text of the transcript's last row of that type, as it shows.
+    function lastRowText(page, type) {
+        const rows = findAll(page, item => item.hasOwnProperty("maxBubbleWidth") && item.type === type && shows(item))
+        if (rows.length === 0)
+            return ""
+        const texts = findAll(rows[rows.length - 1], item => typeof item.text === "string" && typeof item.font === "object" && shows(item))
+        return texts.map(item => item.text).join(" ")
+    }
+
+    // Typed into the chat's field key by key and sent with its button.
+    function ask(page, question) {
+        const input = parts.chatInput(page)
+        const field = parts.findItem(input, item => item.hasOwnProperty("cursorPosition") && shows(item))
+        typeInto(field, question)
+        compare(input.text, question)
+        tap(parts.findItem(input, item => item.hasOwnProperty("points") && item.type === "brand" && shows(item)), "send")
+    }
+
+    function test_1_streamedAnswer() {
+        FakeAiService.setRunScript([
+            { type: "status", data: { text: "Смотрю продажи…" } },
+            { type: "token", data: { text: "Выручка за сегодня " } },
+            { type: "token", data: { text: "выше, чем неделю назад." } },
+            { type: "done", data: {} }
+        ])
+        const page = openAssistant()
+        FakeAiService.holdStreams(1)
+        ask(page, "How was today?")
+        tryVerify(() => FakeAiService.heldStreams() === 1, 20000, "no run started")
+        compare(FakeAiService.bodiesOf("POST", chatPath).slice(-1)[0].message, "How was today?")
+        tryVerify(() => lastRowText(page, "user").indexOf("How was today?") >= 0, 10000, "the question does not show")
+        // The run starts, says what it does, and its answer grows as its parts arrive.
+        FakeAiService.releaseEvents(1)
+        tryCompare(AppCore.aiChat, "busy", true, 20000)
+        FakeAiService.releaseEvents(1)
+        tryVerify(() => textItem(page, "Смотрю продажи…") !== null, 20000, "the status does not show")
+        FakeAiService.releaseEvents(1)
+        tryVerify(() => lastRowText(page, "assistant").indexOf("Выручка за сегодня") >= 0, 20000, "the first part does not show")
+        verify(lastRowText(page, "assistant").indexOf("неделю назад") < 0)
+        verify(AppCore.aiChat.busy)
+        FakeAiService.releaseEvents(10)
+        tryVerify(() => !AppCore.aiChat.busy, 20000, "the run did not end")
+        tryVerify(() => lastRowText(page, "assistant").indexOf("Выручка за сегодня выше, чем неделю назад.") >= 0, 20000, lastRowText(page, "assistant"))
+    }
+
+    function test_2_questionOfTheAssistant() {
+        FakeAiService.setRunScript([{ type: "ask_user", data: { questions: [
+            { header: "Период", question: "За какой период?", options: [{ label: "Неделя" }, { label: "Месяц" }] }
+        ] } }])
+        const page = openAssistant()
+        ask(page, "Compare revenue")
+        const card = parts.askCard(page)
+        tryVerify(() => shows(card), 20000, "no question card")
+        tryVerify(() => textItem(card, "За какой период?") !== null, 10000, "the question does not show")
+        FakeAiService.setRunScript([{ type: "token", data: { text: "За месяц выручка выросла." } }, { type: "done", data: {} }])
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        tap(parts.findItem(card, item => item.hasOwnProperty("ticked") && item.label === "Месяц"), "Месяц")
+        tapText(card, "Ответить")
+        tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000, "the answer was not sent")
+        compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Месяц")
+        tryVerify(() => !AppCore.aiChat.busy && lastRowText(page, "assistant").indexOf("За месяц выручка выросла.") >= 0, 20000, "no answer")
+        verify(!shows(card))
+    }
+
+    function test_3_planConfirmed() {
+        const operations = [{ kind: "create", label: "Списать молоко 4,5 л" }]
+        FakeAiService.setRunScript([{ type: "plan", data: { plan: { summary: { title: "Списание" }, operations: operations } } }])
+        const page = openAssistant()
+        ask(page, "Write off the milk")
+        const card = parts.planCard(page)
+        tryVerify(() => shows(card), 20000, "no plan card")
+        tryVerify(() => parts.findItem(card, item => String(item.text).indexOf("Списать молоко 4,5 л") >= 0 && shows(item)) !== null, 10000, "the operation does not show")
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Списал." } }, { type: "done", data: {} }])
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        tapText(card, "Подтвердить")
+        tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000, "the plan was not confirmed")
+        compare(FakeAiService.bodiesOf("POST", chatPath)[starts].confirm.operations[0].label, "Списать молоко 4,5 л")
+        tryVerify(() => !AppCore.aiChat.busy && lastRowText(page, "assistant").indexOf("Списал.") >= 0, 20000, "no answer")
+        verify(!shows(card))
+    }
+
+    function test_4_fileOfAnAnswer() {
+        FakeAiService.setRunScript([
+            { type: "token", data: { text: "Выгрузил продажи." } },
+            { type: "file", data: { fileId: "walk-file", name: "Продажи за неделю.xlsx" } },
+            { type: "done", data: {} }
+        ])
+        const page = openAssistant()
+        OpenedLinks.clear()
+        ask(page, "Export sales")
+        tryVerify(() => !AppCore.aiChat.busy, 20000, "the run did not end")
+        let name = null
+        tryVerify(() => (name = textItem(page, "Продажи за неделю.xlsx")) !== null, 20000, "the file does not show")
+        tap(name, "the file")
+        tryVerify(() => OpenedLinks.all().length === 1, 20000, "the file did not open")
+        compare(OpenedLinks.all()[0], "https://files.example.net/walk-file")
+    }
+
+    function test_5_report() {
+        FakeAiService.setReports([{ id: "walk-report", kind: "daily", title: "Итоги дня", status: "ready",
+                                    createdAt: new Date().toISOString(), readAt: null, hasSummary: true,
+                                    summary: "Выручка выше обычного",
+                                    blocks: [{ type: "list", title: "Что сделать", items: ["Заказать молоко"] }] }])
+        const page = openAssistant()
+        tryCompare(AppCore.aiChat, "unreadReports", 1, 20000)
+        tap(parts.findItem(page, item => item.hasOwnProperty("points") && String(item.source).indexOf("reciept") >= 0 && shows(item)), "the reports button")
+        const reports = waitForTop(item => item.pageName === "aiReportsPage", "the reports page did not open")
+        tapText(reports, "Итоги дня")
+        const report = waitForTop(item => item.pageName === "aiReportPage", "the report did not open")
+        for (const text of ["Выручка выше обычного", "Что сделать", "Заказать молоко"])
+            tryVerify(() => parts.findItem(report, item => String(item.text).indexOf(text) >= 0 && shows(item)) !== null, 10000, "no \"" + text + "\"")
+        tryCompare(AppCore.aiChat, "unreadReports", 0, 20000)
+        back(report)
+        back(reports)
+        FakeAiService.setReports([])
+    }
+}
