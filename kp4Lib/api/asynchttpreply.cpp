@@ -175,6 +175,11 @@ bool AsyncHttpReply::idle()
     return g_waitingTasks == 0 && pool()->activeThreadCount() == 0;
 }
 
+int AsyncHttpReply::busyTasks()
+{
+    return g_waitingTasks + pool()->activeThreadCount();
+}
+
 PoolWaitGuard::PoolWaitGuard()
 {
     QThreadPool* pool = AsyncHttpReply::pool();

@@ -55,6 +55,8 @@ public:
     // No request task runs, counting those parked on another future (PoolWaitGuard), which
     // QThreadPool::activeThreadCount() leaves out.
     static bool idle();
+    // How many request tasks run, those parked on another future counted.
+    static int busyTasks();
 };
 
 // Marks the current request-pool thread as waiting while it blocks on another future, so the

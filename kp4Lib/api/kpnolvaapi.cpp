@@ -272,7 +272,17 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
 
 QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords()
 {
-    return readOrderRecords(OwnerQuery::orders(takeSelection()));
+    return readOrderRecords(orderRecordsQuery());
+}
+
+QString KPNolvaApi::orderRecordsQuery() const
+{
+    return OwnerQuery::orders(takeSelection());
+}
+
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const QString& query)
+{
+    return readOrderRecords(query);
 }
 
 QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestPreviousPeriodOrderRecords()

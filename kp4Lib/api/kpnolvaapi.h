@@ -60,6 +60,10 @@ public slots:
     // failure's text; an answer for a session that ended fails with StaleAnswerException.
     QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords();
     QFuture<std::shared_ptr<OrdersRead>> requestPreviousPeriodOrderRecords();
+    // The query requestOrderRecords() would send now, and the read of a query made earlier:
+    // a caller that read ahead can tell whether what it read is what it would ask for now.
+    QString orderRecordsQuery() const;
+    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords(const QString& query);
 
     APIFuture requestClientByPage(int page);
     APIFuture requestUsersByPage(int page);

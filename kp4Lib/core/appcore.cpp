@@ -240,7 +240,7 @@ QFuture<void> AppCore::update()
         if (nolvaApi.accountGeneration() != account)
             return;
         reapplySelection();
-        updatePageService.updateSummaryPage();
+        updatePageService.updateSummaryAfterRefresh();
     });
 }
 

@@ -27,6 +27,9 @@
 #include <QJsonArray>
 #include <QPromise>
 
+#include <algorithm>
+#include <utility>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -47,6 +50,18 @@ QString messageOf(const std::exception& error)
 
 } // namespace
 
+// The steps of a full refresh, in the order their answers are applied when several are there.
+enum RefreshStep {
+    PointsStep,
+    OrderStatusesStep,
+    FirstOrdersPageStep,
+    WarehousesStep,
+    CategoriesStep,
+    ShiftsStep,
+    FirstStaffPageStep,
+    FirstClientsPageStep,
+};
+
 // Flags shared by the continuations of one summary run.
 struct UpdatePageService::SummaryRun
 {
@@ -56,6 +71,61 @@ struct UpdatePageService::SummaryRun
     bool ordersDone = false;
     bool pointsDone = false;
 };
+
+// Where each step of one full refresh stands. Only the GUI thread touches it.
+struct UpdatePageService::FullRefresh
+{
+    enum class State { Waiting, Asked, Answered, Applied, LeftOut };
+
+    QList<Step> steps;
+    QList<State> states;
+    QList<QJsonObject> answers;
+    quint64 account = 0;
+    QPromise<void> done;
+    bool readAhead = false;
+    bool finished = false;
+    // An answer that is already there when it is asked for comes back inside advance().
+    bool advancing = false;
+    bool again = false;
+
+    bool any(const QList<int>& indexes, State state) const
+    {
+        return std::any_of(indexes.begin(), indexes.end(),
+                           [&](int index) { return states.at(index) == state; });
+    }
+    bool allApplied(const QList<int>& indexes) const
+    {
+        return std::all_of(indexes.begin(), indexes.end(),
+                           [&](int index) { return states.at(index) == State::Applied; });
+    }
+    bool settled() const
+    {
+        return std::all_of(states.begin(), states.end(), [](State state) {
+            return state == State::Applied || state == State::LeftOut;
+        });
+    }
+};
+
+// The summary's orders a full refresh asked for, with what they were asked with.
+struct UpdatePageService::OrdersReadAhead
+{
+    quint64 account = 0;
+    QString query;
+    SummarySelection selection;
+    QFuture<SummaryFigures> figures;
+};
+
+namespace {
+
+bool sameSelection(const SummarySelection& a, const SummarySelection& b)
+{
+    return a.pointUuids == b.pointUuids && a.shiftUuids == b.shiftUuids
+           && a.staffOfShiftsOnly == b.staffOfShiftsOnly && a.bucketsFrom == b.bucketsFrom
+           && a.bucketsTo == b.bucketsTo && a.bucketsFixed == b.bucketsFixed
+           && a.dishesFromOrders == b.dishesFromOrders;
+}
+
+} // namespace
 
 UpdatePageService::UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler,
                                      QObject* parent)
@@ -67,10 +137,16 @@ UpdatePageService::UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHand
 
 QFuture<void> UpdatePageService::updateAll()
 {
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    QFuture<void> future = done->future();
-    runStep(std::make_shared<QList<Step>>(fullRefreshSteps()), 0, api->accountGeneration(), done);
+    auto refresh = std::make_shared<FullRefresh>();
+    refresh->steps = fullRefreshSteps();
+    refresh->states.fill(FullRefresh::State::Waiting, refresh->steps.size());
+    refresh->answers.resize(refresh->steps.size());
+    refresh->account = api->accountGeneration();
+    refresh->done.start();
+    QFuture<void> future = refresh->done.future();
+    // A read ahead of an earlier refresh is not this one's.
+    ordersReadAhead.reset();
+    advance(refresh);
     return future;
 }
 
@@ -89,6 +165,12 @@ bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
     return run == ordersGeneration;
 }
 
+// Why the steps may overlap: only the first orders page carries the points in its query (their
+// ids), and the shifts' bounds when shifts are chosen, so it is asked for once both lists are
+// applied, as it saw them when the steps ran one by one. Its rows take their colours from the
+// order statuses, and the shifts mark the points' last shifts, so those are applied after the
+// lists they read. The other lists read nothing of each other. The points' figures and the
+// shifts end as they did: points first, the shifts on them.
 QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
 {
     IKPApi* lists = api;
@@ -96,19 +178,25 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
     // Page 1 of the orders counts among the first-page runs: a newer one asked for meanwhile wins.
     auto ordersRun = std::make_shared<quint64>(0);
     return {
-            {"points", [lists] { return lists->requestPoints(); },
+            {"points",
+             [lists] { return lists->requestPoints(); },
              [this, figures](const QJsonObject& answer) {
                  figures->updatePoints(answer);
                  env->business->reset();
                  handler->calculateBusinessParams();
-             }},
-            {"order statuses", [this] { return api->requestOrderStatuses(); },
+             },
+             {},
+             {}},
+            {"order statuses",
+             [this] { return api->requestOrderStatuses(); },
              [this](const QJsonObject& answer) {
                  env->orderStatusesModel->update(answer);
                  env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);
                  env->sourceTypeFilterModel->setIsSelectedByKeys(env->selectedSourceTypeKeys);
                  env->paymentMethodFilterModel->setIsSelectedByKeys(env->selectedPaymentMethodKeys);
-             }},
+             },
+             {},
+             {}},
             {"first orders page",
              [this, ordersRun] {
                  *ordersRun = beginFirstOrdersPage();
@@ -117,58 +205,133 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              [this, ordersRun](const QJsonObject& answer) {
                  if (isNewestFirstOrdersPage(*ordersRun))
                      applyOrdersFirstPage(answer);
-             }},
-            {"warehouses", [lists] { return lists->requestWarehouses(); },
-             [this](const QJsonObject& answer) {
-                 env->warehouseModel->update(answer);
-             }},
-            {"categories", [this] { return api->requestWareHousesCategories(0); },
-             [this](const QJsonObject& answer) {
-                 env->categoryModel->update(answer);
-             }},
-            {"shifts", [this] { return api->requestShifts(true); },
+             },
+             {PointsStep, ShiftsStep},
+             {OrderStatusesStep}},
+            {"warehouses",
+             [lists] { return lists->requestWarehouses(); },
+             [this](const QJsonObject& answer) { env->warehouseModel->update(answer); },
+             {},
+             {}},
+            {"categories",
+             [this] { return api->requestWareHousesCategories(0); },
+             [this](const QJsonObject& answer) { env->categoryModel->update(answer); },
+             {},
+             {}},
+            {"shifts",
+             [this] { return api->requestShifts(true); },
              [this](const QJsonObject& answer) {
                  env->shiftModel->update(answer);
                  env->pointModel->updateLastGeneralShifts(answer);
-             }},
-            {"first staff page", [this] { return api->requestUsersByPage(1); },
-             [this](const QJsonObject& answer) {
-                 env->userModel->update(answer);
-             }},
-            {"first clients page", [this] { return api->requestClientByPage(1); },
-             [this](const QJsonObject& answer) {
-                 env->clientModel->update(answer);
-             }},
+             },
+             {},
+             {PointsStep}},
+            {"first staff page",
+             [this] { return api->requestUsersByPage(1); },
+             [this](const QJsonObject& answer) { env->userModel->update(answer); },
+             {},
+             {}},
+            {"first clients page",
+             [this] { return api->requestClientByPage(1); },
+             [this](const QJsonObject& answer) { env->clientModel->update(answer); },
+             {},
+             {}},
     };
 }
 
-void UpdatePageService::runStep(std::shared_ptr<QList<Step>> steps, int index, quint64 account,
-                                std::shared_ptr<QPromise<void>> done)
+void UpdatePageService::advance(const std::shared_ptr<FullRefresh>& refresh)
 {
-    // The account signed out or changed: the rest of its refresh belongs to nobody.
-    if (index == steps->size() || !isAccountCurrent(account)) {
-        finishFullRefresh(done);
+    if (refresh->advancing) {
+        refresh->again = true;
         return;
     }
-    const Step& step = steps->at(index);
-    const char* name = step.name;
-    step.request()
+    refresh->advancing = true;
+    do {
+        refresh->again = false;
+        for (int index = 0; index < refresh->steps.size(); ++index) {
+            if (refresh->states.at(index) == FullRefresh::State::Waiting
+                && refresh->allApplied(refresh->steps.at(index).askAfter)
+                && isAccountCurrent(refresh->account))
+                ask(refresh, index);
+        }
+        readSummaryOrdersAhead(*refresh);
+    } while (advanceOnce(*refresh) || refresh->again);
+    refresh->advancing = false;
+    if (!refresh->finished && refresh->settled())
+        finishFullRefresh(*refresh);
+}
+
+// Applies what may be applied and leaves out what can no longer be; true when anything moved.
+bool UpdatePageService::advanceOnce(FullRefresh& refresh)
+{
+    using State = FullRefresh::State;
+    // The account signed out or changed: the rest of its refresh belongs to nobody.
+    const bool current = isAccountCurrent(refresh.account);
+    bool moved = false;
+    for (int index = 0; index < refresh.steps.size(); ++index) {
+        const Step& step = refresh.steps.at(index);
+        State& state = refresh.states[index];
+        const bool waiting = state == State::Waiting;
+        if (!waiting && state != State::Answered)
+            continue;
+        // A step built on one that failed has nothing sound to ask for or to apply to.
+        if (!current || refresh.any(step.applyAfter, State::LeftOut)
+            || (waiting && refresh.any(step.askAfter, State::LeftOut))) {
+            state = State::LeftOut;
+            refresh.answers[index] = QJsonObject();
+            moved = true;
+        } else if (!waiting && refresh.allApplied(step.applyAfter)) {
+            step.apply(std::exchange(refresh.answers[index], QJsonObject()));
+            state = State::Applied;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int index)
+{
+    refresh->states[index] = FullRefresh::State::Asked;
+    refresh->steps.at(index)
+            .request()
             .then(qApp,
-                  [this, steps, index, account, done](const QJsonObject& answer) {
-                      if (isAccountCurrent(account))
-                          steps->at(index).apply(answer);
-                      runStep(steps, index + 1, account, done);
+                  [this, refresh, index](const QJsonObject& answer) {
+                      refresh->answers[index] = answer;
+                      refresh->states[index] = FullRefresh::State::Answered;
+                      advance(refresh);
                   })
-            .onFailed(qApp, [this, name, done](const std::exception& error) {
-                qCCritical(lcCore) << "UpdatePageService::updateAll" << name << messageOf(error);
-                finishFullRefresh(done);
+            .onFailed(qApp, [this, refresh, index](const std::exception& error) {
+                qCCritical(lcCore) << "UpdatePageService::updateAll"
+                                   << refresh->steps.at(index).name << messageOf(error);
+                refresh->states[index] = FullRefresh::State::LeftOut;
+                advance(refresh);
             });
 }
 
-void UpdatePageService::finishFullRefresh(const std::shared_ptr<QPromise<void>>& done)
+// The summary's orders query carries only the period, or the chosen shifts' bounds: in a period
+// it may go out at once, with shifts chosen once the shifts are applied. The summary run after
+// the refresh takes it only when it would ask the same (updateSummaryAfterRefresh).
+void UpdatePageService::readSummaryOrdersAhead(FullRefresh& refresh)
 {
+    if (refresh.readAhead || refresh.finished || !isAccountCurrent(refresh.account))
+        return;
+    const bool shiftsChosen = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
+    if (shiftsChosen && refresh.states.at(ShiftsStep) != FullRefresh::State::Applied)
+        return;
+    refresh.readAhead = true;
+    auto ahead = std::make_shared<OrdersReadAhead>();
+    ahead->account = refresh.account;
+    ahead->query = api->orderRecordsQuery();
+    ahead->selection = handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen);
+    ahead->figures = figuresOf(api->requestOrderRecords(ahead->query), ahead->selection);
+    ordersReadAhead = ahead;
+}
+
+void UpdatePageService::finishFullRefresh(FullRefresh& refresh)
+{
+    refresh.finished = true;
     emit updateAllFinished();
-    done->finish();
+    refresh.done.finish();
 }
 
 void UpdatePageService::updateDependentOnFilters()
@@ -195,6 +358,27 @@ void UpdatePageService::emitChanged()
 
 void UpdatePageService::updateSummaryPage()
 {
+    ordersReadAhead.reset();
+    runSummary(nullptr);
+}
+
+void UpdatePageService::updateSummaryAfterRefresh()
+{
+    std::shared_ptr<OrdersReadAhead> ahead = std::exchange(ordersReadAhead, nullptr);
+    // What the summary would ask for now: anything chosen since, or another account, and the
+    // read ahead is not its answer.
+    const bool shiftsChosen = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
+    if (ahead
+        && (!isAccountCurrent(ahead->account) || ahead->query != api->orderRecordsQuery()
+            || !sameSelection(
+                    ahead->selection,
+                    handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen))))
+        ahead.reset();
+    runSummary(std::move(ahead));
+}
+
+void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
+{
     auto run = std::make_shared<SummaryRun>();
     run->generation = ++summaryGeneration;
     run->account = api->accountGeneration();
@@ -208,35 +392,38 @@ void UpdatePageService::updateSummaryPage()
     // With shifts chosen the sales query cannot express the selection; the orders can.
     run->topDishesFromOrders = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
 
-    requestSummaryOrders(run);
+    requestSummaryOrders(run, ahead);
     if (!run->topDishesFromOrders)
         requestSummarySells(run);
     updateComparisonData();
     requestSummaryPoints(run);
 }
 
-void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& run)
+void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& run,
+                                             const std::shared_ptr<OrdersReadAhead>& ahead)
 {
     // The figures are worked out on the request pool from what is chosen now; the GUI thread
     // only takes the small results, and only while the run is current.
-    const SummarySelection selection =
-            handler->summarySelection(env->periodStart, env->periodEnd, run->topDishesFromOrders);
-    figuresOf(api->requestOrderRecords(), selection)
-            .then(qApp,
-                  [this, run](const SummaryFigures& figures) {
-                      if (!isCurrent(*run))
-                          return;
-                      env->summaryOrdersFailed = !figures.error.isEmpty();
-                      handler->applySummaryFigures(figures);
-                      if (run->topDishesFromOrders) {
-                          env->summaryTopDishesFailed = env->summaryOrdersFailed;
-                          env->isLoadingTopDishes = false;
-                      }
-                      env->isLoadingRevenueByStaff = false;
-                      emitChanged();
-                      run->ordersDone = true;
-                      finishSummaryIfDone(run);
-                  })
+    QFuture<SummaryFigures> figures =
+            ahead ? ahead->figures
+                  : figuresOf(api->requestOrderRecords(),
+                              handler->summarySelection(env->periodStart, env->periodEnd,
+                                                        run->topDishesFromOrders));
+    figures.then(qApp,
+                 [this, run](const SummaryFigures& figures) {
+                     if (!isCurrent(*run))
+                         return;
+                     env->summaryOrdersFailed = !figures.error.isEmpty();
+                     handler->applySummaryFigures(figures);
+                     if (run->topDishesFromOrders) {
+                         env->summaryTopDishesFailed = env->summaryOrdersFailed;
+                         env->isLoadingTopDishes = false;
+                     }
+                     env->isLoadingRevenueByStaff = false;
+                     emitChanged();
+                     run->ordersDone = true;
+                     finishSummaryIfDone(run);
+                 })
             .onFailed(qApp, [this, run](const std::exception& error) {
                 qCCritical(lcCore)
                         << "UpdatePageService::updateSummaryPage orders" << messageOf(error);

@@ -28,8 +28,11 @@ public:
     UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler,
                       QObject* parent = nullptr);
 
-    // Everything, one request after another; finishes (never with an error) when it ended.
-    // A refresh whose account signs out or changes meanwhile stops and applies nothing more.
+    // Every directory list of the account at once, each applied as soon as what it builds on
+    // is (see fullRefreshSteps); finishes (never with an error) once every step has answered,
+    // failed or been left out. A step that fails leaves out only the steps built on it. A
+    // refresh whose account signs out or changes meanwhile applies nothing more. The summary's
+    // orders are read ahead meanwhile, for updateSummaryAfterRefresh.
     QFuture<void> updateAll();
 
     // Page 1 of the orders is asked for by the refreshes and by the orders screen: each asks
@@ -40,6 +43,10 @@ public:
 public slots:
     void updateDependentOnFilters();
     void updateSummaryPage();
+    // The summary run that follows a full refresh: it takes the orders the refresh read ahead
+    // when they were asked for the same account with the same query and selection it would
+    // use now, and reads them itself otherwise.
+    void updateSummaryAfterRefresh();
     void updateOrdersPage();
     void updateComparisonData();
 
@@ -52,18 +59,28 @@ private:
         const char* name;
         std::function<QFuture<QJsonObject>()> request;
         std::function<void(const QJsonObject&)> apply;
+        // Steps whose answers are applied before this one is asked for (its query carries
+        // what they bring), and before its own answer is applied (its apply reads them).
+        QList<int> askAfter;
+        QList<int> applyAfter;
     };
+    struct FullRefresh;
     struct SummaryRun;
+    struct OrdersReadAhead;
 
     QList<Step> fullRefreshSteps();
-    void runStep(std::shared_ptr<QList<Step>> steps, int index, quint64 account,
-                 std::shared_ptr<QPromise<void>> done);
+    void advance(const std::shared_ptr<FullRefresh>& refresh);
+    bool advanceOnce(FullRefresh& refresh);
+    void ask(const std::shared_ptr<FullRefresh>& refresh, int index);
+    void readSummaryOrdersAhead(FullRefresh& refresh);
     bool isAccountCurrent(quint64 account) const;
-    void finishFullRefresh(const std::shared_ptr<QPromise<void>>& done);
+    void finishFullRefresh(FullRefresh& refresh);
+    void runSummary(std::shared_ptr<OrdersReadAhead> ahead);
 
     void applyOrdersFirstPage(const QJsonObject& answer);
     void applyOrderFilters();
-    void requestSummaryOrders(const std::shared_ptr<SummaryRun>& run);
+    void requestSummaryOrders(const std::shared_ptr<SummaryRun>& run,
+                              const std::shared_ptr<OrdersReadAhead>& ahead);
     void requestSummarySells(const std::shared_ptr<SummaryRun>& run);
     void requestSummaryPoints(const std::shared_ptr<SummaryRun>& run);
     void applySummaryPoints(const QJsonObject& answer);
@@ -81,4 +98,7 @@ private:
     quint64 ordersGeneration = 0;
     quint64 summaryGeneration = 0;
     quint64 comparisonGeneration = 0;
+    // The summary's orders read by the latest full refresh, until its summary run takes them
+    // or anything else asks for the summary.
+    std::shared_ptr<OrdersReadAhead> ordersReadAhead;
 };

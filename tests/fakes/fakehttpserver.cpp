@@ -327,7 +327,10 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
     responder->m_socket = socket;
     const QString exact = routeKey(request.method, request.path());
     const QString faultKey = m_faults.contains(exact) ? exact : routeKey("*", request.path());
-    const FakeFault fault = m_faults.value(faultKey);
+    FakeFault fault = m_faults.value(faultKey);
+    if (!fault.queryHas.isEmpty()
+        && !request.url.query(QUrl::FullyDecoded).contains(fault.queryHas))
+        fault = FakeFault();
     Handler handler = handlerFor(request);
     auto act = [fault, handler, request, responder] {
         switch (fault.kind) {

@@ -65,20 +65,31 @@ struct FakeFault
     // after letting `holdAfter` requests to the route pass: time the test drives, not a delay.
     bool hold = false;
     int holdAfter = 0;
+    // When set, only requests whose query holds this text meet the fault; the others pass as
+    // if there were none (lists of one path read at once are told apart by their queries).
+    QString queryHas;
 
-    static FakeFault held(int after = 0) { return {None, 0, 200, {}, true, after}; }
+    static FakeFault held(int after = 0) { return {None, 0, 200, {}, true, after, {}}; }
 
     // The route's own answer, late.
-    static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}, false, 0}; }
-    static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}, false, 0}; }
-    static FakeFault dropConnection(int delayMs = 0) { return {Drop, delayMs, 200, {}, false, 0}; }
+    static FakeFault delayed(int delayMs) { return {None, delayMs, 200, {}, false, 0, {}}; }
+    static FakeFault neverAnswer() { return {NeverAnswer, 0, 200, {}, false, 0, {}}; }
+    static FakeFault dropConnection(int delayMs = 0)
+    {
+        return {Drop, delayMs, 200, {}, false, 0, {}};
+    }
     static FakeFault answer(int status, const QByteArray& body, int delayMs = 0)
     {
-        return {Status, delayMs, status, body, false, 0};
+        return {Status, delayMs, status, body, false, 0, {}};
     }
     static FakeFault heldBack(FakeFault fault)
     {
         fault.hold = true;
+        return fault;
+    }
+    static FakeFault whereQueryHas(FakeFault fault, const QString& text)
+    {
+        fault.queryHas = text;
         return fault;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "appcore.h"
 #include "appenv.h"
+#include "asynchttpreply.h"
 #include "fakeownerapi.h"
 #include "filtersmodel.h"
 #include "memorycredentialstore.h"
@@ -128,6 +129,21 @@ protected:
                 return false;
             QTest::qWait(20);
             quiet = TestEnvironment::poolIdle() ? quiet + 1 : 0;
+        }
+        return true;
+    }
+
+    // As settlePool, while `held` requests stay parked at the fake.
+    static bool settlePoolBut(int held)
+    {
+        const auto settled = [held] {
+            return AsyncHttpReply::busyTasks() == held;
+        };
+        for (int quiet = 0; quiet < 2;) {
+            if (!QTest::qWaitFor(settled, 20000))
+                return false;
+            QTest::qWait(20);
+            quiet = settled() ? quiet + 1 : 0;
         }
         return true;
     }

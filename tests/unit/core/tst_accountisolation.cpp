@@ -53,6 +53,8 @@ struct HeldCase
     QString path;
     int holdAfter;
     Action action;
+    // Lists of one path read at once are told apart by their queries.
+    QString queryHas = {};
 };
 
 // Each request kind of an account, held at the fake until the account has gone.
@@ -64,11 +66,12 @@ const QHash<QString, HeldCase>& heldCases()
     static const QHash<QString, HeldCase> cases{
             {"refresh points", {kNolva + "/points", 0, refresh}},
             {"refresh order statuses", {kNolva + "/order-statuses", 0, refresh}},
-            {"refresh orders page", {kNolva + "/orders", 0, refresh}},
+            {"refresh orders page", {kNolva + "/orders", 0, refresh, "per-page=20"}},
+            {"refresh summary orders read ahead", {kNolva + "/orders", 0, refresh, "per-page=100"}},
             {"refresh warehouses", {kNolva + "/warehouses", 0, refresh}},
             {"refresh categories", {kNolva + "/nomenclature-categories", 0, refresh}},
-            // The points step reads the shifts first (a count and one page).
-            {"refresh shifts", {kNolva + "/shifts", 2, refresh}},
+            // The points step reads the shifts of the period too, with their payment types.
+            {"refresh shifts", {kNolva + "/shifts", 0, refresh, "point&per-page=100"}},
             {"refresh staff", {kNolva + "/users", 0, refresh}},
             {"refresh clients", {kNolva + "/marketing/clients", 0, refresh}},
             {"summary",
@@ -204,11 +207,15 @@ void TestAccountIsolation::lateAnswersLandNowhere()
         QTRY_COMPARE_WITH_TIMEOUT(first.calls().size(), 1, 20000);
     }
     clearRequestsWhenSettled();
-    m_fake.setFault("GET", held.path, FakeFault::held(held.holdAfter));
+    m_fake.setFault("GET", held.path,
+                    FakeFault::whereQueryHas(FakeFault::held(held.holdAfter), held.queryHas));
     CallbackRecorder recorder;
     held.action(m_core, m_env, recorder.function());
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
     m_fake.clearFaults();
+    // What went out beside the held request (the other steps of a refresh) has been answered:
+    // whatever the fake sees from here on left after the account had gone.
+    QVERIFY(settlePoolBut(1));
     const QByteArray tokenA = bearerOf(m_fake.requests(), held.path);
     QVERIFY(tokenA.startsWith("Bearer ") && tokenA.size() > 7);
 
@@ -251,6 +258,8 @@ void TestAccountIsolation::signInOvertakenBySignOutAndAnotherSignIn()
     // Its continuation reapplies the selection and asks for the summary again.
     QCoreApplication::processEvents();
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    // B's summary ends with lists of its own (its shifts, the sales) that are not A's answer.
+    QVERIFY(settlePoolBut(1));
     const int clientsOfB = m_env->clientModel->rowCount();
     QVERIFY(clientsOfB > 0);
     EnvWatch watch(m_env);

@@ -8,10 +8,35 @@
 #include "usermodel.h"
 #include "warehousemodel.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QSet>
+#include <QUrlQuery>
 
 using namespace AppCoreTest;
+
+namespace {
+
+QSet<QString> pathSet(const QList<RecordedRequest>& requests)
+{
+    const QStringList paths = pathsOf(requests);
+    return QSet<QString>(paths.begin(), paths.end());
+}
+
+// The requests of the summary's orders (the whole list, a hundred a page) the fake saw.
+QList<RecordedRequest> summaryOrdersRequests(const QList<RecordedRequest>& requests)
+{
+    QList<RecordedRequest> reads;
+    for (const RecordedRequest& request : requests) {
+        const QUrlQuery query(request.url);
+        if (request.path() == kNolva + "/orders"
+            && query.queryItemValue("per-page") == QLatin1String("100"))
+            reads.append(request);
+    }
+    return reads;
+}
+
+} // namespace
 
 // Sign-in against the fake owner API: the configuration, the refresh and the tenant change.
 class TestAppCoreFlows : public AppCoreFixture
@@ -22,29 +47,51 @@ private slots:
     void initTestCase() { startFake(); }
     void init() { createCore(); }
     void cleanup() { destroyCore(); }
-    void authLoadsConfigurationThenRefreshesStepByStep();
-    void failedMiddleStepEndsTheRefresh();
+    void authLoadsConfigurationThenRefreshesTheListsAtOnce();
+    void failedStepLeavesTheOtherListsToLand();
+    void summaryAfterTheRefreshTakesTheOrdersReadAhead();
+    void summaryReadsAgainWhatWasChosenDuringTheRefresh();
     void refusedSignInKeepsTheSignedInAccount();
     void signInToAnotherDomainResetsTheTenantSelection();
 };
 
-void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
+void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
 {
-    // A slow second step: the third may start only once the second has answered.
-    m_fake.setFault("GET", kNolva + "/order-statuses", FakeFault::delayed(600));
-    QElapsedTimer clock;
-    clock.start();
-    QHash<QString, qint64> firstSeenAt;
-    QObject scope; // ends the connection with this test
-    connect(&m_fake, &FakeHttpServer::requestReceived, &scope, [&](const RecordedRequest& request) {
-        firstSeenAt.insert(request.path().mid(kNolva.size()), clock.elapsed());
-    });
+    // The order statuses wait: every other list is asked for meanwhile, but the first orders
+    // page, whose rows take the statuses' colours, is applied only after them.
+    m_fake.setFault("GET", kNolva + "/order-statuses", FakeFault::held());
     RefreshWatch refresh(m_core, m_fake);
-    authorize("cafe", "owner@cafe.test", "secret");
+    CallbackRecorder recorder;
+    m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    m_fake.clearFaults();
+    const QSet<QString> everyList(kFullRefresh.begin(), kFullRefresh.end());
+    QTRY_VERIFY_WITH_TIMEOUT(pathSet(m_fake.requests()).contains(everyList), 20000);
+    // The orders page has answered (its total is taken at once) and waits for the statuses.
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->allOrdersCount > 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->userModel->rowCount(), m_fake.data().users.size(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->clientModel->rowCount() > 0, 20000);
+    QCOMPARE(m_env->orderModel->rowCount(), 0);
+    QCOMPARE(refresh.finished, 0);
+    QCOMPARE(recorder.calls(), QStringList());
+
+    m_fake.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"-"}, 20000);
     QCOMPARE(refresh.finished, 1);
-    QCOMPARE(stepsSeen(refresh.atFinish),
-             QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh);
-    QVERIFY(firstSeenAt.value("/orders") - firstSeenAt.value("/order-statuses") >= 600);
+    const QSet<QString> signInPaths{"/oauth/token", "/domain-config"};
+    QCOMPARE(pathSet(refresh.atFinish), everyList + signInPaths);
+    const QStringList seen = pathsOf(refresh.atFinish);
+    // The orders page carries the points and the shifts as they came: both lists were read
+    // before it was asked for.
+    int ordersPage = -1;
+    for (int i = 0; i < refresh.atFinish.size() && ordersPage < 0; ++i) {
+        if (refresh.atFinish.at(i).path() == kNolva + "/orders"
+            && refresh.atFinish.at(i).url.query().contains("per-page=20"))
+            ordersPage = i;
+    }
+    QVERIFY(ordersPage > 0);
+    QCOMPARE(seen.mid(ordersPage).count("/points"), 0);
+    QCOMPARE(seen.mid(ordersPage).count("/shifts"), 0);
 
     QCOMPARE(m_env->domain, QStringLiteral("cafe"));
     QCOMPARE(m_env->selectEntity, QStringLiteral("business"));
@@ -66,19 +113,30 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesStepByStep()
     QCOMPARE(refresh.finished, 1);
 }
 
-void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
+void TestAppCoreFlows::failedStepLeavesTheOtherListsToLand()
 {
     signIn("cafe", "owner@cafe.test", "secret");
     const QString uuid = m_env->pointModel->firstPoint()->uuid;
     selectPoint(uuid);
     clearRequestsWhenSettled();
+    const int warehouses = m_env->warehouseModel->rowCount();
+    const int clients = m_env->clientModel->rowCount();
+    m_env->warehouseModel->update({{"warehouses", QJsonArray()}});
+    m_env->userModel->update({{"users", QJsonArray()}, {"pagesCount", 1}});
+    m_env->clientModel->update({{"clients", QJsonArray()}, {"pagesCount", 1}});
+    QVERIFY(m_env->warehouseModel->rowCount() < warehouses);
 
     m_fake.failPage(kNolva + "/orders", 1);
     RefreshWatch refresh(m_core, m_fake);
     authorize("cafe", "owner@cafe.test", "secret");
     QCOMPARE(refresh.finished, 1);
-    QCOMPARE(stepsSeen(refresh.atFinish),
-             QStringList({"/oauth/token", "/domain-config"}) + kFullRefresh.mid(0, 4));
+    const QSet<QString> signInPaths{"/oauth/token", "/domain-config"};
+    QCOMPARE(pathSet(refresh.atFinish),
+             QSet<QString>(kFullRefresh.begin(), kFullRefresh.end()) + signInPaths);
+    // The lists asked for beside the failed orders page are all applied.
+    QCOMPARE(m_env->warehouseModel->rowCount(), warehouses);
+    QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
+    QCOMPARE(m_env->clientModel->rowCount(), clients);
     // The points step rebuilt the points and lost their marks; the chosen one is marked again.
     QCOMPARE(m_env->pointModel->getSelectedPointUuids(), QList<QString>{uuid});
     // The summary still runs after the failed refresh.
@@ -86,8 +144,55 @@ void TestAppCoreFlows::failedMiddleStepEndsTheRefresh()
     QVERIFY(settlePool());
     QVERIFY(m_fake.requests().size() > refresh.atFinish.size());
     QVERIFY(stepsSeen(m_fake.requests().mid(refresh.atFinish.size())).contains("/analytics/sells"));
+    QVERIFY(m_env->summaryOrdersFailed);
     QCOMPARE(m_env->point->revenue, m_env->pointModel->firstPoint()->revenue);
     QCOMPARE(refresh.finished, 1);
+}
+
+void TestAppCoreFlows::summaryAfterTheRefreshTakesTheOrdersReadAhead()
+{
+    RefreshWatch refresh(m_core, m_fake);
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(settlePool());
+    // Asked for while the lists were read, and not asked for again by the summary.
+    const qsizetype oneRead = summaryOrdersRequests(refresh.atFinish).size();
+    QVERIFY(oneRead > 0);
+    QCOMPARE(summaryOrdersRequests(m_fake.requests()).size(), oneRead);
+    QVERIFY(!m_env->summaryOrdersFailed);
+    QVERIFY(!m_env->revenueByWaiters.isEmpty());
+    const QJsonArray byStaff = m_env->revenueByWaiters;
+
+    // The summary asked for on its own reads its orders itself, to the same figures.
+    m_core->updatePageService.updateSummaryPage();
+    settleSummary();
+    QCOMPARE(summaryOrdersRequests(m_fake.requests()).size(), 2 * oneRead);
+    QCOMPARE(m_env->revenueByWaiters, byStaff);
+}
+
+void TestAppCoreFlows::summaryReadsAgainWhatWasChosenDuringTheRefresh()
+{
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    m_fake.setFault("GET", kNolva + "/users", FakeFault::held());
+    bool finished = false;
+    m_core->update().then(m_core, [&finished] { finished = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    m_fake.clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(!summaryOrdersRequests(m_fake.requests()).isEmpty(), 20000);
+    // Another end of the period, set while the staff list waits: the orders read ahead are
+    // not what the summary asks for now.
+    m_env->periodEnd = QDateTime(QDate(2099, 6, 1), QTime(0, 0));
+    m_fake.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    settleSummary();
+    int before = 0;
+    int after = 0;
+    for (const RecordedRequest& request : summaryOrdersRequests(m_fake.requests()))
+        ++(request.url.query(QUrl::FullyDecoded).contains("2099-06-01") ? after : before);
+    QVERIFY(before > 0);
+    QVERIFY(after > 0);
+    QVERIFY(!m_env->isLoadingSummary);
+    QVERIFY(!m_env->summaryOrdersFailed);
 }
 
 void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()
