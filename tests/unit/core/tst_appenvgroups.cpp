@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -184,10 +185,12 @@ void TestAppEnvGroups::everyStatePropertyHasItsGroup()
 void TestAppEnvGroups::aWriteEmitsItsGroupAndChangedOnly_data()
 {
     QTest::addColumn<QByteArray>("name");
-    for (auto it = expectedGroups().cbegin(); it != expectedGroups().cend(); ++it) {
+    QList<QByteArray> names = expectedGroups().keys();
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : std::as_const(names)) {
         // Written by the native code only; `notify` is what it calls.
-        if (it.key() != "totalSelectedSells")
-            QTest::newRow(it.key().constData()) << it.key();
+        if (name != "totalSelectedSells")
+            QTest::newRow(name.constData()) << name;
     }
 }
 
