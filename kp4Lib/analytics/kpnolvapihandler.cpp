@@ -209,7 +209,7 @@ void KPNolvApiHandler::initializeOrdersAmountRangeIfNeeded(const QJsonArray& ord
         env->ordersAmountMax = clampedInt(largest);
     }
     env->ordersAmountRangeInitialized = true;
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 // --- Revenue over time, staff, guests, dishes, comparison -------------------------------------
@@ -261,7 +261,7 @@ void KPNolvApiHandler::updateRevenueByStaff(const QJsonObject& answer)
     }
     env->revenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"));
     env->revenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"));
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updatePreviousRevenueByStaff(const QJsonObject& answer)
@@ -269,27 +269,27 @@ void KPNolvApiHandler::updatePreviousRevenueByStaff(const QJsonObject& answer)
     const QJsonArray orders = flatOrdersOf(answer);
     env->previousRevenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"));
     env->previousRevenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"));
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updateRevenueByHours(const QJsonObject& answer)
 {
     env->revenueByHours =
             aggregateRevenueByHours(flatOrdersOf(answer), env->periodStart, env->periodEnd);
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updatePreviousRevenueByHours(const QJsonObject& answer)
 {
     env->previousRevenueByHours = aggregateRevenueByHours(
             flatOrdersOf(answer), env->previousPeriodStart, env->previousPeriodEnd);
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updateTopDishes(const QJsonObject& answer)
 {
     env->topDishes = getTopDishes(answer.value(QLatin1String("items")).toArray(), 5);
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updateTopDishesFromOrders(const QJsonObject& answer)
@@ -313,7 +313,7 @@ void KPNolvApiHandler::updatePreviousPaymentTypes(const QJsonObject& answer)
                 paymentTypes, shift.value(QLatin1String("paymentTypes")).toArray());
     }
     env->previousPaymentTypes = paymentTypes;
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updatePreviousPeriodSummary(const QJsonObject& answer)
@@ -364,7 +364,7 @@ void KPNolvApiHandler::applySummaryFigures(const SummaryFigures& figures)
     env->revenueByHours = figures.revenueByHours;
     if (figures.countedTopDishes)
         env->topDishes = figures.topDishes;
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::applyPreviousSummaryFigures(const SummaryFigures& figures)
@@ -372,7 +372,7 @@ void KPNolvApiHandler::applyPreviousSummaryFigures(const SummaryFigures& figures
     env->previousRevenueByWaiters = figures.revenueByWaiters;
     env->previousRevenueByClients = figures.revenueByClients;
     env->previousRevenueByHours = figures.revenueByHours;
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }
 
 // --- Cash journal -----------------------------------------------------------------------------
@@ -412,5 +412,5 @@ void KPNolvApiHandler::updateTransactionsPageInfo(const QJsonObject& answer)
     TransactionModel* journal = env->transactionModel;
     journal->update(cashJournalOf(answer));
     journal->amountsByPoinId(0);
-    emit env->changed();
+    env->notify(AppEnv::Figures);
 }

@@ -166,9 +166,15 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
             return moment.addYears(-1);
         return moment.addDays(-1);
     };
-    env->previousPeriodStart = back(env->periodStart);
-    env->previousPeriodEnd = back(env->periodEnd);
-    return {env->previousPeriodStart, env->previousPeriodEnd};
+    const QDateTime start = back(env->periodStart);
+    const QDateTime end = back(env->periodEnd);
+    // The cards show the bounds before the comparison's answers come, if they ever do.
+    if (start != env->previousPeriodStart || end != env->previousPeriodEnd) {
+        env->previousPeriodStart = start;
+        env->previousPeriodEnd = end;
+        env->notify(AppEnv::Figures);
+    }
+    return {start, end};
 }
 
 APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
@@ -248,7 +254,7 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
                                               .toObject()
                                               .value(QLatin1String("totalCount"))
                                               .toInt();
-                emit env->changed();
+                env->notify(AppEnv::Figures);
                 return read;
             });
 }

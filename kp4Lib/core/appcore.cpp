@@ -84,8 +84,11 @@ AppCore::AppCore(QObject* parent)
     env->writeOffModel->setApiPtr(&spaApi);
     connect(&updatePageService, &UpdatePageService::updateAllFinished, this,
             &AppCore::updateFinished);
-    connect(m_selectedFiltersModel, &FiltersModel::needUpdateDependentOnFilters, this,
-            [this] { updatePageService.updateDependentOnFilters(); });
+    // The chips asking for it have changed the selection, and leave its notice to the refresh.
+    connect(m_selectedFiltersModel, &FiltersModel::needUpdateDependentOnFilters, this, [this] {
+        updatePageService.updateDependentOnFilters();
+        env->notify(AppEnv::Selection);
+    });
     m_aiChat->setParent(this);
     env->clientModel->setApiPtr(&nolvaApi);
     env->userModel->setApiPtr(&nolvaApi);
@@ -162,7 +165,7 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                       if (accountChanged)
                           m_aiChat->resetState();
                       env->domenConfig = config;
-                      emit env->changed();
+                      env->notify(AppEnv::Account);
                       return update();
                   })
             .unwrap()
@@ -205,7 +208,7 @@ void AppCore::signedIn(bool accountChanged, const QString& domain, const QString
     env->accountsArray = apiHandler.selectAccountsArray(entry);
     env->save();
     env->selectEntity = QStringLiteral("business");
-    emit env->changed();
+    env->notify(AppEnv::AllGroups);
 }
 
 void AppCore::resetTenantSelection()
@@ -284,7 +287,7 @@ void AppCore::selectedPoints()
     env->selectedPointUuids = env->pointModel->getSelectedPointUuids();
     env->selectedPointsName = env->pointModel->getPointHeaderName();
     updatePageService.updateDependentOnFilters();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedBusiness()
@@ -297,7 +300,7 @@ void AppCore::selectedBusiness()
     env->business->reset();
     apiHandler.calculateBusinessParams();
     updatePageService.updateDependentOnFilters();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedShifts()
@@ -308,7 +311,7 @@ void AppCore::selectedShifts()
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("period"), false);
     env->showPreviousPeriodAmounts = false;
     updatePageService.updateDependentOnFilters();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedPeriod(const QDateTime& periodStart, const QDateTime& periodEnd,
@@ -323,7 +326,7 @@ void AppCore::selectedPeriod(const QDateTime& periodStart, const QDateTime& peri
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("shift"), false);
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("period"), false);
     updatePageService.updateDependentOnFilters();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedComparisonPeriod(const QString& comparisonPeriodName)
@@ -331,13 +334,13 @@ void AppCore::selectedComparisonPeriod(const QString& comparisonPeriodName)
     env->comparisonPeriodName = comparisonPeriodName;
     env->showPreviousPeriodAmounts = true;
     updatePageService.updateComparisonData();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::disableComparisonPeriod()
 {
     env->showPreviousPeriodAmounts = false;
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedOrderStatuses()
@@ -345,7 +348,7 @@ void AppCore::selectedOrderStatuses()
     env->selectedPaymentStatusKeys = env->paymentStatusFilterModel->getSelectedFilterKeys();
     env->selectedOrderStatusName = env->paymentStatusFilterModel->getSelectedFiltersName();
     env->filteredOrdersModel->filterByPaymentStatuses(env->selectedPaymentStatusKeys);
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::resetOrderStatuses()
@@ -355,7 +358,7 @@ void AppCore::resetOrderStatuses()
     env->paymentStatusFilterModel->resetSelectedFilters();
     env->filteredOrdersModel->filterByPaymentStatuses({});
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("paymentStatus"), false);
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::selectedOrderSourceTypes()
@@ -363,7 +366,7 @@ void AppCore::selectedOrderSourceTypes()
     env->selectedSourceTypeKeys = env->sourceTypeFilterModel->getSelectedFilterKeys();
     env->selectedSourceTypeName = env->sourceTypeFilterModel->getSelectedFiltersName();
     env->filteredOrdersModel->filterBySourceTypes(env->selectedSourceTypeKeys);
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::resetOrderSourceTypes()
@@ -373,7 +376,7 @@ void AppCore::resetOrderSourceTypes()
     env->sourceTypeFilterModel->resetSelectedFilters();
     env->filteredOrdersModel->filterBySourceTypes({});
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("orderSourceType"), false);
-    emit env->changed();
+    env->notify(AppEnv::Selection);
 }
 
 void AppCore::aplySelectedFilters(int orderAmountMinRubles, int orderAmountMaxRubles,
@@ -455,7 +458,7 @@ void AppCore::logout()
     env->domenConfig = QJsonObject();
     env->pushConfig = QJsonObject();
     env->save();
-    emit env->changed();
+    env->notify(AppEnv::AllGroups);
 }
 
 void AppCore::logoutWithPushCleanup(const QJSValue& callback)
@@ -499,7 +502,7 @@ void AppCore::removeAccount(const QJSValue& callback)
     env->username.clear();
     env->password.clear();
     env->save();
-    emit env->changed();
+    env->notify(AppEnv::Account);
     // The removed account's session and data end here, whichever account follows.
     logout();
     if (accounts.isEmpty()) {
@@ -671,7 +674,7 @@ void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback
     env->selectedShiftName = env->shiftModel->getSelectedShiftsName();
     view->filterByShiftUuids(env->selectedShiftUuids, false);
     view->invalidate();
-    emit env->changed();
+    env->notify(AppEnv::Selection);
     updatePageService.updateDependentOnFilters();
     callBack(callback, {false});
 }
@@ -682,14 +685,14 @@ void AppCore::loadPushSettings(const QJSValue& callback)
             .then(qApp,
                   [this, callback](const QJsonObject& answer) {
                       env->pushConfig = normalizedPushConfig(answer);
-                      emit env->changed();
+                      env->notify(AppEnv::Account);
                       callBack(callback, {false});
                   })
             .onFailed(qApp, [this, callback](const std::exception& error) {
                 // No configuration on the server yet: the switches show their defaults.
                 if (isMissingConfiguration(error)) {
                     env->pushConfig = QJsonObject();
-                    emit env->changed();
+                    env->notify(AppEnv::Account);
                     callBack(callback, {false});
                     return;
                 }
@@ -708,7 +711,7 @@ void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& c
             .then(qApp,
                   [this, callback, key, value](const QJsonObject&) {
                       env->pushConfig.insert(key, value);
-                      emit env->changed();
+                      env->notify(AppEnv::Account);
                       callBack(callback, {false});
                   })
             .onFailed(qApp, [callback](const std::exception& error) {

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QScopedValueRollback>
 #include <QSet>
 
 namespace {
@@ -78,6 +79,11 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     , selectedPeriodName(tr("Сегодня"))
     , m_credentials(credentials)
 {
+    for (auto groupSignal :
+         {&AppEnv::accountChanged, &AppEnv::displayChanged, &AppEnv::selectionChanged,
+          &AppEnv::figuresChanged, &AppEnv::loadingChanged})
+        connect(this, groupSignal, this, &AppEnv::followGroupSignal);
+    connect(this, &AppEnv::changed, this, &AppEnv::spreadChanged);
     createModels();
     loadSettings();
     loadPasswords();
@@ -87,6 +93,48 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
 QString AppEnv::normalizedDomain(const QString& typed)
 {
     return typed.trimmed().toLower();
+}
+
+void AppEnv::notify(Groups groups)
+{
+    if (!groups)
+        return;
+    emitGroupSignals(groups);
+    const QScopedValueRollback following(m_followingGroup, true);
+    emit changed();
+}
+
+void AppEnv::emitGroupSignals(Groups groups)
+{
+    const QScopedValueRollback emitting(m_emittingGroups, true);
+    if (groups & Account)
+        emit accountChanged();
+    if (groups & Display)
+        emit displayChanged();
+    if (groups & Selection)
+        emit selectionChanged();
+    if (groups & Figures)
+        emit figuresChanged();
+    if (groups & Loading)
+        emit loadingChanged();
+}
+
+// A property write emits its group's signal alone: `changed` comes from here.
+void AppEnv::followGroupSignal()
+{
+    if (m_emittingGroups)
+        return;
+    const QScopedValueRollback following(m_followingGroup, true);
+    emit changed();
+}
+
+// Whoever emits `changed` without naming a group may have written any member: every binding
+// is brought up to date, as before the groups.
+void AppEnv::spreadChanged()
+{
+    if (m_followingGroup)
+        return;
+    emitGroupSignals(AllGroups);
 }
 
 // The domain names a tenant whatever its case; entries saved by hand in another case are one

@@ -66,9 +66,15 @@ Q_MOC_INCLUDE("writeoffmodel.h")
 // current selection with its captions, the figures the analytics fill, the loading flags and the
 // list models the screens show. Lives on the GUI thread for the whole run.
 //
-// Bindings depend on the one signal `changed`: a QML write of a different value emits it (an
-// equal value emits nothing), and native code that writes the members emits it once after its
-// writes. The members without a property are read and written directly by the native code.
+// The properties fall into groups, each with its notify signal, so that a write re-evaluates
+// only the bindings of its group: the account (accountChanged), the display switches
+// (displayChanged), the selection with its captions (selectionChanged), the figures
+// (figuresChanged) and the loading and failure flags of the summary (loadingChanged). A QML
+// write of a different value emits its group's signal (an equal value emits nothing); native
+// code that writes the members calls `notify` once after its writes with the groups it wrote.
+// `changed` follows every group signal, once per write or per `notify`, for the callers that
+// want to hear of any change. Emitted on its own, `changed` stands for a change of every group.
+// The members without a property are read and written directly by the native code.
 class AppEnv : public QObject
 {
     Q_OBJECT
@@ -78,60 +84,68 @@ class AppEnv : public QObject
     Q_PROPERTY(QString currency READ getcurrency NOTIFY currencyChanged)
     Q_PROPERTY(QString versionName READ getversionName NOTIFY versionNameChanged)
     Q_PROPERTY(QString versionCode READ getversionCode NOTIFY versionCodeChanged)
-    Q_PROPERTY(QString domain MEMBER domain NOTIFY changed)
-    Q_PROPERTY(QString username MEMBER username NOTIFY changed)
-    Q_PROPERTY(QString password MEMBER password NOTIFY changed)
-    Q_PROPERTY(QString theme MEMBER theme NOTIFY changed)
-    Q_PROPERTY(QString selectEntity MEMBER selectEntity NOTIFY changed)
-    Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY changed)
-    Q_PROPERTY(QJsonObject domenConfig MEMBER domenConfig NOTIFY changed)
-    Q_PROPERTY(QJsonObject pushConfig MEMBER pushConfig NOTIFY changed)
-    Q_PROPERTY(bool isUsePeriodFilter MEMBER isUsePeriodFilter NOTIFY changed)
-    Q_PROPERTY(QString selectedPointsName MEMBER selectedPointsName NOTIFY changed)
-    Q_PROPERTY(QString selectedShiftName MEMBER selectedShiftName NOTIFY changed)
-    Q_PROPERTY(QString selectedPeriodName MEMBER selectedPeriodName NOTIFY changed)
-    Q_PROPERTY(QString selectedOrderStatusName MEMBER selectedOrderStatusName NOTIFY changed)
-    Q_PROPERTY(QString selectedPaymentMethodName MEMBER selectedPaymentMethodName NOTIFY changed)
-    Q_PROPERTY(QString selectedSourceTypeName MEMBER selectedSourceTypeName NOTIFY changed)
-    Q_PROPERTY(int allOrdersCount MEMBER allOrdersCount NOTIFY changed)
-    Q_PROPERTY(int ordersAmountMin MEMBER ordersAmountMin NOTIFY changed)
-    Q_PROPERTY(int ordersAmountMax MEMBER ordersAmountMax NOTIFY changed)
-    Q_PROPERTY(bool ordersAmountRangeInitialized MEMBER ordersAmountRangeInitialized NOTIFY changed)
-    Q_PROPERTY(bool orderAmountFilterEnabled MEMBER orderAmountFilterEnabled NOTIFY changed)
-    Q_PROPERTY(int orderAmountFilterMin MEMBER orderAmountFilterMin NOTIFY changed)
-    Q_PROPERTY(int orderAmountFilterMax MEMBER orderAmountFilterMax NOTIFY changed)
-    Q_PROPERTY(int currentNetworkId MEMBER currentNetworkId NOTIFY changed)
-    Q_PROPERTY(int currentPointId MEMBER currentPointId NOTIFY changed)
-    Q_PROPERTY(bool likeForLike MEMBER likeForLike NOTIFY changed)
-    Q_PROPERTY(bool showPreviousPeriodAmounts MEMBER showPreviousPeriodAmounts NOTIFY changed)
-    Q_PROPERTY(bool showNotifications MEMBER showNotifications NOTIFY changed)
-    Q_PROPERTY(bool showTransactions MEMBER showTransactions NOTIFY changed)
-    Q_PROPERTY(bool showRefunds MEMBER showRefunds NOTIFY changed)
-    Q_PROPERTY(bool showRemovedPositions MEMBER showRemovedPositions NOTIFY changed)
-    Q_PROPERTY(bool showOpeningClosing MEMBER showOpeningClosing NOTIFY changed)
-    Q_PROPERTY(QJsonArray selectedSells MEMBER selectedSells NOTIFY changed)
+    Q_PROPERTY(QString domain MEMBER domain NOTIFY accountChanged)
+    Q_PROPERTY(QString username MEMBER username NOTIFY accountChanged)
+    Q_PROPERTY(QString password MEMBER password NOTIFY accountChanged)
+    Q_PROPERTY(QString theme MEMBER theme NOTIFY displayChanged)
+    Q_PROPERTY(QString selectEntity MEMBER selectEntity NOTIFY selectionChanged)
+    Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY accountChanged)
+    Q_PROPERTY(QJsonObject domenConfig MEMBER domenConfig NOTIFY accountChanged)
+    Q_PROPERTY(QJsonObject pushConfig MEMBER pushConfig NOTIFY accountChanged)
+    Q_PROPERTY(bool isUsePeriodFilter MEMBER isUsePeriodFilter NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedPointsName MEMBER selectedPointsName NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedShiftName MEMBER selectedShiftName NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedPeriodName MEMBER selectedPeriodName NOTIFY selectionChanged)
+    Q_PROPERTY(
+            QString selectedOrderStatusName MEMBER selectedOrderStatusName NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedPaymentMethodName MEMBER selectedPaymentMethodName NOTIFY
+                       selectionChanged)
+    Q_PROPERTY(QString selectedSourceTypeName MEMBER selectedSourceTypeName NOTIFY selectionChanged)
+    Q_PROPERTY(int allOrdersCount MEMBER allOrdersCount NOTIFY figuresChanged)
+    Q_PROPERTY(int ordersAmountMin MEMBER ordersAmountMin NOTIFY figuresChanged)
+    Q_PROPERTY(int ordersAmountMax MEMBER ordersAmountMax NOTIFY figuresChanged)
+    Q_PROPERTY(bool ordersAmountRangeInitialized MEMBER ordersAmountRangeInitialized NOTIFY
+                       figuresChanged)
+    Q_PROPERTY(
+            bool orderAmountFilterEnabled MEMBER orderAmountFilterEnabled NOTIFY selectionChanged)
+    Q_PROPERTY(int orderAmountFilterMin MEMBER orderAmountFilterMin NOTIFY selectionChanged)
+    Q_PROPERTY(int orderAmountFilterMax MEMBER orderAmountFilterMax NOTIFY selectionChanged)
+    Q_PROPERTY(int currentNetworkId MEMBER currentNetworkId NOTIFY accountChanged)
+    Q_PROPERTY(int currentPointId MEMBER currentPointId NOTIFY accountChanged)
+    Q_PROPERTY(bool likeForLike MEMBER likeForLike NOTIFY displayChanged)
+    Q_PROPERTY(
+            bool showPreviousPeriodAmounts MEMBER showPreviousPeriodAmounts NOTIFY selectionChanged)
+    Q_PROPERTY(bool showNotifications MEMBER showNotifications NOTIFY displayChanged)
+    Q_PROPERTY(bool showTransactions MEMBER showTransactions NOTIFY displayChanged)
+    Q_PROPERTY(bool showRefunds MEMBER showRefunds NOTIFY displayChanged)
+    Q_PROPERTY(bool showRemovedPositions MEMBER showRemovedPositions NOTIFY displayChanged)
+    Q_PROPERTY(bool showOpeningClosing MEMBER showOpeningClosing NOTIFY displayChanged)
+    Q_PROPERTY(QJsonArray selectedSells MEMBER selectedSells NOTIFY figuresChanged)
     // As a script number, exact far beyond the int range (to 2^53).
-    Q_PROPERTY(double totalSelectedSells READ totalSelectedSellsAmount NOTIFY changed)
-    Q_PROPERTY(QJsonArray revenueByWaiters MEMBER revenueByWaiters NOTIFY changed)
-    Q_PROPERTY(QJsonArray revenueByClients MEMBER revenueByClients NOTIFY changed)
-    Q_PROPERTY(QJsonArray revenueByHours MEMBER revenueByHours NOTIFY changed)
-    Q_PROPERTY(QJsonArray topDishes MEMBER topDishes NOTIFY changed)
-    Q_PROPERTY(QJsonArray previousPaymentTypes MEMBER previousPaymentTypes NOTIFY changed)
-    Q_PROPERTY(QDateTime previousPeriodStart MEMBER previousPeriodStart NOTIFY changed)
-    Q_PROPERTY(QDateTime previousPeriodEnd MEMBER previousPeriodEnd NOTIFY changed)
-    Q_PROPERTY(QString comparisonPeriodName MEMBER comparisonPeriodName NOTIFY changed)
-    Q_PROPERTY(QJsonArray previousRevenueByWaiters MEMBER previousRevenueByWaiters NOTIFY changed)
-    Q_PROPERTY(QJsonArray previousRevenueByClients MEMBER previousRevenueByClients NOTIFY changed)
-    Q_PROPERTY(QJsonArray previousRevenueByHours MEMBER previousRevenueByHours NOTIFY changed)
-    Q_PROPERTY(bool isLoadingSummary MEMBER isLoadingSummary NOTIFY changed)
-    Q_PROPERTY(bool isLoadingRevenueByStaff MEMBER isLoadingRevenueByStaff NOTIFY changed)
-    Q_PROPERTY(bool isLoadingTopDishes MEMBER isLoadingTopDishes NOTIFY changed)
+    Q_PROPERTY(double totalSelectedSells READ totalSelectedSellsAmount NOTIFY figuresChanged)
+    Q_PROPERTY(QJsonArray revenueByWaiters MEMBER revenueByWaiters NOTIFY figuresChanged)
+    Q_PROPERTY(QJsonArray revenueByClients MEMBER revenueByClients NOTIFY figuresChanged)
+    Q_PROPERTY(QJsonArray revenueByHours MEMBER revenueByHours NOTIFY figuresChanged)
+    Q_PROPERTY(QJsonArray topDishes MEMBER topDishes NOTIFY figuresChanged)
+    Q_PROPERTY(QJsonArray previousPaymentTypes MEMBER previousPaymentTypes NOTIFY figuresChanged)
+    Q_PROPERTY(QDateTime previousPeriodStart MEMBER previousPeriodStart NOTIFY figuresChanged)
+    Q_PROPERTY(QDateTime previousPeriodEnd MEMBER previousPeriodEnd NOTIFY figuresChanged)
+    Q_PROPERTY(QString comparisonPeriodName MEMBER comparisonPeriodName NOTIFY selectionChanged)
+    Q_PROPERTY(QJsonArray previousRevenueByWaiters MEMBER previousRevenueByWaiters NOTIFY
+                       figuresChanged)
+    Q_PROPERTY(QJsonArray previousRevenueByClients MEMBER previousRevenueByClients NOTIFY
+                       figuresChanged)
+    Q_PROPERTY(
+            QJsonArray previousRevenueByHours MEMBER previousRevenueByHours NOTIFY figuresChanged)
+    Q_PROPERTY(bool isLoadingSummary MEMBER isLoadingSummary NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingRevenueByStaff MEMBER isLoadingRevenueByStaff NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingTopDishes MEMBER isLoadingTopDishes NOTIFY loadingChanged)
     // The latest summary refresh could not read its orders (revenue over time, by staff and by
     // client), its points (figures, payment types) or its top dishes: the cards say so
     // instead of "no data".
-    Q_PROPERTY(bool summaryOrdersFailed MEMBER summaryOrdersFailed NOTIFY changed)
-    Q_PROPERTY(bool summaryPointsFailed MEMBER summaryPointsFailed NOTIFY changed)
-    Q_PROPERTY(bool summaryTopDishesFailed MEMBER summaryTopDishesFailed NOTIFY changed)
+    Q_PROPERTY(bool summaryOrdersFailed MEMBER summaryOrdersFailed NOTIFY loadingChanged)
+    Q_PROPERTY(bool summaryPointsFailed MEMBER summaryPointsFailed NOTIFY loadingChanged)
+    Q_PROPERTY(bool summaryTopDishesFailed MEMBER summaryTopDishesFailed NOTIFY loadingChanged)
     // List models, constant, in the order they are created. Each model adds its line in its
     // own paragraph so that parallel additions merge cleanly.
     // pointModel (PointModel)
@@ -232,6 +246,20 @@ public:
     // Trimmed and in lower case: the one form of a domain in the store, the saved accounts, the
     // credential keys and the session.
     static QString normalizedDomain(const QString& typed);
+
+    enum Group {
+        Account = 0x1,
+        Display = 0x2,
+        Selection = 0x4,
+        Figures = 0x8,
+        Loading = 0x10,
+        AllGroups = Account | Display | Selection | Figures | Loading,
+    };
+    Q_DECLARE_FLAGS(Groups, Group)
+    // Emits the signals of the given groups, then `changed` once: what native code calls after
+    // writing the members.
+    void notify(AppEnv::Groups groups);
+
     // Empties every model and figure that holds an account's data, as a sign-out must.
     void clearAccountData();
 
@@ -408,6 +436,11 @@ public slots:
 
 signals:
     void changed();
+    void accountChanged();
+    void displayChanged();
+    void selectionChanged();
+    void figuresChanged();
+    void loadingChanged();
     void businessChanged();
     void pointChanged();
     void currencyChanged();
@@ -416,6 +449,9 @@ signals:
 
 private:
     void createModels();
+    void emitGroupSignals(AppEnv::Groups groups);
+    void followGroupSignal();
+    void spreadChanged();
     // Keeps a model this object created so the destructor can release it.
     template<typename Model>
     Model* own(Model* model)
@@ -432,9 +468,17 @@ private:
     void writeAccountsArray();
 
     CredentialStore* m_credentials;
+    // Set while this object emits group signals itself, which then bring no `changed` of
+    // their own.
+    bool m_emittingGroups = false;
+    // Set while this object emits `changed` after a group signal, which then is no change of
+    // every group.
+    bool m_followingGroup = false;
     QList<QObject*> m_models;
     // The passwords this object knows to be in the credential store, by domain and user name:
     // what it read at start and what it wrote since. A credential that no account claims any
     // more is removed by `save`.
     QHash<QPair<QString, QString>, QString> m_storedPasswords;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(AppEnv::Groups)

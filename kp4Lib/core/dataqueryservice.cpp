@@ -372,7 +372,7 @@ void DataQueryService::getTransactionsInfo(const QJSValue& callback)
                       if (!isCurrent(asked))
                           return;
                       handler->updateTransactionsPageInfo(answer);
-                      emit env->changed();
+                      env->notify(AppEnv::Figures);
                       // The list answers a failed read with an empty list and the failure's
                       // text: an empty journal must not pass for a day without cash events.
                       const QString failure = failureOf(answer);
@@ -392,7 +392,7 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
     const auto apply = [this, done](const QJsonArray& items, qint64 total, const QString& failure) {
         env->selectedSells = items;
         env->totalSelectedSells = total;
-        emit env->changed();
+        env->notify(AppEnv::Figures);
         done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
     };
     nolvaApi->requestShiftSells(pointIds)

@@ -351,9 +351,10 @@ bool UpdatePageService::isCurrent(const SummaryRun& run) const
     return run.generation == summaryGeneration && isAccountCurrent(run.account);
 }
 
+// The summary steps write the loading and failure flags together with the figures they wait for.
 void UpdatePageService::emitChanged()
 {
-    emit env->changed();
+    env->notify(AppEnv::Loading | AppEnv::Figures);
 }
 
 void UpdatePageService::updateSummaryPage()

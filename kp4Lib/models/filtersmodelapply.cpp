@@ -126,7 +126,7 @@ void FiltersModel::processPeriodSelection(const QJsonObject& periodChip)
     m_env->selectedPeriodName = periodChip.value(QLatin1String("title")).toString();
     m_env->periodStart = chipDate(periodChip, "start", QTime(0, 0));
     m_env->periodEnd = chipDate(periodChip, "end", dayEnd);
-    emit m_env->changed();
+    m_env->notify(AppEnv::Selection);
 }
 
 void FiltersModel::processUserSelection(const QList<int>& ids)
@@ -185,7 +185,7 @@ void FiltersModel::aplySelectedFilters(int orderAmountMinRubles, int orderAmount
         || pointsChanged)
         emit needUpdateDependentOnFilters();
     else
-        emit m_env->changed();
+        m_env->notify(AppEnv::Selection);
 }
 
 void FiltersModel::setTodayPeriod()
@@ -205,7 +205,7 @@ void FiltersModel::resetPeriodAndShiftFilters()
     setTodayPeriod();
     m_env->filteredOrdersModel->filterByShiftUuids({}, false);
     m_env->filteredOrdersModel->filterByPeriod(m_env->periodStart, m_env->periodEnd, false);
-    emit m_env->changed();
+    m_env->notify(AppEnv::Selection);
     emit needUpdateDependentOnFilters();
 }
 
@@ -246,7 +246,7 @@ void FiltersModel::resetFilters()
     orders->filterByPeriod(m_env->periodStart, m_env->periodEnd, false);
     orders->invalidate();
 
-    emit m_env->changed();
+    m_env->notify(AppEnv::Selection);
     emit needUpdateDependentOnFilters();
 }
 
@@ -284,7 +284,7 @@ void FiltersModel::applyKeyedFiltersFromChips(const QString& type)
     else if (type == QLatin1String("orderSourceType"))
         applyKeys(type, chips.sourceTypeKeys, true);
     m_env->filteredOrdersModel->invalidate();
-    emit m_env->changed();
+    m_env->notify(AppEnv::Selection);
 }
 
 void FiltersModel::applyFilterRemovalByType(const QString& type, const QJsonObject&)
@@ -300,10 +300,10 @@ void FiltersModel::applyFilterRemovalByType(const QString& type, const QJsonObje
         else
             processClientSelection({});
         m_env->filteredOrdersModel->invalidate();
-        emit m_env->changed();
+        m_env->notify(AppEnv::Selection);
     } else if (isKeyedFilterType(type)) {
         clearKeyedSelection(type);
         filterOrdersByKeys(type, {}, true);
-        emit m_env->changed();
+        m_env->notify(AppEnv::Selection);
     }
 }
