@@ -18,7 +18,6 @@ using ServiceAnswer::text;
 
 namespace {
 
-constexpr int kTokenFlushIntervalMs = 80;
 constexpr auto kChannel = "nolva";
 // A service that answers every attach with 409 and another run to follow is followed only so
 // often before the turn ends with an error.
@@ -38,6 +37,7 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     , m_llmApi(llmApi)
     , m_messages(messages)
     , m_streamClient(new LlmStreamClient(this))
+    , m_answer(messages)
 {
     m_streamClient->setBaseUrl(m_llmApi->baseUrl());
     // Read anew for every request, so a renewed token or another tenant applies at once.
@@ -54,10 +54,6 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     connect(m_streamClient, &LlmStreamClient::reconnecting, this,
             [this](int) { setStatusValue(tr("Переподключение…")); });
     connect(m_streamClient, &LlmStreamClient::replayStarting, this, &ChatRun::handleReplayStarting);
-
-    m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(kTokenFlushIntervalMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &ChatRun::flushTokenBuffer);
 }
 
 ChatRun::~ChatRun() = default;
@@ -88,10 +84,9 @@ void ChatRun::start(const QJsonObject& body)
     m_lastStartBody.insert(QStringLiteral("channel"), QLatin1String(kChannel));
     m_authRestartDone = false;
     m_currentRunId.clear();
-    m_replayMark = 0;
+    m_answer.resumeFrom(0, 0);
     m_droppedSteers.clear();
-    m_turnSources.clear();
-    m_markedId = 0;
+    m_answer.clearSources();
     m_conflictAttaches = 0;
     m_runConversationId = body.value(QLatin1String("conversationId")).toString();
     beginTurn();
@@ -187,8 +182,7 @@ void ChatRun::attach(const QString& runId, qint64 lastEventId, qint64 replayMark
 {
     m_currentRunId = runId;
     m_runConversationId = conversationId;
-    m_replayMark = replayMark;
-    m_markedId = lastEventId;
+    m_answer.resumeFrom(lastEventId, replayMark);
     m_conflictAttaches = 0;
     m_startPending = false;
     setBusyValue(true);
@@ -202,11 +196,8 @@ void ChatRun::reset()
     m_attachQueued = false;
     m_streamClient->abortLocal();
     m_currentRunId.clear();
-    m_replayMark = 0;
-    m_tokenBuffer.clear();
-    m_flushTimer.stop();
+    m_answer.reset();
     m_droppedSteers.clear();
-    m_turnSources.clear();
     m_conflictAttaches = 0;
     m_runConversationId.clear();
     // One account's message must never be re-posted for the next one.
@@ -217,49 +208,20 @@ void ChatRun::reset()
     ActiveRunRecord::clear();
 }
 
-void ChatRun::flushTokenBuffer()
-{
-    if (m_tokenBuffer.isEmpty())
-        return;
-    m_messages->appendToLastText(m_tokenBuffer);
-    m_tokenBuffer.clear();
-}
-
-// The length the trailing answer has once the buffered text is in: the text the transcript
-// shows at the stream position reached.
-qint64 ChatRun::pendingTextLength() const
-{
-    if (m_tokenBuffer.isEmpty())
-        return m_messages->trailingTextLength();
-    const qint64 shown = m_messages->trailingTextStreams() ? m_messages->trailingTextLength() : 0;
-    return shown + m_tokenBuffer.size();
-}
-
 void ChatRun::handleStreamEvent(const SseEvent& event)
 {
     const QJsonObject data = QJsonDocument::fromJson(event.data).object();
     m_conflictAttaches = 0; // the stream delivers
-    // The stream resumes after the highest id it has seen, tokens included, so the mark
-    // moves with every such id: a replay then cuts exactly what the resumed stream sends again.
-    const bool marks = event.id > m_markedId && !endsRun(event.type, data);
     if (event.type == QLatin1String("token")) {
-        m_tokenBuffer += text(data, "text");
-        if (!m_flushTimer.isActive())
-            m_flushTimer.start();
-        if (marks) {
-            m_markedId = event.id;
-            m_replayMark = pendingTextLength();
-        }
+        m_answer.addToken(event.id, text(data, "text"));
         return;
     }
-    m_flushTimer.stop();
-    flushTokenBuffer();
+    m_answer.flush();
     applyEvent(event.type, data);
-    if (marks) {
-        m_markedId = event.id;
-        m_replayMark = m_messages->trailingTextLength();
-    }
-    if (event.id >= 0 && !endsRun(event.type, data))
+    if (endsRun(event.type, data))
+        return;
+    m_answer.markAfterEvent(event.id);
+    if (event.id >= 0)
         saveActiveRun();
 }
 
@@ -279,7 +241,7 @@ void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
     } else if (type == QLatin1String("tool_result")) {
         m_messages->markToolDone(text(data, "name"));
     } else if (type == QLatin1String("sources")) {
-        m_turnSources.add(data.value(QLatin1String("sources")).toArray());
+        m_answer.addSources(data.value(QLatin1String("sources")).toArray());
     } else if (type == QLatin1String("file")) {
         m_messages->appendFile(text(data, "fileId"), text(data, "name"));
     } else if (type == QLatin1String("user_message")) {
@@ -341,16 +303,9 @@ void ChatRun::endRunWithInfo(const QString& text)
     m_messages->appendInfo(text);
 }
 
-void ChatRun::applyTurnSources()
-{
-    if (!m_turnSources.isEmpty())
-        m_messages->setSourcesOnLastText(m_turnSources.take());
-}
-
 void ChatRun::closeTurn()
 {
-    applyTurnSources();
-    m_messages->finalizeStream(m_currentRunId);
+    m_answer.close(m_currentRunId);
     setBusyValue(false);
     setStatusValue(QString());
 }
@@ -383,7 +338,7 @@ void ChatRun::handleConflict(const QJsonObject& body)
         return;
     }
     m_currentRunId = runId;
-    m_replayMark = 0;
+    m_answer.resumeFrom(0, 0);
     m_startPending = false;
     setBusyValue(true);
     // The stream client may still report the end of the refused connection and reset its
@@ -398,7 +353,6 @@ void ChatRun::handleConflict(const QJsonObject& body)
                 m_attachQueued = false;
                 if (!m_busy || m_streamClient->isActive())
                     return;
-                m_markedId = 0;
                 m_streamClient->attach(m_currentRunId, 0, true);
                 sendQueuedSteers();
             },
@@ -408,8 +362,7 @@ void ChatRun::handleConflict(const QJsonObject& body)
 void ChatRun::endConflictedTurn()
 {
     m_conflictAttaches = 0;
-    m_flushTimer.stop();
-    flushTokenBuffer();
+    m_answer.flush();
     closeTurn();
     emit errorOccurred(tr("По этому диалогу уже идёт запрос"));
 }
@@ -445,14 +398,12 @@ void ChatRun::reportRefusal(int status, const QJsonObject& body)
 
 void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
 {
-    m_flushTimer.stop();
-    flushTokenBuffer();
+    m_answer.flush();
     setStatusValue(QString());
     if (m_attachQueued)
         return; // a 409 handed over another run to follow
     if (aborted) {
-        applyTurnSources();
-        m_messages->finalizeStream(m_currentRunId);
+        m_answer.close(m_currentRunId);
         setBusyValue(false);
         return;
     }
@@ -462,13 +413,9 @@ void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
     ActiveRunRecord::clear();
 }
 
-// Text received up to the resume position stays, buffered text included (the resumed stream
-// does not send it again); what came after that position is cut, as it comes again.
 void ChatRun::handleReplayStarting()
 {
-    m_flushTimer.stop();
-    flushTokenBuffer();
-    m_messages->truncateLastText(int(m_replayMark));
+    m_answer.replayStarting();
 }
 
 void ChatRun::saveActiveRun()

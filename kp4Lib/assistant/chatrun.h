@@ -1,12 +1,11 @@
 #pragma once
 
-#include "turnsources.h"
+#include "streamedanswer.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantMap>
 
 class ChatMessagesModel;
@@ -15,7 +14,7 @@ class LlmStreamClient;
 struct SseEvent;
 
 // The turn of the shown conversation and the run that answers it: the start request, the
-// stream of its events into the transcript (tokens batched), steering and stopping, following
+// stream of its events into the transcript (`StreamedAnswer`), steering and stopping, following
 // the run a conflict names, renewing a refused token once, and the record that lets a restart
 // attach again. What a run hands over to the rest of the chat (a plan, questions, the end of a
 // turn, text to send as a new message) goes out as signals.
@@ -66,13 +65,10 @@ private:
     void sendQueuedSteers();
     void dropQueuedSteers();
     void postStartBody();
-    void flushTokenBuffer();
-    qint64 pendingTextLength() const;
     void handleStreamEvent(const SseEvent& event);
     void applyEvent(const QString& type, const QJsonObject& data);
     void applyDone(const QJsonObject& data);
     void endTurn();
-    void applyTurnSources();
     void closeTurn();
     void endRunWithInfo(const QString& text);
     void handleHttpStatus(int status, const QJsonObject& body);
@@ -92,11 +88,8 @@ private:
     bool m_busy = false;
     QString m_statusText;
     QString m_currentRunId;
-    qint64 m_replayMark = 0;
-    QString m_tokenBuffer;
-    QTimer m_flushTimer;
+    StreamedAnswer m_answer;
     QStringList m_droppedSteers;
-    TurnSources m_turnSources;
     QJsonObject m_lastStartBody;
     bool m_authRestartDone = false;
     // The start request of the current run has not been answered with its "start" event: a
@@ -112,9 +105,6 @@ private:
     // Bumped whenever a turn ends (busy turning false): a conversation created for a message
     // whose turn was stopped, switched away or reset meanwhile starts no run.
     quint64 m_turnTicket = 0;
-    // The id of the event at which `replayMark` was taken: the stream resumes after the
-    // highest id it has seen, so the mark moves only with a higher one.
-    qint64 m_markedId = 0;
     // The token the stream's last request carried: a 401 of the stream drops only that one.
     QString m_streamToken;
     // The conversation of the run being followed, recorded with it.
