@@ -1,13 +1,9 @@
 #include "aichatcontroller.h"
 #include "assistanttest_helpers.h"
 #include "chatmessagesmodel.h"
+#include "chattest_helpers.h"
 #include "conversationsmodel.h"
-#include "fakeaiservice.h"
-#include "fakehttpserver.h"
-#include "llmdelays.h"
-#include "llmtest_helpers.h"
 #include "reportsmodel.h"
-#include "testenvironment.h"
 #include "urlopener.h"
 
 #include <QAbstractItemModelTester>
@@ -21,18 +17,9 @@
 
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+using namespace ChatTest;
 
 namespace {
-
-constexpr double kDelayFactor = 0.01;
-const QString kStart = QStringLiteral("/api/chat/v2");
-const QString kResume = QStringLiteral("/api/chat/v2/resume");
-const QString kSettingsRunId = QStringLiteral("aiChat/activeRunId");
-const QString kSettingsRunConversation = QStringLiteral("aiChat/activeRunConversation");
-const QString kSettingsRunSeq = QStringLiteral("aiChat/activeRunSeq");
 
 // The controller with its client pointed at the local fake.
 class TestController : public AiChatController
@@ -42,40 +29,6 @@ public:
         : AiChatController(new TestLlmApi, nullptr)
     {}
 };
-
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
-
-QJsonArray jsonArray(const char* text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).array();
-}
-
-FakeAiEvent aiEvent(const char* type, const char* data = "{}")
-{
-    return {QString::fromLatin1(type), json(data)};
-}
-
-QJsonObject conversation(const QString& id, const QString& title = QString())
-{
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("updatedAt"), QStringLiteral("2026-01-15T10:00:00Z")}};
-}
-
-QJsonObject bodyOf(const RecordedRequest& request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
-
-bool hasRunRecord()
-{
-    const QSettings settings;
-    return settings.contains(kSettingsRunId) || settings.contains(kSettingsRunConversation)
-           || settings.contains(kSettingsRunSeq);
-}
 
 } // namespace
 
@@ -94,13 +47,9 @@ private slots:
     void failedActivationCanBeRepeated();
     void switchingLoadsHistoryAndRestoresPlanAndQuestions();
     void switchingToTheShownConversationReloadsOnlyWhenEmpty();
-    void lateHistoryOfAnotherConversationIsIgnored();
     void messageSentWhileTheHistoryLoadsStaysAfterIt();
-    void refusedHistoryIsReported();
     void newConversationGoesFirstAndIsShown();
-    void conversationLimitIsReported();
     void removingConversations();
-    void deletionWithoutAnAnswerKeepsTheRow();
     void failedListIsToldApartFromAnEmptyOne_data();
     void failedListIsToldApartFromAnEmptyOne();
     void failedConversationsRefreshKeepsTheRows();
@@ -110,35 +59,20 @@ private slots:
 
     // runs and stream events
     void streamedRunFillsTheTranscript();
-    void tokensArrivingTogetherAreOneModelUpdate();
-    void toolCallFlushesBufferedTextFirst();
     void steeringARunningRun();
     void steeringTextWaitsForTheRunStart();
     void steerForAFinishedRunBecomesANewMessage();
-    void stopEndsTheRunAndForgetsIt();
     void droppedSteersAreSentAfterDoneOnceTheStreamClosed();
     void conflictAttachesToTheRunningRun();
-    void conflictWithoutRunIdIsReported();
     void refusedStartIsPostedOnceMoreAfterANewSession();
-    void secondRefusalOfTheSameStartEndsTheTurn();
-    void refusedResumeNeverPostsTheMessageAgain();
-    void unavailableRun_data();
-    void unavailableRun();
-    void lostConnection_data();
-    void lostConnection();
-    void fatalErrorLeavesNoRecordAndFinalizes();
     void restartReattachesFromTheRecord();
     void resumeIfNeededOnlyForTheShownConversation();
     void switchingAwayKeepsTheRunForLater();
-    void replayContinuesWhereTheTextEnds_data();
-    void replayContinuesWhereTheTextEnds();
     void streamRefusalKeepsOtherAnswers();
     void doubleSendMakesOneConversation();
     void stopBeforeTheConversationExistsSendsNothing();
     void repeatedLoadsReplaceTheHistory();
     void historyDoesNotForgetAPendingStart();
-    void resetDuringAnUploadClearsTheFlag();
-    void repeatedConflictsEndTheTurn();
 
     // plans, questions, attachments, reports, feedback, files
     void planConfirmed();
@@ -147,26 +81,13 @@ private slots:
     void questionsAnswered_data();
     void questionsAnswered();
     void attachmentsAreUploadedAndSentWithTheNextMessage();
-    void attachmentSizeLimit_data();
-    void attachmentSizeLimit();
-    void onlyLocalFilesAreAttached_data();
-    void onlyLocalFilesAreAttached();
-    void removeAttachmentOutOfRangeChangesNothing();
     void attachmentsStayWhenNoConversationCanBeCreated();
-    void reportsListedOpenedAndMarkedRead();
     void reportsBeforeReadyAreNotRequested();
-    void reportAnswerForAClosedReportIsDropped();
-    void failedReportLoad_data();
-    void failedReportLoad();
-    void reportAnswerWithoutIdIsNoReport();
-    void failedReportsRefreshKeepsTheRowsUntilTheNextOne();
     void discussingAReport();
     void feedback_data();
     void feedback();
     void refusedFeedbackChangesNothing();
     void generatedFileOpensItsWebLink();
-    void serviceLinks_data();
-    void serviceLinks();
 
 private:
     void activate();
@@ -177,11 +98,10 @@ private:
     void runOnce(const QString& text = QStringLiteral("Покажи выручку"));
     QList<RecordedRequest> requests(const QByteArray& method, const QString& path) const;
     QString startAnswerRunId() const;
-    void writeRunRecord(const QString& runId, const QString& conversationId, qint64 seq);
-    static QList<FakeAiEvent> replayScript();
 
-    std::unique_ptr<FakeHttpServer> m_server;
-    std::unique_ptr<FakeAiService> m_ai;
+    Backend m_backend;
+    FakeHttpServer* m_server = nullptr;
+    FakeAiService* m_ai = nullptr;
     std::unique_ptr<TestController> m_chat;
     std::unique_ptr<QSignalSpy> m_errors;
     std::unique_ptr<QAbstractItemModelTester> m_messagesTester;
@@ -203,12 +123,10 @@ void TestAiChatController::initTestCase()
 
 void TestAiChatController::init()
 {
-    QSettings().clear();
     m_opened.clear();
-    m_server = std::make_unique<FakeHttpServer>();
-    QVERIFY(m_server->listen());
-    TestEnvironment::useProxy(m_server->port());
-    m_ai = std::make_unique<FakeAiService>(m_server.get());
+    QVERIFY(m_backend.start());
+    m_server = &m_backend.server();
+    m_ai = &m_backend.ai();
     m_chat = std::make_unique<TestController>();
     m_chat->setDomainProvider([] { return QStringLiteral("demo.pos.example.net"); });
     m_chat->setNolvaTokenProvider(
@@ -229,8 +147,9 @@ void TestAiChatController::cleanup()
     m_reportsTester.reset();
     m_errors.reset();
     m_chat.reset();
-    m_ai.reset();
-    m_server.reset();
+    m_ai = nullptr;
+    m_server = nullptr;
+    m_backend.stop();
 }
 
 void TestAiChatController::activate()
@@ -243,15 +162,9 @@ void TestAiChatController::activate()
     settle();
 }
 
-// Every request in flight answered and its answer applied, and no further one started by an
-// answer. An open stream is no pool task and may go on.
 void TestAiChatController::settle()
 {
-    for (qsizetype seen = -1; seen != m_server->requests().size();) {
-        seen = m_server->requests().size();
-        QVERIFY(TestEnvironment::waitForPoolIdle());
-        QTest::qWait(20);
-    }
+    m_backend.settle();
 }
 
 // Lets every request in flight come back before the controller goes: a continuation whose
@@ -293,26 +206,12 @@ void TestAiChatController::runOnce(const QString& text)
 QList<RecordedRequest> TestAiChatController::requests(const QByteArray& method,
                                                       const QString& path) const
 {
-    QList<RecordedRequest> matching;
-    for (const RecordedRequest& request : m_server->requestsTo(path)) {
-        if (request.method == method)
-            matching.append(request);
-    }
-    return matching;
+    return m_backend.requests(method, path);
 }
 
 QString TestAiChatController::startAnswerRunId() const
 {
     return m_ai->lastRunId();
-}
-
-void TestAiChatController::writeRunRecord(const QString& runId, const QString& conversationId,
-                                          qint64 seq)
-{
-    QSettings settings;
-    settings.setValue(kSettingsRunId, runId);
-    settings.setValue(kSettingsRunConversation, conversationId);
-    settings.setValue(kSettingsRunSeq, seq);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,25 +318,6 @@ void TestAiChatController::switchingToTheShownConversationReloadsOnlyWhenEmpty()
     QCOMPARE(m_server->requestsTo(messages.arg(QStringLiteral("c1"))).size(), 1);
 }
 
-void TestAiChatController::lateHistoryOfAnotherConversationIsIgnored()
-{
-    m_ai->addConversation(conversation(QStringLiteral("slow")),
-                          jsonArray(R"([{"role": "user", "content": "Медленный"}])"));
-    m_ai->addConversation(conversation(QStringLiteral("fast")),
-                          jsonArray(R"([{"role": "user", "content": "Быстрый"}])"));
-    activate();
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
-    m_ai->setDelay(QStringLiteral("/api/conversations/slow/messages"), 300);
-    m_chat->switchConversation(QStringLiteral("slow"));
-    m_chat->switchConversation(QStringLiteral("fast"));
-    QTRY_COMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
-    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/slow/messages")).size(),
-                 1);
-    settle(); // the slow answer has come back
-    QCOMPARE(describeTranscript(*m_chat->messages()), QStringList{"user|Быстрый"});
-    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("fast"));
-}
-
 void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
 {
     m_ai->addConversation(conversation(QStringLiteral("c1")),
@@ -458,18 +338,6 @@ void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
     QVERIFY(m_chat->messages()->rowCount() > 2); // the streamed answer stays too
 }
 
-void TestAiChatController::refusedHistoryIsReported()
-{
-    m_ai->addConversation(conversation(QStringLiteral("c1")),
-                          jsonArray(R"([{"role": "user", "content": "Привет"}])"));
-    m_ai->refuseNext(QStringLiteral("/api/conversations/c1/messages"), 500);
-    activate();
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить диалог"));
-    QCOMPARE(m_chat->messages()->rowCount(), 0);
-    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
-}
-
 void TestAiChatController::newConversationGoesFirstAndIsShown()
 {
     m_ai->addConversation(conversation(QStringLiteral("c1")),
@@ -485,20 +353,6 @@ void TestAiChatController::newConversationGoesFirstAndIsShown()
     QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(created))
                          .size(),
                  1);
-}
-
-void TestAiChatController::conversationLimitIsReported()
-{
-    activate();
-    m_ai->setConversationLimit(0);
-    m_chat->newConversation();
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
-    m_ai->refuseNext(QStringLiteral("/api/conversations"), 500);
-    m_chat->newConversation();
-    QTRY_COMPARE(m_errors->size(), 2);
-    QCOMPARE(m_errors->last().first().toString(), QStringLiteral("Не удалось создать диалог"));
-    QCOMPARE(m_chat->conversations()->rowCount(), 0);
 }
 
 void TestAiChatController::removingConversations()
@@ -528,20 +382,6 @@ void TestAiChatController::removingConversations()
     QCOMPARE(m_chat->currentConversationId(), QString());
     QCOMPARE(m_chat->messages()->rowCount(), 0);
     QVERIFY(m_chat->pendingPlan().isEmpty());
-}
-
-void TestAiChatController::deletionWithoutAnAnswerKeepsTheRow()
-{
-    m_ai->addConversation(conversation(QStringLiteral("c1")));
-    activate();
-    QCOMPARE(m_chat->conversations()->rowCount(), 1);
-    // The network layer itself repeats a request whose connection broke, so break them all.
-    m_ai->refuseNext(QStringLiteral("/api/conversations/c1"), 0, {}, 50);
-    m_chat->removeConversation(QStringLiteral("c1"));
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось удалить диалог"));
-    QCOMPARE(m_chat->conversations()->rowCount(), 1);
-    QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
 }
 
 void TestAiChatController::failedListIsToldApartFromAnEmptyOne_data()
@@ -713,38 +553,6 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     QCOMPARE(m_errors->size(), 0);
 }
 
-void TestAiChatController::tokensArrivingTogetherAreOneModelUpdate()
-{
-    m_ai->setRunScript(
-            {aiEvent("token", R"({"text": "Раз, "})"), aiEvent("token", R"({"text": "два, "})"),
-             aiEvent("token", R"({"text": "три."})"), aiEvent("status", R"({"text": "Думаю"})")});
-    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Silent, {}});
-    activate();
-    QSignalSpy inserted(m_chat->messages(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy changed(m_chat->messages(), &QAbstractItemModel::dataChanged);
-    m_chat->sendMessage(QStringLiteral("Считай"));
-    QTRY_COMPARE(m_chat->statusText(), QStringLiteral("Думаю"));
-    QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{"user|Считай", "assistant|Раз, два, три.|streaming"}));
-    QCOMPARE(inserted.size(), 2);
-    QCOMPARE(changed.size(), 0);
-    m_chat->stopRun();
-}
-
-void TestAiChatController::toolCallFlushesBufferedTextFirst()
-{
-    m_ai->setRunScript({aiEvent("token", R"({"text": "Сейчас посмотрю"})"),
-                        aiEvent("tool_call", R"({"name": "list_orders"})"),
-                        aiEvent("token", R"({"text": "Готово"})"), aiEvent("done")});
-    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Close, {}});
-    activate();
-    runOnce(QStringLiteral("Заказы"));
-    QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{"user|Заказы", "assistant|Сейчас посмотрю",
-                          "tool|Смотрю заказы|status=calling",
-                          "assistant|Готово|run=" + m_ai->lastRunId()}));
-}
-
 void TestAiChatController::steeringARunningRun()
 {
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
@@ -815,30 +623,6 @@ void TestAiChatController::steerForAFinishedRunBecomesANewMessage()
     m_chat->stopRun();
 }
 
-void TestAiChatController::stopEndsTheRunAndForgetsIt()
-{
-    m_ai->setDefaultStreamPlan({0, 0, 0, 4, FakeStreamPlan::Ending::Silent, {}});
-    activate();
-    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(m_chat->messages()->lastIndexOfType("tool") >= 0);
-    m_chat->stopRun();
-    QVERIFY(!m_chat->busy());
-    QVERIFY(!hasRunRecord());
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
-    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/stop")).first()),
-             (QJsonObject{{"runId", m_ai->lastRunId()}}));
-    for (const ChatMessagesModel::ChatRow& row : m_chat->messages()->rows())
-        QVERIFY(!row.isStreaming);
-
-    // Stopping while the run is only starting sends no stop request.
-    m_chat->sendMessage(QStringLiteral("Ещё раз"));
-    QVERIFY(m_chat->busy());
-    m_chat->stopRun();
-    QVERIFY(!m_chat->busy());
-    settle();
-    QCOMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
-}
-
 void TestAiChatController::droppedSteersAreSentAfterDoneOnceTheStreamClosed()
 {
     m_ai->setRunScript({aiEvent("token", R"({"text": "Ответ"})"),
@@ -885,17 +669,6 @@ void TestAiChatController::conflictAttachesToTheRunningRun()
     QCOMPARE(m_errors->size(), 0);
 }
 
-void TestAiChatController::conflictWithoutRunIdIsReported()
-{
-    activate();
-    m_ai->refuseNext(kStart, 409, json(R"({"error": "Уже идёт"})"));
-    m_chat->sendMessage(QStringLiteral("Снова"));
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(),
-             QStringLiteral("По этому диалогу уже идёт запрос"));
-    QVERIFY(!m_chat->busy());
-}
-
 void TestAiChatController::refusedStartIsPostedOnceMoreAfterANewSession()
 {
     m_ai->addConversation(conversation(QStringLiteral("c1")),
@@ -910,95 +683,6 @@ void TestAiChatController::refusedStartIsPostedOnceMoreAfterANewSession()
              "Bearer " + m_ai->lastIssuedToken().toUtf8());
     QCOMPARE(bodyOf(requests("POST", kStart).first()), bodyOf(requests("POST", kStart).last()));
     QCOMPARE(describeTranscript(*m_chat->messages()).count("user|Покажи выручку"), 1);
-}
-
-void TestAiChatController::secondRefusalOfTheSameStartEndsTheTurn()
-{
-    activate();
-    m_ai->refuseNext(kStart, 401, {}, 2);
-    runOnce();
-    QCOMPARE(requests("POST", kStart).size(), 2);
-    QCOMPARE(describeTranscript(*m_chat->messages()).last(),
-             QStringLiteral("info|Ошибка сервера: 401"));
-}
-
-void TestAiChatController::refusedResumeNeverPostsTheMessageAgain()
-{
-    // The stream breaks after the run started; every resume is refused with 401 until the
-    // stream client gives up.
-    m_ai->queueStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Drop, {}});
-    m_ai->refuseNext(kResume, 401, {}, 6);
-    activate();
-    runOnce();
-    QCOMPARE(requests("GET", kResume).size(), 6);
-    QCOMPARE(requests("POST", kStart).size(), 1);
-    QCOMPARE(describeTranscript(*m_chat->messages()).count("user|Покажи выручку"), 1);
-}
-
-void TestAiChatController::unavailableRun_data()
-{
-    QTest::addColumn<int>("status");
-    QTest::newRow("403") << 403;
-    QTest::newRow("404") << 404;
-}
-
-void TestAiChatController::unavailableRun()
-{
-    QFETCH(int, status);
-    m_ai->queueStreamPlan({0, 0, 0, 4, FakeStreamPlan::Ending::Drop, {}});
-    m_ai->refuseNext(kResume, status);
-    activate();
-    runOnce();
-    QCOMPARE(describeTranscript(*m_chat->messages()).last(),
-             QStringLiteral("info|Прогон недоступен. Откройте диалог заново."));
-    QVERIFY(!hasRunRecord());
-    QCOMPARE(m_chat->statusText(), QString());
-}
-
-void TestAiChatController::lostConnection_data()
-{
-    QTest::addColumn<int>("resumeStatus");
-    QTest::addColumn<QString>("info");
-    QTest::addColumn<bool>("recordKept");
-
-    // 0: each resume is answered 200 and ends at once, without progress.
-    QTest::newRow("stream keeps breaking")
-            << 0 << "info|Соединение потеряно. Откройте диалог заново." << false;
-    QTest::newRow("resume refused by the server") << 503 << "info|Ошибка сервера: 503" << true;
-}
-
-void TestAiChatController::lostConnection()
-{
-    QFETCH(int, resumeStatus);
-    QFETCH(QString, info);
-    QFETCH(bool, recordKept);
-
-    m_ai->queueStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Drop, {}});
-    m_ai->setDefaultStreamPlan({0, 0, 0, 0, FakeStreamPlan::Ending::Close, {}});
-    if (resumeStatus)
-        m_ai->refuseNext(kResume, resumeStatus, {}, 10);
-    activate();
-    QSignalSpy status(m_chat.get(), &AiChatController::statusTextChanged);
-    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_COMPARE(m_chat->statusText(), QStringLiteral("Переподключение…"));
-    QVERIFY(m_chat->busy());
-    waitIdle();
-    QCOMPARE(describeTranscript(*m_chat->messages()).last(), info);
-    QCOMPARE(hasRunRecord(), recordKept);
-    QCOMPARE(m_chat->statusText(), QString());
-}
-
-void TestAiChatController::fatalErrorLeavesNoRecordAndFinalizes()
-{
-    m_ai->setRunScript({aiEvent("token", R"({"text": "Начинаю"})"),
-                        aiEvent("error", R"({"message": "Источник не ответил"})"),
-                        aiEvent("error", R"({"fatal": true})")});
-    activate();
-    runOnce();
-    QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{"user|Покажи выручку", "assistant|Начинаю|run=" + m_ai->lastRunId(),
-                          "info|Источник не ответил", "info|Ошибка AI-сервиса"}));
-    QVERIFY(!hasRunRecord());
 }
 
 void TestAiChatController::restartReattachesFromTheRecord()
@@ -1096,42 +780,6 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     QTRY_COMPARE(requests("GET", kResume).size(), 1);
     QTRY_VERIFY(!busy.isEmpty() && !m_chat->busy());
     QVERIFY(!hasRunRecord());
-}
-
-void TestAiChatController::replayContinuesWhereTheTextEnds_data()
-{
-    QTest::addColumn<int>("breakAfter"); // events of the script written before the break
-    QTest::addColumn<int>("chunkBytes");
-    const int events = int(replayScript().size()) - 1; // the break never falls after "done"
-    for (int k = 0; k <= events; ++k) {
-        QTest::addRow("after event %d, one piece", k) << k << -1;
-        QTest::addRow("after event %d, event by event", k) << k << 0;
-    }
-}
-
-// Wherever the stream breaks, the resumed stream continues exactly where the shown text ends:
-// tokens still buffered at the break are neither lost nor shown twice.
-void TestAiChatController::replayContinuesWhereTheTextEnds()
-{
-    QFETCH(int, breakAfter);
-    QFETCH(int, chunkBytes);
-    m_ai->setRunScript(replayScript());
-    m_ai->queueStreamPlan({chunkBytes, 0, 0, 1 + breakAfter, FakeStreamPlan::Ending::Drop, {}});
-    activate();
-    runOnce(QStringLiteral("Считай"));
-    QCOMPARE(requests("GET", kResume).size(), 1);
-    QCOMPARE(describeTranscript(*m_chat->messages()),
-             (QStringList{"user|Считай", "assistant|Раз, два, три, четыре, пять, шесть.|run="
-                                                 + m_ai->lastRunId()}));
-    QCOMPARE(m_errors->size(), 0);
-}
-
-QList<FakeAiEvent> TestAiChatController::replayScript()
-{
-    return {aiEvent("token", R"({"text": "Раз, "})"),    aiEvent("token", R"({"text": "два, "})"),
-            aiEvent("token", R"({"text": "три, "})"),    aiEvent("status", R"({"text": "Считаю"})"),
-            aiEvent("token", R"({"text": "четыре, "})"), aiEvent("token", R"({"text": "пять, "})"),
-            aiEvent("token", R"({"text": "шесть."})"),   aiEvent("done")};
 }
 
 // A 401 of the stream renews the token without dropping the other answers on their way.
@@ -1236,40 +884,6 @@ void TestAiChatController::historyDoesNotForgetAPendingStart()
     QVERIFY(requests("GET", kResume).isEmpty());
     QCOMPARE(describeTranscript(*m_chat->messages()).mid(0, 2),
              (QStringList{"user|Вчера", "user|Сегодня"}));
-}
-
-void TestAiChatController::resetDuringAnUploadClearsTheFlag()
-{
-    activate();
-    m_ai->hold(QStringLiteral("/api/files"));
-    QFile file(m_files.filePath(QStringLiteral("slow.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_VERIFY(m_chat->uploadingAttachment());
-    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/files")).size(), 1);
-    m_chat->resetState();
-    QVERIFY(!m_chat->uploadingAttachment());
-    m_ai->release(QStringLiteral("/api/files"));
-    settle();
-    QVERIFY(!m_chat->uploadingAttachment());
-    QVERIFY(m_chat->pendingAttachments().isEmpty());
-}
-
-// A service that answers every attach with 409 and a run to follow is not followed for ever.
-void TestAiChatController::repeatedConflictsEndTheTurn()
-{
-    const QJsonObject conflict{{"runId", "run-elsewhere"}};
-    m_ai->refuseNext(kStart, 409, conflict);
-    m_ai->refuseNext(kResume, 409, conflict, 10);
-    activate();
-    runOnce();
-    QCOMPARE(requests("GET", kResume).size(), 2);
-    QCOMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(),
-             QStringLiteral("По этому диалогу уже идёт запрос"));
-    QVERIFY(!m_chat->busy());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1399,77 +1013,6 @@ void TestAiChatController::attachmentsAreUploadedAndSentWithTheNextMessage()
     QCOMPARE(requests("POST", kStart).size(), 1);
 }
 
-void TestAiChatController::attachmentSizeLimit_data()
-{
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("exactly 32 MiB") << qint64(33554432) << true;
-    QTest::newRow("one byte more") << qint64(33554433) << false;
-}
-
-void TestAiChatController::attachmentSizeLimit()
-{
-    QFETCH(qint64, size);
-    QFETCH(bool, accepted);
-    activate();
-    QFile file(m_files.filePath(QStringLiteral("big.bin")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(size));
-    file.close();
-    m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    if (accepted) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_chat->pendingAttachments().size(), 1, 20000);
-        QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 1);
-    } else {
-        QTRY_COMPARE(m_errors->size(), 1);
-        QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Файл слишком большой"));
-        QVERIFY(!m_chat->uploadingAttachment());
-        QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 0);
-    }
-    file.remove();
-}
-
-void TestAiChatController::onlyLocalFilesAreAttached_data()
-{
-    QTest::addColumn<QUrl>("url");
-    QTest::newRow("missing file") << QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.txt"));
-    QTest::newRow("a folder") << QUrl::fromLocalFile(QDir::tempPath());
-    QTest::newRow("web address") << QUrl(QStringLiteral("https://files.example.net/a.txt"));
-    QTest::newRow("relative path") << QUrl(QStringLiteral("a.txt"));
-    QTest::newRow("a device") << QUrl::fromLocalFile(QStringLiteral("/dev/zero"));
-#ifdef Q_OS_UNIX
-    // Opening a pipe that no one writes to must not hold the reading thread.
-    const QString fifo = m_files.filePath(QStringLiteral("pipe"));
-    QFile::remove(fifo);
-    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    QTest::newRow("a pipe") << QUrl::fromLocalFile(fifo);
-#endif
-}
-
-void TestAiChatController::onlyLocalFilesAreAttached()
-{
-    QFETCH(QUrl, url);
-    activate();
-    m_chat->attachFile(url);
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось открыть файл"));
-    QCOMPARE(requests("POST", QStringLiteral("/api/files")).size(), 0);
-    QVERIFY(m_chat->pendingAttachments().isEmpty());
-}
-
-void TestAiChatController::removeAttachmentOutOfRangeChangesNothing()
-{
-    activate();
-    attachSmallFile(QStringLiteral("a.txt"), "a");
-    QSignalSpy changed(m_chat.get(), &AiChatController::pendingAttachmentsChanged);
-    m_chat->removeAttachment(-1);
-    m_chat->removeAttachment(1);
-    QCOMPARE(changed.size(), 0);
-    m_chat->removeAttachment(0);
-    QCOMPARE(changed.size(), 1);
-    QVERIFY(m_chat->pendingAttachments().isEmpty());
-}
-
 void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
 {
     activate();
@@ -1493,115 +1036,11 @@ void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
     QVERIFY(!m_chat->busy());
 }
 
-void TestAiChatController::reportsListedOpenedAndMarkedRead()
-{
-    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя", "createdAt": "2026-01-15T10:00:00Z",
-                             "readAt": null, "summary": "Всё хорошо", "blocks": [],
-                             "discussPrompt": "Обсудим неделю"})"));
-    m_ai->addReport(json(R"({"id": "r2", "title": "Месяц", "readAt": "2026-01-10T10:00:00Z"})"));
-    activate();
-    QTRY_COMPARE(m_chat->reports()->rowCount(), 2);
-    QCOMPARE(m_chat->unreadReports(), 1);
-    QCOMPARE(QUrlQuery(requests("GET", QStringLiteral("/api/reports")).first().url).toString(),
-             QStringLiteral("limit=30&offset=0"));
-
-    QSignalSpy loading(m_chat.get(), &AiChatController::reportsLoadingChanged);
-    m_chat->openReport(QStringLiteral("r1"));
-    QVERIFY(m_chat->reportsLoading());
-    QVERIFY(m_chat->openedReport().isEmpty());
-    QTRY_VERIFY(!m_chat->reportsLoading());
-    QCOMPARE(m_chat->openedReport().value("summary").toString(), QStringLiteral("Всё хорошо"));
-    QVERIFY(!m_chat->reports()->isUnread(QStringLiteral("r1")));
-    QCOMPARE(m_chat->unreadReports(), 0);
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 1);
-
-    // Opening a report that is already read does not mark it again.
-    m_chat->openReport(QStringLiteral("r2"));
-    QTRY_COMPARE(m_chat->openedReport().value("title").toString(), QStringLiteral("Месяц"));
-    settle();
-    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r2/read")).size(), 0);
-    m_chat->closeReport();
-    QVERIFY(m_chat->openedReport().isEmpty());
-    QVERIFY(!m_chat->reportsLoading());
-    QCOMPARE(m_errors->size(), 0);
-}
-
 void TestAiChatController::reportsBeforeReadyAreNotRequested()
 {
     m_chat->loadReports();
     settle();
     QCOMPARE(m_server->requests().size(), 0);
-}
-
-void TestAiChatController::reportAnswerForAClosedReportIsDropped()
-{
-    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
-    activate();
-    QTRY_COMPARE(m_chat->unreadReports(), 1);
-    m_ai->setDelay(QStringLiteral("/api/reports/r1"), 150);
-    m_chat->openReport(QStringLiteral("r1"));
-    m_chat->closeReport();
-    QTRY_COMPARE(requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
-    settle(); // the late answer has come back
-    QVERIFY(m_chat->openedReport().isEmpty());
-    QVERIFY(!m_chat->reportsLoading());
-    QVERIFY(m_chat->reports()->isUnread(QStringLiteral("r1")));
-    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 0);
-}
-
-void TestAiChatController::failedReportLoad_data()
-{
-    QTest::addColumn<int>("status");
-    QTest::newRow("refused") << 404;
-    QTest::newRow("no answer") << 0;
-}
-
-void TestAiChatController::failedReportLoad()
-{
-    QFETCH(int, status);
-    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
-    activate();
-    m_ai->refuseNext(QStringLiteral("/api/reports/r1"), status, {}, 50);
-    m_chat->openReport(QStringLiteral("r1"));
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
-    QVERIFY(!m_chat->reportsLoading());
-    QVERIFY(m_chat->openedReport().isEmpty());
-}
-
-void TestAiChatController::reportAnswerWithoutIdIsNoReport()
-{
-    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
-    activate();
-    m_ai->refuseNext(QStringLiteral("/api/reports/r1"), 200,
-                     json(R"({"title": "Неделя", "summary": "Без номера"})"));
-    m_chat->openReport(QStringLiteral("r1"));
-    QTRY_COMPARE(m_errors->size(), 1);
-    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
-    QVERIFY(!m_chat->reportsLoading());
-    QVERIFY(m_chat->openedReport().isEmpty());
-    QVERIFY(m_chat->reports()->isUnread(QStringLiteral("r1")));
-    settle();
-    QCOMPARE(requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 0);
-}
-
-void TestAiChatController::failedReportsRefreshKeepsTheRowsUntilTheNextOne()
-{
-    m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
-    activate();
-    QCOMPARE(m_chat->reports()->rowCount(), 1);
-    QVERIFY(!m_chat->reportsLoadFailed());
-    m_ai->refuseNext(QStringLiteral("/api/reports"), 500);
-    m_chat->loadReports();
-    QTRY_VERIFY(m_chat->reportsLoadFailed());
-    QCOMPARE(m_chat->reports()->rowCount(), 1);
-    QCOMPARE(m_chat->unreadReports(), 1);
-
-    m_ai->addReport(json(R"({"id": "r2", "title": "Месяц"})"));
-    m_chat->loadReports();
-    QTRY_VERIFY(!m_chat->reportsLoadFailed());
-    QCOMPARE(m_chat->reports()->rowCount(), 2);
-    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestAiChatController::discussingAReport()
@@ -1682,38 +1121,6 @@ void TestAiChatController::generatedFileOpensItsWebLink()
     QTRY_COMPARE(m_errors->size(), 1);
     QCOMPARE(m_errors->first().first().toString(),
              QStringLiteral("Не удалось получить ссылку на файл"));
-}
-
-void TestAiChatController::serviceLinks_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("https") << "https://help.example.net/sales" << true;
-    QTest::newRow("http") << "http://help.example.net/sales" << true;
-    QTest::newRow("local file") << "file:///etc/passwd" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
-    QTest::newRow("phone") << "tel:+70000000000" << false;
-    QTest::newRow("custom scheme") << "kpnolva://order/1" << false;
-    QTest::newRow("no host") << "https:///path" << false;
-}
-
-void TestAiChatController::serviceLinks()
-{
-    QFETCH(QString, link);
-    QFETCH(bool, opened);
-
-    // A link inside an answer or a source.
-    m_chat->openLink(link);
-    QCOMPARE(m_opened.size(), opened ? 1 : 0);
-    QCOMPARE(m_errors->size(), opened ? 0 : 1);
-
-    // The same link given by the service as a generated file's address.
-    activate();
-    m_opened.clear();
-    m_ai->refuseNext(QStringLiteral("/api/files/f1/link"), 200, QJsonObject{{"url", link}});
-    m_chat->openGeneratedFile(QStringLiteral("f1"));
-    QTRY_COMPARE(m_errors->size() + m_opened.size(), opened ? 1 : 2);
-    QCOMPARE(m_opened.size(), opened ? 1 : 0);
 }
 
 int main(int argc, char** argv)
