@@ -1,16 +1,16 @@
-#include "aichatcontroller.h"
+#include "assistant/aichatcontroller.h"
 
-#include "ailog.h"
-#include "askpayload.h"
-#include "asynchttpreply.h"
-#include "chatmessagesmodel.h"
-#include "conversationsmodel.h"
-#include "kpexception.h"
-#include "kpllmapi.h"
-#include "llmstreamclient.h"
-#include "reportsmodel.h"
-#include "sseparser.h"
-#include "urlopener.h"
+#include "api/asynchttpreply.h"
+#include "api/kpexception.h"
+#include "assistant/ailog.h"
+#include "assistant/askpayload.h"
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/conversationsmodel.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/llmstreamclient.h"
+#include "assistant/reportsmodel.h"
+#include "assistant/sseparser.h"
+#include "platform/urlopener.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -21,9 +21,9 @@ class KPLlmApi;
 class LlmStreamClient;
 class ReportsModel;
 struct SseEvent;
-Q_MOC_INCLUDE("chatmessagesmodel.h")
-Q_MOC_INCLUDE("conversationsmodel.h")
-Q_MOC_INCLUDE("reportsmodel.h")
+Q_MOC_INCLUDE("assistant/chatmessagesmodel.h")
+Q_MOC_INCLUDE("assistant/conversationsmodel.h")
+Q_MOC_INCLUDE("assistant/reportsmodel.h")
 
 // The one object through which the interface drives the AI assistant: the session, the
 // conversation list and the shown conversation's transcript, the run that streams its answer,

@@ -1,14 +1,14 @@
-#include "aichatcontroller.h"
+#include "assistant/aichatcontroller.h"
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/conversationsmodel.h"
+#include "assistant/llmdelays.h"
+#include "assistant/reportsmodel.h"
 #include "assistanttest_helpers.h"
-#include "chatmessagesmodel.h"
-#include "conversationsmodel.h"
 #include "fakeaiservice.h"
 #include "fakehttpserver.h"
-#include "llmdelays.h"
 #include "llmtest_helpers.h"
-#include "reportsmodel.h"
+#include "platform/urlopener.h"
 #include "testenvironment.h"
-#include "urlopener.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

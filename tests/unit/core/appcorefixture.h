@@ -1,15 +1,15 @@
 #pragma once
 
-#include "appcore.h"
-#include "appenv.h"
+#include "core/appcore.h"
+#include "core/appenv.h"
+#include "core/filtersmodel.h"
 #include "fakeownerapi.h"
-#include "filtersmodel.h"
-#include "memorycredentialstore.h"
-#include "paymentstatusfiltermodel.h"
+#include "models/filters/paymentstatusfiltermodel.h"
+#include "models/filters/sourcetypefiltermodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 #include "plainhttp.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
-#include "sourcetypefiltermodel.h"
+#include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
 
 #include <QJSEngine>
