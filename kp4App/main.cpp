@@ -1,5 +1,5 @@
-#include "appmetricapushbridge.h"
-#include "appstartup.h"
+#include "core/appstartup.h"
+#include "platform/appmetricapushbridge.h"
 
 #include <QGuiApplication>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "cashjournal.h"
+#include "analytics/cashjournal.h"
 
-#include "jsonread.h"
-#include "saturating.h"
-#include "wallclock.h"
+#include "entities/jsonread.h"
+#include "entities/saturating.h"
+#include "entities/wallclock.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "dishsales.h"
+#include "analytics/dishsales.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <QJsonObject>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "figuressum.h"
+#include "analytics/figuressum.h"
 
-#include "point.h"
-#include "salesfigures.h"
-#include "saturating.h"
+#include "entities/point.h"
+#include "entities/salesfigures.h"
+#include "entities/saturating.h"
 
 FiguresSum::FiguresSum(SalesFigures& sum)
     : m_sum(sum)

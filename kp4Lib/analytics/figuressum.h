@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weightedmean.h"
+#include "analytics/weightedmean.h"
 
 class SalesFigures;
 

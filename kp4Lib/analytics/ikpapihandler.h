@@ -2,26 +2,22 @@
 
 #include <QJsonObject>
 
-class AppEnv;
-
-// What the refresh sequences hand owner-API answers to. The analytics read the selection from
-// `env` and write the figures and lists there.
+// What the refresh sequences hand owner-API answers to, and what the order lists flatten their
+// pages with. Kept free of the account state so that the models below it can hold one.
 class IKPApiHandler
 {
 public:
-    explicit IKPApiHandler(AppEnv* env)
-        : env(env)
-    {}
-
     virtual void updatePoints(const QJsonObject& answer) = 0;
     virtual void updatePointsNowInfo(const QJsonObject& answer) = 0;
     virtual void updateOrdersPageInfo(const QJsonObject& answer) = 0;
     virtual void updateWarehousesInfo(const QJsonObject& answer) = 0;
     virtual void updateTransactionsPageInfo(const QJsonObject& answer) = 0;
 
-    AppEnv* env; // not owned
+    // One page of an orders answer as the order lists show it: {"orders": flat orders, ...}.
+    virtual QJsonObject getOrdersPageInfo(const QJsonObject& answer) const = 0;
 
 protected:
+    IKPApiHandler() = default;
     // Never destroyed through the interface.
     ~IKPApiHandler() = default;
     IKPApiHandler(const IKPApiHandler&) = default;

@@ -1,8 +1,8 @@
-#include "orderflattener.h"
+#include "analytics/orderflattener.h"
 
-#include "jsonread.h"
-#include "paymenticon.h"
-#include "saturating.h"
+#include "analytics/paymenticon.h"
+#include "entities/jsonread.h"
+#include "entities/saturating.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orderitem.h"
+#include "analytics/orderitem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "orderitem.h"
+#include "analytics/orderitem.h"
 
 QJsonObject OrderItem::toJson() const
 {

@@ -1,4 +1,4 @@
-#include "paymenticon.h"
+#include "analytics/paymenticon.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
-#include "revenuebuckets.h"
+#include "analytics/revenuebuckets.h"
 
-#include "orderflattener.h"
-#include "saturating.h"
+#include "analytics/orderflattener.h"
+#include "entities/saturating.h"
 
 #include <QJsonObject>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wallclock.h"
+#include "entities/wallclock.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "revenueranking.h"
+#include "analytics/revenueranking.h"
 
-#include "jsonread.h"
-#include "orderflattener.h"
-#include "saturating.h"
+#include "analytics/orderflattener.h"
+#include "entities/jsonread.h"
+#include "entities/saturating.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "shifttotals.h"
+#include "analytics/shifttotals.h"
 
-#include "jsonread.h"
-#include "point.h"
-#include "saturating.h"
+#include "entities/jsonread.h"
+#include "entities/point.h"
+#include "entities/saturating.h"
 
 namespace {
 

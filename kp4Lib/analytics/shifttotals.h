@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wallclock.h"
-#include "weightedmean.h"
+#include "analytics/weightedmean.h"
+#include "entities/wallclock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

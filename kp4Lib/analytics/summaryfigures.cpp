@@ -1,9 +1,9 @@
-#include "summaryfigures.h"
+#include "analytics/summaryfigures.h"
 
-#include "orderrecords.h"
-#include "revenuebuckets.h"
-#include "revenueranking.h"
-#include "saturating.h"
+#include "analytics/revenuebuckets.h"
+#include "analytics/revenueranking.h"
+#include "entities/orderrecords.h"
+#include "entities/saturating.h"
 
 #include <QCoreApplication>
 #include <QHash>

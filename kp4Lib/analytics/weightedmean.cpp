@@ -1,4 +1,4 @@
-#include "weightedmean.h"
+#include "analytics/weightedmean.h"
 
 qint64 WeightedMean::mean() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "saturating.h"
+#include "entities/saturating.h"
 
 #include <QtGlobal>
 

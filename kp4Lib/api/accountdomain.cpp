@@ -1,4 +1,4 @@
-#include "accountdomain.h"
+#include "api/accountdomain.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kpexception.h"
+#include "api/kpexception.h"
 
 #include <QString>
 

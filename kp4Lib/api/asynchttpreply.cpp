@@ -1,8 +1,8 @@
-#include "asynchttpreply.h"
+#include "api/asynchttpreply.h"
 
-#include "badanswerexception.h"
-#include "networkexception.h"
-#include "threadstorage.h"
+#include "api/badanswerexception.h"
+#include "api/networkexception.h"
+#include "api/threadstorage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "badanswerexception.h"
+#include "api/badanswerexception.h"
 
 #include <QCoreApplication>
 

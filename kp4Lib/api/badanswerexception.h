@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kpexception.h"
+#include "api/kpexception.h"
 
 // An answer that arrived but cannot be used: it does not parse, has the wrong shape, came with
 // a status that is not a success, or is larger than the client will read. The user is told that

@@ -1,10 +1,10 @@
-#include "ikpapi.h"
+#include "api/ikpapi.h"
 
-#include "accountdomain.h"
-#include "badanswerexception.h"
+#include "api/accountdomain.h"
+#include "api/badanswerexception.h"
+#include "api/networkexception.h"
 #include "kp4config.h"
-#include "networkexception.h"
-#include "pushtokenprovider.h"
+#include "platform/pushtokenprovider.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "asynchttpreply.h"
-#include "listpagereader.h"
+#include "api/asynchttpreply.h"
+#include "api/listpagereader.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

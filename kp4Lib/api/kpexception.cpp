@@ -1,4 +1,4 @@
-#include "kpexception.h"
+#include "api/kpexception.h"
 
 #include <QCoreApplication>
 

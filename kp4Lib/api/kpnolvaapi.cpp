@@ -1,9 +1,8 @@
-#include "kpnolvaapi.h"
+#include "api/kpnolvaapi.h"
 
-#include "appenv.h"
-#include "badanswerexception.h"
-#include "orderrecordsreader.h"
-#include "pushtokenprovider.h"
+#include "api/badanswerexception.h"
+#include "api/orderrecordsreader.h"
+#include "platform/pushtokenprovider.h"
 
 #include <QJsonDocument>
 #include <QThreadPool>
@@ -29,7 +28,7 @@ QByteArray compact(const QJsonObject& object)
 
 } // namespace
 
-KPNolvaApi::KPNolvaApi(AppEnv* env, QObject* parent)
+KPNolvaApi::KPNolvaApi(IOwnerSelection* env, QObject* parent)
     : IKPApi(QStringLiteral("/nolva/v1"), ListForm{QString(), false, false}, parent)
     , env(env)
 {}
@@ -133,19 +132,20 @@ APIFuture KPNolvaApi::requestLogout()
 
 QuerySelection KPNolvaApi::takeSelection() const
 {
+    const IOwnerSelection::Chosen chosen = env->chosenSelection();
     QuerySelection selection;
-    selection.periodStart = env->periodStart;
-    selection.periodEnd = env->periodEnd;
-    selection.boundsStart = env->periodStart;
-    selection.boundsEnd = env->periodEnd;
-    selection.shiftUuids = env->selectedShiftUuids;
-    selection.pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
-    if (env->isUsePeriodFilter)
+    selection.periodStart = chosen.periodStart;
+    selection.periodEnd = chosen.periodEnd;
+    selection.boundsStart = chosen.periodStart;
+    selection.boundsEnd = chosen.periodEnd;
+    selection.shiftUuids = chosen.shiftUuids;
+    selection.pointIds = chosen.pointIds;
+    if (chosen.usePeriodFilter)
         selection.mode = QuerySelection::Mode::Period;
     else if (!selection.shiftUuids.isEmpty())
         selection.mode = QuerySelection::Mode::Shifts;
     if (selection.mode == QuerySelection::Mode::Shifts) {
-        const auto [start, end] = env->shiftModel->periodBoundsByUuids(selection.shiftUuids);
+        const auto [start, end] = env->shiftsBounds(selection.shiftUuids);
         if (start.isValid() && end.isValid()) {
             selection.boundsStart = start;
             selection.boundsEnd = end;
@@ -156,7 +156,8 @@ QuerySelection KPNolvaApi::takeSelection() const
 
 QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
 {
-    const QString name = env->comparisonPeriodName;
+    const IOwnerSelection::Chosen chosen = env->chosenSelection();
+    const QString& name = chosen.comparisonPeriodName;
     const auto back = [&name](const QDateTime& moment) {
         if (name == QStringLiteral("Неделя"))
             return moment.addDays(-7);
@@ -166,15 +167,9 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
             return moment.addYears(-1);
         return moment.addDays(-1);
     };
-    const QDateTime start = back(env->periodStart);
-    const QDateTime end = back(env->periodEnd);
-    // The cards show the bounds before the comparison's answers come, if they ever do.
-    if (start != env->previousPeriodStart || end != env->previousPeriodEnd) {
-        env->previousPeriodStart = start;
-        env->previousPeriodEnd = end;
-        env->notify(AppEnv::Figures);
-    }
-    return {start, end};
+    const QPair<QDateTime, QDateTime> previous{back(chosen.periodStart), back(chosen.periodEnd)};
+    env->setPreviousPeriod(previous.first, previous.second);
+    return previous;
 }
 
 APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
@@ -250,11 +245,10 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
                 if (account != accountGeneration())
                     throw StaleAnswerException();
                 const QJsonObject read = pageOf(answer, QStringLiteral("orders"));
-                env->allOrdersCount = answer.value(QLatin1String("_meta"))
-                                              .toObject()
-                                              .value(QLatin1String("totalCount"))
-                                              .toInt();
-                env->notify(AppEnv::Figures);
+                env->setAllOrdersCount(answer.value(QLatin1String("_meta"))
+                                               .toObject()
+                                               .value(QLatin1String("totalCount"))
+                                               .toInt());
                 return read;
             });
 }

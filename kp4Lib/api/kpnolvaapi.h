@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ikpapi.h"
-#include "kpexception.h"
-#include "ownerquery.h"
+#include "api/ikpapi.h"
+#include "api/iownerselection.h"
+#include "api/kpexception.h"
+#include "api/ownerquery.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -14,8 +15,6 @@
 
 struct OrdersRead;
 
-class AppEnv;
-
 // The owner-API client that signs in and does nearly all the work under "/nolva/v1". Requests
 // are made on the GUI thread, where they copy what they need of the selection; the exchanges
 // and the reading of answers run on the global thread pool.
@@ -24,7 +23,7 @@ class KPNolvaApi : public IKPApi
     Q_OBJECT
 
 public:
-    explicit KPNolvaApi(AppEnv* env, QObject* parent = nullptr);
+    explicit KPNolvaApi(IOwnerSelection* env, QObject* parent = nullptr);
 
     // "<domain>.<host>" of the signed-in tenant, for the assistant.
     QString tenantHost() const;
@@ -34,7 +33,7 @@ public:
     // The local sign-out: the session ends and nothing more leaves with its token.
     void endSession();
 
-    // The comparison period for the chosen one, also stored in AppEnv.
+    // The comparison period for the chosen one, also kept by the selection.
     QPair<QDateTime, QDateTime> previousPeriodBounds();
 
 public slots:
@@ -107,5 +106,5 @@ private:
     // The failure's own message, or the general one when it has none.
     static QString failureText(const KPException& e);
 
-    AppEnv* env;
+    IOwnerSelection* env;
 };

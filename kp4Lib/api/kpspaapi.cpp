@@ -1,9 +1,9 @@
-#include "kpspaapi.h"
+#include "api/kpspaapi.h"
 
-#include "accountdomain.h"
-#include "badanswerexception.h"
-#include "kpexception.h"
-#include "networkexception.h"
+#include "api/accountdomain.h"
+#include "api/badanswerexception.h"
+#include "api/kpexception.h"
+#include "api/networkexception.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ikpapi.h"
-#include "kpexception.h"
+#include "api/ikpapi.h"
+#include "api/kpexception.h"
 
 // The second owner-API client, under "/spa/v1", used for the warehouse write-offs. It signs in
 // by itself with the signed-in account's credentials and keeps a session of its own, which

@@ -1,4 +1,4 @@
-#include "networkexception.h"
+#include "api/networkexception.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ownerquery.h"
+#include "api/ownerquery.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "threadstorage.h"
+#include "api/threadstorage.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "aichatcontroller.h"
+#include "assistant/aichatcontroller.h"
 
 #include "activerunrecord.h"
 #include "chatattachments.h"
@@ -12,6 +12,13 @@
 #include "kpexception.h"
 #include "kpllmapi.h"
 #include "serviceanswer.h"
+#include "api/asynchttpreply.h"
+#include "assistant/ailog.h"
+#include "assistant/askpayload.h"
+#include "assistant/llmstreamclient.h"
+#include "assistant/reportsmodel.h"
+#include "assistant/sseparser.h"
+#include "platform/urlopener.h"
 
 #include <QJsonArray>
 

@@ -24,6 +24,7 @@ class ReportsModel;
 Q_MOC_INCLUDE("chatmessagesmodel.h")
 Q_MOC_INCLUDE("conversationsmodel.h")
 Q_MOC_INCLUDE("reportsmodel.h")
+struct SseEvent;
 
 // The one object through which the interface drives the AI assistant: the session, the
 // conversation list and the shown conversation's transcript, the run that streams its answer,

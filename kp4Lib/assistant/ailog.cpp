@@ -1,3 +1,3 @@
-#include "ailog.h"
+#include "assistant/ailog.h"
 
 Q_LOGGING_CATEGORY(lcAiTransport, "kp4.ai")

@@ -1,4 +1,4 @@
-#include "askpayload.h"
+#include "assistant/askpayload.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "chatmessagesmodel.h"
+#include "assistant/chatmessagesmodel.h"
 
-#include "safemarkdown.h"
-#include "toollabels.h"
+#include "assistant/safemarkdown.h"
+#include "assistant/toollabels.h"
 
 #include <QJsonObject>
 

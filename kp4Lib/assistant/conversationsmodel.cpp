@@ -1,6 +1,6 @@
-#include "conversationsmodel.h"
+#include "assistant/conversationsmodel.h"
 
-#include "servicetime.h"
+#include "assistant/servicetime.h"
 
 ConversationsModel::Conversation
 ConversationsModel::Conversation::fromJson(const QJsonObject& object)

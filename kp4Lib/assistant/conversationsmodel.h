@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jsonrows.h"
+#include "assistant/jsonrows.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>

@@ -1,11 +1,11 @@
-#include "kpllmapi.h"
+#include "assistant/kpllmapi.h"
 
-#include "ailog.h"
-#include "asynchttpreply.h"
+#include "api/asynchttpreply.h"
+#include "api/networkexception.h"
+#include "assistant/ailog.h"
+#include "assistant/llmapiexception.h"
+#include "assistant/llmdelays.h"
 #include "kp4config.h"
-#include "llmapiexception.h"
-#include "llmdelays.h"
-#include "networkexception.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>

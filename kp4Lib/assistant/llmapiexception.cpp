@@ -1,4 +1,4 @@
-#include "llmapiexception.h"
+#include "assistant/llmapiexception.h"
 
 LlmApiException::LlmApiException(const QString& message, int status, const QString& code)
     : m_message(message)

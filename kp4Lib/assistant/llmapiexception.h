@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kpexception.h"
+#include "api/kpexception.h"
 
 // The AI service refused to open a session (or cannot be reached as configured). The status
 // and the service's error code ride along with the text shown to the user.

@@ -1,4 +1,4 @@
-#include "llmdelays.h"
+#include "assistant/llmdelays.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "llmstreamclient.h"
+#include "assistant/llmstreamclient.h"
 
-#include "ailog.h"
-#include "llmdelays.h"
+#include "assistant/ailog.h"
+#include "assistant/llmdelays.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sseparser.h"
+#include "assistant/sseparser.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

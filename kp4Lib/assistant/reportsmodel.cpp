@@ -1,6 +1,6 @@
-#include "reportsmodel.h"
+#include "assistant/reportsmodel.h"
 
-#include "servicetime.h"
+#include "assistant/servicetime.h"
 
 ReportsModel::Report ReportsModel::Report::fromJson(const QJsonObject& object)
 {

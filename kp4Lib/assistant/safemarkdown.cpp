@@ -1,4 +1,4 @@
-#include "safemarkdown.h"
+#include "assistant/safemarkdown.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "servicetime.h"
+#include "assistant/servicetime.h"
 
 namespace ServiceTime {
 

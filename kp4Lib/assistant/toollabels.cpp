@@ -1,4 +1,4 @@
-#include "toollabels.h"
+#include "assistant/toollabels.h"
 
 #include <QCoreApplication>
 #include <QHash>

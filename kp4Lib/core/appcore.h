@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kpnolvaapi.h"
-#include "kpnolvapihandler.h"
-#include "kpspaapi.h"
-#include "updatepageservice.h"
+#include "api/kpnolvaapi.h"
+#include "api/kpspaapi.h"
+#include "core/kpnolvapihandler.h"
+#include "core/updatepageservice.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -22,10 +22,10 @@ class Client;
 class DataQueryService;
 class FiltersModel;
 class QJSEngine;
-Q_MOC_INCLUDE("aichatcontroller.h")
-Q_MOC_INCLUDE("appenv.h")
-Q_MOC_INCLUDE("client.h")
-Q_MOC_INCLUDE("filtersmodel.h")
+Q_MOC_INCLUDE("assistant/aichatcontroller.h")
+Q_MOC_INCLUDE("core/appenv.h")
+Q_MOC_INCLUDE("entities/client.h")
+Q_MOC_INCLUDE("core/filtersmodel.h")
 class QQmlEngine;
 
 // The only door from QML into the native core. Created once by the entry function before the

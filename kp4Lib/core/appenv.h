@@ -1,14 +1,16 @@
 #pragma once
 
-#include "business.h"
-#include "filteredpointsmodel.h"
-#include "filtershiftmodel.h"
-#include "paymentmethodfiltermodel.h"
-#include "paymentstatusfiltermodel.h"
-#include "point.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
-#include "sourcetypefiltermodel.h"
+#include "api/iownerselection.h"
+#include "entities/business.h"
+#include "entities/point.h"
+#include "models/base/idisplaysettings.h"
+#include "models/filters/paymentmethodfiltermodel.h"
+#include "models/filters/paymentstatusfiltermodel.h"
+#include "models/filters/sourcetypefiltermodel.h"
+#include "models/picklists/filteredpointsmodel.h"
+#include "models/picklists/filtershiftmodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -42,25 +44,25 @@ class UserModel;
 class WarehouseModel;
 class WriteOffModel;
 // Headers kept out of this one (the staff and clients entities have common names).
-Q_MOC_INCLUDE("categorymodel.h")
-Q_MOC_INCLUDE("clientmodel.h")
-Q_MOC_INCLUDE("filterclientsmodel.h")
-Q_MOC_INCLUDE("filteredcategorymodel.h")
-Q_MOC_INCLUDE("filteredordersmodel.h")
-Q_MOC_INCLUDE("filterremainsmodel.h")
-Q_MOC_INCLUDE("filtertransactionsmodel.h")
-Q_MOC_INCLUDE("filterusermodel.h")
-Q_MOC_INCLUDE("filterwarehousemodel.h")
-Q_MOC_INCLUDE("filterwriteoffmodel.h")
-Q_MOC_INCLUDE("goodscategoriesmodel.h")
-Q_MOC_INCLUDE("goodsmodel.h")
-Q_MOC_INCLUDE("ordermodel.h")
-Q_MOC_INCLUDE("orderstatusesmodel.h")
-Q_MOC_INCLUDE("remainsmodel.h")
-Q_MOC_INCLUDE("transactionmodel.h")
-Q_MOC_INCLUDE("usermodel.h")
-Q_MOC_INCLUDE("warehousemodel.h")
-Q_MOC_INCLUDE("writeoffmodel.h")
+Q_MOC_INCLUDE("models/stock/categorymodel.h")
+Q_MOC_INCLUDE("models/picklists/clientmodel.h")
+Q_MOC_INCLUDE("models/picklists/filterclientsmodel.h")
+Q_MOC_INCLUDE("models/stock/filteredcategorymodel.h")
+Q_MOC_INCLUDE("models/orders/filteredordersmodel.h")
+Q_MOC_INCLUDE("models/stock/filterremainsmodel.h")
+Q_MOC_INCLUDE("models/journal/filtertransactionsmodel.h")
+Q_MOC_INCLUDE("models/picklists/filterusermodel.h")
+Q_MOC_INCLUDE("models/stock/filterwarehousemodel.h")
+Q_MOC_INCLUDE("models/stock/filterwriteoffmodel.h")
+Q_MOC_INCLUDE("models/stock/goodscategoriesmodel.h")
+Q_MOC_INCLUDE("models/stock/goodsmodel.h")
+Q_MOC_INCLUDE("models/orders/ordermodel.h")
+Q_MOC_INCLUDE("models/orders/orderstatusesmodel.h")
+Q_MOC_INCLUDE("models/stock/remainsmodel.h")
+Q_MOC_INCLUDE("models/journal/transactionmodel.h")
+Q_MOC_INCLUDE("models/picklists/usermodel.h")
+Q_MOC_INCLUDE("models/stock/warehousemodel.h")
+Q_MOC_INCLUDE("models/stock/writeoffmodel.h")
 
 // The state of the signed-in account: credentials, display settings, saved accounts, the
 // current selection with its captions, the figures the analytics fill, the loading flags and the
@@ -75,7 +77,7 @@ Q_MOC_INCLUDE("writeoffmodel.h")
 // `changed` follows every group signal, once per write or per `notify`, for the callers that
 // want to hear of any change. Emitted on its own, `changed` stands for a change of every group.
 // The members without a property are read and written directly by the native code.
-class AppEnv : public QObject
+class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
 {
     Q_OBJECT
     QML_ANONYMOUS
@@ -243,6 +245,14 @@ public:
     AppEnv(CredentialStore* credentials, QObject* parent);
     ~AppEnv() override;
 
+    // The selection as the owner-API client reads it (appenvselection.cpp).
+    Chosen chosenSelection() const override;
+    QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids) const override;
+    // Emits nothing: the comparison figures that follow emit.
+    void setPreviousPeriod(const QDateTime& start, const QDateTime& end) override;
+    // Emits changed.
+    void setAllOrdersCount(int count) override;
+
     // Trimmed and in lower case: the one form of a domain in the store, the saved accounts, the
     // credential keys and the session.
     static QString normalizedDomain(const QString& typed);
@@ -265,7 +275,8 @@ public:
 
     Business* getbusiness() const { return business; }
     Point* getpoint() const { return point; }
-    QString getcurrency() const { return currency; }
+    QString getcurrency() const override { return currency; }
+    QString gettheme() const override { return theme; }
     double totalSelectedSellsAmount() const { return double(totalSelectedSells); }
     QString getversionName() const { return versionName; }
     QString getversionCode() const { return versionCode; }

@@ -1,8 +1,8 @@
-#include "appstartup.h"
+#include "core/appstartup.h"
 
-#include "appcore.h"
+#include "core/appcore.h"
 #include "kp4config.h"
-#include "remoteloadguard.h"
+#include "platform/remoteloadguard.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -1,3 +1,3 @@
-#include "corelog.h"
+#include "core/corelog.h"
 
 Q_LOGGING_CATEGORY(lcCore, "kp4.core")

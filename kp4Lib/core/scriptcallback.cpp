@@ -1,7 +1,7 @@
-#include "scriptcallback.h"
+#include "core/scriptcallback.h"
 
-#include "corelog.h"
-#include "kpexception.h"
+#include "api/kpexception.h"
+#include "core/corelog.h"
 
 ScriptCallback::ScriptCallback(const QJSValue& function)
     : m_state(std::make_shared<State>())

@@ -1,4 +1,4 @@
-#include "business.h"
+#include "entities/business.h"
 
 Business::Business(QObject* parent)
     : SalesFigures(parent)

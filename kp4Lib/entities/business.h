@@ -1,6 +1,6 @@
 #pragma once
 
-#include "salesfigures.h"
+#include "entities/salesfigures.h"
 
 #include <QtQml/qqmlregistration.h>
 

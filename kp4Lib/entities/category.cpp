@@ -1,6 +1,6 @@
-#include "category.h"
+#include "entities/category.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 Category::Category(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "client.h"
+#include "entities/client.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <QRegularExpression>
 

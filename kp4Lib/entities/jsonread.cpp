@@ -1,4 +1,4 @@
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "network.h"
+#include "entities/network.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <QCoreApplication>
 

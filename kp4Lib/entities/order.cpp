@@ -1,6 +1,6 @@
-#include "order.h"
+#include "entities/order.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 Order::Order(QObject* parent)
     : QObject(parent)

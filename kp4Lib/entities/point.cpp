@@ -1,6 +1,6 @@
-#include "point.h"
+#include "entities/point.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <QHash>
 

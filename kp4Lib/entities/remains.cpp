@@ -1,6 +1,6 @@
-#include "remains.h"
+#include "entities/remains.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <cmath>
 #include <limits>

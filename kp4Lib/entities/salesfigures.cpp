@@ -1,4 +1,4 @@
-#include "salesfigures.h"
+#include "entities/salesfigures.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "transaction.h"
+#include "entities/transaction.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 Transaction::Transaction(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "user.h"
+#include "entities/user.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 User::User(QObject* parent)
     : QObject(parent)

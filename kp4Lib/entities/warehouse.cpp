@@ -1,6 +1,6 @@
-#include "warehouse.h"
+#include "entities/warehouse.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 Warehouse::Warehouse(QObject* parent)
     : QObject(parent)

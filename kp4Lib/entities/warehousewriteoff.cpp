@@ -1,6 +1,6 @@
-#include "warehousewriteoff.h"
+#include "entities/warehousewriteoff.h"
 
-#include "jsonread.h"
+#include "entities/jsonread.h"
 
 #include <QCoreApplication>
 

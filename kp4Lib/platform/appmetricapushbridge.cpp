@@ -1,4 +1,4 @@
-#include "appmetricapushbridge.h"
+#include "platform/appmetricapushbridge.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
-#include "credentialstore.h"
+#include "platform/credentialstore.h"
 
-#include "keychaincredentialstore.h"
+#include "platform/keychaincredentialstore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "keychaincredentialstore.h"
+#include "platform/keychaincredentialstore.h"
 
-#include "platformlog.h"
+#include "platform/platformlog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

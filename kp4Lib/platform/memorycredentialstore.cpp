@@ -1,4 +1,4 @@
-#include "memorycredentialstore.h"
+#include "platform/memorycredentialstore.h"
 
 QString MemoryCredentialStore::readPassword(const QString& domain, const QString& username)
 {

@@ -1,4 +1,4 @@
-#include "pushtokenprovider.h"
+#include "platform/pushtokenprovider.h"
 
 QString PushTokenProvider::deviceToken()
 {

@@ -1,6 +1,6 @@
-#include "remoteloadguard.h"
+#include "platform/remoteloadguard.h"
 
-#include "platformlog.h"
+#include "platform/platformlog.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,6 @@
-#include "urlopener.h"
+#include "platform/urlopener.h"
 
-#include "platformlog.h"
+#include "platform/platformlog.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

@@ -2,14 +2,14 @@
 // them), against the Qt JSON parse of the same bytes: today's way (parse, flatten, figures from
 // JSON) and the records way (OrderRecordsReader, SummaryFigures). Both must give the same
 // figures; the records way should grow linearly.
-#include "dishsales.h"
+#include "analytics/dishsales.h"
+#include "analytics/orderflattener.h"
+#include "analytics/revenuebuckets.h"
+#include "analytics/revenueranking.h"
+#include "analytics/summaryfigures.h"
+#include "api/orderrecordsreader.h"
+#include "core/kpnolvapihandler.h"
 #include "generatedorders.h"
-#include "kpnolvapihandler.h"
-#include "orderflattener.h"
-#include "orderrecordsreader.h"
-#include "revenuebuckets.h"
-#include "revenueranking.h"
-#include "summaryfigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,12 +6,12 @@
 //                          idle and during a summary refresh
 //   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
 // Each prints "key value" lines on stdout.
-#include "appcore.h"
-#include "appenv.h"
-#include "appstartup.h"
-#include "asynchttpreply.h"
+#include "api/asynchttpreply.h"
+#include "core/appcore.h"
+#include "core/appenv.h"
+#include "core/appstartup.h"
 #include "plainhttp.h"
-#include "remoteloadguard.h"
+#include "platform/remoteloadguard.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>

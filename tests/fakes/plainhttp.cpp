@@ -1,9 +1,9 @@
 #include "plainhttp.h"
 
-#include "aichatcontroller.h"
-#include "appcore.h"
-#include "kpllmapi.h"
-#include "llmstreamclient.h"
+#include "assistant/aichatcontroller.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/llmstreamclient.h"
+#include "core/appcore.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "testenvironment.h"
 
-#include "asynchttpreply.h"
-#include "memorycredentialstore.h"
+#include "api/asynchttpreply.h"
+#include "platform/memorycredentialstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

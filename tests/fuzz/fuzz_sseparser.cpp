@@ -2,7 +2,7 @@
 // the chunking never changes what comes out, that nothing crashes, and that every event is
 // well formed. The caps are scaled down with the input (a few to a few hundred bytes), so
 // inputs of a few KiB cross them as a real stream crosses the megabyte caps.
-#include "sseparser.h"
+#include "assistant/sseparser.h"
 
 #include <cstddef>
 #include <cstdint>

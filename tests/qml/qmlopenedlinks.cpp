@@ -1,6 +1,6 @@
 #include "qmlopenedlinks.h"
 
-#include "urlopener.h"
+#include "platform/urlopener.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

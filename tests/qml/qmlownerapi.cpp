@@ -1,6 +1,6 @@
 #include "qmlownerapi.h"
 
-#include "appcore.h"
+#include "core/appcore.h"
 #include "plainhttp.h"
 #include "testenvironment.h"
 

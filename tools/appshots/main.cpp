@@ -1,10 +1,10 @@
-#include "appcore.h"
-#include "appstartup.h"
+#include "core/appcore.h"
+#include "core/appstartup.h"
 #include "demoservices.h"
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "plainhttp.h"
-#include "remoteloadguard.h"
+#include "platform/remoteloadguard.h"
 #include "shooter.h"
 #include "testenvironment.h"
 

@@ -1,4 +1,4 @@
-#include "appcore.h"
+#include "core/appcore.h"
 #include "screenshotrunner.h"
 
 #include <QCommandLineParser>

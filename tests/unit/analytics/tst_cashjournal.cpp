@@ -1,5 +1,5 @@
+#include "analytics/cashjournal.h"
 #include "analytics_fixtures.h"
-#include "cashjournal.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "analytics_fixtures.h"
-#include "appenv.h"
-#include "business.h"
-#include "kpnolvapihandler.h"
-#include "ordermodel.h"
-#include "orderstatusesmodel.h"
-#include "point.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
+#include "core/appenv.h"
+#include "core/kpnolvapihandler.h"
+#include "entities/business.h"
+#include "entities/point.h"
+#include "models/journal/transactionmodel.h"
+#include "models/orders/ordermodel.h"
+#include "models/orders/orderstatusesmodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 #include "testenvironment.h"
-#include "transactionmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
+#include "analytics/orderflattener.h"
 #include "analytics_fixtures.h"
-#include "orderflattener.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "analytics/shifttotals.h"
 #include "analytics_fixtures.h"
-#include "kpnolvapihandler.h"
-#include "shifttotals.h"
+#include "core/kpnolvapihandler.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
+#include "analytics/revenuebuckets.h"
 #include "analytics_fixtures.h"
-#include "revenuebuckets.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "analytics/dishsales.h"
+#include "analytics/revenueranking.h"
 #include "analytics_fixtures.h"
-#include "dishsales.h"
-#include "revenueranking.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 // The summary figures worked out from the bytes of the orders pages through OrderRecords equal,
 // to the kopeck, what the handler works out from the parsed answers; and the records reader
 // refuses pages of the wrong shape as the JSON reading does.
-#include "appenv.h"
-#include "badanswerexception.h"
+#include "analytics/summaryfigures.h"
+#include "api/badanswerexception.h"
+#include "api/ikpapi.h"
+#include "api/orderrecordsreader.h"
+#include "core/appenv.h"
+#include "core/kpnolvapihandler.h"
+#include "entities/orderrecords.h"
 #include "generatedorders.h"
-#include "ikpapi.h"
-#include "kpnolvapihandler.h"
-#include "orderrecords.h"
-#include "orderrecordsreader.h"
-#include "shiftmodel.h"
-#include "summaryfigures.h"
+#include "models/picklists/shiftmodel.h"
 #include "testenvironment.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "api/kpexception.h"
 #include "fakeownerapi.h"
-#include "kpexception.h"
 
 #include <QFuture>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "asynchttpreply.h"
-#include "badanswerexception.h"
+#include "api/asynchttpreply.h"
+#include "api/badanswerexception.h"
+#include "api/networkexception.h"
 #include "fakehttpserver.h"
-#include "networkexception.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

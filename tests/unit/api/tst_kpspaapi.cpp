@@ -1,6 +1,6 @@
+#include "api/kpspaapi.h"
+#include "api/networkexception.h"
 #include "fakeownerapi.h"
-#include "kpspaapi.h"
-#include "networkexception.h"
 #include "ownerapitestclient.h"
 #include "ownerapitesthelpers.h"
 #include "testenvironment.h"

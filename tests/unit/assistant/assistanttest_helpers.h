@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chatmessagesmodel.h"
+#include "assistant/chatmessagesmodel.h"
 
 #include <QString>
 #include <QStringList>

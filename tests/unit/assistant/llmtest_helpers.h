@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kpexception.h"
-#include "kpllmapi.h"
+#include "api/kpexception.h"
+#include "assistant/kpllmapi.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,10 +1,18 @@
-#include "aichatcontroller.h"
+#include "assistant/aichatcontroller.h"
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/conversationsmodel.h"
+#include "assistant/llmdelays.h"
+#include "assistant/reportsmodel.h"
 #include "assistanttest_helpers.h"
 #include "chatmessagesmodel.h"
 #include "chattest_helpers.h"
 #include "conversationsmodel.h"
 #include "reportsmodel.h"
 #include "urlopener.h"
+#include "fakeaiservice.h"
+#include "fakehttpserver.h"
+#include "llmtest_helpers.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

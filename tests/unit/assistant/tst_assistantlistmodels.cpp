@@ -1,5 +1,5 @@
-#include "conversationsmodel.h"
-#include "reportsmodel.h"
+#include "assistant/conversationsmodel.h"
+#include "assistant/reportsmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

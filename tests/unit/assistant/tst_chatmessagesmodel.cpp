@@ -1,5 +1,5 @@
+#include "assistant/chatmessagesmodel.h"
 #include "assistanttest_helpers.h"
-#include "chatmessagesmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,5 @@
+#include "assistant/sseparser.h"
 #include "fakeaiservice.h"
-#include "sseparser.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
+#include "api/networkexception.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/llmapiexception.h"
+#include "assistant/llmdelays.h"
 #include "fakeaiservice.h"
-#include "kpllmapi.h"
-#include "llmapiexception.h"
-#include "llmdelays.h"
 #include "llmtest_helpers.h"
-#include "networkexception.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
+#include "assistant/kpllmapi.h"
 #include "fakeaiservice.h"
-#include "kpllmapi.h"
 #include "llmtest_helpers.h"
 #include "testenvironment.h"
 

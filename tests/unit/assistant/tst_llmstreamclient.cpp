@@ -1,6 +1,6 @@
+#include "assistant/llmdelays.h"
+#include "assistant/llmstreamclient.h"
 #include "fakeaiservice.h"
-#include "llmdelays.h"
-#include "llmstreamclient.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

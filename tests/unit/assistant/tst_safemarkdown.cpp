@@ -1,5 +1,5 @@
+#include "assistant/safemarkdown.h"
 #include "fakehttpserver.h"
-#include "safemarkdown.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>

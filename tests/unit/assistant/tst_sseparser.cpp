@@ -1,4 +1,4 @@
-#include "sseparser.h"
+#include "assistant/sseparser.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
+#include "assistant/toollabels.h"
 #include "testenvironment.h"
-#include "toollabels.h"
 
 #include <QCoreApplication>
 #include <QTest>

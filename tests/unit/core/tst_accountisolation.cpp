@@ -1,8 +1,8 @@
 #include "appcorefixture.h"
-#include "clientmodel.h"
-#include "ordermodel.h"
-#include "remainsmodel.h"
-#include "usermodel.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/usermodel.h"
+#include "models/stock/remainsmodel.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>

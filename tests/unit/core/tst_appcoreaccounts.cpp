@@ -1,7 +1,7 @@
+#include "api/networkexception.h"
 #include "appcorefixture.h"
-#include "networkexception.h"
-#include "ordermodel.h"
-#include "pointmodel.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/pointmodel.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>

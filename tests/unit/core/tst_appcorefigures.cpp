@@ -1,6 +1,6 @@
 #include "appcorefixture.h"
-#include "business.h"
-#include "point.h"
+#include "entities/business.h"
+#include "entities/point.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

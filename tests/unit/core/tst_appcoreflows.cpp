@@ -1,12 +1,12 @@
 #include "appcorefixture.h"
-#include "business.h"
-#include "clientmodel.h"
-#include "memorycredentialstore.h"
-#include "ordermodel.h"
-#include "point.h"
-#include "pointmodel.h"
-#include "usermodel.h"
-#include "warehousemodel.h"
+#include "entities/business.h"
+#include "entities/point.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/usermodel.h"
+#include "models/stock/warehousemodel.h"
+#include "platform/memorycredentialstore.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
+#include "api/networkexception.h"
 #include "appcorefixture.h"
-#include "filteredordersmodel.h"
-#include "filtersmodel.h"
-#include "networkexception.h"
-#include "order.h"
-#include "ordermodel.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
+#include "core/filtersmodel.h"
+#include "entities/order.h"
+#include "models/orders/filteredordersmodel.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>

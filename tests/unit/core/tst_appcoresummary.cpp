@@ -1,11 +1,11 @@
 #include "appcorefixture.h"
-#include "business.h"
-#include "filtersmodel.h"
-#include "paymentstatusfiltermodel.h"
-#include "point.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
-#include "sourcetypefiltermodel.h"
+#include "core/filtersmodel.h"
+#include "entities/business.h"
+#include "entities/point.h"
+#include "models/filters/paymentstatusfiltermodel.h"
+#include "models/filters/sourcetypefiltermodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

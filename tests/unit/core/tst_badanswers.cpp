@@ -1,7 +1,7 @@
+#include "api/asynchttpreply.h"
+#include "api/badanswerexception.h"
 #include "appcorefixture.h"
-#include "asynchttpreply.h"
-#include "badanswerexception.h"
-#include "ordermodel.h"
+#include "models/orders/ordermodel.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

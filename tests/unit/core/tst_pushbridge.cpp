@@ -1,7 +1,7 @@
-#include "aichatcontroller.h"
-#include "appcore.h"
-#include "appmetricapushbridge.h"
-#include "pushtokenprovider.h"
+#include "assistant/aichatcontroller.h"
+#include "core/appcore.h"
+#include "platform/appmetricapushbridge.h"
+#include "platform/pushtokenprovider.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "appcore.h"
-#include "appstartup.h"
+#include "core/appcore.h"
+#include "core/appstartup.h"
 #include "testenvironment.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "category.h"
-#include "network.h"
-#include "remains.h"
+#include "entities/category.h"
+#include "entities/network.h"
+#include "entities/remains.h"
+#include "entities/transaction.h"
+#include "entities/user.h"
+#include "entities/warehouse.h"
+#include "entities/warehousewriteoff.h"
 #include "testenvironment.h"
-#include "transaction.h"
-#include "user.h"
-#include "warehouse.h"
-#include "warehousewriteoff.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

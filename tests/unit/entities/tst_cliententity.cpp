@@ -1,4 +1,4 @@
-#include "client.h"
+#include "entities/client.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

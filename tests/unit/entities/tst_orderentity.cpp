@@ -1,4 +1,4 @@
-#include "order.h"
+#include "entities/order.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

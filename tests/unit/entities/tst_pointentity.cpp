@@ -1,5 +1,5 @@
-#include "business.h"
-#include "point.h"
+#include "entities/business.h"
+#include "entities/point.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "../api/ownerapitestclient.h"
 #include "../api/ownerapitesthelpers.h"
-#include "appenv.h"
+#include "api/kpnolvaapi.h"
+#include "core/appenv.h"
 #include "fakeownerapi.h"
-#include "kpnolvaapi.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "clientmodel.h"
 #include "filledpicklist.h"
-#include "filterclientsmodel.h"
-#include "filterusermodel.h"
 #include "modelcolumn.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/filterclientsmodel.h"
+#include "models/picklists/filterusermodel.h"
+#include "models/picklists/usermodel.h"
 #include "testenvironment.h"
-#include "usermodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "appenv.h"
-#include "clientmodel.h"
+#include "api/kpnolvaapi.h"
+#include "core/appenv.h"
+#include "core/filtersmodel.h"
 #include "fakeownerapi.h"
-#include "filtersmodel.h"
-#include "kpnolvaapi.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/usermodel.h"
 #include "plainhttp.h"
 #include "testenvironment.h"
-#include "usermodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "filteredordersmodel.h"
 #include "modelcolumn.h"
+#include "models/orders/filteredordersmodel.h"
+#include "models/orders/ordermodel.h"
 #include "orderfixtures.h"
-#include "ordermodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

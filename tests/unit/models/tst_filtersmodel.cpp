@@ -1,12 +1,12 @@
-#include "appenv.h"
-#include "clientmodel.h"
-#include "filteredordersmodel.h"
-#include "filtersmodel.h"
-#include "memorycredentialstore.h"
+#include "core/appenv.h"
+#include "core/filtersmodel.h"
 #include "modelcolumn.h"
-#include "ordermodel.h"
+#include "models/orders/filteredordersmodel.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/usermodel.h"
+#include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
-#include "usermodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "modelcolumn.h"
-#include "paymentmethodfiltermodel.h"
-#include "paymentstatusfiltermodel.h"
-#include "sourcetypefiltermodel.h"
+#include "models/filters/paymentmethodfiltermodel.h"
+#include "models/filters/paymentstatusfiltermodel.h"
+#include "models/filters/sourcetypefiltermodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

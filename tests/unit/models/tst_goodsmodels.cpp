@@ -1,6 +1,6 @@
-#include "goodscategoriesmodel.h"
-#include "goodsmodel.h"
-#include "networkmodel.h"
+#include "models/picklists/networkmodel.h"
+#include "models/stock/goodscategoriesmodel.h"
+#include "models/stock/goodsmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
-#include "appenv.h"
+#include "core/appenv.h"
+#include "models/orders/ordermodel.h"
 #include "orderfixtures.h"
-#include "ordermodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

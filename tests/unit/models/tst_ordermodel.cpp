@@ -1,8 +1,8 @@
+#include "api/networkexception.h"
+#include "entities/order.h"
 #include "modelcolumn.h"
-#include "networkexception.h"
-#include "order.h"
+#include "models/orders/ordermodel.h"
 #include "orderfixtures.h"
-#include "ordermodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "orderstatusesmodel.h"
+#include "models/orders/orderstatusesmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "pagingstate.h"
+#include "models/base/pagingstate.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
+#include "entities/point.h"
 #include "filledpicklist.h"
-#include "point.h"
-#include "pointmodel.h"
+#include "models/picklists/pointmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

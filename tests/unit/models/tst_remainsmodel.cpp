@@ -1,5 +1,5 @@
-#include "filterremainsmodel.h"
-#include "remainsmodel.h"
+#include "models/stock/filterremainsmodel.h"
+#include "models/stock/remainsmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,8 +1,8 @@
 #include "../api/ownerapitestclient.h"
 #include "../api/ownerapitesthelpers.h"
-#include "appenv.h"
-#include "kpnolvaapi.h"
-#include "remainsmodel.h"
+#include "api/kpnolvaapi.h"
+#include "core/appenv.h"
+#include "models/stock/remainsmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
-#include "filteredpointsmodel.h"
-#include "filtershiftmodel.h"
+#include "entities/point.h"
 #include "modelcolumn.h"
-#include "point.h"
-#include "pointmodel.h"
-#include "shiftmodel.h"
+#include "models/picklists/filteredpointsmodel.h"
+#include "models/picklists/filtershiftmodel.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

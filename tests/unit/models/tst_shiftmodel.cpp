@@ -1,5 +1,5 @@
 #include "filledpicklist.h"
-#include "shiftmodel.h"
+#include "models/picklists/shiftmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
-#include "filtertransactionsmodel.h"
+#include "models/journal/filtertransactionsmodel.h"
+#include "models/journal/transactionmodel.h"
 #include "testenvironment.h"
-#include "transactionmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "categorymodel.h"
-#include "filteredcategorymodel.h"
-#include "filterwarehousemodel.h"
 #include "modelcolumn.h"
+#include "models/stock/categorymodel.h"
+#include "models/stock/filteredcategorymodel.h"
+#include "models/stock/filterwarehousemodel.h"
+#include "models/stock/warehousemodel.h"
 #include "testenvironment.h"
-#include "warehousemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "../api/ownerapitestclient.h"
 #include "../api/ownerapitesthelpers.h"
-#include "filterwriteoffmodel.h"
-#include "kpspaapi.h"
+#include "api/kpspaapi.h"
+#include "models/stock/filterwriteoffmodel.h"
+#include "models/stock/writeoffmodel.h"
 #include "testenvironment.h"
-#include "writeoffmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "fakehttpserver.h"
-#include "remoteloadguard.h"
+#include "platform/remoteloadguard.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
+#include "platform/urlopener.h"
 #include "testenvironment.h"
-#include "urlopener.h"
 
 #include <QCoreApplication>
 #include <QTest>

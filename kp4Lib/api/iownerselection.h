@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What the owner-API client reads of the user's choice and keeps of the answers. Lives in api,
+// below the account state that implements it, so the client never includes the core.
+class IOwnerSelection
+{
+public:
+    // The choice of the moment: the period, whether it filters, the shifts and the points.
+    struct Chosen
+    {
+        QDateTime periodStart;
+        QDateTime periodEnd;
+        bool usePeriodFilter = true;
+        QList<QString> shiftUuids;
+        // Ids of the chosen points as the points list resolves them.
+        QList<int> pointIds;
+        // "День", "Неделя", "Месяц" or "Год": how far back the comparison period lies.
+        QString comparisonPeriodName;
+    };
+
+    virtual Chosen chosenSelection() const = 0;
+    // The span of the given shifts; invalid moments when it is not known.
+    virtual QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids) const = 0;
+    // The comparison period worked out for the chosen one.
+    virtual void setPreviousPeriod(const QDateTime& start, const QDateTime& end) = 0;
+    // The count of every order of the listing, as its first page reports it.
+    virtual void setAllOrdersCount(int count) = 0;
+
+protected:
+    IOwnerSelection() = default;
+    // Never destroyed through the interface.
+    ~IOwnerSelection() = default;
+    IOwnerSelection(const IOwnerSelection&) = default;
+    IOwnerSelection& operator=(const IOwnerSelection&) = default;
+};

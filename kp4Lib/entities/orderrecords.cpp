@@ -1,0 +1,72 @@
+#include "entities/orderrecords.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kRecentSlots = 1024;
+
+// Picks a cache slot from the size and the first and last eight bytes; a text that shares them
+// with another only costs the full look-up.
+size_t recentSlot(const char* utf8, qsizetype size)
+{
+    quint64 head = 0;
+    quint64 tail = 0;
+    const size_t part = size_t(qMin<qsizetype>(size, 8));
+    std::memcpy(&head, utf8, part);
+    std::memcpy(&tail, utf8 + size - qsizetype(part), part);
+    const quint64 mixed =
+            (head * 0x9E3779B97F4A7C15ULL) ^ (tail + quint64(size)) * 0xC2B2AE3D27D4EB4FULL;
+    return size_t(mixed >> 54) % kRecentSlots;
+}
+
+} // namespace
+
+OrderRecords::OrderRecords()
+{
+    clear();
+}
+
+OrderRecords::Text OrderRecords::intern(const char* utf8, qsizetype size)
+{
+    if (size == 0)
+        return 0;
+    Text& recent = m_recent[recentSlot(utf8, size)];
+    const QByteArray& known = m_bytes[recent];
+    if (known.size() == size && std::memcmp(known.constData(), utf8, size_t(size)) == 0)
+        return recent;
+    // Looked up without a copy; only a text seen for the first time is stored.
+    const auto found = m_index.constFind(QByteArray::fromRawData(utf8, size));
+    if (found != m_index.constEnd()) {
+        recent = *found;
+        return *found;
+    }
+    const Text text = Text(m_texts.size());
+    const QByteArray bytes(utf8, size);
+    m_texts.append(QString::fromUtf8(bytes));
+    m_index.insert(bytes, text);
+    m_bytes.push_back(bytes);
+    recent = text;
+    return text;
+}
+
+OrderRecords::Text OrderRecords::joined(const char* first, qsizetype firstSize, const char* second,
+                                        qsizetype secondSize)
+{
+    m_scratch.assign(first, size_t(firstSize));
+    m_scratch.push_back(' ');
+    m_scratch.append(second, size_t(secondSize));
+    return intern(m_scratch.data(), qsizetype(m_scratch.size()));
+}
+
+void OrderRecords::clear()
+{
+    m_orders.clear();
+    m_lines.clear();
+    m_texts = {QString()};
+    m_index.clear();
+    // Text 0 is the empty text, which never matches a text looked up (those are not empty).
+    m_bytes.assign(1, QByteArray());
+    m_recent.assign(kRecentSlots, 0);
+    m_rows = 0;
+}

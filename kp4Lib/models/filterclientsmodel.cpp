@@ -1,7 +1,0 @@
-#include "filterclientsmodel.h"
-
-#include "clientmodel.h"
-
-FilterClientsModel::FilterClientsModel(ClientModel* source, QObject* parent)
-    : SearchFilterProxyModel(source, {ClientModel::NameRole, ClientModel::PhoneNumberRole}, parent)
-{}

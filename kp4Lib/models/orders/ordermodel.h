@@ -1,0 +1,138 @@
+#pragma once
+
+#include "models/base/pagingstate.h"
+
+#include <QAbstractListModel>
+#include <QFuture>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class IDisplaySettings;
+class IKPApiHandler;
+class KPNolvaApi;
+class Order;
+
+// The orders of a selection (or of one guest), one `Order` per row, read page by page. Page 1
+// is handed in from outside; further pages are fetched by loadNextPage().
+class OrderModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum Roles {
+        uuidRole = Qt::UserRole + 1,
+        idRole,
+        pointIdRole,
+        numberRole,
+        clientIdRole,
+        clientUuidRole,
+        discountRole,
+        totalMoneyRole,
+        isCanceledRole,
+        isReturnedRole,
+        isPartlyReturnedRole,
+        isPaidRole,
+        isPartlyPaidRole,
+        tableNameRole,
+        hallNameRole,
+        statusRole,
+        statusColorRole,
+        openDateRole,
+        closeDateRole,
+        userNameRole,
+        createdByRole,
+        clientNameRole,
+        commentTextRole,
+        receiptsRole,
+        paymentIconsRole,
+        costPriceRole,
+        clientGetBonusRole,
+        shiftUuidRole,
+        pointUuidRole,
+        pointNameRole,
+        sourceTypeRole,
+        clientPhoneNumberRole,
+        totalCashAmountRole,
+        totalCashlessAmountRole,
+        marginRole,
+        totalBonusExpenseRole,
+        receiptItemsRole,
+        isContainsCashPaymentRole,
+        isContainsCashlessPaymentRole,
+        isContainsBonusPaymentRole,
+    };
+    Q_ENUM(Roles)
+
+    // Asks the owner API for one page of the orders of the current selection.
+    using PageRequest = std::function<QFuture<QJsonObject>(int page)>;
+    // Turns an orders answer into {"orders": [flattened orders]}.
+    using PageFlattener = std::function<QJsonObject(const QJsonObject& answer)>;
+
+    explicit OrderModel(QObject* parent = nullptr);
+    ~OrderModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void appendOrders(const QJsonArray& orders);
+    void clearModel();
+    void resetModel();
+    Order* byUuid(const QString& uuid) const;
+
+    // The client that loadNextPage asks; not owned. A null client is ignored.
+    void setApiPtr(KPNolvaApi* api);
+    // The handler that flattens the pages loadNextPage fetches; not owned. Null is ignored.
+    void setApiHandlerPtr(const IKPApiHandler* handler);
+    void setPageRequest(PageRequest request);
+    void setPageFlattener(PageFlattener flatten);
+    // Where the detail rows take the currency label and the theme from.
+    void setEnv(const IDisplaySettings* env);
+
+    QJsonArray receiptPaymentsByReceipt(const QString& orderUuid, const QString& receiptUuid) const;
+    QJsonObject getReceiptObject(const QString& orderUuid, const QString& receiptUuid) const;
+    static QJsonObject createInfoObject(const QString& beforeText, const QString& afterText,
+                                        const QString& afterTextColor, const QString& beforeIcon,
+                                        const QString& afterIcon, const QString& currency,
+                                        bool isComment, bool showSplitter);
+    static QString fromMoney(int kopecks);
+
+    // Written by the refreshes when they load page 1.
+    PagingState paging;
+    const QHash<QString, QString> orderDeletionReasonTitles;
+
+signals:
+    // A page asked for by loadNextPage() has been appended, also when it added no row.
+    void pageAppended();
+
+public slots:
+    void update(const QJsonObject& data);
+    const Order* at(int index) const;
+    QJsonArray ordersByClientUuid(const QString& clientUuid) const;
+    void loadNextPage();
+
+    QJsonArray orderInfoByUuid(const QString& orderUuid, const QString& receiptUuid) const;
+    QJsonArray receiptInfoByUuid(const QString& orderUuid, const QString& receiptUuid) const;
+    QJsonArray receiptItemsByReceipt(const QString& orderUuid, const QString& receiptUuid) const;
+
+private:
+    void appendPage(const QJsonObject& answer, PagingState::Generation generation);
+    void dropOrders();
+    // Calls visit(receipt) for each receipt of the orders of that uuid that the receipt uuid
+    // picks ("all": every receipt), in row and receipt order.
+    void forEachReceipt(const QString& orderUuid, const QString& receiptUuid,
+                        const std::function<void(const QJsonObject&)>& visit) const;
+    QString currency() const;
+    QString primaryTextColor() const;
+
+    QList<Order*> m_orders;
+    PageRequest m_requestPage;
+    PageFlattener m_flattenPage;
+    const IDisplaySettings* m_env = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/orders/orderstatus.h"
+
+#include <QAbstractListModel>
+#include <QJsonObject>
+#include <QList>
+
+// The active order statuses of the account, led by an "all" row. The order flattening asks it
+// for the colour of each order's status.
+class OrderStatusesModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles {
+        nameRole = Qt::UserRole + 1,
+        titleRole,
+        colorRole,
+        isActiveRole,
+        createdAtRole,
+        updatedAtRole,
+        ordersCountRole,
+    };
+    Q_ENUM(Roles)
+
+    explicit OrderStatusesModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString colorByName(const QString& name) const;
+    void updateStatusCount(const QString& name, int count);
+
+public slots:
+    void update(const QJsonObject& object);
+
+private:
+    int rowOf(const QString& name) const;
+
+    QList<OrderStatus> m_statuses;
+};

@@ -1,0 +1,7 @@
+#include "models/picklists/filterusermodel.h"
+
+#include "models/picklists/usermodel.h"
+
+FilterUserModel::FilterUserModel(UserModel* source, QObject* parent)
+    : SearchFilterProxyModel(source, {UserModel::NameRole}, parent)
+{}

@@ -1,9 +1,0 @@
-#include "sourcetypefiltermodel.h"
-
-SourceTypeFilterModel::SourceTypeFilterModel(QObject* parent)
-    : FixedFilterListModel(QStringLiteral("orderSourceType"),
-                           {{QStringLiteral("self"), tr("В заведении")},
-                            {QStringLiteral("delivery"), tr("Доставка")},
-                            {QStringLiteral("pickup"), tr("Самовывоз")}},
-                           parent)
-{}
