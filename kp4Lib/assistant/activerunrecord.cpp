@@ -1,4 +1,4 @@
-#include "activerunrecord.h"
+#include "assistant/activerunrecord.h"
 
 #include <QSettings>
 

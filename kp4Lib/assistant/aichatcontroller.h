@@ -21,9 +21,9 @@ class ChatRun;
 class ConversationsModel;
 class KPLlmApi;
 class ReportsModel;
-Q_MOC_INCLUDE("chatmessagesmodel.h")
-Q_MOC_INCLUDE("conversationsmodel.h")
-Q_MOC_INCLUDE("reportsmodel.h")
+Q_MOC_INCLUDE("assistant/chatmessagesmodel.h")
+Q_MOC_INCLUDE("assistant/conversationsmodel.h")
+Q_MOC_INCLUDE("assistant/reportsmodel.h")
 struct SseEvent;
 
 // The one object through which the interface drives the AI assistant: the session, the

@@ -1,9 +1,9 @@
-#include "chatattachments.h"
+#include "assistant/chatattachments.h"
 
-#include "asynchttpreply.h"
-#include "kpexception.h"
-#include "kpllmapi.h"
-#include "serviceanswer.h"
+#include "api/asynchttpreply.h"
+#include "api/kpexception.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/serviceanswer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "chatconversations.h"
+#include "assistant/chatconversations.h"
 
-#include "ailog.h"
-#include "conversationsmodel.h"
-#include "kpexception.h"
-#include "kpllmapi.h"
-#include "serviceanswer.h"
+#include "api/kpexception.h"
+#include "assistant/ailog.h"
+#include "assistant/conversationsmodel.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/serviceanswer.h"
 
 #include <QJsonArray>
 

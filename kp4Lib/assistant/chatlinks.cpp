@@ -1,8 +1,8 @@
-#include "chatlinks.h"
+#include "assistant/chatlinks.h"
 
-#include "kpllmapi.h"
-#include "serviceanswer.h"
-#include "urlopener.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/serviceanswer.h"
+#include "platform/urlopener.h"
 
 #include <QUrl>
 

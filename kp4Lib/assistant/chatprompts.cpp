@@ -1,6 +1,6 @@
-#include "chatprompts.h"
+#include "assistant/chatprompts.h"
 
-#include "askpayload.h"
+#include "assistant/askpayload.h"
 
 ChatPrompts::ChatPrompts(QObject* parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
-#include "chatreports.h"
+#include "assistant/chatreports.h"
 
-#include "kpexception.h"
-#include "kpllmapi.h"
-#include "reportsmodel.h"
-#include "serviceanswer.h"
+#include "api/kpexception.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/reportsmodel.h"
+#include "assistant/serviceanswer.h"
 
 #include <QJsonArray>
 

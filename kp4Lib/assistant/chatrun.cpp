@@ -1,13 +1,13 @@
-#include "chatrun.h"
+#include "assistant/chatrun.h"
 
-#include "activerunrecord.h"
-#include "ailog.h"
-#include "chatmessagesmodel.h"
-#include "kpexception.h"
-#include "kpllmapi.h"
-#include "llmstreamclient.h"
-#include "serviceanswer.h"
-#include "sseparser.h"
+#include "api/kpexception.h"
+#include "assistant/activerunrecord.h"
+#include "assistant/ailog.h"
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/kpllmapi.h"
+#include "assistant/llmstreamclient.h"
+#include "assistant/serviceanswer.h"
+#include "assistant/sseparser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

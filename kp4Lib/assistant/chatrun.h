@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streamedanswer.h"
+#include "assistant/streamedanswer.h"
 
 #include <QJsonObject>
 #include <QObject>

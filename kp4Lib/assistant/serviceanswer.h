@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ailog.h"
-#include "kpexception.h"
+#include "api/kpexception.h"
+#include "assistant/ailog.h"
 
 #include <QFuture>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "streamedanswer.h"
+#include "assistant/streamedanswer.h"
 
-#include "chatmessagesmodel.h"
+#include "assistant/chatmessagesmodel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "turnsources.h"
+#include "assistant/turnsources.h"
 
 #include <QJsonArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "turnsources.h"
+#include "assistant/turnsources.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "perioddays.h"
+#include "core/perioddays.h"
 
 QDateTime PeriodDays::dayStart(const QDateTime& moment)
 {

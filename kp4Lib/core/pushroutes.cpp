@@ -1,4 +1,4 @@
-#include "pushroutes.h"
+#include "core/pushroutes.h"
 
 #include <QJSValue>
 #include <QVariantMap>

@@ -3,7 +3,7 @@
 // group, which is the same count). The bindings stand for the interface: one binding per use of
 // an AppEnv state property in kp4App's QML, so a property the screens read often weighs more.
 // It counts evaluations; it times nothing.
-#include "appenv.h"
+#include "core/appenv.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "assistant/llmdelays.h"
 #include "fakeaiservice.h"
 #include "fakehttpserver.h"
-#include "llmdelays.h"
 #include "llmtest_helpers.h"
 #include "testenvironment.h"
 

@@ -4,14 +4,11 @@
 #include "assistant/llmdelays.h"
 #include "assistant/reportsmodel.h"
 #include "assistanttest_helpers.h"
-#include "chatmessagesmodel.h"
 #include "chattest_helpers.h"
-#include "conversationsmodel.h"
-#include "reportsmodel.h"
-#include "urlopener.h"
 #include "fakeaiservice.h"
 #include "fakehttpserver.h"
 #include "llmtest_helpers.h"
+#include "platform/urlopener.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>

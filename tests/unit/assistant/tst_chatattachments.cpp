@@ -1,4 +1,4 @@
-#include "chatattachments.h"
+#include "assistant/chatattachments.h"
 #include "chattest_helpers.h"
 
 #include <QCoreApplication>

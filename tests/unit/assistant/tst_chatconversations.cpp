@@ -1,6 +1,6 @@
-#include "chatconversations.h"
+#include "assistant/chatconversations.h"
+#include "assistant/conversationsmodel.h"
 #include "chattest_helpers.h"
-#include "conversationsmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

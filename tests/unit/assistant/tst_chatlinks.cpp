@@ -1,6 +1,6 @@
-#include "chatlinks.h"
+#include "assistant/chatlinks.h"
 #include "chattest_helpers.h"
-#include "urlopener.h"
+#include "platform/urlopener.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "chatprompts.h"
+#include "assistant/chatprompts.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "chatreports.h"
+#include "assistant/chatreports.h"
+#include "assistant/reportsmodel.h"
 #include "chattest_helpers.h"
-#include "reportsmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/chatrun.h"
 #include "assistanttest_helpers.h"
-#include "chatmessagesmodel.h"
-#include "chatrun.h"
 #include "chattest_helpers.h"
 
 #include <QAbstractItemModelTester>

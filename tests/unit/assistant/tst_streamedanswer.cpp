@@ -1,6 +1,6 @@
+#include "assistant/chatmessagesmodel.h"
+#include "assistant/streamedanswer.h"
 #include "assistanttest_helpers.h"
-#include "chatmessagesmodel.h"
-#include "streamedanswer.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appcore.h"
-#include "appenv.h"
-#include "asynchttpreply.h"
+#include "api/asynchttpreply.h"
+#include "core/appcore.h"
+#include "core/appenv.h"
 #include "core/filtersmodel.h"
 #include "fakeownerapi.h"
 #include "models/filters/paymentstatusfiltermodel.h"

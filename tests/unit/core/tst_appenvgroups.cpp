@@ -1,5 +1,5 @@
-#include "appenv.h"
-#include "memorycredentialstore.h"
+#include "core/appenv.h"
+#include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

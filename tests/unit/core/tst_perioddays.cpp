@@ -1,4 +1,4 @@
-#include "perioddays.h"
+#include "core/perioddays.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>

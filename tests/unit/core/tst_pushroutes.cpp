@@ -1,4 +1,4 @@
-#include "pushroutes.h"
+#include "core/pushroutes.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
