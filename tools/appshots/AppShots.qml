@@ -506,10 +506,12 @@ Item {
     }
 
     // A drawer of the window (they sit among its data), found by a property of its own.
-    function windowPart(property) {
-        const parts = app.window.contentData
+    // A drawer of the window: the one with every property named. The drawers are made with
+    // the window's pages, after the sign-in page.
+    function windowPart(...properties) {
+        const parts = app.window.pages().data
         for (let i = 0; i < parts.length; ++i) {
-            if (parts[i] && parts[i].hasOwnProperty(property))
+            if (parts[i] && properties.every(property => parts[i].hasOwnProperty(property)))
                 return parts[i]
         }
         return null
@@ -669,13 +671,7 @@ Item {
     }
 
     function conversationsDrawer() {
-        // The drawers are made with the window's pages, after the sign-in page.
-        const parts = app.window.pages().data
-        for (let i = 0; i < parts.length; ++i) {
-            if (parts[i] && parts[i].hasOwnProperty("conversationsModel"))
-                return parts[i]
-        }
-        return null
+        return windowPart("conversationsModel")
     }
 
     // The page on top of the stack, done moving, holds an item of that name.
@@ -710,13 +706,7 @@ Item {
 
     property var expandedOrder: null
     function periodDrawer() {
-        // The drawers are made with the window's pages, after the sign-in page.
-        const parts = app.window.pages().data
-        for (let i = 0; i < parts.length; ++i) {
-            if (parts[i] && parts[i].hasOwnProperty("shiftsModel") && parts[i].hasOwnProperty("showShifts"))
-                return parts[i]
-        }
-        return null
+        return windowPart("shiftsModel", "showShifts")
     }
 
     function legend() {
