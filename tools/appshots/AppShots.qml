@@ -18,7 +18,10 @@ Item {
     // states build on earlier ones.
     property var only: []
     property var themes: ["dark", "light"]
-    property int timeoutMs: 60000
+    // A state slower than this is named once on the console; the run still waits for it, so a
+    // loaded machine only makes it slower. A state that never comes is ended by the caller's
+    // own limit (ctest's for app_shots).
+    property int slowStateMs: 60000
     property int settleMs: 700
 
     readonly property string demoDomain: "demo"
@@ -979,6 +982,7 @@ Item {
     property int _theme: 0
     property int _state: -1
     property double _since: 0
+    property bool _slowNamed: false
 
     function start() {
         AppCore.env.theme = themes[0]
@@ -1004,6 +1008,7 @@ Item {
         if (state.enter)
             state.enter()
         _since = Date.now()
+        _slowNamed = false
         _poll.restart()
     }
 
@@ -1021,10 +1026,9 @@ Item {
         onTriggered: {
             const state = _root._current()
             if (state.ready && !state.ready()) {
-                if (Date.now() - _root._since > _root.timeoutMs) {
-                    console.warn("state", state.name, "never became ready")
-                    _root.shooter.finish(false)
-                    return
+                if (!_root._slowNamed && Date.now() - _root._since > _root.slowStateMs) {
+                    _root._slowNamed = true
+                    console.info("still waiting for state", state.name)
                 }
                 restart()
                 return
