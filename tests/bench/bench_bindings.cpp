@@ -4,6 +4,7 @@
 // an AppEnv state property in kp4App's QML, so a property the screens read often weighs more.
 // It counts evaluations; it times nothing.
 #include "core/appenv.h"
+#include "differentvalue.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -86,27 +87,6 @@ QByteArray documentOf(const std::map<QString, int>& uses)
     return qml + "}\n";
 }
 
-// A value of the property's type that differs from the one it holds.
-QVariant otherValue(const QVariant& held)
-{
-    switch (held.metaType().id()) {
-    case QMetaType::QString:
-        return held.toString() + QStringLiteral("·");
-    case QMetaType::Bool:
-        return !held.toBool();
-    case QMetaType::Int:
-        return held.toInt() + 1;
-    case QMetaType::QDateTime:
-        return QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-    case QMetaType::QJsonArray:
-        return QJsonArray{QJsonObject{{"name", "Латте"}}};
-    case QMetaType::QJsonObject:
-        return QJsonObject{{"added", 1}};
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,7 +136,7 @@ int main(int argc, char** argv)
         if (most.isEmpty())
             continue;
         const QByteArray name = most.toLatin1();
-        const QVariant other = otherValue(env.property(name));
+        const QVariant other = differentValue(env.property(name));
         const int after = runsOf([&] { env.setProperty(name, other); });
         std::printf("%-18s %-28s %6d %8d %8d\n", signal.constData(), name.constData(), groupUses,
                     after, before);

@@ -1,4 +1,5 @@
 #include "core/appenv.h"
+#include "differentvalue.h"
 #include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
 
@@ -54,34 +55,6 @@ const QHash<QByteArray, QByteArray>& expectedGroups()
         return of;
     }();
     return groups;
-}
-
-// A value of the property's type that differs from the one it holds.
-QVariant otherValue(const QVariant& held)
-{
-    switch (held.metaType().id()) {
-    case QMetaType::QString:
-        return held.toString() + QStringLiteral("·");
-    case QMetaType::Bool:
-        return !held.toBool();
-    case QMetaType::Int:
-        return held.toInt() + 1;
-    case QMetaType::QDateTime:
-        return held.toDateTime().isValid() ? held.toDateTime().addDays(1)
-                                           : QDateTime(QDate(2024, 3, 1), QTime(9, 0));
-    case QMetaType::QJsonArray: {
-        QJsonArray array = held.toJsonArray();
-        array.append(QJsonObject{{"name", "Латте"}});
-        return array;
-    }
-    case QMetaType::QJsonObject: {
-        QJsonObject object = held.toJsonObject();
-        object.insert("added", 1);
-        return object;
-    }
-    default:
-        return {};
-    }
 }
 
 // Counts every emission of the group signals and of `changed`.
@@ -198,7 +171,7 @@ void TestAppEnvGroups::aWriteEmitsItsGroupAndChangedOnly()
 {
     QFETCH(QByteArray, name);
     AppEnv env(&m_credentials, nullptr);
-    const QVariant other = otherValue(env.property(name));
+    const QVariant other = differentValue(env.property(name));
     QVERIFY(other.isValid());
     GroupSpies spies(&env);
 
