@@ -275,7 +275,7 @@ public:
     quint32 lineCount() const { return quint32(m_lines.size()); }
 
     // Appends the page's rows to `into`, after those it holds; returns the page's row count.
-    qsizetype moveTo(OrderRecords& into) const
+    qsizetype appendTo(OrderRecords& into) const
     {
         std::vector<Text> text(m_texts.size(), 0);
         for (size_t i = 1; i < m_texts.size(); ++i)
@@ -363,7 +363,7 @@ std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteAr
 
 qsizetype OrderRecordsReader::addRead(Page& page)
 {
-    return static_cast<const PageRecords&>(page).moveTo(m_records);
+    return static_cast<const PageRecords&>(page).appendTo(m_records);
 }
 
 void OrderRecordsReader::clear()

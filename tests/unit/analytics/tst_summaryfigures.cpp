@@ -171,12 +171,14 @@ void TestSummaryFigures::pagesReadApartSameRecords()
     const OrderRecords inPlace = recordsOf(m_pages);
     OrderRecords mixed;
     OrderRecordsReader reader(mixed);
+    qsizetype rows = 0;
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         if (i % 3 == 1)
-            reader.addPage(m_pages.at(i), QString());
+            rows += reader.addPage(m_pages.at(i), QString());
         else
-            QCOMPARE(reader.addRead(*reader.readPage(m_pages.at(i), QString())), qsizetype(100));
+            rows += reader.addRead(*reader.readPage(m_pages.at(i), QString()));
     }
+    QCOMPARE(rows, inPlace.rowCount());
     QVERIFY(inPlace.texts().size() > 100);
     QCOMPARE(mixed.texts(), inPlace.texts());
     QCOMPARE(mixed.rowCount(), inPlace.rowCount());
