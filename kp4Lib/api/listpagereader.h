@@ -34,7 +34,7 @@ public:
     virtual int pagesAhead() const { return 0; }
 
     // A page fetched ahead is read by readPage on the thread that fetched it, while earlier
-    // pages are still being taken in, so it must touch nothing of the reader's; addRead takes
+    // pages are still being taken in, so it must touch none of the reader's rows; addRead takes
     // its rows in, in page order, and returns how many rows it held. A page that fails to read
     // fails when its turn comes, as addPage would. By default the page keeps its bytes for
     // addPage; a reader that reads pages itself overrides both.

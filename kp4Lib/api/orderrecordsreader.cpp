@@ -4,6 +4,9 @@
 #include "api/ikpapi.h"
 #include "entities/saturating.h"
 
+#include <QMutex>
+#include <QScopeGuard>
+
 #include <cmath>
 #include <limits>
 #include <simdjson.h>
@@ -321,9 +324,33 @@ struct OrderRecordsReader::Parser
     simdjson::dom::parser json;
 };
 
+class OrderRecordsReader::SpareParsers
+{
+public:
+    std::unique_ptr<simdjson::dom::parser> take()
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_parsers.empty())
+            return std::make_unique<simdjson::dom::parser>();
+        std::unique_ptr<simdjson::dom::parser> parser = std::move(m_parsers.back());
+        m_parsers.pop_back();
+        return parser;
+    }
+    void give(std::unique_ptr<simdjson::dom::parser> parser)
+    {
+        QMutexLocker locker(&m_lock);
+        m_parsers.push_back(std::move(parser));
+    }
+
+private:
+    QMutex m_lock;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> m_parsers;
+};
+
 OrderRecordsReader::OrderRecordsReader(OrderRecords& into)
     : m_records(into)
     , m_parser(std::make_unique<Parser>())
+    , m_spares(std::make_unique<SpareParsers>())
 {}
 
 OrderRecordsReader::~OrderRecordsReader() = default;
@@ -354,10 +381,14 @@ qsizetype OrderRecordsReader::addPage(const QByteArray& body, const QString& pay
 std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteArray& body,
                                                                    const QString& payloadKey) const
 {
-    // A parser of its own: this runs on another thread while the reader's takes in other pages.
-    simdjson::dom::parser json;
+    // A parser of its own while it reads: this runs on another thread while the reader's takes
+    // in other pages. The parsers are kept for the list's next pages rather than made per page:
+    // each is about ten times its page, and made and freed on several threads at once they
+    // leave malloc's per-thread arenas fragmented long after the list is read.
+    std::unique_ptr<simdjson::dom::parser> json = m_spares->take();
     auto page = std::make_shared<PageRecords>();
-    addRows(pageOf(json, body, payloadKey), *page);
+    const auto giveBack = qScopeGuard([&] { m_spares->give(std::move(json)); });
+    addRows(pageOf(*json, body, payloadKey), *page);
     return page;
 }
 

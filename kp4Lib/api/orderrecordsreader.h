@@ -30,7 +30,10 @@ public:
 
 private:
     struct Parser;
+    class SpareParsers;
 
     OrderRecords& m_records;
     std::unique_ptr<Parser> m_parser;
+    // The parsers of the pages read apart, shared by the threads that read them.
+    std::unique_ptr<SpareParsers> m_spares;
 };
