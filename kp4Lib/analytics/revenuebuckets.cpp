@@ -86,17 +86,21 @@ int RevenueBuckets::bucketFor(const WallClock& moment) const
 
 QJsonArray RevenueBuckets::toJson(const QList<qint64>& sums) const
 {
-    // Keys made once: a long period has a column per month.
+    // Keys made once, and each column a copy of one made with them, its values replaced: a long
+    // period has a column per month.
     static const QString typeKey = QStringLiteral("bucketType");
     static const QString keyKey = QStringLiteral("bucketKey");
     static const QString labelKey = QStringLiteral("label");
     static const QString revenueKey = QStringLiteral("revenue");
+    const QJsonObject blank{
+            {typeKey, m_type}, {keyKey, QString()}, {labelKey, QString()}, {revenueKey, 0}};
     QJsonArray buckets;
     for (int i = 0; i < m_count; ++i) {
-        buckets.append(QJsonObject{{typeKey, m_type},
-                                   {keyKey, QString::number(i)},
-                                   {labelKey, labelOf(i)},
-                                   {revenueKey, sums.value(i)}});
+        QJsonObject bucket = blank;
+        bucket[keyKey] = QString::number(i);
+        bucket[labelKey] = labelOf(i);
+        bucket[revenueKey] = sums.value(i);
+        buckets.append(bucket);
     }
     return buckets;
 }

@@ -22,17 +22,26 @@ void RevenueRanking::add(const QString& name, qint64 amount)
 
 QJsonArray RevenueRanking::entries(int limit) const
 {
-    QList<std::pair<QString, qint64>> sorted = m_sums;
-    std::stable_sort(sorted.begin(), sorted.end(),
+    return entriesOf(m_sums, limit);
+}
+
+QJsonArray RevenueRanking::entriesOf(QList<std::pair<QString, qint64>> sums, int limit)
+{
+    std::stable_sort(sums.begin(), sums.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
-    // Keys made once: a ranking of every guest has thousands of entries.
+    // Keys made once, and each entry a copy of one made with them, its values replaced: a
+    // ranking of every guest has thousands of entries.
     static const QString nameKey = QStringLiteral("name");
     static const QString revenueKey = QStringLiteral("revenue");
+    static const QJsonObject blank{{nameKey, QString()}, {revenueKey, 0}};
     QJsonArray result;
-    for (const auto& [name, sum] : sorted) {
+    for (const auto& [name, sum] : std::as_const(sums)) {
         if (limit >= 0 && result.size() >= limit)
             break;
-        result.append(QJsonObject{{nameKey, name}, {revenueKey, sum}});
+        QJsonObject entry = blank;
+        entry[nameKey] = name;
+        entry[revenueKey] = sum;
+        result.append(entry);
     }
     return result;
 }

@@ -15,6 +15,8 @@ public:
     void add(const QString& name, qint64 amount);
     // At most `limit` entries, largest sum first; a negative limit gives them all.
     QJsonArray entries(int limit = -1) const;
+    // The same of sums already made per name, each name once, in the order they appeared.
+    static QJsonArray entriesOf(QList<std::pair<QString, qint64>> sums, int limit = -1);
 
     // Paid amount of each flat order with a non-zero paid amount, by the trimmed text under
     // `key`; an empty name is filed under "Не указан".

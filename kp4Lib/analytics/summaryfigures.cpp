@@ -45,30 +45,23 @@ public:
         if (slot < 0) {
             const QString name = m_nameOf(text);
             const auto found = m_slotOfName.constFind(name);
-            slot = found != m_slotOfName.constEnd() ? *found : int(m_names.size());
-            if (slot == int(m_names.size())) {
+            slot = found != m_slotOfName.constEnd() ? *found : int(m_sums.size());
+            if (slot == int(m_sums.size())) {
                 m_slotOfName.insert(name, slot);
-                m_names.append(name);
-                m_sums.push_back(0);
+                m_sums.append({name, 0});
             }
         }
-        addSaturating(m_sums[size_t(slot)], amount);
+        addSaturating(m_sums[slot].second, amount);
     }
 
-    QJsonArray entries(int limit = -1) const
-    {
-        RevenueRanking ranking;
-        for (qsizetype i = 0; i < m_names.size(); ++i)
-            ranking.add(m_names.at(i), m_sums[size_t(i)]);
-        return ranking.entries(limit);
-    }
+    QJsonArray entries(int limit = -1) const { return RevenueRanking::entriesOf(m_sums, limit); }
 
 private:
     std::vector<int> m_slotOfText;
     NameOf m_nameOf;
     QHash<QString, int> m_slotOfName;
-    QList<QString> m_names;
-    std::vector<qint64> m_sums;
+    // Each name once, in the order it first appeared, with its sum.
+    QList<std::pair<QString, qint64>> m_sums;
 };
 
 } // namespace

@@ -320,10 +320,11 @@ QByteArray IKPApi::getBodyBlocking(const Session& held, const QString& path, boo
     return body;
 }
 
-QFuture<QByteArray> IKPApi::getBodyOnPool(const Session& held, const QString& path)
+QFuture<std::shared_ptr<ListPageReader::Page>>
+IKPApi::readPageOnPool(const Session& held, const QString& path, const ListPageReader& reader)
 {
-    return QtConcurrent::run(AsyncHttpReply::pool(), [this, held, path] {
-        return getBodyBlocking(held, path, form.http2Allowed);
+    return QtConcurrent::run(AsyncHttpReply::pool(), [this, held, path, &reader] {
+        return reader.readPage(getBodyBlocking(held, path, form.http2Allowed), form.payloadKey);
     });
 }
 
@@ -413,12 +414,13 @@ int IKPApi::pagesCountRequest(const QString& path, const Session& held, ListPage
 void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
                               RefreshBudget& budget, ListPageReader& reader, QString* error)
 {
-    // Pages asked for ahead of the one being read, in page order. They are waited for before
-    // this returns, whatever happens, so no page task outlives the list.
-    std::deque<QFuture<QByteArray>> ahead;
+    // Pages asked for ahead of the one being taken in, in page order, each read on the thread
+    // that fetched it. They are waited for before this returns, whatever happens, so no page
+    // task outlives the list (nor the reader they read with).
+    std::deque<QFuture<std::shared_ptr<ListPageReader::Page>>> ahead;
     const auto settleAhead = qScopeGuard([&ahead] {
         PoolWaitGuard waiting;
-        for (QFuture<QByteArray>& page : ahead)
+        for (QFuture<std::shared_ptr<ListPageReader::Page>>& page : ahead)
             page.waitForFinished();
     });
     int asked = 0;
@@ -426,10 +428,10 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
         refreshIfExpired(held, budget);
         const QString query = pageCount == 1 ? path : path + QStringLiteral("&page=%1").arg(page);
         if (reader.pagesAhead() > 0)
-            ahead.push_back(getBodyOnPool(held, query));
+            ahead.push_back(readPageOnPool(held, query, reader));
         else
-            ahead.push_back(
-                    QtFuture::makeReadyFuture(getBodyBlocking(held, query, form.http2Allowed)));
+            ahead.push_back(QtFuture::makeReadyFuture(reader.readPage(
+                    getBodyBlocking(held, query, form.http2Allowed), form.payloadKey)));
         asked = page;
     };
     try {
@@ -441,13 +443,13 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
             const int last = page == 1 ? 1 : qMin(pageCount, page + reader.pagesAhead());
             while (asked < last)
                 ask(asked + 1);
-            QFuture<QByteArray> body = ahead.front();
+            QFuture<std::shared_ptr<ListPageReader::Page>> read = ahead.front();
             ahead.pop_front();
             {
                 PoolWaitGuard waiting;
-                body.waitForFinished();
+                read.waitForFinished();
             }
-            const qsizetype pageRows = reader.addPage(body.result(), form.payloadKey);
+            const qsizetype pageRows = reader.addRead(*read.result());
             rows += pageRows;
             if (rows > maxListItems)
                 throw BadAnswerException(BadAnswerException::Kind::TooLarge);

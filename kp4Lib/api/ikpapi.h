@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class KPException;
 
@@ -122,8 +123,10 @@ protected:
     QJsonObject getBlocking(const Session& held, const QString& path, bool http2Allowed);
     // The same exchange, the body unparsed (after the checks of AsyncHttpReply::readBody).
     QByteArray getBodyBlocking(const Session& held, const QString& path, bool http2Allowed);
-    // getBodyBlocking as a task of its own on the request pool.
-    QFuture<QByteArray> getBodyOnPool(const Session& held, const QString& path);
+    // getBodyBlocking and the page read by `reader` (ListPageReader::readPage), as a task of
+    // its own on the request pool.
+    QFuture<std::shared_ptr<ListPageReader::Page>>
+    readPageOnPool(const Session& held, const QString& path, const ListPageReader& reader);
     // A refresh takes the renewed tokens of the same account into `held`.
     void refreshIfExpired(Session& held, RefreshBudget& budget);
     // A failure that ends in an empty list leaves its message in `error` when one is given.

@@ -3,12 +3,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // Takes in the pages of one list from their bytes, so a large list can be read into whatever
 // form its user needs without a QJsonObject per row. Each call fails with BadAnswerException
 // the way IKPApi::pageItems and IKPApi::pageCount do for a page of the wrong shape.
 class ListPageReader
 {
 public:
+    // One page's rows read apart from the list, waiting for their turn.
+    class Page
+    {
+    public:
+        virtual ~Page() = default;
+    };
+
     virtual ~ListPageReader() = default;
 
     // The page count a page announces. `payloadKey` names the member that holds "items" and
@@ -23,4 +32,12 @@ public:
     // reads; a list that ends early (a server announcing more pages than it has) then costs
     // that many exchanges more, never more rows.
     virtual int pagesAhead() const { return 0; }
+
+    // A page fetched ahead is read by readPage on the thread that fetched it, while earlier
+    // pages are still being taken in, so it must touch none of the reader's rows; addRead takes
+    // its rows in, in page order, and returns how many rows it held. A page that fails to read
+    // fails when its turn comes, as addPage would. By default the page keeps its bytes for
+    // addPage; a reader that reads pages itself overrides both.
+    virtual std::shared_ptr<Page> readPage(const QByteArray& body, const QString& payloadKey) const;
+    virtual qsizetype addRead(Page& page);
 };

@@ -4,10 +4,15 @@
 #include "api/ikpapi.h"
 #include "entities/saturating.h"
 
+#include <QMutex>
+#include <QScopeGuard>
+
 #include <cmath>
 #include <limits>
 #include <simdjson.h>
+#include <string>
 #include <string_view>
+#include <vector>
 
 using simdjson::dom::array;
 using simdjson::dom::element;
@@ -102,14 +107,16 @@ bool isEmptyObject(const Value& value)
     return value.get_object().get(fields) != simdjson::SUCCESS || fields.size() == 0;
 }
 
-OrderRecords::Text internText(const Value& value, OrderRecords& into)
+template<typename Into>
+OrderRecords::Text internText(const Value& value, Into& into)
 {
     const std::string_view text = textOf(value);
     return into.intern(text.data(), qsizetype(text.size()));
 }
 
 // "firstname lastname", as the flat order record writes a person's name.
-OrderRecords::Text nameOf(const Value& person, OrderRecords& into)
+template<typename Into>
+OrderRecords::Text nameOf(const Value& person, Into& into)
 {
     const std::string_view first = textOf(person["firstname"]);
     const std::string_view last = textOf(person["lastname"]);
@@ -138,8 +145,8 @@ struct Payments
     qint64 cashless = 0;
 };
 
-void addReceipt(const Value& receipt, OrderRecords::Order& order, Payments& paid,
-                OrderRecords& into)
+template<typename Into>
+void addReceipt(const Value& receipt, OrderRecords::Order& order, Payments& paid, Into& into)
 {
     const bool isReturn = textOf(receipt["type"]) == "return";
     // Only paid receipts count towards the dishes sold.
@@ -174,7 +181,8 @@ void addReceipt(const Value& receipt, OrderRecords::Order& order, Payments& paid
     });
 }
 
-void addOrder(const Value& raw, OrderRecords& into)
+template<typename Into>
+void addOrder(const Value& raw, Into& into)
 {
     if (isDeleted(raw))
         return;
@@ -201,17 +209,8 @@ void addOrder(const Value& raw, OrderRecords& into)
     into.addOrder(order);
 }
 
-} // namespace
-
-struct OrderRecordsReader::Parser
-{
-    simdjson::dom::parser json;
-
-    // The part of a page that holds "items" and "_meta".
-    Value page(const QByteArray& body, const QString& payloadKey);
-};
-
-Value OrderRecordsReader::Parser::page(const QByteArray& body, const QString& payloadKey)
+// The part of a page that holds "items" and "_meta".
+Value pageOf(simdjson::dom::parser& json, const QByteArray& body, const QString& payloadKey)
 {
     element document;
     if (json.parse(body.constData(), size_t(body.size())).get(document) != simdjson::SUCCESS)
@@ -228,16 +227,137 @@ Value OrderRecordsReader::Parser::page(const QByteArray& body, const QString& pa
     return inner;
 }
 
+// `into` is the list's OrderRecords, or the PageRecords of a page read apart.
+template<typename Into>
+qsizetype addRows(const Value& page, Into& into)
+{
+    const Value items = page["items"];
+    if (!exists(items))
+        return 0;
+    if (!items.value_unsafe().is_array())
+        wrongShape();
+    qsizetype rows = 0;
+    forEach(items, [&](const Value& row) {
+        ++rows;
+        into.countRow();
+        if (isObject(row))
+            addOrder(row, into);
+    });
+    return rows;
+}
+
+// A page read on the thread that fetched it, its texts kept as they came: they become the
+// list's texts when the page is taken in, which is then little more than the look-ups.
+class PageRecords final : public ListPageReader::Page
+{
+public:
+    using Text = OrderRecords::Text;
+
+    PageRecords() { m_texts.push_back({0, 0}); }
+
+    Text intern(const char* utf8, qsizetype size)
+    {
+        if (size == 0)
+            return 0;
+        m_texts.push_back({m_bytes.size(), size_t(size)});
+        m_bytes.append(utf8, size_t(size));
+        return Text(m_texts.size() - 1);
+    }
+    Text joined(const char* first, qsizetype firstSize, const char* second, qsizetype secondSize)
+    {
+        const size_t start = m_bytes.size();
+        m_bytes.append(first, size_t(firstSize));
+        m_bytes.push_back(' ');
+        m_bytes.append(second, size_t(secondSize));
+        m_texts.push_back({start, m_bytes.size() - start});
+        return Text(m_texts.size() - 1);
+    }
+    void addOrder(const OrderRecords::Order& order) { m_orders.push_back(order); }
+    void addLine(const OrderRecords::Line& line) { m_lines.push_back(line); }
+    void countRow() { ++m_rows; }
+    quint32 lineCount() const { return quint32(m_lines.size()); }
+
+    // Appends the page's rows to `into`, after those it holds; returns the page's row count.
+    qsizetype appendTo(OrderRecords& into) const
+    {
+        std::vector<Text> text(m_texts.size(), 0);
+        for (size_t i = 1; i < m_texts.size(); ++i)
+            text[i] = into.intern(m_bytes.data() + m_texts[i].start, qsizetype(m_texts[i].size));
+        const quint32 firstLine = into.lineCount();
+        for (OrderRecords::Line line : m_lines) {
+            line.menuName = text[line.menuName];
+            line.itemName = text[line.itemName];
+            line.receiptShift = text[line.receiptShift];
+            into.addLine(line);
+        }
+        for (OrderRecords::Order order : m_orders) {
+            order.point = text[order.point];
+            order.shift = text[order.shift];
+            order.user = text[order.user];
+            order.client = text[order.client];
+            order.firstLine += firstLine;
+            into.addOrder(order);
+        }
+        for (qsizetype row = 0; row < m_rows; ++row)
+            into.countRow();
+        return m_rows;
+    }
+
+private:
+    struct Span
+    {
+        size_t start;
+        size_t size;
+    };
+
+    std::string m_bytes;
+    std::vector<Span> m_texts;
+    std::vector<OrderRecords::Order> m_orders;
+    std::vector<OrderRecords::Line> m_lines;
+    qsizetype m_rows = 0;
+};
+
+} // namespace
+
+struct OrderRecordsReader::Parser
+{
+    simdjson::dom::parser json;
+};
+
+class OrderRecordsReader::SpareParsers
+{
+public:
+    std::unique_ptr<simdjson::dom::parser> take()
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_parsers.empty())
+            return std::make_unique<simdjson::dom::parser>();
+        std::unique_ptr<simdjson::dom::parser> parser = std::move(m_parsers.back());
+        m_parsers.pop_back();
+        return parser;
+    }
+    void give(std::unique_ptr<simdjson::dom::parser> parser)
+    {
+        QMutexLocker locker(&m_lock);
+        m_parsers.push_back(std::move(parser));
+    }
+
+private:
+    QMutex m_lock;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> m_parsers;
+};
+
 OrderRecordsReader::OrderRecordsReader(OrderRecords& into)
     : m_records(into)
     , m_parser(std::make_unique<Parser>())
+    , m_spares(std::make_unique<SpareParsers>())
 {}
 
 OrderRecordsReader::~OrderRecordsReader() = default;
 
 int OrderRecordsReader::pageCount(const QByteArray& body, const QString& payloadKey)
 {
-    const Value meta = m_parser->page(body, payloadKey)["_meta"];
+    const Value meta = pageOf(m_parser->json, body, payloadKey)["_meta"];
     if (!exists(meta))
         return 0;
     if (!isObject(meta))
@@ -255,19 +375,26 @@ int OrderRecordsReader::pageCount(const QByteArray& body, const QString& payload
 
 qsizetype OrderRecordsReader::addPage(const QByteArray& body, const QString& payloadKey)
 {
-    const Value items = m_parser->page(body, payloadKey)["items"];
-    if (!exists(items))
-        return 0;
-    if (!items.value_unsafe().is_array())
-        wrongShape();
-    qsizetype rows = 0;
-    forEach(items, [&](const Value& row) {
-        ++rows;
-        m_records.countRow();
-        if (isObject(row))
-            addOrder(row, m_records);
-    });
-    return rows;
+    return addRows(pageOf(m_parser->json, body, payloadKey), m_records);
+}
+
+std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteArray& body,
+                                                                   const QString& payloadKey) const
+{
+    // A parser of its own while it reads: this runs on another thread while the reader's takes
+    // in other pages. The parsers are kept for the list's next pages rather than made per page:
+    // each is about ten times its page, and made and freed on several threads at once they
+    // leave malloc's per-thread arenas fragmented long after the list is read.
+    std::unique_ptr<simdjson::dom::parser> json = m_spares->take();
+    auto page = std::make_shared<PageRecords>();
+    const auto giveBack = qScopeGuard([&] { m_spares->give(std::move(json)); });
+    addRows(pageOf(*json, body, payloadKey), *page);
+    return page;
+}
+
+qsizetype OrderRecordsReader::addRead(Page& page)
+{
+    return static_cast<const PageRecords&>(page).appendTo(m_records);
 }
 
 void OrderRecordsReader::clear()

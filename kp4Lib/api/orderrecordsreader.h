@@ -10,6 +10,10 @@
 // Reads the pages of the orders list straight into OrderRecords: one parse per page and no
 // QJsonObject per order, so a period of a hundred thousand orders reads in a fraction of the
 // time the Qt parser alone would take. Meant for a request-pool thread; one reader per list.
+// The pages fetched ahead are parsed on the threads that fetched them, into page records that
+// keep their texts as they came; taking one in then costs little more than the texts' look-ups,
+// so the list reads about as fast as the pages come. Eight ahead: on a loaded machine each
+// fetching thread spends about as long parsing its page as waiting for it.
 class OrderRecordsReader final : public ListPageReader
 {
 public:
@@ -19,11 +23,17 @@ public:
     int pageCount(const QByteArray& body, const QString& payloadKey) override;
     qsizetype addPage(const QByteArray& body, const QString& payloadKey) override;
     void clear() override;
-    int pagesAhead() const override { return 2; }
+    int pagesAhead() const override { return 8; }
+    std::shared_ptr<Page> readPage(const QByteArray& body,
+                                   const QString& payloadKey) const override;
+    qsizetype addRead(Page& page) override;
 
 private:
     struct Parser;
+    class SpareParsers;
 
     OrderRecords& m_records;
     std::unique_ptr<Parser> m_parser;
+    // The parsers of the pages read apart, shared by the threads that read them.
+    std::unique_ptr<SpareParsers> m_spares;
 };

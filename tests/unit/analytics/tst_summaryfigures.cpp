@@ -28,13 +28,33 @@ QJsonObject answerOf(const QList<QByteArray>& pages)
     return QJsonObject{{"orders", rows}};
 }
 
-OrderRecords recordsOf(const QList<QByteArray>& pages)
+// `apart` reads every page as a page fetched ahead is read, apart from the list, and takes it in
+// afterwards.
+OrderRecords recordsOf(const QList<QByteArray>& pages, bool apart = false)
 {
     OrderRecords records;
     OrderRecordsReader reader(records);
-    for (const QByteArray& page : pages)
-        reader.addPage(page, QString());
+    for (const QByteArray& page : pages) {
+        if (apart)
+            reader.addRead(*reader.readPage(page, QString()));
+        else
+            reader.addPage(page, QString());
+    }
     return records;
+}
+
+bool sameOrder(const OrderRecords::Order& a, const OrderRecords::Order& b)
+{
+    return a.point == b.point && a.shift == b.shift && a.user == b.user && a.client == b.client
+           && a.hasClient == b.hasClient && a.paid == b.paid && a.totalMoney == b.totalMoney
+           && a.moment.date == b.moment.date && a.moment.time == b.moment.time
+           && a.firstLine == b.firstLine && a.lineCount == b.lineCount;
+}
+
+bool sameLine(const OrderRecords::Line& a, const OrderRecords::Line& b)
+{
+    return a.menuName == b.menuName && a.itemName == b.itemName && a.receiptShift == b.receiptShift
+           && a.total == b.total;
 }
 
 } // namespace
@@ -50,6 +70,7 @@ private slots:
 
     void sameAsFromTheAnswer_data();
     void sameAsFromTheAnswer();
+    void pagesReadApartSameRecords();
     void comparisonPeriodSameAsFromTheAnswer();
     void pagesOfTheWrongShape_data();
     void pagesOfTheWrongShape();
@@ -108,18 +129,22 @@ void TestSummaryFigures::choose(const QString& selection)
 void TestSummaryFigures::sameAsFromTheAnswer_data()
 {
     QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("apart");
     for (const char* selection : {"period", "whole day", "long period", "points", "shifts",
-                                  "points and shifts", "unknown shift"})
-        QTest::newRow(selection) << QString::fromLatin1(selection);
+                                  "points and shifts", "unknown shift"}) {
+        QTest::newRow(selection) << QString::fromLatin1(selection) << false;
+        QTest::addRow("%s, pages read apart", selection) << QString::fromLatin1(selection) << true;
+    }
 }
 
 void TestSummaryFigures::sameAsFromTheAnswer()
 {
     QFETCH(QString, selection);
+    QFETCH(bool, apart);
     choose(selection);
     const bool dishesFromOrders = !m_env->isUsePeriodFilter;
     const SummaryFigures figures = SummaryFigures::of(
-            recordsOf(m_pages),
+            recordsOf(m_pages, apart),
             m_handler->summarySelection(m_env->periodStart, m_env->periodEnd, dishesFromOrders));
 
     m_handler->updateRevenueByStaff(m_answer);
@@ -137,6 +162,32 @@ void TestSummaryFigures::sameAsFromTheAnswer()
         QCOMPARE(figures.topDishes, m_env->topDishes);
     QCOMPARE(figures.smallestAmount, qint64(m_env->ordersAmountMin));
     QCOMPARE(figures.largestAmount, qint64(m_env->ordersAmountMax));
+}
+
+// Pages read apart, taken in between pages read in place, make the same records: their texts
+// become the list's own, so each index names the same text as when read in place.
+void TestSummaryFigures::pagesReadApartSameRecords()
+{
+    const OrderRecords inPlace = recordsOf(m_pages);
+    OrderRecords mixed;
+    OrderRecordsReader reader(mixed);
+    qsizetype rows = 0;
+    for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        if (i % 3 == 1)
+            rows += reader.addPage(m_pages.at(i), QString());
+        else
+            rows += reader.addRead(*reader.readPage(m_pages.at(i), QString()));
+    }
+    QCOMPARE(rows, inPlace.rowCount());
+    QVERIFY(inPlace.texts().size() > 100);
+    QCOMPARE(mixed.texts(), inPlace.texts());
+    QCOMPARE(mixed.rowCount(), inPlace.rowCount());
+    QCOMPARE(mixed.orders().size(), inPlace.orders().size());
+    QCOMPARE(mixed.lines().size(), inPlace.lines().size());
+    for (size_t i = 0; i < inPlace.orders().size(); ++i)
+        QVERIFY2(sameOrder(mixed.orders()[i], inPlace.orders()[i]), qPrintable(QString::number(i)));
+    for (size_t i = 0; i < inPlace.lines().size(); ++i)
+        QVERIFY2(sameLine(mixed.lines()[i], inPlace.lines()[i]), qPrintable(QString::number(i)));
 }
 
 void TestSummaryFigures::comparisonPeriodSameAsFromTheAnswer()
@@ -183,7 +234,15 @@ void TestSummaryFigures::pagesOfTheWrongShape()
     } catch (const BadAnswerException& e) {
         QCOMPARE(int(e.kind()), kind);
     }
+    // A page read apart fails the same way, before anything of it reaches the records.
+    try {
+        reader.readPage(page, payloadKey);
+        QFAIL("the page was read");
+    } catch (const BadAnswerException& e) {
+        QCOMPARE(int(e.kind()), kind);
+    }
     QCOMPARE(records.orders().size(), size_t(0));
+    QCOMPARE(records.rowCount(), qsizetype(0));
 }
 
 void TestSummaryFigures::pageCounts_data()
@@ -233,6 +292,9 @@ void TestSummaryFigures::rowsThatAreNotOrdersCount()
     QCOMPARE(records.rowCount(), qsizetype(4));
     // The empty object is an order with nothing in it; the deleted one is left out.
     QCOMPARE(records.orders().size(), size_t(1));
+    QCOMPARE(reader.addRead(*reader.readPage(page, QString())), qsizetype(4));
+    QCOMPARE(records.rowCount(), qsizetype(8));
+    QCOMPARE(records.orders().size(), size_t(2));
     reader.clear();
     QCOMPARE(records.rowCount(), qsizetype(0));
     QCOMPARE(records.orders().size(), size_t(0));

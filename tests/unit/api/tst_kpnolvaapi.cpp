@@ -81,6 +81,7 @@ private slots:
     void wholeListPaging();
     void failureOnPageTwoEmptiesTheList();
     void orderRecordsReadAheadInPageOrder();
+    void orderRecordsBadPageReadAheadFailsThem();
     void orderRecordsFailureOnALaterPageEmptiesThem();
     void nonObjectItemsBecomeEmptyObjects();
     void failuresThatReachTheCaller_data();
@@ -498,6 +499,24 @@ void TestKPNolvaApi::orderRecordsReadAheadInPageOrder()
         pages.append(FakeOwnerApi::queryOf(request).queryItemValue("page"));
     pages.sort();
     QCOMPARE(pages, (QStringList{"", "1", "2", "3", "4", "5"}));
+}
+
+// A page read ahead, on the thread that fetched it, fails the list when its turn comes.
+void TestKPNolvaApi::orderRecordsBadPageReadAheadFailsThem()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.orders = numberedOrders(450);
+    m_fake.setData(data);
+    m_fake.setFault("GET", kOrders,
+                    FakeFault::whereQueryHas(FakeFault::answer(200, "{\"items\": [{"), "&page=3"));
+    signIn();
+    m_env->isUsePeriodFilter = false;
+    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
+    QVERIFY(finishes(read));
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    QCOMPARE(orders->error, BadAnswerException(BadAnswerException::Kind::NotJson).message());
+    QCOMPARE(orders->records.orders().size(), size_t(0));
+    QCOMPARE(orders->records.rowCount(), qsizetype(0));
 }
 
 void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
