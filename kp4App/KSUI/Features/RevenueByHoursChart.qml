@@ -56,10 +56,18 @@ Item {
     readonly property real _axisWidth: DpiSettings.scaling(28)
     readonly property real _axisGap: DpiSettings.scaling(8)
     readonly property real _plotWidth: Math.max(0, width - _axisWidth - _axisGap)
-    readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * barSpacing) / Math.max(1, visibleBuckets.length))
-    readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * barInset)
+    // The gaps give way only where they would leave no bar: past a few dozen buckets the
+    // spacing, insets and the gap of a pair would take the whole width (a period of years
+    // showed no bar at all and pushed its buckets past the plot). The spacing keeps at most a
+    // quarter of each bucket's share and the pair's gap a third of the bucket; the insets leave
+    // each bar at least 1 wide where the bucket has room.
+    readonly property real _spacing: Math.min(barSpacing, _plotWidth / Math.max(1, visibleBuckets.length) / 4)
+    readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * _spacing) / Math.max(1, visibleBuckets.length))
     readonly property int _pairGap: Math.floor(DpiSettings.scaling(2))
-    readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _pairGap) / 2)
+    readonly property real _gap: isComparisonVisible ? Math.min(_pairGap, _bucketWidth / 3) : 0
+    readonly property real _inset: Math.max(0, Math.min(barInset, (_bucketWidth - _gap - (isComparisonVisible ? 2 : 1) * DpiSettings.scaling(1)) / 2))
+    readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * _inset)
+    readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _gap) / 2)
 
     implicitHeight: _column.height
     height: implicitHeight
@@ -131,7 +139,7 @@ Item {
             return Qt.rect(0, 0, 0, 0)
         const width = isComparisonVisible ? _pairedBarWidth : _groupWidth
         const height = barHeight(previous ? bucket.previousRevenue : bucket.currentRevenue)
-        const left = index * (_bucketWidth + barSpacing) + (_bucketWidth - _groupWidth) / 2
+        const left = index * (_bucketWidth + _spacing) + (_bucketWidth - _groupWidth) / 2
         return Qt.rect(previous ? left + _groupWidth - width : left, _plotHeight - height, width, height)
     }
 
@@ -280,7 +288,7 @@ Item {
                     function onVisibleBucketsChanged() { _bars.requestPaint() }
                     function onMaxValueChanged() { _bars.requestPaint() }
                     function on_BucketWidthChanged() { _bars.requestPaint() }
-                    function onBarInsetChanged() { _bars.requestPaint() }
+                    function on_GroupWidthChanged() { _bars.requestPaint() }
                     function onCurrentBarColorChanged() { _bars.requestPaint() }
                     function onIsComparisonVisibleChanged() { _bars.requestPaint() }
                 }
@@ -302,10 +310,12 @@ Item {
                     required property int modelData
                     readonly property int bucketIndex: modelData
 
-                    x: bucketIndex * (_root._bucketWidth + _root.barSpacing)
+                    x: bucketIndex * (_root._bucketWidth + _root._spacing)
                     width: _root._bucketWidth
                     horizontalAlignment: Text.AlignHCenter
-                    text: _root.visibleBuckets[bucketIndex].label
+                    // The indexes follow the buckets a moment later: a shorter series can
+                    // come while a label of the longer one is still here.
+                    text: _root.visibleBuckets[bucketIndex]?.label ?? ""
                 }
             }
         }

@@ -74,7 +74,8 @@ TestCase {
             if (label.bucketIndex === undefined)
                 continue
             compare(texts[label.bucketIndex], "", "one label per bucket")
-            fuzzyCompare(label.x, chart.barRect(label.bucketIndex, false).x - chart.barInset, 0.001)
+            const bar = chart.barRect(label.bucketIndex, false)
+            fuzzyCompare(label.x + label.width / 2, bar.x + bar.width / 2, 0.001)
             texts[label.bucketIndex] = label.text
         }
         return texts
@@ -290,7 +291,36 @@ TestCase {
         compare(chart.labelIndexes, [0, 201, 402, 603, 804, 1005, 1200])
         const row = findByName(chart, "bucketLabels")
         tryCompare(row.children, "length", 8) // the labels and their Repeater
-        verify(chart.barRect(1200, false).x + chart.barRect(1200, false).width <= findByName(chart, "bars").width + 0.001)
+        compare(bucketLabelTexts(chart)[1200], "m1200")
+    }
+
+    function test_narrowBuckets_data() {
+        return [
+            { tag: "31 days keep their gaps", count: 31, comparison: false, specGaps: true },
+            { tag: "31 compared days keep their gaps", count: 31, comparison: true, specGaps: true },
+            { tag: "60 months", count: 60, comparison: false, specGaps: false },
+            { tag: "60 compared months", count: 60, comparison: true, specGaps: false },
+            { tag: "1201 months", count: 1201, comparison: false, specGaps: false }
+        ]
+    }
+
+    // However many buckets, each has a bar wider than nothing and the last one ends inside
+    // the plot; the gaps give way only where they would leave no bar.
+    function test_narrowBuckets(data) {
+        const chart = createChart({ hours: series("month", data.count, 100, "c"), previousHours: series("month", data.count, 50, "p"), isComparisonVisible: data.comparison })
+        const plotWidth = findByName(chart, "bars").width
+        const last = chart.barRect(data.count - 1, data.comparison)
+        verify(last.x + last.width <= plotWidth + 0.001, "ends at " + (last.x + last.width) + " of " + plotWidth)
+        verify(last.x + last.width > plotWidth - plotWidth / data.count, "the buckets fill the plot")
+        for (let i = 0; i < data.count; i += Math.ceil(data.count / 10)) {
+            verify(chart.barRect(i, false).width > 0, "bar " + i)
+            if (data.comparison)
+                verify(chart.barRect(i, true).x >= chart.barRect(i, false).x + chart.barRect(i, false).width)
+        }
+        if (data.specGaps) {
+            const bucketWidth = (plotWidth - (data.count - 1) * chart.barSpacing) / data.count
+            fuzzyCompare(chart.barRect(1, false).x, bucketWidth + chart.barSpacing + chart.barInset, 0.001)
+        }
     }
 
     // A longer series after a short one labels only every step-th bucket, never each one on the
