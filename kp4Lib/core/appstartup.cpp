@@ -8,6 +8,25 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// glibc gives each thread that allocates an arena of its own, up to eight per core, and keeps
+// what is freed in it for that thread. The request pool's threads parse the large answers and
+// free nearly all of it: an arena apiece left several megabytes resident that no other thread
+// could reuse. Two arenas (the GUI thread's and one shared) measured no slower.
+void limitAllocatorArenas()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
+} // namespace
+
 QUrl AppStartup::mainUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/kp4App/Main.qml"));
@@ -15,6 +34,7 @@ QUrl AppStartup::mainUrl()
 
 void AppStartup::configureApplication(QGuiApplication& app)
 {
+    limitAllocatorArenas();
     QGuiApplication::setOrganizationName(QStringLiteral("OwnerDesk"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("ownerdesk.example"));
     QGuiApplication::setApplicationName(QStringLiteral("OwnerDashboard"));

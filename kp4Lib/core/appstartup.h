@@ -12,7 +12,8 @@ public:
 
     static QUrl mainUrl();
 
-    // Names the settings store is filed under, the version and its build code.
+    // Names the settings store is filed under, the version and its build code, the style, and
+    // how many memory arenas the allocator may keep.
     static void configureApplication(QGuiApplication& app);
 
     // Builds AppCore, loads `rootUrl` and runs the event loop; -1 when the root object cannot

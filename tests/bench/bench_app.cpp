@@ -126,15 +126,39 @@ int main(int argc, char** argv)
 
     {
         FakeServer fake(10000, dir.path());
-        const Run memory = session({QStringLiteral("--memory"), fake.port});
-        if (!memory.ok)
+        // The core alone, then the whole application signed in by its window; the phases say
+        // where the memory goes.
+        const Run core = session({QStringLiteral("--core"), fake.port});
+        if (!core.ok)
             return 1;
+        QList<double> signedIn;
+        Run memory;
+        for (int i = 0; i < 3; ++i) {
+            memory = session({QStringLiteral("--memory"), fake.port});
+            if (!memory.ok)
+                return 1;
+            signedIn.append(memory.values.value(QStringLiteral("rss_kib")));
+        }
         const double rawKiB = fake.ordersBytes / 1024.0;
-        const double extraKiB = memory.values.value(QStringLiteral("rss_kib")) - median(bareMemory);
-        std::printf("memory: bare window %.0f KiB, signed in with 10 000 orders %.0f KiB (the "
-                    "core alone, before the window, %.0f KiB), raw orders JSON %.0f KiB\n",
-                    median(bareMemory), memory.values.value(QStringLiteral("rss_kib")),
-                    memory.values.value(QStringLiteral("core_rss_kib")), rawKiB);
+        const double extraKiB = median(signedIn) - median(bareMemory);
+        std::printf("memory: bare window %.0f KiB, signed in with 10 000 orders %.0f KiB (median "
+                    "of 3), the core alone %.0f KiB, raw orders JSON %.0f KiB\n",
+                    median(bareMemory), median(signedIn),
+                    core.values.value(QStringLiteral("core_rss_kib")), rawKiB);
+        for (const Run& run : {core, memory}) {
+            for (const char* phase : {"start", "core", "window", "refreshed", "shown"}) {
+                const QString key = QLatin1String(phase) + QLatin1String("_rss_kib");
+                if (!run.values.contains(key))
+                    continue;
+                const auto value = [&run, phase](const char* what) {
+                    return run.values.value(QLatin1String(phase) + QLatin1String(what));
+                };
+                std::printf("memory at %s: resident %.0f KiB, heap in use %.0f KiB, freed but "
+                            "kept %.0f KiB\n",
+                            phase, value("_rss_kib"), value("_heap_used_kib"),
+                            value("_heap_free_kib"));
+            }
+        }
         goal(5, "resident memory above the bare window / raw JSON (10 000 orders)",
              extraKiB / rawKiB, "<= 3");
 

@@ -1,7 +1,8 @@
 // One measured process of the application benchmarks, started by bench_app:
 //   --app                  the application's own window; exits at its first frame (sign-in)
-//   --memory PORT          the application signed in against the fake; its resident memory
-//                          once the summary is shown
+//   --core PORT            the core alone signed in against the fake; its resident memory
+//   --memory PORT          the application with a stored account, signed in by its window
+//                          against the fake; its resident memory once the summary is shown
 //   --frames PORT          an animating window beside a signed-in core: the longest frame gap
 //                          idle and during a summary refresh
 //   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
@@ -11,6 +12,7 @@
 #include "core/appenv.h"
 #include "core/appstartup.h"
 #include "plainhttp.h"
+#include "platform/memorycredentialstore.h"
 #include "platform/remoteloadguard.h"
 #include "testenvironment.h"
 
@@ -22,10 +24,12 @@
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
@@ -57,6 +61,16 @@ qint64 residentKiB()
 void print(const char* key, double value)
 {
     std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+// The resident size at one phase, with what the allocator holds: in use, and freed but kept.
+void printMemory(const char* phase)
+{
+    const struct mallinfo2 info = mallinfo2();
+    std::printf("%s_rss_kib %lld\n%s_heap_used_kib %zu\n%s_heap_free_kib %zu\n", phase,
+                residentKiB(), phase, (info.uordblks + info.hblkhd) / 1024, phase,
+                info.fordblks / 1024);
     std::fflush(stdout);
 }
 
@@ -97,7 +111,11 @@ bool settled(AppEnv* env)
     return !env->isLoadingSummary && TestEnvironment::poolIdle();
 }
 
-AppCore* signedInCore(quint16 port)
+const QString kDomain = QStringLiteral("cafe");
+const QString kUser = QStringLiteral("owner@cafe.test");
+
+// A core against the fake with the benchmark's hundred-year period, not signed in.
+AppCore* coreFor(quint16 port)
 {
     TestEnvironment::useProxy(port);
     auto* core = new AppCore(nullptr);
@@ -105,14 +123,22 @@ AppCore* signedInCore(quint16 port)
     AppEnv* env = core->getenv();
     env->periodStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
     env->periodEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
-    core->auth(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"),
-               QJSValue());
-    // The sign-in starts the first refresh; it has ended when the summary is shown and no
-    // request is left.
-    waitFor([env] { return env->isLoadingSummary; }, 60000);
-    if (!waitFor([env] { return settled(env); }))
-        return nullptr;
     return core;
+}
+
+// The sign-in starts the first refresh; it has ended when the summary is shown and no request
+// is left.
+bool firstRefreshEnded(AppEnv* env)
+{
+    waitFor([env] { return env->isLoadingSummary; }, 60000);
+    return waitFor([env] { return settled(env); });
+}
+
+AppCore* signedInCore(quint16 port)
+{
+    AppCore* core = coreFor(port);
+    core->auth(kDomain, kUser, QStringLiteral("secret"), QJSValue());
+    return firstRefreshEnded(core->getenv()) ? core : nullptr;
 }
 
 // As AppStartup::exec does, but for the exit at the first frame.
@@ -141,22 +167,45 @@ int firstFrame(QGuiApplication& app)
     return app.exec();
 }
 
+int core(quint16 port)
+{
+    printMemory("start");
+    if (!signedInCore(port))
+        return 1;
+    // What the signed-in core holds before any window exists.
+    printMemory("core");
+    return 0;
+}
+
+// One signed-in session as the owner starts it: the account stored by an earlier run, the
+// window signing in by itself.
 int memory(QGuiApplication& app, quint16 port)
 {
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("domain"), kDomain);
+        settings.setValue(QStringLiteral("username"), kUser);
+    }
+    TestEnvironment::credentialStore()->writePassword(kDomain, kUser, QStringLiteral("secret"));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
-    AppCore::instance = signedInCore(port);
-    if (!AppCore::instance)
+    AppCore::instance = coreFor(port);
+    AppEnv* env = AppCore::instance->getenv();
+    if (env->password.isEmpty())
         return 1;
-    // What the signed-in core holds before any window exists.
-    print("core_rss_kib", double(residentKiB()));
+    printMemory("start");
     engine.load(AppStartup::mainUrl());
     if (!firstWindow(engine))
         return 1;
+    printMemory("window");
+    if (!firstRefreshEnded(env))
+        return 1;
+    printMemory("refreshed");
     // The signed-in window shows the summary; a few seconds let it draw and settle.
     QTimer::singleShot(3000, &app, [] {
+        printMemory("shown");
         print("rss_kib", double(residentKiB()));
         QCoreApplication::exit(0);
     });
@@ -264,6 +313,8 @@ int main(int argc, char** argv)
     const quint16 port = args.value(2).toUShort();
     if (mode == QLatin1String("--app"))
         return firstFrame(app);
+    if (mode == QLatin1String("--core"))
+        return core(port);
     if (mode == QLatin1String("--memory"))
         return memory(app, port);
     if (mode == QLatin1String("--frames"))

@@ -564,6 +564,16 @@ Item {
                 ready: () => drawerGone(periodDrawer()) && AppCore.env.selectedPeriodName === title && figuresSettled()
             })
         })
+        // The thirty days' revenue chart, by weeks.
+        states.push({
+            name: "home-month-chart",
+            enter: () => scrollHome("revenueByHoursCard"),
+            ready: () => figuresSettled()
+        }, {
+            name: "home-month-top",
+            shot: false,
+            enter: () => scrollHome("")
+        })
         states.push({
             name: "period-drawer-shifts",
             enter: () => {

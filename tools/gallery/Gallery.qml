@@ -28,6 +28,7 @@ ApplicationWindow {
         { name: "home-comparison", title: "Главная: сравнение", source: "HomeComparisonPage.qml" },
         { name: "home-states", title: "Главная: загрузка, обновление", source: "HomeStatesPage.qml" },
         { name: "revenue-chart", title: "Выручка по времени", source: "RevenueChartPage.qml" },
+        { name: "revenue-chart-months", title: "Выручка по месяцам за годы", source: "RevenueMonthsChartPage.qml" },
         { name: "top-dishes", title: "Топ блюд, пустые карточки", source: "TopDishesPage.qml" },
         { name: "payments-card", title: "Карточка оплат", source: "PaymentsCardPage.qml" },
         { name: "revenue-cards", title: "Выручка по сотрудникам и гостям", source: "RevenueCardsPage.qml" },

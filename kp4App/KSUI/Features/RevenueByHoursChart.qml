@@ -35,6 +35,18 @@ Item {
     }
     readonly property bool hasVisibleData: maxValue > 0
     readonly property int labelStep: calculateLabelStep(visibleBuckets.length)
+    // Worked out from the count itself: read through labelStep, a new series could meet the
+    // previous series' step for a moment and make a label for every bucket.
+    readonly property var labelIndexes: {
+        const count = visibleBuckets.length
+        const step = calculateLabelStep(count)
+        const indexes = []
+        for (let i = 0; i < count; i += step)
+            indexes.push(i)
+        if (count > 1 && (count - 1) % step !== 0)
+            indexes.push(count - 1)
+        return indexes
+    }
     readonly property int barSpacing: Math.floor(DpiSettings.scaling(visibleBuckets.length > 20 ? 2 : 4))
     readonly property int barInset: Math.floor(DpiSettings.scaling(isComparisonVisible ? 1 : 3))
     readonly property color currentBarColor: Theme.colorBrand
@@ -44,10 +56,18 @@ Item {
     readonly property real _axisWidth: DpiSettings.scaling(28)
     readonly property real _axisGap: DpiSettings.scaling(8)
     readonly property real _plotWidth: Math.max(0, width - _axisWidth - _axisGap)
-    readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * barSpacing) / Math.max(1, visibleBuckets.length))
-    readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * barInset)
+    // The gaps give way only where they would leave no bar: past a few dozen buckets the
+    // spacing, insets and the gap of a pair would take the whole width (a period of years
+    // showed no bar at all and pushed its buckets past the plot). The spacing keeps at most a
+    // quarter of each bucket's share and the pair's gap a third of the bucket; the insets leave
+    // each bar at least 1 wide where the bucket has room.
+    readonly property real _spacing: Math.min(barSpacing, _plotWidth / Math.max(1, visibleBuckets.length) / 4)
+    readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * _spacing) / Math.max(1, visibleBuckets.length))
     readonly property int _pairGap: Math.floor(DpiSettings.scaling(2))
-    readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _pairGap) / 2)
+    readonly property real _gap: isComparisonVisible ? Math.min(_pairGap, _bucketWidth / 3) : 0
+    readonly property real _inset: Math.max(0, Math.min(barInset, (_bucketWidth - _gap - (isComparisonVisible ? 2 : 1) * DpiSettings.scaling(1)) / 2))
+    readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * _inset)
+    readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _gap) / 2)
 
     implicitHeight: _column.height
     height: implicitHeight
@@ -109,6 +129,18 @@ Item {
         if (!(maxValue > 0) || !(value > 0))
             return 0
         return _plotHeight * Math.min(value, maxValue) / maxValue
+    }
+
+    // Where a bar of bucket `index` is drawn in the plot, the previous period's beside the
+    // current one; zero-sized where there is nothing to show.
+    function barRect(index, previous) {
+        const bucket = visibleBuckets[index]
+        if (!bucket || (previous && !isComparisonVisible))
+            return Qt.rect(0, 0, 0, 0)
+        const width = isComparisonVisible ? _pairedBarWidth : _groupWidth
+        const height = barHeight(previous ? bucket.previousRevenue : bucket.currentRevenue)
+        const left = index * (_bucketWidth + _spacing) + (_bucketWidth - _groupWidth) / 2
+        return Qt.rect(previous ? left + _groupWidth - width : left, _plotHeight - height, width, height)
     }
 
     function calculateLabelStep(count) {
@@ -218,72 +250,72 @@ Item {
                 }
             }
 
-            Row {
+            // Every bar is drawn by this one item: a period of months can have a thousand
+            // columns, and items per column cost far more than the picture.
+            Canvas {
+                id: _bars
+
+                objectName: "bars"
                 x: _root._axisWidth + _root._axisGap
                 width: _root._plotWidth
                 height: parent.height
-                spacing: _root.barSpacing
 
-                Repeater {
-                    objectName: "buckets"
-                    model: _root.visibleBuckets
-
-                    Item {
-                        id: _bucket
-
-                        required property var modelData
-
-                        width: _root._bucketWidth
-                        height: parent.height
-
-                        Item {
-                            width: _root._groupWidth
-                            height: parent.height
-                            anchors.horizontalCenter: parent.horizontalCenter
-
-                            Rectangle {
-                                objectName: "currentBar"
-                                anchors.left: parent.left
-                                anchors.bottom: parent.bottom
-                                width: _root.isComparisonVisible ? _root._pairedBarWidth : parent.width
-                                height: _root.barHeight(_bucket.modelData.currentRevenue)
-                                radius: DpiSettings.scaling(2)
-                                color: _root.currentBarColor
-                            }
-
-                            Rectangle {
-                                objectName: "previousBar"
-                                anchors.right: parent.right
-                                anchors.bottom: parent.bottom
-                                width: _root.isComparisonVisible ? _root._pairedBarWidth : 0
-                                height: _root.barHeight(_bucket.modelData.previousRevenue)
-                                radius: DpiSettings.scaling(2)
-                                color: _root.previousBarColor
-                                visible: _root.isComparisonVisible
-                            }
+                function drawSeries(context, previous, color) {
+                    context.fillStyle = color
+                    context.beginPath()
+                    const radius = DpiSettings.scaling(2)
+                    for (let i = 0; i < _root.visibleBuckets.length; ++i) {
+                        const bar = _root.barRect(i, previous)
+                        if (bar.width > 0 && bar.height > 0) {
+                            const r = Math.min(radius, bar.width / 2, bar.height / 2)
+                            context.roundedRect(bar.x, bar.y, bar.width, bar.height, r, r)
                         }
                     }
+                    context.fill()
+                }
+
+                onPaint: {
+                    const context = getContext("2d")
+                    context.reset()
+                    drawSeries(context, false, _root.currentBarColor)
+                    if (_root.isComparisonVisible)
+                        drawSeries(context, true, _root.previousBarColor)
+                }
+
+                Connections {
+                    target: _root
+
+                    function onVisibleBucketsChanged() { _bars.requestPaint() }
+                    function onMaxValueChanged() { _bars.requestPaint() }
+                    function on_BucketWidthChanged() { _bars.requestPaint() }
+                    function on_GroupWidthChanged() { _bars.requestPaint() }
+                    function onCurrentBarColorChanged() { _bars.requestPaint() }
+                    function onIsComparisonVisibleChanged() { _bars.requestPaint() }
                 }
             }
         }
 
-        Row {
+        // Labels only for the buckets that show one, each under its own bucket.
+        Item {
             objectName: "bucketLabels"
             x: _root._axisWidth + _root._axisGap
             width: _root._plotWidth
-            spacing: _root.barSpacing
+            height: childrenRect.height
             visible: _root.hasVisibleData
 
             Repeater {
-                model: _root.visibleBuckets
+                model: _root.labelIndexes
 
                 SmallLabel {
-                    required property var modelData
-                    required property int index
+                    required property int modelData
+                    readonly property int bucketIndex: modelData
 
+                    x: bucketIndex * (_root._bucketWidth + _root._spacing)
                     width: _root._bucketWidth
                     horizontalAlignment: Text.AlignHCenter
-                    text: _root.isLabelVisible(index) ? modelData.label : ""
+                    // The indexes follow the buckets a moment later: a shorter series can
+                    // come while a label of the longer one is still here.
+                    text: _root.visibleBuckets[bucketIndex]?.label ?? ""
                 }
             }
         }

@@ -52,7 +52,11 @@ Rectangle {
     radius: width / 2
     color: backgroundColor
     visible: enabledUpdate
-    layer.enabled: true
+    // The shadow only while the circle is on screen: a DropShadow asks for an OpenGL context
+    // to learn the driver's limits when it is made, and where the scene is drawn without
+    // OpenGL that alone loaded the whole driver (some 50 MB) into a window that never showed
+    // the circle.
+    layer.enabled: parentOvershoot !== 0 || updateRunnig
     layer.effect: DropShadow {
         horizontalOffset: 0
         verticalOffset: 0

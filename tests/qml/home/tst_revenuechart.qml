@@ -64,12 +64,19 @@ TestCase {
         return found
     }
 
+    // One text per bucket, "" where the bucket has no label; each label must sit under its
+    // own bucket.
     function bucketLabelTexts(chart) {
         const row = findByName(chart, "bucketLabels")
-        const texts = []
+        const texts = chart.visibleBuckets.map(() => "")
         for (let i = 0; i < row.children.length; ++i) {
-            if (row.children[i].text !== undefined)
-                texts.push(row.children[i].text)
+            const label = row.children[i]
+            if (label.bucketIndex === undefined)
+                continue
+            compare(texts[label.bucketIndex], "", "one label per bucket")
+            const bar = chart.barRect(label.bucketIndex, false)
+            fuzzyCompare(label.x + label.width / 2, bar.x + bar.width / 2, 0.001)
+            texts[label.bucketIndex] = label.text
         }
         return texts
     }
@@ -249,24 +256,85 @@ TestCase {
         const previous = series("day", 4, 250, "p")
         const chart = createChart({ hours: hours, previousHours: previous, isComparisonVisible: data.comparison })
         const plotHeight = DpiSettings.scaling(180)
-        const current = findAllByName(chart, "currentBar", [])
-        const before = findAllByName(chart, "previousBar", [])
-        compare(current.length, 4)
+        const current = [0, 1, 2, 3].map(i => chart.barRect(i, false))
+        const before = [0, 1, 2, 3].map(i => chart.barRect(i, true))
         fuzzyCompare(current[0].height, plotHeight, 0.001)
+        compare(current[0].y, 0)
         fuzzyCompare(current[1].height, plotHeight / 2, 0.001)
+        fuzzyCompare(current[1].y + current[1].height, plotHeight, 0.001)
         compare(current[3].height, 0)
         const bucketWidth = (chart.width - DpiSettings.scaling(36) - 3 * chart.barSpacing) / 4
         const groupWidth = bucketWidth - 2 * chart.barInset
+        for (let i = 0; i < 4; ++i)
+            fuzzyCompare(current[i].x, i * (bucketWidth + chart.barSpacing) + chart.barInset, 0.001)
         if (data.comparison) {
             fuzzyCompare(before[0].height, plotHeight / 4, 0.001)
             fuzzyCompare(current[0].width, (groupWidth - Math.floor(DpiSettings.scaling(2))) / 2, 0.001)
             fuzzyCompare(before[0].width, current[0].width, 0.001)
-            verify(before[0].visible)
+            // The previous bar ends where the bucket's group ends.
+            fuzzyCompare(before[2].x + before[2].width, current[2].x + groupWidth, 0.001)
         } else {
             fuzzyCompare(current[0].width, groupWidth, 0.001)
             compare(before[0].width, 0)
-            verify(!before[0].visible)
+            compare(before[0].height, 0)
         }
+        compare(chart.barRect(4, false).width, 0)
+        const plot = findByName(chart, "bars")
+        fuzzyCompare(plot.width, chart.width - DpiSettings.scaling(36), 0.001)
+        fuzzyCompare(plot.height, plotHeight, 0.001)
+    }
+
+    // A thousand columns are drawn by one item, with a few labels.
+    function test_manyBuckets() {
+        const chart = createChart({ hours: series("month", 1201, 100, "m") })
+        compare(chart.visibleBuckets.length, 1201)
+        compare(chart.labelIndexes, [0, 201, 402, 603, 804, 1005, 1200])
+        const row = findByName(chart, "bucketLabels")
+        tryCompare(row.children, "length", 8) // the labels and their Repeater
+        compare(bucketLabelTexts(chart)[1200], "m1200")
+    }
+
+    function test_narrowBuckets_data() {
+        return [
+            { tag: "31 days keep their gaps", count: 31, comparison: false, specGaps: true },
+            { tag: "31 compared days keep their gaps", count: 31, comparison: true, specGaps: true },
+            { tag: "60 months", count: 60, comparison: false, specGaps: false },
+            { tag: "60 compared months", count: 60, comparison: true, specGaps: false },
+            { tag: "1201 months", count: 1201, comparison: false, specGaps: false }
+        ]
+    }
+
+    // However many buckets, each has a bar wider than nothing and the last one ends inside
+    // the plot; the gaps give way only where they would leave no bar.
+    function test_narrowBuckets(data) {
+        const chart = createChart({ hours: series("month", data.count, 100, "c"), previousHours: series("month", data.count, 50, "p"), isComparisonVisible: data.comparison })
+        const plotWidth = findByName(chart, "bars").width
+        const last = chart.barRect(data.count - 1, data.comparison)
+        verify(last.x + last.width <= plotWidth + 0.001, "ends at " + (last.x + last.width) + " of " + plotWidth)
+        verify(last.x + last.width > plotWidth - plotWidth / data.count, "the buckets fill the plot")
+        for (let i = 0; i < data.count; i += Math.ceil(data.count / 10)) {
+            verify(chart.barRect(i, false).width > 0, "bar " + i)
+            if (data.comparison)
+                verify(chart.barRect(i, true).x >= chart.barRect(i, false).x + chart.barRect(i, false).width)
+        }
+        if (data.specGaps) {
+            const bucketWidth = (plotWidth - (data.count - 1) * chart.barSpacing) / data.count
+            fuzzyCompare(chart.barRect(1, false).x, bucketWidth + chart.barSpacing + chart.barInset, 0.001)
+        }
+    }
+
+    // A longer series after a short one labels only every step-th bucket, never each one on the
+    // way.
+    function test_labelsFollowTheSeries() {
+        const chart = createChart({ hours: series("day", 3, 100, "d") })
+        const row = findByName(chart, "bucketLabels")
+        let most = 0
+        const count = () => { most = Math.max(most, row.children.length) }
+        row.childrenChanged.connect(count)
+        chart.hours = series("month", 1201, 100, "m")
+        row.childrenChanged.disconnect(count)
+        compare(chart.labelIndexes.length, 7)
+        verify(most <= 8, "at most " + most + " children")
     }
 
     // Nothing to scale by, or no room: sizes fall to 0 and never become NaN.
@@ -276,9 +344,12 @@ TestCase {
         compare(empty.barHeight(0), 0)
         compare(empty.barHeight(500), 0)
         const narrow = createChart({ hours: series("day", 31, 100, "d"), isComparisonVisible: true, width: 0 })
-        for (const bar of findAllByName(narrow, "currentBar", []).concat(findAllByName(narrow, "previousBar", []))) {
-            verify(!isNaN(bar.width) && bar.width >= 0)
-            verify(!isNaN(bar.height) && bar.height >= 0)
+        for (let i = 0; i < 31; ++i) {
+            for (const bar of [narrow.barRect(i, false), narrow.barRect(i, true)]) {
+                verify(!isNaN(bar.width) && bar.width >= 0)
+                verify(!isNaN(bar.height) && bar.height >= 0)
+                verify(!isNaN(bar.x) && !isNaN(bar.y))
+            }
         }
     }
 

@@ -216,6 +216,25 @@ TestCase {
         compare(finished.count, 1)
     }
 
+    // The shadow's layer exists only while the circle shows: pulled, then refreshing, then
+    // gone once the circle has shrunk away.
+    function test_shadowOnlyWhileShown() {
+        const indicator = makeIndicator()
+        verify(!indicator.layer.enabled)
+        indicator.pressed = true
+        indicator.parentOvershoot = 30
+        verify(indicator.layer.enabled)
+        indicator.parentOvershoot = 0
+        verify(!indicator.layer.enabled)
+        release(indicator, 200)
+        indicator.parentOvershoot = 0
+        verify(indicator.layer.enabled)
+        tryCompare(indicator, "y", 60, 5000)
+        indicator.stopUpdate()
+        tryCompare(indicator, "updateRunnig", false, 5000)
+        verify(!indicator.layer.enabled)
+    }
+
     function test_stopWithoutARefreshDoesNothing() {
         const indicator = makeIndicator()
         const finished = spyOn(indicator, "updateFinish")
