@@ -111,14 +111,12 @@ Rectangle {
 
         anchors.fill: parent
 
-        Header {
+        // Only the form for another domain has a header; the window's own sign-in page, the
+        // one shown at start, makes none.
+        Loader {
             width: _content.width
-            pageName: qsTr("Добавить домен")
-            visible: _root.additionalDomen
-            onBackClicked: {
-                _root.additionalDomen = false
-                _root.backClicked()
-            }
+            active: _root.additionalDomen
+            sourceComponent: _headerComponent
         }
 
         Column {
@@ -204,6 +202,20 @@ Rectangle {
             bottomMargin: DpiSettings.scaling(50)
             optionText: ""
             appVersion: _root.appVersion
+        }
+    }
+
+    // The loader creates this component in a context of its own, where Qt 6.4 cannot create
+    // bound components; the outer ids resolve through the document's context.
+    Component {
+        id: _headerComponent
+
+        Header {
+            pageName: qsTr("Добавить домен")
+            onBackClicked: {
+                _root.additionalDomen = false // qmllint disable unqualified
+                _root.backClicked() // qmllint disable unqualified
+            }
         }
     }
 
