@@ -111,12 +111,25 @@ Rectangle {
 
         anchors.fill: parent
 
-        // Only the form for another domain has a header; the window's own sign-in page, the
-        // one shown at start, makes none.
+        // Only the form for another domain has a header. It is loaded by its URL, so the
+        // window's own sign-in page, the one shown at start, loads none of its types.
         Loader {
+            id: _header
+
             width: _content.width
             active: _root.additionalDomen
-            sourceComponent: _headerComponent
+            source: "../Widgets/Header.qml"
+            onLoaded: item.pageName = qsTr("Добавить домен")
+        }
+
+        Connections {
+            target: _header.item
+            ignoreUnknownSignals: true
+
+            function onBackClicked() {
+                _root.additionalDomen = false
+                _root.backClicked()
+            }
         }
 
         Column {
@@ -202,20 +215,6 @@ Rectangle {
             bottomMargin: DpiSettings.scaling(50)
             optionText: ""
             appVersion: _root.appVersion
-        }
-    }
-
-    // The loader creates this component in a context of its own, where Qt 6.4 cannot create
-    // bound components; the outer ids resolve through the document's context.
-    Component {
-        id: _headerComponent
-
-        Header {
-            pageName: qsTr("Добавить домен")
-            onBackClicked: {
-                _root.additionalDomen = false // qmllint disable unqualified
-                _root.backClicked() // qmllint disable unqualified
-            }
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import "../Shared"
 
 // Modal "busy" layer over a blurred live copy of the screen. Only the screen that opened it
@@ -25,13 +26,20 @@ Popup {
     Overlay.modal: Rectangle {
         color: Theme.isDark ? "#1D1D1D" : "#EBEDF4"
 
-        // The blur is loaded by its URL when the layer opens, so a page that holds this
-        // dialog loads no effect before its first frame.
-        Loader {
+        FastBlur {
             anchors.fill: parent
-            active: _root.backgroundItem !== null // qmllint disable unqualified
-            source: "BlurredCopy.qml"
-            onLoaded: item.sourceItem = Qt.binding(() => _root.backgroundItem) // qmllint disable unqualified
+            visible: _root.backgroundItem !== null // qmllint disable unqualified
+            source: _root.backgroundItem ? _source : null // qmllint disable unqualified
+            radius: 64
+        }
+
+        ShaderEffectSource {
+            id: _source
+
+            sourceItem: _root.backgroundItem // qmllint disable unqualified
+            live: true
+            hideSource: false
+            visible: false
         }
     }
 
