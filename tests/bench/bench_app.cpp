@@ -61,8 +61,11 @@ Run session(const QStringList& args, const char* program = "bench_session")
         if (process.waitForReadyRead(100))
             readLines(process, timer, pending, run);
     }
-    if (!process.waitForFinished(1000))
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
         return run;
+    }
     run.wallMs = timer.nsecsElapsed() / 1e6;
     readLines(process, timer, pending, run);
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
