@@ -20,13 +20,32 @@ QString binary(const char* name)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
 }
 
-// "key value" lines of one bench_session run, and how long the whole process took.
+// "key value" lines of one bench_session run, when each line came from the process's start,
+// and how long the whole process took.
 struct Run
 {
     QHash<QString, double> values;
+    QHash<QString, double> arrivedMs;
     double wallMs = 0;
     bool ok = false;
 };
+
+void readLines(QProcess& process, const QElapsedTimer& timer, QByteArray& pending, Run& run)
+{
+    pending += process.readAllStandardOutput();
+    const double now = timer.nsecsElapsed() / 1e6;
+    qsizetype end = 0;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        const QList<QByteArray> parts = pending.left(end).split(' ');
+        pending.remove(0, end + 1);
+        if (parts.size() != 2)
+            continue;
+        const QString key = QString::fromLatin1(parts.at(0));
+        run.values.insert(key, parts.at(1).toDouble());
+        if (!run.arrivedMs.contains(key))
+            run.arrivedMs.insert(key, now);
+    }
+}
 
 Run session(const QStringList& args, const char* program = "bench_session")
 {
@@ -35,15 +54,21 @@ Run session(const QStringList& args, const char* program = "bench_session")
     timer.start();
     process.start(binary(program), args);
     Run run;
-    if (!process.waitForFinished(600000))
-        return run;
-    run.wallMs = timer.nsecsElapsed() / 1e6;
-    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
-            run.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+    QByteArray pending;
+    // Lines are taken as they come, so a line printed at a moment (the first frame) is timed
+    // then and not when the process has ended.
+    while (process.state() != QProcess::NotRunning && timer.elapsed() < 600000) {
+        if (process.waitForReadyRead(100))
+            readLines(process, timer, pending, run);
     }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.wallMs = timer.nsecsElapsed() / 1e6;
+    readLines(process, timer, pending, run);
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!run.ok)
         std::fprintf(stderr, "bench_session %s failed: %s\n", qPrintable(args.join(' ')),
                      process.readAllStandardError().right(2000).constData());
@@ -106,21 +131,30 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
 
-    // Cold start: alternating runs, so both meet the same load.
+    // Cold start: alternating runs, so both meet the same load. Each is timed from the start of
+    // its process to the line it prints at its first frame (the resident memory): what comes
+    // after, tearing the window down and ending, is no part of the start.
+    const QString firstFrame = QStringLiteral("rss_kib");
     QList<double> bare;
     QList<double> application;
+    QList<double> bareWhole;
+    QList<double> applicationWhole;
     QList<double> bareMemory;
     for (int i = 0; i < 7; ++i) {
         const Run b = session({}, "bench_barewindow");
         const Run a = session({QStringLiteral("--app")});
-        if (!b.ok || !a.ok)
+        if (!b.ok || !a.ok || !b.arrivedMs.contains(firstFrame)
+            || !a.arrivedMs.contains(firstFrame))
             return 1;
-        bare.append(b.wallMs);
-        application.append(a.wallMs);
-        bareMemory.append(b.values.value(QStringLiteral("rss_kib")));
+        bare.append(b.arrivedMs.value(firstFrame));
+        application.append(a.arrivedMs.value(firstFrame));
+        bareWhole.append(b.wallMs);
+        applicationWhole.append(a.wallMs);
+        bareMemory.append(b.values.value(firstFrame));
     }
-    std::printf("cold start: bare window %.0f ms, sign-in page %.0f ms (medians of 7)\n",
-                median(bare), median(application));
+    std::printf("cold start to the first frame: bare window %.0f ms, sign-in page %.0f ms; whole "
+                "processes to their exit %.0f and %.0f ms (medians of 7)\n",
+                median(bare), median(application), median(bareWhole), median(applicationWhole));
     goal(3, "cold start to the sign-in page / bare window", median(application) / median(bare),
          "<= 1.5");
 

@@ -111,11 +111,22 @@ Rectangle {
 
         anchors.fill: parent
 
-        Header {
+        // Only the form for another domain has a header. It is loaded by its URL, so the
+        // window's own sign-in page, the one shown at start, loads none of its types.
+        Loader {
+            id: _header
+
             width: _content.width
-            pageName: qsTr("Добавить домен")
-            visible: _root.additionalDomen
-            onBackClicked: {
+            active: _root.additionalDomen
+            source: "../Widgets/Header.qml"
+            onLoaded: item.pageName = qsTr("Добавить домен")
+        }
+
+        Connections {
+            target: _header.item
+            ignoreUnknownSignals: true
+
+            function onBackClicked() {
                 _root.additionalDomen = false
                 _root.backClicked()
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import "../Shared"
 
 // Push button: a label between two optional icons on a rounded background. `type` picks the
@@ -54,21 +53,16 @@ Rectangle {
         height: side
         visible: source !== ""
 
-        Image {
-            id: _icon
-
+        // Loaded by its URL only for a cell that shows an icon: a button with a bare label
+        // loads no shader effect, nor the effects' module, at start.
+        Loader {
             anchors.fill: parent
-            source: _cell.source
-            sourceSize.width: width
-            sourceSize.height: height
-            fillMode: Image.PreserveAspectFit
-            visible: false
-        }
-
-        ColorOverlay {
-            anchors.fill: parent
-            source: _icon
-            color: _cell.tint
+            active: _cell.source !== ""
+            source: "TintedIcon.qml"
+            onLoaded: {
+                item.source = Qt.binding(() => _cell.source)
+                item.tint = Qt.binding(() => _cell.tint)
+            }
         }
     }
 

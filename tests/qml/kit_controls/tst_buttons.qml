@@ -78,6 +78,33 @@ TestCase {
         compare(button.contentWidth, button.width)
     }
 
+    // The tinted copies of a button's icons, made only for the icons it shows.
+    function tintedIcons(button) {
+        const found = []
+        const walk = item => {
+            if (item.hasOwnProperty("tint") && !item.hasOwnProperty("side"))
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(button)
+        return found
+    }
+
+    function test_iconsAreTintedOnlyWhenShown() {
+        const button = createTemporaryObject(_textButton, _case, { type: "stroke" })
+        compare(tintedIcons(button).length, 0)
+        button.afterIcon = "qrc:/icons/plus-blue.svg"
+        const icons = tintedIcons(button)
+        compare(icons.length, 1)
+        compare(String(icons[0].source), "qrc:/icons/plus-blue.svg")
+        compare(String(icons[0].tint), "#009cf3")
+        button.enabled = false
+        compare(String(icons[0].tint), String(button.disabledTextColor))
+        button.afterIcon = ""
+        tryVerify(() => tintedIcons(button).length === 0)
+    }
+
     function test_typeColours_data() {
         return [
             { tag: "primary", type: "primary", normal: "#009cf3", text: "#ffffff", border: 0 },

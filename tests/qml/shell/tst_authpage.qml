@@ -211,6 +211,34 @@ TestCase {
         SignalSpy {}
     }
 
+    function hasHeader(item) {
+        if (item.hasOwnProperty("pageName"))
+            return true
+        for (let i = 0; i < item.children.length; ++i) {
+            if (hasHeader(item.children[i]))
+                return true
+        }
+        return false
+    }
+
+    function effects(item) {
+        let count = item instanceof ShaderEffect || item instanceof ShaderEffectSource ? 1 : 0
+        for (let i = 0; i < item.children.length; ++i)
+            count += effects(item.children[i])
+        return count
+    }
+
+    // The page is the first screen: it makes no shader effect and no header of the add-domain
+    // form before it is drawn; the form for another domain has its header.
+    function test_startMakesNoEffectsNorHeader() {
+        const page = createTemporaryObject(_page, _case)
+        compare(effects(page), 0)
+        verify(!hasHeader(page))
+        page.additionalDomen = true
+        verify(hasHeader(page))
+        verify(findText(page, "Добавить домен") !== null)
+    }
+
     function test_footerShowsSupportAndVersion() {
         const page = createTemporaryObject(_page, _case)
         verify(findText(page, page.supportPhone) !== null)
