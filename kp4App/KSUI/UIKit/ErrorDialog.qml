@@ -4,7 +4,7 @@ import "../Shared"
 
 // Message card at the top of the window: a title, a body and a close cross. Texts are shown
 // as plain text since they often come from a server.
-Popup {
+Dialog {
     id: _root
 
     property string text: ""
@@ -20,6 +20,9 @@ Popup {
     width: parent ? parent.width - DpiSettings.scaling(16) : 0
     height: contentItem.implicitHeight + 2 * DpiSettings.scaling(16)
     padding: DpiSettings.scaling(16)
+    header: null
+    footer: null
+    title: ""
 
     background: Rectangle {
         color: _root.color

@@ -5,7 +5,7 @@ import "../Shared"
 
 // Modal "busy" layer over a blurred live copy of the screen. Only the screen that opened it
 // closes it: neither Escape nor a press outside does.
-Popup {
+Dialog {
     id: _root
 
     property Item backgroundItem: null
@@ -19,6 +19,8 @@ Popup {
     x: 0
     y: parent ? parent.height / 2 - height / 2 : 0
     width: parent ? parent.width : 0
+    header: null
+    footer: null
     background: null
 
     // The popup creates this component in a context of its own, where Qt 6.4 cannot create
