@@ -128,13 +128,10 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock_data()
 {
     QTest::addColumn<bool>("demo");
     QTest::addColumn<QTime>("clock");
-    for (const bool demo : {false, true}) {
-        const char* business = demo ? "demo" : "tests";
-        for (const QTime& clock : {QTime(0, 5), QTime(0, 40), QTime(9, 10), QTime(23, 59, 59)}) {
-            QTest::addRow("%s at %s", business, qPrintable(clock.toString("hh:mm:ss")))
-                    << demo << clock;
-        }
-    }
+    for (const QTime& clock : {QTime(0, 5), QTime(0, 40), QTime(9, 10), QTime(23, 59, 59)})
+        QTest::addRow("tests at %s", qPrintable(clock.toString("hh:mm:ss"))) << false << clock;
+    // The demo's business is large: once, where its hours are squeezed the most.
+    QTest::newRow("demo at 00:05:00") << true << QTime(0, 5);
 }
 
 // Just after midnight as late in the evening: nothing of the data lies ahead of the clock, and
