@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -56,15 +57,38 @@ struct PaymentKind
 constexpr std::array<PaymentKind, 3> kPaymentKinds{
         {{1, "cash", "Наличные"}, {2, "cashless", "Банковская карта"}, {3, "bonus", "Бонусы"}}};
 
+// A day's hours, in seconds from its midnight: the first point opens its shift first, the
+// others a few minutes apart; orders follow at a steady pace and each stays open a while.
+constexpr qint64 kShiftOpens = 8 * 3600 + 30 * 60;
+constexpr qint64 kPointsApart = 5 * 60;
+constexpr qint64 kShiftLasts = 13 * 3600;
+constexpr qint64 kFirstOrderAfter = 1800;
+constexpr qint64 kOrdersApart = 2400;
+constexpr qint64 kOrderLasts = 1500;
+constexpr qint64 kPaymentDeletedAt = 8 * 3600;
+constexpr qint64 kWriteOffAt = 18 * 3600 + 15 * 60;
+
+// Seconds from its midnight to "yyyy-MM-dd hh:mm:ss" on the wall clock of a day.
+QDateTime wallClock(const QDate& day, qint64 seconds)
+{
+    return QDateTime(day.addDays(seconds / 86400),
+                     QTime::fromMSecsSinceStartOfDay(int(seconds % 86400) * 1000));
+}
+
 // Builds the business step by step; the figures of each shift are summed from its orders so
 // every total the dashboard shows can be checked against the orders themselves.
 class Generator
 {
 public:
-    Generator(const FakeOwnerData::Size& size, const QDate& today)
+    Generator(const FakeOwnerData::Size& size, const QDateTime& now)
         : m_size(size)
-        , m_today(today)
-    {}
+        , m_today(now.date())
+    {
+        // Today's hours squeezed into the time up to now while the clock has not reached
+        // their end, so that nothing of today lies ahead of the clock even just after midnight.
+        const qint64 elapsed = now.time().msecsSinceStartOfDay() / 1000;
+        m_todayScale = std::min(1.0, double(elapsed) / double(usualDayEnd()));
+    }
 
     FakeOwnerData run()
     {
@@ -85,8 +109,8 @@ private:
         int orders = 0, closed = 0, guests = 0;
         qint64 byKind[3] = {0, 0, 0};
     };
-    QJsonObject makeOrder(const QJsonObject& point, const QJsonObject& shift, int n, bool open,
-                          Figures& figures);
+    QJsonObject makeOrder(const QJsonObject& point, const QJsonObject& shift, const QDate& day,
+                          qint64 createdAt, bool open, Figures& figures);
     static void addToFigures(Figures& figures, const QJsonArray& receipts, bool open, int id,
                              qint64 total, qint64 cost, qint64 discount, qint64 credited);
     QJsonObject shiftFigures(const Figures& f) const;
@@ -95,13 +119,36 @@ private:
     void makeStock();
 
     int next() { return ++m_counter; }
+    qint64 usualDayEnd() const;
+    QDateTime at(const QDate& day, qint64 seconds) const;
 
     FakeOwnerData::Size m_size;
     QDate m_today;
+    double m_todayScale = 1.0;
     FakeOwnerData m_data;
     int m_counter = 0;
     int m_orderNumber = 1000;
 };
+
+// The last moment a day's business stamps on its usual hours: the last order of the last
+// point closed, a shift's cash movements, the evening's write-off.
+qint64 Generator::usualDayEnd() const
+{
+    const qint64 lastOpens = kShiftOpens + kPointsApart * std::max(0, m_size.points - 1);
+    const qint64 lastOrderCloses = lastOpens + kFirstOrderAfter
+                                   + kOrdersApart * std::max(0, m_size.ordersPerShift - 1)
+                                   + kOrderLasts;
+    return std::max({lastOrderCloses, lastOpens + 5 * 3600, kWriteOffAt});
+}
+
+// A moment of a day given on the usual hours; today's, squeezed in order before now.
+QDateTime Generator::at(const QDate& day, qint64 seconds) const
+{
+    if (day != m_today || m_todayScale >= 1.0)
+        return wallClock(day, seconds);
+    Q_ASSERT(seconds <= usualDayEnd());
+    return wallClock(day, qint64(double(seconds) * m_todayScale));
+}
 
 void Generator::makeDirectories()
 {
@@ -190,7 +237,7 @@ QJsonObject Generator::makePayment(int kind, qint64 amount, bool deleted)
                          {QStringLiteral("name"), QString::fromUtf8(k.name)},
                          {QStringLiteral("icon_url"), QString()}}},
             {QStringLiteral("deleted_at"),
-             deleted ? QJsonValue(FakeOwnerData::timeText(QDateTime(m_today, QTime(8, 0))))
+             deleted ? QJsonValue(FakeOwnerData::timeText(at(m_today, kPaymentDeletedAt)))
                      : QJsonValue(QJsonValue::Null)}};
 }
 
@@ -208,30 +255,34 @@ void Generator::makeShiftsOf(int pointIndex)
     for (int day = m_size.daysOfShifts - 1; day >= 0; --day) {
         const int n = next();
         const bool open = active && day == 0;
-        const QDateTime opened(lastDay.addDays(-day), QTime(8, 30 + pointIndex * 5));
-        QJsonObject shift{{QStringLiteral("id"), n},
-                          {QStringLiteral("uuid"), uuidFor(QStringLiteral("shift"), n)},
-                          {QStringLiteral("number"), 100 + n},
-                          {QStringLiteral("type"), QStringLiteral("general")},
-                          {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
-                          {QStringLiteral("point"), pointRef},
-                          {QStringLiteral("created_at"), FakeOwnerData::timeText(opened)},
-                          {QStringLiteral("closed_at"),
-                           open ? QJsonValue(QJsonValue::Null)
-                                : QJsonValue(FakeOwnerData::timeText(opened.addSecs(13 * 3600)))},
-                          {QStringLiteral("deleted_at"), QJsonValue::Null},
-                          {QStringLiteral("createdBy"), userGeneral(n)}};
+        const QDate date = lastDay.addDays(-day);
+        const qint64 opens = kShiftOpens + kPointsApart * pointIndex;
+        const QDateTime opened = at(date, opens);
+        QJsonObject shift{
+                {QStringLiteral("id"), n},
+                {QStringLiteral("uuid"), uuidFor(QStringLiteral("shift"), n)},
+                {QStringLiteral("number"), 100 + n},
+                {QStringLiteral("type"), QStringLiteral("general")},
+                {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
+                {QStringLiteral("point"), pointRef},
+                {QStringLiteral("created_at"), FakeOwnerData::timeText(opened)},
+                {QStringLiteral("closed_at"),
+                 open ? QJsonValue(QJsonValue::Null)
+                      : QJsonValue(FakeOwnerData::timeText(at(date, opens + kShiftLasts)))},
+                {QStringLiteral("deleted_at"), QJsonValue::Null},
+                {QStringLiteral("createdBy"), userGeneral(n)}};
         Figures figures;
         for (int o = 0; o < m_size.ordersPerShift; ++o) {
             const bool openOrder = open && o == m_size.ordersPerShift - 1;
-            m_data.orders.append(makeOrder(pointRef, shift, o, openOrder, figures));
+            const qint64 created = opens + kFirstOrderAfter + kOrdersApart * o;
+            m_data.orders.append(makeOrder(pointRef, shift, date, created, openOrder, figures));
         }
         const QJsonObject computed = shiftFigures(figures);
         for (auto it = computed.begin(); it != computed.end(); ++it)
             shift.insert(it.key(), it.value());
         QJsonArray transactions;
         for (int t = 0; t < n % 3; ++t) {
-            const QDateTime at = opened.addSecs(3600 * (2 + t * 3));
+            const QDateTime moved = at(date, opens + 3600 * (2 + t * 3));
             transactions.append(QJsonObject{
                     {QStringLiteral("id"), next()},
                     {QStringLiteral("uuid"), uuidFor(QStringLiteral("transaction"), m_counter)},
@@ -242,8 +293,8 @@ void Generator::makeShiftsOf(int pointIndex)
                     {QStringLiteral("amount"), t == 0 ? 500000 : 120000},
                     {QStringLiteral("comment"),
                      t == 0 ? QStringLiteral("Размен") : QStringLiteral("Закупка молока")},
-                    {QStringLiteral("created_at"), FakeOwnerData::timeText(at)},
-                    {QStringLiteral("processed_at"), FakeOwnerData::timeText(at)}});
+                    {QStringLiteral("created_at"), FakeOwnerData::timeText(moved)},
+                    {QStringLiteral("processed_at"), FakeOwnerData::timeText(moved)}});
         }
         shift.insert(QStringLiteral("shiftTransactions"), transactions);
         m_data.shifts.prepend(shift); // newest first, as the service sorts by -created_at
@@ -327,14 +378,12 @@ void Generator::addToFigures(Figures& figures, const QJsonArray& receipts, bool 
     figures.credited += credited;
 }
 
-QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& shift, int n,
-                                 bool open, Figures& figures)
+// An order of `day` created `createdAt` seconds after its midnight, on the usual hours.
+QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& shift,
+                                 const QDate& day, qint64 createdAt, bool open, Figures& figures)
 {
     const int id = ++m_orderNumber;
-    const QDateTime created =
-            QDateTime::fromString(shift.value(QLatin1String("created_at")).toString(),
-                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                    .addSecs(1800 + n * 2400);
+    const QDateTime created = at(day, createdAt);
     const bool deletedOrder = id % 19 == 9;
     const bool withReturn = id % 11 == 7;
     QJsonArray items;
@@ -375,7 +424,8 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
         // A line the waiter took back before the bill: kept, but deleted.
         QJsonObject removed = items.first().toObject();
         removed.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
-        removed.insert(QStringLiteral("deleted_at"), FakeOwnerData::timeText(created.addSecs(300)));
+        removed.insert(QStringLiteral("deleted_at"),
+                       FakeOwnerData::timeText(at(day, createdAt + 300)));
         // Every reason the service knows, and one it has no title for.
         static const char* const reasons[] = {"staff_error", "client_cancel", "not_found", "other"};
         removed.insert(QStringLiteral("deleted_reason"), QString::fromLatin1(reasons[id % 4]));
@@ -459,9 +509,9 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
             {QStringLiteral("created_at"), FakeOwnerData::timeText(created)},
             {QStringLiteral("closed_at"),
              open ? QJsonValue(QJsonValue::Null)
-                  : QJsonValue(FakeOwnerData::timeText(created.addSecs(1500)))},
+                  : QJsonValue(FakeOwnerData::timeText(at(day, createdAt + kOrderLasts)))},
             {QStringLiteral("deleted_at"),
-             deletedOrder ? QJsonValue(FakeOwnerData::timeText(created.addSecs(600)))
+             deletedOrder ? QJsonValue(FakeOwnerData::timeText(at(day, createdAt + 600)))
                           : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("comment"), id % 6 == 0 ? QStringLiteral("Без лука") : QString()},
             {QStringLiteral("point"), point},
@@ -589,7 +639,7 @@ void Generator::makeStock()
     const char* reasons[] = {"Порча", "Истёк срок годности", "Бой посуды", "Дегустация"};
     for (int w = 0; w < m_size.writeOffs; ++w) {
         const int warehouse = 1 + w % std::max(1, m_size.points);
-        const QDateTime at(m_today.addDays(-w), QTime(18, 15));
+        const QDate day = m_today.addDays(-w);
         const auto& g = goods[w % 8];
         m_data.writeOffs.append(QJsonObject{
                 {QStringLiteral("id"), w + 1},
@@ -599,8 +649,8 @@ void Generator::makeStock()
                  w % 2 == 0 ? QStringLiteral("Списано по акту") : QString()},
                 {QStringLiteral("is_processed"), w % 3 != 0},
                 {QStringLiteral("processed_at"),
-                 w % 3 != 0 ? FakeOwnerData::timeText(at) : QString()},
-                {QStringLiteral("created_at"), FakeOwnerData::timeText(at.addSecs(-600))},
+                 w % 3 != 0 ? FakeOwnerData::timeText(at(day, kWriteOffAt)) : QString()},
+                {QStringLiteral("created_at"), FakeOwnerData::timeText(at(day, kWriteOffAt - 600))},
                 {QStringLiteral("warehouse"), m_data.warehouses.at(warehouse - 1).toObject()},
                 {QStringLiteral("warehouseWriteoffReason"),
                  QJsonObject{{QStringLiteral("name"), QString::fromUtf8(reasons[w % 4])}}},
@@ -626,14 +676,14 @@ QString FakeOwnerData::timeText(const QDateTime& moment)
     return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-FakeOwnerData FakeOwnerData::generate(const Size& size, const QDate& today)
+FakeOwnerData FakeOwnerData::generate(const Size& size, const QDateTime& now)
 {
-    return Generator(size, today).run();
+    return Generator(size, now).run();
 }
 
-FakeOwnerData FakeOwnerData::small()
+FakeOwnerData FakeOwnerData::small(const QDateTime& now)
 {
-    FakeOwnerData data = generate(Size{}, QDate::currentDate());
+    FakeOwnerData data = generate(Size{}, now);
     data.accounts = {
             {QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret")},
             {QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"),
@@ -641,7 +691,7 @@ FakeOwnerData FakeOwnerData::small()
     return data;
 }
 
-FakeOwnerData FakeOwnerData::demo()
+FakeOwnerData FakeOwnerData::demo(const QDateTime& now)
 {
     Size size;
     size.points = 6;
@@ -652,7 +702,7 @@ FakeOwnerData FakeOwnerData::demo()
     size.remainsPerWarehouse = 48;
     size.batchesWithoutMovements = true;
     size.writeOffs = 60;
-    FakeOwnerData data = generate(size, QDate::currentDate());
+    FakeOwnerData data = generate(size, now);
     // A second tenant, so the demo can add a domain and switch between saved accounts.
     data.accounts = {
             {QStringLiteral("demo"), QStringLiteral("demo@example.net"), QStringLiteral("demo")},

@@ -46,14 +46,17 @@ struct FakeOwnerData
     QJsonArray nolvaConfig;
     QJsonObject domainConfig;
 
-    // Shifts end today and every active point's newest shift is still open; the closed-down
-    // point's shifts ended more than two years before.
-    static FakeOwnerData generate(const Size& size, const QDate& today);
+    // Shifts end on the day of `now` and every active point's newest shift is still open; the
+    // closed-down point's shifts ended more than two years before. Days keep their usual hours
+    // but today's, which are squeezed before `now` until the clock has passed them: nothing lies
+    // ahead of `now`, at any hour. Times are whole seconds, so orders made in the first minutes
+    // after midnight may share a second.
+    static FakeOwnerData generate(const Size& size, const QDateTime& now);
     // The tests' business: three points (one inactive), a dozen shifts, orders with returns,
     // deleted rows and payments of every kind; account "cafe" / "owner@cafe.test" / "secret".
-    static FakeOwnerData small();
+    static FakeOwnerData small(const QDateTime& now = QDateTime::currentDateTime());
     // The demo's business: more points, a month of shifts, the account of README.md.
-    static FakeOwnerData demo();
+    static FakeOwnerData demo(const QDateTime& now = QDateTime::currentDateTime());
 
     static QString timeText(const QDateTime& moment);
 };

@@ -27,7 +27,7 @@ FakeOwnerData testData(int ordersPerShift = FakeOwnerData::Size().ordersPerShift
     size.ordersPerShift = ordersPerShift;
     FakeOwnerData data = FakeOwnerData::small();
     const QList<FakeAccount> accounts = data.accounts;
-    data = FakeOwnerData::generate(size, QDate::currentDate());
+    data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
     data.accounts = accounts;
     data.accounts.append(
             {QStringLiteral("bar"), QStringLiteral("owner@bar.test"), QStringLiteral("barpass")});
@@ -182,7 +182,7 @@ void QmlOwnerApi::setWriteOffCount(int count)
     FakeOwnerData::Size size;
     size.writeOffs = count;
     FakeOwnerData data = m_fake.data();
-    data.writeOffs = FakeOwnerData::generate(size, QDate::currentDate()).writeOffs;
+    data.writeOffs = FakeOwnerData::generate(size, QDateTime::currentDateTime()).writeOffs;
     m_fake.setData(data);
     m_dataChanged = true;
 }
@@ -200,7 +200,7 @@ void QmlOwnerApi::setPeopleCount(int users, int clients)
     FakeOwnerData::Size size;
     size.users = users;
     size.clients = clients;
-    const FakeOwnerData people = FakeOwnerData::generate(size, QDate::currentDate());
+    const FakeOwnerData people = FakeOwnerData::generate(size, QDateTime::currentDateTime());
     FakeOwnerData data = m_fake.data();
     data.users = people.users;
     data.clients = people.clients;

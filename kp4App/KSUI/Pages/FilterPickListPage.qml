@@ -90,6 +90,10 @@ Page {
         spacing: _page.listSpacing
         boundsBehavior: Flickable.StopAtBounds
         boundsMovement: Flickable.StopAtBounds
+        // No rows made ahead of the view: Qt 6.4 makes those in the background, and a reset of
+        // the list to fewer rows (a new answer while the filters screen holds the page, shown
+        // or not) then cancels a half-made row by an index the list no longer has.
+        cacheBuffer: 0
         model: _page.view
         onContentYChanged: _page._loadWhileNearEnd()
         onContentHeightChanged: _deferredCheck.restart()

@@ -210,6 +210,47 @@ TestCase {
         compare(rows(page).count, 3)
     }
 
+    // Rows enough to run past a short page, as each list's service answer holds them.
+    function manyRows(tag, n) {
+        const rows = []
+        for (let i = 1; i <= n; ++i) {
+            if (tag === "points")
+                rows.push({ "id": i, "uuid": "p" + i, "name": "Точка " + i, "address": "ул. Садовая, " + i })
+            else if (tag === "shifts")
+                rows.push({ "uuid": "s" + i, "number": i, "created_at": "2025-02-01 09:00:00", "closed_at": "", "point": { "uuid": "p1", "name": "Центр" }, "revenueAndProfit": { "revenue": i } })
+            else
+                rows.push({ "id": i, "uuid": "c" + i, "lastname": "Гость", "firstname": String(i), "patronymic": "", "phone_number": "" })
+        }
+        const answers = { points: "points", shifts: "shifts", staff: "users", guests: "clients" }
+        const answer = { "pagesCount": 1 }
+        answer[answers[tag]] = rows
+        return answer
+    }
+
+    function test_newRowsWhileBuildingAhead_data() {
+        return lists
+    }
+
+    // Scrolled, so that rows below the view would be made ahead in the background, then all
+    // rows replaced by fewer before a frame has passed (a new answer while the filters screen
+    // is open): nothing half-made is left to cancel by a row that no longer exists.
+    function test_newRowsWhileBuildingAhead(data) {
+        data.model.update(manyRows(data.tag, 40))
+        const page = createTemporaryObject(data.component, _case, { height: 300 })
+        const list = rows(page)
+        compare(list.count, 40)
+        failOnWarning(/DelegateModel/)
+        list.contentY = list.contentHeight / 2
+        list.forceLayout()
+        list.contentY += 1
+        list.forceLayout()
+        data.model.update(manyRows(data.tag, 1))
+        compare(list.count, 1)
+        data.model.update(manyRows(data.tag, 40))
+        tryCompare(list, "count", 40)
+        verify(list.itemAtIndex(0) !== null)
+    }
+
     // Names stay as the service sent them, never read as markup, and end before the tick.
     function test_namesArePlainAndShortened_data() {
         return [

@@ -27,12 +27,7 @@ TestCase {
         AppCore.logout()
         FakeOwnerApi.clearFaults()
         FakeOwnerApi.clearRequests()
-        // Every warning fails a walk but one: Qt 6.4's list views still print "DelegateModel::
-        // cancel: index out range" when a listing is replaced while a delegate is being made
-        // asynchronously, which only a heavily loaded machine (twice as many jobs as cores)
-        // brings about in the filters walk. The orders list no longer builds ahead
-        // (tst_orderspage's test_newListingWhileScrolled), which mended every other case.
-        failOnWarning(/^(?!DelegateModel::cancel: index out range)/)
+        failOnWarning(/.*/)
     }
 
     function cleanup() {

@@ -111,11 +111,6 @@ WalkCase {
         tryVerify(() => list.count >= shifts.length, 20000, "today's shifts are not listed")
         const shift = shifts[0]
         const ofShift = orders.filter(o => o.shift_uuid === shift.uuid)
-        // The fake lays today's orders over the opening hours: just after midnight they are
-        // still ahead of the clock, and no listing holds them yet.
-        const nowText = Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")
-        if (ofShift.some(o => o.created_at > nowText))
-            skip("today's orders of the fake are still ahead of the clock")
         // The row's revenue is what the shift's orders were paid; an open shift shows its day.
         const title = "№" + shift.number + " • " + Qt.formatDate(dayStart(0), "dd.MM.yyyy") + " • " + moneyText(revenueOf(ofShift)) + " ₽"
         const titles = () => {

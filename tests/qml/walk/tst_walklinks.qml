@@ -19,11 +19,6 @@ WalkCase {
         verify(shift, "the fake has no shift of today")
         const ofShift = newestFirst(orders.filter(o => o.shift_uuid === shift.uuid))
         verify(ofShift.length > 0)
-        // The fake lays today's orders over the opening hours: just after midnight they are
-        // still ahead of the clock, and no listing holds them yet.
-        const nowText = Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")
-        if (ofShift.some(o => o.created_at > nowText))
-            skip("today's orders of the fake are still ahead of the clock")
         AppCore.pushPayloadOpened({ routeType: "shift", routeUuid: shift.uuid })
         tryCompare(mainPage, "currentIndex", 0, 20000)
         const periodButton = named(mainPage, "periodButton")

@@ -604,7 +604,7 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
 {
     FakeOwnerData::Size size;
     size.writeOffs = 60;
-    FakeOwnerData data = FakeOwnerData::generate(size, QDate::currentDate());
+    FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
     data.accounts = m_fake.data().accounts;
     m_fake.setData(data);
     signInForQueries();

@@ -26,6 +26,8 @@ private slots:
     void otherServicesShareTheServer();
     void shiftFiguresMatchTheirOrders();
     void dataHoldsTheHardCases();
+    void todayLiesBeforeTheClock_data();
+    void todayLiesBeforeTheClock();
     void demoAccountSignsIn();
 
 private:
@@ -120,6 +122,74 @@ void TestFakeOwnerApi::dataHoldsTheHardCases()
     QVERIFY(QRegularExpression(QStringLiteral("\"deleted_at\": \"\\d{4}"))
                     .match(QString::fromUtf8(orders))
                     .hasMatch());
+}
+
+void TestFakeOwnerApi::todayLiesBeforeTheClock_data()
+{
+    QTest::addColumn<bool>("demo");
+    QTest::addColumn<QTime>("clock");
+    for (const QTime& clock : {QTime(0, 5), QTime(0, 40), QTime(9, 10), QTime(23, 59, 59)})
+        QTest::addRow("tests at %s", qPrintable(clock.toString("hh:mm:ss"))) << false << clock;
+    // The demo's business is large: once, where its hours are squeezed the most.
+    QTest::newRow("demo at 00:05:00") << true << QTime(0, 5);
+}
+
+// Just after midnight as late in the evening: nothing of the data lies ahead of the clock, and
+// today's open shifts already hold orders, one after another in their order.
+void TestFakeOwnerApi::todayLiesBeforeTheClock()
+{
+    QFETCH(bool, demo);
+    QFETCH(QTime, clock);
+    const QDate today(2026, 3, 14);
+    const QDateTime now(today, clock);
+    const FakeOwnerData data = demo ? FakeOwnerData::demo(now) : FakeOwnerData::small(now);
+    const QString nowText = FakeOwnerData::timeText(now);
+    const QString todayText = today.toString("yyyy-MM-dd");
+    const QStringList stamps{"created_at", "closed_at", "deleted_at", "processed_at"};
+    QStringList ahead;
+    const std::function<void(const QJsonValue&)> collectAhead = [&](const QJsonValue& value) {
+        if (value.isArray()) {
+            for (const QJsonValue& v : value.toArray())
+                collectAhead(v);
+            return;
+        }
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (stamps.contains(it.key()) && it.value().toString() > nowText)
+                ahead.append(it.key() + ' ' + it.value().toString());
+            else if (it.value().isObject() || it.value().isArray())
+                collectAhead(it.value());
+        }
+    };
+    for (const QJsonArray* rows : {&data.shifts, &data.orders, &data.writeOffs})
+        collectAhead(*rows);
+    QVERIFY2(ahead.isEmpty(), qPrintable(ahead.join(", ")));
+    int todaysShifts = 0;
+    QString firstOpened = nowText;
+    for (const QJsonValue& shiftValue : data.shifts) {
+        const QJsonObject shift = shiftValue.toObject();
+        if (!shift.value("created_at").toString().startsWith(todayText))
+            continue;
+        ++todaysShifts;
+        firstOpened = std::min(firstOpened, shift.value("created_at").toString());
+        QVERIFY(shift.value("closed_at").isNull());
+        QStringList created;
+        for (const QJsonValue& order : data.orders) {
+            if (order.toObject().value("shift_uuid") == shift.value("uuid"))
+                created.append(order.toObject().value("created_at").toString());
+        }
+        QVERIFY(!created.isEmpty());
+        for (qsizetype i = 0; i < created.size(); ++i) {
+            QVERIFY(created.at(i).startsWith(todayText));
+            QVERIFY(created.at(i) >= shift.value("created_at").toString());
+            if (i > 0)
+                QVERIFY2(created.at(i) > created.at(i - 1), qPrintable(created.join(", ")));
+        }
+    }
+    QCOMPARE(todaysShifts, demo ? 5 : 2); // every point but the closed-down one
+    // Once the clock has passed the day's usual hours, they are kept as they are.
+    if (clock.hour() == 23)
+        QCOMPARE(firstOpened.mid(11), "08:30:00");
 }
 
 void TestFakeOwnerApi::demoAccountSignsIn()

@@ -20,7 +20,7 @@ FakeOwnerData fiftyLinesPerWarehouse()
 {
     FakeOwnerData::Size size;
     size.remainsPerWarehouse = 50;
-    FakeOwnerData data = FakeOwnerData::generate(size, QDate(2024, 6, 10));
+    FakeOwnerData data = FakeOwnerData::generate(size, QDate(2024, 6, 10).endOfDay());
     data.accounts = FakeOwnerData::small().accounts;
     return data;
 }

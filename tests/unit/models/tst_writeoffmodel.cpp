@@ -20,7 +20,7 @@ FakeOwnerData withWriteOffs(int count)
 {
     FakeOwnerData::Size size;
     size.writeOffs = count;
-    FakeOwnerData data = FakeOwnerData::generate(size, QDate(2024, 6, 10));
+    FakeOwnerData data = FakeOwnerData::generate(size, QDate(2024, 6, 10).endOfDay());
     data.accounts = FakeOwnerData::small().accounts;
     return data;
 }
