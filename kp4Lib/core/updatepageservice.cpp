@@ -30,10 +30,6 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 int pagesCountOf(const QJsonObject& answer)
@@ -446,21 +442,15 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
 QFuture<SummaryFigures> UpdatePageService::figuresOf(QFuture<std::shared_ptr<OrdersRead>> read,
                                                      const SummarySelection& selection)
 {
-    QFuture<SummaryFigures> worked = read.then(
-            AsyncHttpReply::pool(), [selection](const std::shared_ptr<OrdersRead>& orders) {
-                SummaryFigures figures = SummaryFigures::of(orders->records, selection);
-                figures.error = orders->error;
-                // The records go here, on the pool, not with the last future on the GUI thread.
-                orders->records = OrderRecords();
-                return figures;
-            });
-#ifdef __GLIBC__
-    // The orders pages are parsed on several pool threads, each allocating from a malloc arena
-    // of its own, and what they free stays with those arenas until trimmed. Trimmed beside the
-    // figures' way to the GUI thread, not on it.
-    worked.then(AsyncHttpReply::pool(), [](const SummaryFigures&) { malloc_trim(0); });
-#endif
-    return worked;
+    return read.then(AsyncHttpReply::pool(),
+                     [selection](const std::shared_ptr<OrdersRead>& orders) {
+                         SummaryFigures figures = SummaryFigures::of(orders->records, selection);
+                         figures.error = orders->error;
+                         // The records go here, on the pool, not with the last future on the GUI
+                         // thread.
+                         orders->records = OrderRecords();
+                         return figures;
+                     });
 }
 
 void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& run)

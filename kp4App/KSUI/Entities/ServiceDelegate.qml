@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import "../Shared"
 import "../UIKit"
 import "../Features"
@@ -28,28 +27,13 @@ Rectangle {
         height: DpiSettings.scaling(24)
         spacing: DpiSettings.scaling(16)
 
-        Item {
+        TintedIcon {
+            objectName: "serviceIcon"
             anchors.verticalCenter: parent.verticalCenter
             width: DpiSettings.scaling(20)
             height: DpiSettings.scaling(20)
-
-            Image {
-                id: _icon
-
-                anchors.fill: parent
-                source: _delegate.iconSource
-                sourceSize.width: width
-                sourceSize.height: height
-                fillMode: Image.PreserveAspectFit
-                visible: false
-            }
-
-            ColorOverlay {
-                objectName: "serviceIcon"
-                anchors.fill: parent
-                source: _icon
-                color: _delegate.iconColor
-            }
+            source: _delegate.iconSource
+            tint: _delegate.iconColor
         }
 
         Label {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import "../Shared"
 
 // Pill-shaped status label. `type` picks the background, `size` (or its second name `view`)
@@ -26,32 +25,13 @@ Rectangle {
     border.color: Theme.colorBrand
     border.width: 0
 
-    component IconCell: Item {
-        id: _cell
-
-        property string source
+    component IconCell: TintedIcon {
         property int side
 
         width: side
         height: side
         visible: source !== ""
-
-        Image {
-            id: _icon
-
-            anchors.fill: parent
-            source: _cell.source
-            sourceSize.width: width
-            sourceSize.height: height
-            fillMode: Image.PreserveAspectFit
-            visible: false
-        }
-
-        ColorOverlay {
-            anchors.fill: parent
-            source: _icon
-            color: Theme.colorTextButton
-        }
+        tint: Theme.colorTextButton
     }
 
     Row {
