@@ -295,6 +295,7 @@ Rectangle {
             Timer {
                 id: _keepInView
 
+                objectName: "keepInView"
                 interval: 220
                 onTriggered: _root.ensureOrderVisible(_card)
             }

@@ -276,6 +276,14 @@ SignedInCase {
         return null
     }
 
+    function keepInViewTimer(card) {
+        for (let i = 0; i < card.resources.length; ++i) {
+            if (card.resources[i].objectName === "keepInView")
+                return card.resources[i]
+        }
+        return null
+    }
+
     function test_guestOfAnExpandedCard() {
         selectAllDays()
         const view = createPage()
@@ -285,6 +293,11 @@ SignedInCase {
         expand(card)
         // Until the card has grown to its end: while it grows, the next card covers the rest.
         tryVerify(() => card.isFullSize && card.height === card.targetHeight && card.height > 300, 5000)
+        // The page brings a grown card into view a moment after it has grown: a tap while that
+        // moves the list would be released beside the guest.
+        const keepInView = keepInViewTimer(card)
+        verify(keepInView)
+        tryCompare(keepInView, "running", false, 5000)
         FakeOwnerApi.clearRequests()
         const opened = spyOn(view.page, "clientInfoClicked")
         const guest = find(card, item => item.objectName === "value" && item.text === card.clientName)
