@@ -8,8 +8,8 @@ import "KSUI/Pages"
 // The one window. Only the sign-in page is made at start, so that it shows as soon as it can;
 // the main, filters and date pages are made on first use and keep their state for the run,
 // every other page is made when it is pushed and goes when it is popped. Pages only emit
-// signals; the handlers (in WindowPages.qml, with the drawers) move between them through the
-// functions here and call the core.
+// signals; the handlers (in WindowPages.qml and the Window*.qml files it loads, with the
+// drawers) move between them through the functions here and call the core.
 ApplicationWindow {
     id: _app
 
@@ -49,7 +49,7 @@ ApplicationWindow {
         applyPeriod(start, end, customPeriodName(start, end))
     }
 
-    // Every page but the sign-in page and the drawers, made on the first call.
+    // The holder of every page but the sign-in page, and of the drawers, made on the first call.
     function pages() {
         if (!_pagesHolder) {
             const component = Qt.createComponent("WindowPages.qml")
@@ -69,13 +69,13 @@ ApplicationWindow {
 
     function ordersFiltersPage() {
         if (!_ordersFiltersPage)
-            _ordersFiltersPage = pages().ordersFiltersPageComponent.createObject(_pagesHolder, { "visible": false })
+            _ordersFiltersPage = pages().keptPage("WindowFiltersPage.qml")
         return _ordersFiltersPage
     }
 
     function datePickerPage() {
         if (!_datePickerPage)
-            _datePickerPage = pages().datePickerPageComponent.createObject(_pagesHolder, { "visible": false })
+            _datePickerPage = pages().keptPage("WindowDatePickerPage.qml")
         return _datePickerPage
     }
 
@@ -105,7 +105,7 @@ ApplicationWindow {
     }
 
     function openClientPage() {
-        _clientPage = _stackView.push(pages().clientPageComponent)
+        _clientPage = pages().push("WindowClientPage.qml")
     }
 
     // The order page's guest: back to the client page when the order was opened from it.
@@ -128,7 +128,7 @@ ApplicationWindow {
             if (error)
                 _app.showError(qsTr("Не удалось загрузить продажи"), error)
             else if (_stackView.currentItem !== _app._salesServicePage)
-                _app._salesServicePage = _stackView.push(pages().salesServicePageComponent)
+                _app._salesServicePage = pages().push("WindowSalesServicePage.qml")
         })
     }
 
@@ -149,7 +149,7 @@ ApplicationWindow {
                 _app.showError(qsTr("Не удалось загрузить уведомления"), error)
                 return
             }
-            _stackView.push(pages().notificationsServicePageComponent)
+            pages().push("WindowNotificationsServicePage.qml")
         })
     }
 
@@ -211,7 +211,7 @@ ApplicationWindow {
         if (!order || !order.uuid)
             return false
         ensureMainPage("order")
-        _orderPage = _stackView.push(pages().orderPageComponent)
+        _orderPage = pages().push("WindowOrderPage.qml")
         _orderPage.populateDetailes(order)
         return true
     }

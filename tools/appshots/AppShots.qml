@@ -508,16 +508,9 @@ Item {
         ]
     }
 
-    // A drawer of the window (they sit among its data), found by a property of its own.
-    // A drawer of the window: the one with every property named. The drawers are made with
-    // the window's pages, after the sign-in page.
-    function windowPart(...properties) {
-        const parts = app.window.pages().data
-        for (let i = 0; i < parts.length; ++i) {
-            if (parts[i] && properties.every(property => parts[i].hasOwnProperty(property)))
-                return parts[i]
-        }
-        return null
+    // A drawer of the window, by its file: null until it has first been opened.
+    function windowDrawer(file) {
+        return app.window.pages().madeDrawer(file)
     }
 
     function drawerShown(drawer) {
@@ -593,9 +586,9 @@ Item {
     // The orders tab's search with the number of an order typed, then its status and type
     // drawers, and the points drawer.
     function ordersToolStates() {
-        const drawerStates = [["orders-status-drawer", "selectOrderStatusesClicked", "selectedStatusesCount"],
-                              ["orders-type-drawer", "selectOrderSourceTypesClicked", "selectedTypesCount"],
-                              ["points-drawer", "selectPointsClicked", "selectedPointsCount"]]
+        const drawerStates = [["orders-status-drawer", "selectOrderStatusesClicked", "WindowOrderStatusDrawer.qml"],
+                              ["orders-type-drawer", "selectOrderSourceTypesClicked", "WindowOrderTypeDrawer.qml"],
+                              ["points-drawer", "selectPointsClicked", "WindowBusinessDrawer.qml"]]
         const states = [
             {
                 name: "orders-search",
@@ -614,16 +607,16 @@ Item {
                 ready: () => ordersList().count === AppCore.env.filteredOrdersModel.rowCount() && AppCore.env.filteredOrdersModel.rowCount() === AppCore.env.orderModel.rowCount()
             }
         ]
-        drawerStates.forEach(([name, signalName, property]) => {
+        drawerStates.forEach(([name, signalName, file]) => {
             states.push({
                 name: name,
                 enter: () => mainPage()[signalName](),
-                ready: () => drawerShown(windowPart(property))
+                ready: () => drawerShown(windowDrawer(file))
             }, {
                 name: name + "-closed",
                 shot: false,
-                enter: () => windowPart(property).close(),
-                ready: () => drawerGone(windowPart(property))
+                enter: () => windowDrawer(file).close(),
+                ready: () => drawerGone(windowDrawer(file))
             })
         })
         return states
@@ -684,7 +677,7 @@ Item {
     }
 
     function conversationsDrawer() {
-        return windowPart("conversationsModel")
+        return windowDrawer("WindowAiConversationsDrawer.qml")
     }
 
     // The page on top of the stack, done moving, holds an item of that name.
@@ -719,7 +712,7 @@ Item {
 
     property var expandedOrder: null
     function periodDrawer() {
-        return windowPart("shiftsModel", "showShifts")
+        return windowDrawer("WindowPeriodDrawer.qml")
     }
 
     function legend() {

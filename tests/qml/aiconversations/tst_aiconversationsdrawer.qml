@@ -32,10 +32,9 @@ AssistantWindowCase {
     }
 
     function openDrawer(app) {
-        const drawer = drawerOf(app.window)
         app.chat.conversationsClicked()
-        tryVerify(() => drawer.opened, 10000, "drawer opened")
-        return drawer
+        tryVerify(() => drawerOf(app.window) !== null && drawerOf(app.window).opened, 10000, "drawer opened")
+        return drawerOf(app.window)
     }
 
     function rows(drawer) {

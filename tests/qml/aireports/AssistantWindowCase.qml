@@ -124,14 +124,8 @@ TestCase {
         return app.stack.currentItem
     }
 
-    // The drawers are made with the window's pages, after the sign-in page.
+    // The conversations drawer once it has first been opened, else null.
     function drawerOf(window) {
-        const parts = window.pages().data
-        for (let i = 0; i < parts.length; ++i) {
-            const part = parts[i]
-            if (part && part.hasOwnProperty("conversationsModel"))
-                return part
-        }
-        return null
+        return window.pages().madeDrawer("WindowAiConversationsDrawer.qml")
     }
 }

@@ -18,19 +18,10 @@ TestCase {
         Main {}
     }
 
-    // The drawers are made with the window's pages, after the sign-in page.
-    function drawer(window, property) {
-        const pages = window.pages()
-        for (let i = 0; i < pages.data.length; ++i) {
-            const candidate = pages.data[i]
-            if (candidate && property in candidate)
-                return candidate
-        }
-        fail("no drawer with " + property)
-    }
-
-    function openIn(window, property) {
-        const found = drawer(window, property)
+    // Each drawer is a file of the window's, made the first time it opens.
+    function openIn(window, file) {
+        const found = window.pages().drawer(file)
+        verify(found, "no drawer from " + file)
         found.open()
         tryCompare(found, "opened", true)
         return found
@@ -68,6 +59,47 @@ TestCase {
         AppCore.selectedPeriod(Utils.dateAtMidnight(0), new Date(new Date().setHours(23, 59, 59, 999)), "Сегодня")
     }
 
+    // No drawer exists before the owner first opens it: the main page's button makes it, it
+    // slides up, and every later opening shows the same drawer.
+    function test_drawerMadeOnFirstOpening_data() {
+        return [
+            { tag: "points", signalName: "selectPointsClicked", file: "WindowBusinessDrawer.qml" },
+            { tag: "period", signalName: "selectPeriodClicked", file: "WindowPeriodDrawer.qml" },
+            { tag: "statuses", signalName: "selectOrderStatusesClicked", file: "WindowOrderStatusDrawer.qml" },
+            { tag: "types", signalName: "selectOrderSourceTypesClicked", file: "WindowOrderTypeDrawer.qml" },
+            { tag: "conversations", signalName: "aiConversationsClicked", file: "WindowAiConversationsDrawer.qml" }
+        ]
+    }
+
+    function test_drawerMadeOnFirstOpening(data) {
+        const files = test_drawerMadeOnFirstOpening_data().map(row => row.file)
+        const window = createTemporaryObject(_main, _case)
+        const pages = window.pages()
+        const main = window.mainPage()
+        for (const file of files)
+            compare(pages.madeDrawer(file), null, file + " made before its opening")
+        for (let i = 0; i < pages.data.length; ++i)
+            verify(!(pages.data[i] && pages.data[i].hasOwnProperty("dragMargin")), "a drawer among the pages")
+
+        main[data.signalName]()
+        const drawer = pages.madeDrawer(data.file)
+        verify(drawer !== null, "the button made no drawer")
+        verify(drawer.visible)
+        verify(drawer.position < 1, "the drawer did not slide up")
+        tryCompare(drawer, "position", 1)
+        compare(drawer.width, window.width)
+        for (const file of files.filter(file => file !== data.file))
+            compare(pages.madeDrawer(file), null, file + " made with " + data.file)
+
+        drawer.close()
+        tryCompare(drawer, "visible", false)
+        main[data.signalName]()
+        compare(pages.madeDrawer(data.file), drawer)
+        tryCompare(drawer, "opened", true)
+        drawer.close()
+        tryCompare(drawer, "visible", false)
+    }
+
     function test_presetAppliesThePeriod_data() {
         return [
             { tag: "yesterday", row: "yesterdayRow", name: "Вчера" },
@@ -81,7 +113,7 @@ TestCase {
         AppCore.env.shiftModel.setShiftSelected("s12", true)
         AppCore.selectedShifts()
         compare(AppCore.env.isUsePeriodFilter, false)
-        const periods = openIn(window, "shiftsModel")
+        const periods = openIn(window, "WindowPeriodDrawer.qml")
         mouseClick(findChild(periods, data.row))
         tryCompare(periods, "visible", false)
         compare(AppCore.env.selectedPeriodName, data.name)
@@ -91,7 +123,7 @@ TestCase {
 
     function test_customPeriodClosesTheDrawer() {
         const window = createTemporaryObject(_main, _case)
-        const periods = openIn(window, "shiftsModel")
+        const periods = openIn(window, "WindowPeriodDrawer.qml")
         mouseClick(findChild(periods, "customRow"))
         tryCompare(periods, "visible", false)
         compare(AppCore.env.selectedPeriodName, "Сегодня")
@@ -99,7 +131,7 @@ TestCase {
 
     function test_shifts() {
         const window = createTemporaryObject(_main, _case)
-        const periods = openIn(window, "shiftsModel")
+        const periods = openIn(window, "WindowPeriodDrawer.qml")
         mouseClick(findChild(periods, "shiftsRow"))
         const list = findChild(periods, "shiftList")
         compare(list.count, 2)
@@ -124,7 +156,7 @@ TestCase {
 
     function test_points(data) {
         const window = createTemporaryObject(_main, _case)
-        const points = openIn(window, "pointModel")
+        const points = openIn(window, "WindowBusinessDrawer.qml")
         const list = findChild(points, "pointList")
         for (const index of data.rows)
             mouseClick(list.itemAtIndex(index))
@@ -136,7 +168,7 @@ TestCase {
 
     function test_pointsReset() {
         const window = createTemporaryObject(_main, _case)
-        const points = openIn(window, "pointModel")
+        const points = openIn(window, "WindowBusinessDrawer.qml")
         mouseClick(findChild(points, "pointList").itemAtIndex(0))
         compare(AppCore.env.pointModel.selectedCount, 1)
         mouseClick(findChild(points, "resetButton"))
@@ -147,16 +179,16 @@ TestCase {
 
     function test_fixedLists_data() {
         return [
-            { tag: "one status", count: "selectedStatusesCount", rows: [4], name: "selectedOrderStatusName", value: "Частичный возврат", model: AppCore.env.paymentStatusFilterModel },
-            { tag: "two statuses", count: "selectedStatusesCount", rows: [0, 2], name: "selectedOrderStatusName", value: "2", model: AppCore.env.paymentStatusFilterModel },
-            { tag: "one type", count: "selectedTypesCount", rows: [1], name: "selectedSourceTypeName", value: "Доставка", model: AppCore.env.sourceTypeFilterModel },
-            { tag: "every type", count: "selectedTypesCount", rows: [0, 1, 2], name: "selectedSourceTypeName", value: "3", model: AppCore.env.sourceTypeFilterModel }
+            { tag: "one status", file: "WindowOrderStatusDrawer.qml", count: "selectedStatusesCount", rows: [4], name: "selectedOrderStatusName", value: "Частичный возврат", model: AppCore.env.paymentStatusFilterModel },
+            { tag: "two statuses", file: "WindowOrderStatusDrawer.qml", count: "selectedStatusesCount", rows: [0, 2], name: "selectedOrderStatusName", value: "2", model: AppCore.env.paymentStatusFilterModel },
+            { tag: "one type", file: "WindowOrderTypeDrawer.qml", count: "selectedTypesCount", rows: [1], name: "selectedSourceTypeName", value: "Доставка", model: AppCore.env.sourceTypeFilterModel },
+            { tag: "every type", file: "WindowOrderTypeDrawer.qml", count: "selectedTypesCount", rows: [0, 1, 2], name: "selectedSourceTypeName", value: "3", model: AppCore.env.sourceTypeFilterModel }
         ]
     }
 
     function test_fixedLists(data) {
         const window = createTemporaryObject(_main, _case)
-        const found = openIn(window, data.count)
+        const found = openIn(window, data.file)
         const list = findChild(found, "filterList")
         for (const index of data.rows)
             mouseClick(list.itemAtIndex(index))

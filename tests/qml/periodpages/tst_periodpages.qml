@@ -200,13 +200,8 @@ TestCase {
         verify(FakeOwnerApi.waitForIdle(), "an earlier refresh did not settle")
         const window = createTemporaryObject(_main, _case)
         const stack = Parts.stackOf(window)
-        // The drawers are made with the window's pages, after the sign-in page.
-        const pages = window.pages()
-        let drawer = null
-        for (let i = 0; i < pages.data.length; ++i) {
-            if (pages.data[i] && "shiftsModel" in pages.data[i])
-                drawer = pages.data[i]
-        }
+        // The drawers are files of the window's, made on their first opening.
+        const drawer = window.pages().drawer("WindowPeriodDrawer.qml")
         drawer.open()
         tryCompare(drawer, "opened", true)
         mouseClick(findChild(drawer, "customRow"))

@@ -158,6 +158,45 @@ TestCase {
         compare(stack.currentItem, mainPage)
     }
 
+    // Each page is loaded from the window's file of it on its first push: the page the owner
+    // reaches is that page, with the window's handlers, and its back button leaves it.
+    function test_pagesPushedFromTheirFiles_data() {
+        return [
+            { tag: "account", path: ["accountClicked"], marker: "selectAccounts" },
+            { tag: "accounts", path: ["accountClicked", "selectAccounts"], marker: "changeDomen" },
+            { tag: "settings", path: ["settingsClicked"], marker: "loadPushSettings" },
+            { tag: "clients", path: ["showAllClientsClicked"], marker: "mode", value: "clients" },
+            { tag: "waiters", path: ["showAllWaitersClicked"], marker: "mode", value: "waiters" },
+            { tag: "warehouse", path: ["warehouseClicked"], marker: "remainsClicked" },
+            { tag: "remains", path: ["warehouseClicked", "remainsClicked"], marker: "showTotal", value: true },
+            { tag: "write-offs", path: ["warehouseClicked", "writeOffsClicked"], marker: "loadFailure" },
+            { tag: "reports", path: ["aiReportsClicked"], marker: "pageName", value: "aiReportsPage" }
+        ]
+    }
+
+    function test_pagesPushedFromTheirFiles(data) {
+        const window = createTemporaryObject(_main, _case)
+        const stack = stackOf(window)
+        window.openMainPage()
+        const mainPage = stack.currentItem
+        for (const signalName of data.path)
+            stack.currentItem[signalName]()
+        compare(stack.depth, data.path.length + 1)
+        const page = stack.currentItem
+        verify(page.hasOwnProperty(data.marker), "not the page of " + data.path.join(" > "))
+        if (data.value !== undefined)
+            compare(page[data.marker], data.value)
+        compare(page.pages, window.pages())
+        if (page.hasOwnProperty("closeClicked"))
+            page.closeClicked()
+        else
+            page.backClicked()
+        compare(stack.depth, data.path.length)
+        verify(stack.currentItem !== page)
+        window.openMainPage()
+        compare(stack.currentItem, mainPage)
+    }
+
     function test_otherTypeShowsHomeTabOverPushedPages() {
         const window = createTemporaryObject(_main, _case)
         const stack = stackOf(window)

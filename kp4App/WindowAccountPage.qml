@@ -1,0 +1,18 @@
+import QtQuick
+import "KSUI/Pages"
+
+// The window's account page, pushed from the services tab.
+AccountPage {
+    required property WindowPages pages
+
+    onBackClicked: pages.stack.pop()
+    onLogout: {
+        // The sign-in page replaces this page, which goes; a refused sign-in to the next
+        // account stays on screen.
+        if (errorDialog.opened)
+            pages.app.showError(errorDialog.text, errorDialog.body)
+        pages.app._mainPage.logout()
+        pages.app.openAuthPage()
+    }
+    onSelectAccounts: pages.push("WindowAccountsPage.qml")
+}
