@@ -16,8 +16,8 @@ layout(binding = 1) uniform sampler2D source;
 
 void main()
 {
-    // Taps reach three deviations each way, at most 24 texels.
-    int reach = int(min(ceil(3.0 * deviation), 24.0));
+    // Taps reach three deviations each way, at most 32 texels.
+    int reach = int(min(ceil(3.0 * deviation), 32.0));
     float spread = 2.0 * max(deviation, 0.01) * max(deviation, 0.01);
     vec4 sum = texture(source, qt_TexCoord0);
     float total = 1.0;

@@ -27,7 +27,7 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Theme.isDark ? "#1D1D1D" : "#EBEDF4"
 
-        // The screen behind, copied live at a quarter of its size and blurred across, then
+        // The screen behind, copied live at half its size and blurred across, then
         // down while stretched back over the layer: a strong blur for a few texture reads.
         ShaderEffectSource {
             id: _source
@@ -35,8 +35,8 @@ Dialog {
             readonly property Item screen: _root.backgroundItem // qmllint disable unqualified
 
             sourceItem: screen
-            textureSize.width: screen ? Math.max(1, Math.ceil(screen.width / 4)) : 1
-            textureSize.height: screen ? Math.max(1, Math.ceil(screen.height / 4)) : 1
+            textureSize.width: screen ? Math.max(1, Math.ceil(screen.width / 2)) : 1
+            textureSize.height: screen ? Math.max(1, Math.ceil(screen.height / 2)) : 1
             live: true
             hideSource: false
             visible: false
@@ -47,7 +47,7 @@ Dialog {
 
             property Item source: _source
             property vector2d delta: Qt.vector2d(1 / width, 0)
-            property real deviation: 4
+            property real deviation: 10
 
             width: _source.textureSize.width
             height: _source.textureSize.height
