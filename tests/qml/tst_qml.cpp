@@ -2,6 +2,7 @@
 #include "core/appstartup.h"
 #include "platform/appmetricapushbridge.h"
 #include "qmlaiservice.h"
+#include "qmlloadedlibraries.h"
 #include "qmlnetworkcount.h"
 #include "qmlopenedlinks.h"
 #include "qmlownerapi.h"
@@ -35,6 +36,7 @@ public slots:
         QmlOwnerApi::install(*AppCore::instance);
         QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
+        QmlLoadedLibraries::install();
     }
 
     void cleanupTestCase() { QmlOwnerApi::settle(); }

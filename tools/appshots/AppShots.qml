@@ -124,6 +124,22 @@ Item {
             ready: () => summaryLoaded() && !app.stack.busy
         },
         tab("home"),
+        // The pull-to-refresh circle held where a refresh keeps it, over the figures: the
+        // demo answers too fast to catch it otherwise.
+        {
+            name: "main-home-refreshing",
+            enter: () => {
+                const circle = named(mainPage(), "refreshIndicator")
+                circle.updateRunnig = true
+                circle.y = circle.parentHeight / 10
+            }
+        },
+        {
+            name: "main-home-refreshed",
+            shot: false,
+            enter: () => named(mainPage(), "refreshIndicator").stopUpdate(),
+            ready: () => !named(mainPage(), "refreshIndicator").updateRunnig
+        },
         {
             name: "main-home-chart",
             enter: () => scrollHome("revenueByHoursCard"),

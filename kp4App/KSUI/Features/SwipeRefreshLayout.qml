@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // The pull-to-refresh indicator: a round button that comes down with the finger, an arrow
 // that grows with the pull, and a spinning arc while the refresh runs. Sizes are pixels and
@@ -52,18 +51,6 @@ Rectangle {
     radius: width / 2
     color: backgroundColor
     visible: enabledUpdate
-    // The shadow only while the circle is on screen: a DropShadow asks for an OpenGL context
-    // to learn the driver's limits when it is made, and where the scene is drawn without
-    // OpenGL that alone loaded the whole driver (some 50 MB) into a window that never showed
-    // the circle.
-    layer.enabled: parentOvershoot !== 0 || updateRunnig
-    layer.effect: DropShadow {
-        horizontalOffset: 0
-        verticalOffset: 0
-        color: "#80000000"
-        radius: 12
-        samples: 24
-    }
 
     onPressedChanged: {
         if (!enabledUpdate || pressed || parentHeight <= 0)
@@ -96,6 +83,27 @@ Rectangle {
             _root.scale = 1
             _root.y = Qt.binding(() => _root._followY)
         }
+    }
+
+    // The soft shadow all round the circle (no offset), drawn beneath it and only while the
+    // circle is on screen.
+    ShaderEffect {
+        id: _shadow
+
+        objectName: "indicatorShadow"
+
+        readonly property int reach: 12
+        property color color: "#80000000"
+        property real radius: _root.width / 2 / width
+        property real deviation: 4 / width
+
+        x: -reach
+        y: -reach
+        z: -1
+        width: _root.width + 2 * reach
+        height: _root.height + 2 * reach
+        visible: _root.parentOvershoot !== 0 || _root.updateRunnig
+        fragmentShader: "qrc:/shaders/circleshadow.frag.qsb"
     }
 
     Canvas {

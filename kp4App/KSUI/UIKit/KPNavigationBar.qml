@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import "../Shared"
 
 // Bottom tab bar of the main page. It only highlights and reports; the page switches tabs.
@@ -50,6 +49,8 @@ Rectangle {
                 width: _tab.width - DpiSettings.scaling(8)
                 spacing: DpiSettings.scaling(4)
 
+                // The tinted copy lies over the icon itself, which gives the bar's icons
+                // their weight.
                 Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: DpiSettings.scaling(20)
@@ -64,10 +65,10 @@ Rectangle {
                         source: _tab.isCurrent && _tab.hasActiveIcon ? _tab.modelData.iconActive : _tab.modelData.icon
                     }
 
-                    ColorOverlay {
+                    TintedIcon {
                         anchors.fill: parent
-                        source: _icon
-                        color: _tab.isCurrent && !_tab.hasActiveIcon ? Theme.colorBrand : "transparent"
+                        source: _icon.source
+                        tint: _tab.isCurrent && !_tab.hasActiveIcon ? Theme.colorBrand : "transparent"
                     }
                 }
 

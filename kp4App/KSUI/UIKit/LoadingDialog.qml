@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import "../Shared"
 
 // Modal "busy" layer over a blurred live copy of the screen. Only the screen that opened it
@@ -28,20 +27,51 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Theme.isDark ? "#1D1D1D" : "#EBEDF4"
 
-        FastBlur {
-            anchors.fill: parent
-            visible: _root.backgroundItem !== null // qmllint disable unqualified
-            source: _root.backgroundItem ? _source : null // qmllint disable unqualified
-            radius: 64
-        }
-
+        // The screen behind, copied live at half its size and blurred across, then
+        // down while stretched back over the layer: a strong blur for a few texture reads.
         ShaderEffectSource {
             id: _source
 
-            sourceItem: _root.backgroundItem // qmllint disable unqualified
+            readonly property Item screen: _root.backgroundItem // qmllint disable unqualified
+
+            sourceItem: screen
+            textureSize.width: screen ? Math.max(1, Math.ceil(screen.width / 2)) : 1
+            textureSize.height: screen ? Math.max(1, Math.ceil(screen.height / 2)) : 1
             live: true
             hideSource: false
             visible: false
+        }
+
+        ShaderEffect {
+            id: _across
+
+            property Item source: _source
+            property vector2d delta: Qt.vector2d(1 / width, 0)
+            property real deviation: 10
+
+            width: _source.textureSize.width
+            height: _source.textureSize.height
+            visible: false
+            fragmentShader: "qrc:/shaders/blur.frag.qsb"
+        }
+
+        ShaderEffectSource {
+            id: _acrossTexture
+
+            sourceItem: _source.screen ? _across : null
+            live: true
+            hideSource: false
+            visible: false
+        }
+
+        ShaderEffect {
+            property Item source: _acrossTexture
+            property vector2d delta: Qt.vector2d(0, 1 / _across.height)
+            property real deviation: _across.deviation
+
+            anchors.fill: parent
+            visible: _source.screen !== null
+            fragmentShader: "qrc:/shaders/blur.frag.qsb"
         }
     }
 

@@ -54,7 +54,7 @@ Rectangle {
         visible: source !== ""
 
         // Loaded by its URL only for a cell that shows an icon: a button with a bare label
-        // loads no shader effect, nor the effects' module, at start.
+        // makes no shader effect at start.
         Loader {
             anchors.fill: parent
             active: _cell.source !== ""

@@ -1,8 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
-// An icon drawn in one colour. The tint is a shader effect from Qt5Compat, so the controls load
-// this file by its URL when they show an icon: the effects' types then load only then.
+// An icon drawn in one colour: the image's own transparency painted in `tint`, a transparent
+// tint leaving the icon in its own colours. The controls load this file by its URL only while
+// they show an icon, so a bare label makes no shader effect.
 Item {
     id: _root
 
@@ -20,9 +20,11 @@ Item {
         visible: false
     }
 
-    ColorOverlay {
+    ShaderEffect {
+        property Item source: _icon
+        property color color: _root.tint
+
         anchors.fill: parent
-        source: _icon
-        color: _root.tint
+        fragmentShader: "qrc:/shaders/tint.frag.qsb"
     }
 }

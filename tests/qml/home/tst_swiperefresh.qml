@@ -216,23 +216,30 @@ TestCase {
         compare(finished.count, 1)
     }
 
-    // The shadow's layer exists only while the circle shows: pulled, then refreshing, then
-    // gone once the circle has shrunk away.
+    // The shadow is drawn only while the circle shows: pulled, then refreshing, then gone once
+    // the circle has shrunk away. It lies beneath the circle and reaches beyond it all round.
     function test_shadowOnlyWhileShown() {
         const indicator = makeIndicator()
-        verify(!indicator.layer.enabled)
+        const shadow = findChild(indicator, "indicatorShadow")
+        verify(shadow)
+        verify(shadow.z < 0)
+        compare(shadow.x, shadow.y)
+        verify(shadow.x < 0)
+        compare(shadow.width, indicator.width - 2 * shadow.x)
+        compare(shadow.height, indicator.height - 2 * shadow.y)
+        verify(!shadow.visible)
         indicator.pressed = true
         indicator.parentOvershoot = 30
-        verify(indicator.layer.enabled)
+        verify(shadow.visible)
         indicator.parentOvershoot = 0
-        verify(!indicator.layer.enabled)
+        verify(!shadow.visible)
         release(indicator, 200)
         indicator.parentOvershoot = 0
-        verify(indicator.layer.enabled)
+        verify(shadow.visible)
         tryCompare(indicator, "y", 60, 5000)
         indicator.stopUpdate()
         tryCompare(indicator, "updateRunnig", false, 5000)
-        verify(!indicator.layer.enabled)
+        verify(!shadow.visible)
     }
 
     function test_stopWithoutARefreshDoesNothing() {
