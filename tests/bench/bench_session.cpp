@@ -182,17 +182,14 @@ int firstFrame(QGuiApplication& app, int storeDelayMs)
 {
     if (storeDelayMs > 0)
         storeAccountsInASlowStore(storeDelayMs);
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    RemoteLoadGuard::install(engine);
     // Where the start-up goes, from main's start: the core made, the window's QML loaded, the
     // first frame shown.
     QElapsedTimer clock;
     clock.start();
-    AppCore::instance = new AppCore(nullptr);
+    AppStartup::createCore();
     print("core_ms", clock.nsecsElapsed() / 1e6);
-    engine.load(AppStartup::mainUrl());
+    QQmlApplicationEngine engine;
+    AppStartup::load(engine, AppStartup::mainUrl());
     print("load_ms", clock.nsecsElapsed() / 1e6);
     QQuickWindow* window = firstWindow(engine);
     if (!window)
