@@ -31,6 +31,8 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 const QString passwordKey = QStringLiteral("password");
@@ -86,8 +88,10 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     connect(this, &AppEnv::changed, this, &AppEnv::spreadChanged);
     createModels();
     loadSettings();
-    loadPasswords();
+    m_loadedAccount = {domain, username};
+    m_loadedAccounts = accountsArray;
     normalizeDomains();
+    loadPasswords();
 }
 
 QString AppEnv::normalizedDomain(const QString& typed)
@@ -138,7 +142,7 @@ void AppEnv::spreadChanged()
 }
 
 // The domain names a tenant whatever its case; entries saved by hand in another case are one
-// account. The passwords were read under the keys as they stood, and the next save moves them
+// account. The passwords are read under the keys as they stood, and the next save moves them
 // under the normalised ones.
 void AppEnv::normalizeDomains()
 {
@@ -260,43 +264,96 @@ void AppEnv::loadSettings()
     accountsArray = accounts.isArray() ? accounts.array() : QJsonArray();
 }
 
-// Fills the passwords from the credential store, then moves any password that an older version
-// left in the settings store into the credential store and out of the settings file.
+// Asks the credential store for the passwords of the account and of the saved accounts, under
+// the keys they were stored with; they may come at once or later.
 void AppEnv::loadPasswords()
 {
-    if (!domain.isEmpty() && !username.isEmpty()) {
-        password = m_credentials->readPassword(domain, username);
-        m_storedPasswords.insert({domain, username}, password);
+    QList<CredentialStore::Account> accounts;
+    const auto ask = [&accounts](const QString& accountDomain, const QString& accountUsername) {
+        const CredentialStore::Account account{accountDomain, accountUsername};
+        if (!accountDomain.isEmpty() && !accountUsername.isEmpty() && !accounts.contains(account))
+            accounts.append(account);
+    };
+    ask(m_loadedAccount.first, m_loadedAccount.second);
+    for (const QJsonValue& entry : std::as_const(m_loadedAccounts)) {
+        const QJsonObject account = entry.toObject();
+        ask(accountText(account, domainKey), accountText(account, usernameKey));
     }
+    m_credentials->readPasswords(accounts, this, [this](const CredentialStore::Passwords& stored) {
+        takeStoredPasswords(stored);
+    });
+}
 
-    bool accountsHeldPasswords = false;
+// A password left in the settings store wins over the credential store's. What was written
+// while the store was asked is newer than either and stays: a sign-in meanwhile keeps its
+// typed password, a sign-out its empty account.
+void AppEnv::takeStoredPasswords(const CredentialStore::Passwords& stored)
+{
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        m_storedPasswords.insert(it.key(), it.value());
+    const bool accountAsLoaded =
+            domain == normalizedDomain(m_loadedAccount.first) && username == m_loadedAccount.second;
+    if (accountAsLoaded && password.isEmpty()) {
+        const QString leftInSettings = settings.value(passwordKey).toString();
+        password = leftInSettings.isEmpty() ? stored.value(m_loadedAccount) : leftInSettings;
+    }
+    fillSavedAccountPasswords(stored);
+    movePasswordsLeftInSettings();
+    m_loadedAccounts = QJsonArray();
+    m_passwordsLoaded = true;
+    if (std::exchange(m_saveAwaitingPasswords, false))
+        save();
+    notify(Account);
+    emit passwordsLoadedChanged();
+}
+
+// A saved account without a password (one left in the settings is kept) gets the one stored
+// under the key its entry had at start; of entries that differed only in the domain's case,
+// the first one's, as the normalisation kept it.
+void AppEnv::fillSavedAccountPasswords(const CredentialStore::Passwords& stored)
+{
+    CredentialStore::Passwords byAccount;
+    QSet<QString> seen;
+    for (const QJsonValue& entry : std::as_const(m_loadedAccounts)) {
+        const QJsonObject account = entry.toObject();
+        const QString loadedDomain = accountText(account, domainKey);
+        const QString accountDomain = normalizedDomain(loadedDomain);
+        if (seen.contains(accountDomain))
+            continue;
+        seen.insert(accountDomain);
+        const QString accountUsername = accountText(account, usernameKey);
+        byAccount.insert({accountDomain, accountUsername},
+                         stored.value({loadedDomain, accountUsername}));
+    }
     for (auto entry : accountsArray) {
         if (!entry.isObject())
             continue;
         QJsonObject account = entry.toObject();
-        const QString accountDomain = accountText(account, domainKey);
-        const QString accountUsername = accountText(account, usernameKey);
-        const QString leftInSettings = accountText(account, passwordKey);
-        accountsHeldPasswords |= account.contains(passwordKey);
-        QString accountPassword;
-        if (!accountDomain.isEmpty() && !accountUsername.isEmpty()) {
-            accountPassword = m_credentials->readPassword(accountDomain, accountUsername);
-            m_storedPasswords.insert({accountDomain, accountUsername}, accountPassword);
-        }
-        if (!leftInSettings.isEmpty()) {
-            accountPassword = leftInSettings;
-            writeCredential(accountDomain, accountUsername, accountPassword);
-        }
-        account.insert(passwordKey, accountPassword);
+        if (!accountText(account, passwordKey).isEmpty())
+            continue;
+        account.insert(passwordKey, byAccount.value({accountText(account, domainKey),
+                                                     accountText(account, usernameKey)}));
         entry = account;
     }
+}
 
+// Moves any password that an older version left in the settings store into the credential
+// store and out of the settings file.
+void AppEnv::movePasswordsLeftInSettings()
+{
+    bool accountsHeldPasswords = false;
+    for (const QJsonValue& entry : std::as_const(m_loadedAccounts)) {
+        const QJsonObject account = entry.toObject();
+        accountsHeldPasswords |= account.contains(passwordKey);
+        const QString leftInSettings = accountText(account, passwordKey);
+        if (!leftInSettings.isEmpty())
+            writeCredential(accountText(account, domainKey), accountText(account, usernameKey),
+                            leftInSettings);
+    }
     if (settings.contains(passwordKey)) {
         const QString leftInSettings = settings.value(passwordKey).toString();
-        if (!leftInSettings.isEmpty()) {
-            password = leftInSettings;
-            writeCredential(domain, username, password);
-        }
+        if (!leftInSettings.isEmpty())
+            writeCredential(m_loadedAccount.first, m_loadedAccount.second, leftInSettings);
         settings.remove(passwordKey);
         qCInfo(lcCore) << "Moved the stored password into the credential store";
     }
@@ -308,6 +365,13 @@ void AppEnv::loadPasswords()
 
 void AppEnv::save()
 {
+    // Until the stored passwords are in, the credentials would be written over with empty
+    // ones.
+    if (!m_passwordsLoaded) {
+        m_saveAwaitingPasswords = true;
+        qCInfo(lcCore) << "The save waits for the stored passwords";
+        return;
+    }
     settings.setValue(domainKey, domain);
     settings.setValue(usernameKey, username);
     settings.setValue(QStringLiteral("currentNetworkId"), currentNetworkId);

@@ -89,6 +89,9 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(QString domain MEMBER domain NOTIFY accountChanged)
     Q_PROPERTY(QString username MEMBER username NOTIFY accountChanged)
     Q_PROPERTY(QString password MEMBER password NOTIFY accountChanged)
+    // The stored passwords have come from the credential store (`password` and the saved
+    // accounts' "password" hold them); false while the store is still asked.
+    Q_PROPERTY(bool passwordsLoaded READ passwordsLoaded NOTIFY passwordsLoadedChanged)
     Q_PROPERTY(QString theme MEMBER theme NOTIFY displayChanged)
     Q_PROPERTY(QString selectEntity MEMBER selectEntity NOTIFY selectionChanged)
     Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY accountChanged)
@@ -238,8 +241,8 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(FilterUserModel* filterUserModel MEMBER filterUserModel CONSTANT)
 
 public:
-    // Loads the settings and the saved accounts, reading passwords from the default
-    // credential store.
+    // Loads the settings and the saved accounts and asks the default credential store for
+    // their passwords, which may come later (`passwordsLoaded`).
     explicit AppEnv(QObject* parent = nullptr);
     // The same with a given credential store, which must outlive this object.
     AppEnv(CredentialStore* credentials, QObject* parent);
@@ -280,6 +283,7 @@ public:
     double totalSelectedSellsAmount() const { return double(totalSelectedSells); }
     QString getversionName() const { return versionName; }
     QString getversionCode() const { return versionCode; }
+    bool passwordsLoaded() const { return m_passwordsLoaded; }
 
     Business* business;
     Point* point;
@@ -440,7 +444,8 @@ public:
 
 public slots:
     // Writes the account keys and the saved accounts, and leaves the credential store holding
-    // exactly the current and the saved accounts' passwords. Emits nothing.
+    // exactly the current and the saved accounts' passwords. Emits nothing. Before the stored
+    // passwords have come it writes nothing and is done once they are in.
     void save();
     // Writes the theme and the display switches. Emits nothing.
     void saveSettings();
@@ -457,6 +462,7 @@ signals:
     void currencyChanged();
     void versionNameChanged();
     void versionCodeChanged();
+    void passwordsLoadedChanged();
 
 private:
     void createModels();
@@ -472,6 +478,9 @@ private:
     }
     void loadSettings();
     void loadPasswords();
+    void takeStoredPasswords(const QHash<QPair<QString, QString>, QString>& stored);
+    void fillSavedAccountPasswords(const QHash<QPair<QString, QString>, QString>& stored);
+    void movePasswordsLeftInSettings();
     void normalizeDomains();
     void writeCredential(const QString& accountDomain, const QString& accountUsername,
                          const QString& accountPassword);
@@ -490,6 +499,13 @@ private:
     // what it read at start and what it wrote since. A credential that no account claims any
     // more is removed by `save`.
     QHash<QPair<QString, QString>, QString> m_storedPasswords;
+    // The account and the saved accounts as the settings held them at start, before their
+    // domains were normalised: the keys their passwords are stored under.
+    QPair<QString, QString> m_loadedAccount;
+    QJsonArray m_loadedAccounts;
+    bool m_passwordsLoaded = false;
+    // A save was asked for before the passwords came.
+    bool m_saveAwaitingPasswords = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(AppEnv::Groups)

@@ -2,11 +2,15 @@
 
 #include "core/appcore.h"
 #include "kp4config.h"
+#include "platform/deferredcredentialstore.h"
 #include "platform/remoteloadguard.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -23,6 +27,24 @@ void limitAllocatorArenas()
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 2);
 #endif
+}
+
+// The reads `createCore` held back and no window has released yet. The store lives as long as
+// the process, like the store it holds back and the AppEnv that reads it.
+DeferredCredentialStore* heldPasswords = nullptr;
+
+void releaseAfterFirstFrame(QQmlApplicationEngine& engine, DeferredCredentialStore* passwords)
+{
+    const QList<QObject*> roots = engine.rootObjects();
+    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!window || !window->isVisible()) {
+        passwords->release();
+        return;
+    }
+    // Emitted on the render thread where there is one.
+    QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [passwords] { passwords->release(); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -44,17 +66,34 @@ void AppStartup::configureApplication(QGuiApplication& app)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
-int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
+void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)
 {
-    QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
     if (!AppCore::instance)
-        AppCore::instance = new AppCore(nullptr);
+        createCore();
+    engine.load(rootUrl);
+    if (heldPasswords)
+        releaseAfterFirstFrame(engine, std::exchange(heldPasswords, nullptr));
+}
+
+void AppStartup::createCore()
+{
+    static auto* deferred = new DeferredCredentialStore(CredentialStore::defaultStore());
+    if (!deferred->released()) {
+        CredentialStore::setDefaultStore(deferred);
+        heldPasswords = deferred;
+    }
+    AppCore::instance = new AppCore(nullptr);
+}
+
+int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
+{
+    QQmlApplicationEngine engine;
     QObject::connect(
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
             [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
-    engine.load(rootUrl);
+    load(engine, rootUrl);
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 class QGuiApplication;
+class QQmlApplicationEngine;
 
 // What the entry function does, kept in the library so the start-up itself can be tested.
 class AppStartup
@@ -16,7 +17,16 @@ public:
     // how many memory arenas the allocator may keep.
     static void configureApplication(QGuiApplication& app);
 
-    // Builds AppCore, loads `rootUrl` and runs the event loop; -1 when the root object cannot
+    // Builds AppCore with the reading of the stored passwords held back until `load` has
+    // shown the window; AppEnv says when they have come.
+    static void createCore();
+
+    // Builds AppCore unless there is one and loads `rootUrl` into `engine`. Passwords held back
+    // by `createCore` are read once the root window has shown its first frame (at once when
+    // the root shows no window), so the window never waits for the keychain.
+    static void load(QQmlApplicationEngine& engine, const QUrl& rootUrl);
+
+    // Loads `rootUrl` as `load` does and runs the event loop; -1 when the root object cannot
     // be created.
     static int exec(QGuiApplication& app, const QUrl& rootUrl);
 };

@@ -2,6 +2,9 @@
 
 #include "platform/keychaincredentialstore.h"
 
+#include <QObject>
+#include <QPointer>
+
 namespace {
 
 CredentialStore* installedStore = nullptr;
@@ -9,6 +12,17 @@ CredentialStore* installedStore = nullptr;
 } // namespace
 
 CredentialStore::~CredentialStore() = default;
+
+void CredentialStore::readPasswords(const QList<Account>& accounts, QObject* context,
+                                    PasswordsRead done)
+{
+    const QPointer<QObject> guard(context);
+    Passwords passwords;
+    for (const Account& account : accounts)
+        passwords.insert(account, readPassword(account.first, account.second));
+    if (guard)
+        done(passwords);
+}
 
 CredentialStore* CredentialStore::defaultStore()
 {

@@ -1,16 +1,32 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
+
+#include <functional>
+
+class QObject;
 
 // The platform's protected store of account passwords, one per account, keyed by the
 // account's domain and user name. Passwords never go to the settings store or a file.
 class CredentialStore
 {
 public:
+    using Account = QPair<QString, QString>; // domain, user name
+    using Passwords = QHash<Account, QString>;
+    using PasswordsRead = std::function<void(const Passwords&)>;
+
     virtual ~CredentialStore();
 
     // The stored password, empty when there is none. May wait briefly for the backend.
     virtual QString readPassword(const QString& domain, const QString& username) = 0;
+    // The passwords of `accounts` (an empty text where none is stored), handed to `done` on
+    // the calling thread, at once or later, once. Nothing is handed over once `context` is
+    // gone. This one reads them with readPassword, at once.
+    virtual void readPasswords(const QList<Account>& accounts, QObject* context,
+                               PasswordsRead done);
     // Writes and removals complete in the background; a failure is logged, not reported.
     virtual void writePassword(const QString& domain, const QString& username,
                                const QString& password) = 0;

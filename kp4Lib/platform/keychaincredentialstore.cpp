@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -14,7 +16,23 @@ namespace {
 // A keychain that does not answer must not hold up the start for long.
 constexpr int readTimeoutMs = 5000;
 
+QString noAnswer()
+{
+    return QStringLiteral("no answer within %1 ms").arg(readTimeoutMs);
+}
+
 } // namespace
+
+// One readPasswords call: answered once, when its last job has finished or the time-out ends
+// the wait.
+struct KeychainCredentialStore::PendingRead
+{
+    QPointer<QObject> context;
+    PasswordsRead done;
+    QList<Account> accounts;
+    QSet<QString> waiting;
+    bool answered = false;
+};
 
 KeychainCredentialStore::KeychainCredentialStore()
     : m_service(QCoreApplication::organizationName() + QLatin1Char('/')
@@ -24,38 +42,90 @@ KeychainCredentialStore::KeychainCredentialStore()
 QString KeychainCredentialStore::readPassword(const QString& domain, const QString& username)
 {
     const QString key = entryKey(domain, username);
-    const auto known = m_known.constFind(key);
-    if (known != m_known.constEnd())
-        return *known;
-    if (m_unavailable)
-        return {};
+    if (!m_known.contains(key) && !m_unavailable) {
+        QEventLoop loop;
+        bool finished = false;
+        QKeychain::Job* job = newReadJob(key);
+        QObject::connect(job, &QKeychain::Job::finished, &loop,
+                         [this, key, &loop, &finished](QKeychain::Job* read) {
+                             takeRead(read, key);
+                             finished = true;
+                             loop.quit();
+                         });
+        start(job);
+        QTimer::singleShot(readTimeoutMs, &loop, &QEventLoop::quit);
+        // No tap may act on state that is only half loaded while the keychain is awaited.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!finished)
+            markUnavailable(noAnswer());
+    }
+    return m_known.value(key);
+}
 
-    struct Result
-    {
-        bool done = false;
-        QString password;
-    };
-    const auto result = std::make_shared<Result>();
+void KeychainCredentialStore::readPasswords(const QList<Account>& accounts, QObject* context,
+                                            PasswordsRead done)
+{
+    const auto pending = std::make_shared<PendingRead>();
+    pending->context = context;
+    pending->done = std::move(done);
+    pending->accounts = accounts;
+    for (const Account& account : accounts) {
+        const QString key = entryKey(account.first, account.second);
+        if (m_unavailable || m_known.contains(key) || pending->waiting.contains(key))
+            continue;
+        pending->waiting.insert(key);
+        QKeychain::Job* job = newReadJob(key);
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [this, pending, key](QKeychain::Job* read) {
+                             takeRead(read, key);
+                             pending->waiting.remove(key);
+                             if (pending->waiting.isEmpty())
+                                 answer(*pending);
+                         });
+        start(job);
+    }
+    if (pending->waiting.isEmpty()) {
+        answer(*pending);
+        return;
+    }
+    QTimer::singleShot(readTimeoutMs, context, [this, pending] {
+        if (pending->answered)
+            return;
+        markUnavailable(noAnswer());
+        answer(*pending);
+    });
+}
+
+void KeychainCredentialStore::answer(PendingRead& pending)
+{
+    if (pending.answered)
+        return;
+    pending.answered = true;
+    Passwords passwords;
+    for (const Account& account : std::as_const(pending.accounts))
+        passwords.insert(account, m_known.value(entryKey(account.first, account.second)));
+    if (pending.context)
+        pending.done(passwords);
+}
+
+QKeychain::Job* KeychainCredentialStore::newReadJob(const QString& key) const
+{
     auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop,
-                     [this, result, &loop](QKeychain::Job* finished) {
-                         auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-                         result->done = true;
-                         if (read->error() == QKeychain::NoError)
-                             result->password = read->textData();
-                         else if (read->error() != QKeychain::EntryNotFound)
-                             markUnavailable(read->errorString());
-                         loop.quit();
-                     });
-    start(job);
-    QTimer::singleShot(readTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (!result->done)
-        markUnavailable(QStringLiteral("no answer within %1 ms").arg(readTimeoutMs));
-    m_known.insert(key, result->password);
-    return result->password;
+    return job;
+}
+
+// A password written while the read was on its way is newer than what the read found.
+void KeychainCredentialStore::takeRead(QKeychain::Job* finished, const QString& key)
+{
+    auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+    QString password;
+    if (read->error() == QKeychain::NoError)
+        password = read->textData();
+    else if (read->error() != QKeychain::EntryNotFound)
+        markUnavailable(read->errorString());
+    if (!m_known.contains(key))
+        m_known.insert(key, password);
 }
 
 void KeychainCredentialStore::writePassword(const QString& domain, const QString& username,

@@ -21,12 +21,21 @@ class KeychainCredentialStore : public CredentialStore
 public:
     KeychainCredentialStore();
 
+    // Waits for the keychain in a local event loop that takes no user input.
     QString readPassword(const QString& domain, const QString& username) override;
+    // Asks the keychain for every password at once and answers when all have come, or when
+    // the read time-out ends a wait for a keychain that does not answer.
+    void readPasswords(const QList<Account>& accounts, QObject* context,
+                       PasswordsRead done) override;
     void writePassword(const QString& domain, const QString& username,
                        const QString& password) override;
     void removePassword(const QString& domain, const QString& username) override;
 
 private:
+    struct PendingRead;
+    QKeychain::Job* newReadJob(const QString& key) const;
+    void takeRead(QKeychain::Job* finished, const QString& key);
+    void answer(PendingRead& pending);
     void start(QKeychain::Job* job);
     void markUnavailable(const QString& reason);
 

@@ -9,8 +9,6 @@
 class MemoryCredentialStore : public CredentialStore
 {
 public:
-    using Account = QPair<QString, QString>; // domain, user name
-
     QString readPassword(const QString& domain, const QString& username) override;
     void writePassword(const QString& domain, const QString& username,
                        const QString& password) override;

@@ -158,6 +158,23 @@ int main(int argc, char** argv)
     goal(3, "cold start to the sign-in page / bare window", median(application) / median(bare),
          "<= 1.5");
 
+    // The same start with a stored and a saved account whose passwords come from a store that
+    // takes 50 ms a read, as a keychain answering over D-Bus might: the first frame must not
+    // wait for it.
+    QList<double> quickStore;
+    QList<double> slowStore;
+    for (int i = 0; i < 7; ++i) {
+        const Run quick = session({QStringLiteral("--app")});
+        const Run slow = session({QStringLiteral("--app"), QStringLiteral("50")});
+        if (!quick.ok || !slow.ok)
+            return 1;
+        quickStore.append(quick.values.value(QStringLiteral("frame_ms")));
+        slowStore.append(slow.values.value(QStringLiteral("frame_ms")));
+    }
+    std::printf("first frame from main: %.0f ms with the in-memory store, %.0f ms with a store "
+                "taking 50 ms a read (medians of 7)\n",
+                median(quickStore), median(slowStore));
+
     {
         FakeServer fake(10000, dir.path());
         // The core alone, then the whole application signed in by its window; the phases say

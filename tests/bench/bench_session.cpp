@@ -1,5 +1,7 @@
 // One measured process of the application benchmarks, started by bench_app:
-//   --app                  the application's own window; exits at its first frame (sign-in)
+//   --app [STORE_MS]       the application's own window; exits at its first frame (sign-in);
+//                          with STORE_MS, a stored and a saved account whose passwords come
+//                          from a credential store that takes that long for each read
 //   --core PORT            the core alone signed in against the fake; its resident memory
 //   --memory PORT          the application with a stored account, signed in by its window
 //                          against the fake; its resident memory once the summary is shown
@@ -25,6 +27,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -141,20 +144,52 @@ AppCore* signedInCore(quint16 port)
     return firstRefreshEnded(core->getenv()) ? core : nullptr;
 }
 
-// As AppStartup::exec does, but for the exit at the first frame.
-int firstFrame(QGuiApplication& app)
+// A keychain that takes its time: each read holds the thread as a wait for its answer would.
+class SlowCredentialStore : public MemoryCredentialStore
 {
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    RemoteLoadGuard::install(engine);
+public:
+    explicit SlowCredentialStore(int delayMs)
+        : m_delayMs(delayMs)
+    {}
+
+    QString readPassword(const QString& domain, const QString& username) override
+    {
+        QThread::msleep(m_delayMs);
+        return MemoryCredentialStore::readPassword(domain, username);
+    }
+
+private:
+    int m_delayMs;
+};
+
+// The account of an earlier run and one more saved account, their passwords looked up in a
+// store that takes `delayMs` for each read. It holds none, so nothing signs in by itself and
+// the first frame is the sign-in page's in any case.
+void storeAccountsInASlowStore(int delayMs)
+{
+    static SlowCredentialStore store(delayMs);
+    CredentialStore::setDefaultStore(&store);
+    QSettings settings;
+    settings.setValue(QStringLiteral("domain"), kDomain);
+    settings.setValue(QStringLiteral("username"), kUser);
+    settings.setValue(QStringLiteral("accountsArray"),
+                      QStringLiteral(R"([{"domain":"cafe","username":"owner@cafe.test"},)"
+                                     R"({"domain":"bar","username":"owner@cafe.test"}])"));
+}
+
+// As AppStartup::exec does, but for the exit at the first frame.
+int firstFrame(QGuiApplication& app, int storeDelayMs)
+{
+    if (storeDelayMs > 0)
+        storeAccountsInASlowStore(storeDelayMs);
     // Where the start-up goes, from main's start: the core made, the window's QML loaded, the
     // first frame shown.
     QElapsedTimer clock;
     clock.start();
-    AppCore::instance = new AppCore(nullptr);
+    AppStartup::createCore();
     print("core_ms", clock.nsecsElapsed() / 1e6);
-    engine.load(AppStartup::mainUrl());
+    QQmlApplicationEngine engine;
+    AppStartup::load(engine, AppStartup::mainUrl());
     print("load_ms", clock.nsecsElapsed() / 1e6);
     QQuickWindow* window = firstWindow(engine);
     if (!window)
@@ -312,7 +347,7 @@ int main(int argc, char** argv)
     const QString mode = args.value(1);
     const quint16 port = args.value(2).toUShort();
     if (mode == QLatin1String("--app"))
-        return firstFrame(app);
+        return firstFrame(app, args.value(2).toInt());
     if (mode == QLatin1String("--core"))
         return core(port);
     if (mode == QLatin1String("--memory"))

@@ -5,8 +5,9 @@ import "../UIKit"
 import "../Widgets"
 
 // Sign-in with the account's domain, user name and password. The window's instance signs in
-// by itself once at start when a complete account is stored; instances made by the saved-
-// accounts page add another domain and never sign in by themselves.
+// by itself once at start when a complete account is stored, as soon as the stored passwords
+// have come; instances made by the saved-accounts page add another domain and never sign in
+// by themselves.
 Rectangle {
     id: _root
 
@@ -19,6 +20,10 @@ Rectangle {
     // the eye never reveals what came from the credential store.
     property bool _passwordTyped: false
     property bool _passwordFollowsStore: true
+    // The automatic sign-in is still to come: the page is not complete yet, or the stored
+    // passwords have not come. The owner's own sign-in makes it go.
+    property bool _autoSignInPending: true
+    property bool _completed: false
     readonly property string _storedPassword: AppCore.env.password
 
     signal signed
@@ -46,6 +51,7 @@ Rectangle {
         // belong to it.
         _domainInput.text = _domainInput.text.trim()
         _loginInput.text = _loginInput.text.trim()
+        _root._autoSignInPending = false
         _startAuth(_domainInput.text, _loginInput.text, _passwordInput.text, true)
     }
 
@@ -73,7 +79,10 @@ Rectangle {
     }
 
     function _autoSignIn() {
+        if (!_root._autoSignInPending || !_root._completed)
+            return
         if (_root.additionalDomen) {
+            _root._autoSignInPending = false
             _root._passwordFollowsStore = false
             _passwordInput.text = ""
             _loginInput.text = ""
@@ -82,6 +91,10 @@ Rectangle {
             return
         }
         const env = AppCore.env
+        // Before the passwords have come an empty one says nothing: it waits for them.
+        if (!env.passwordsLoaded)
+            return
+        _root._autoSignInPending = false
         if (env.domain.length === 0 || env.username.length === 0 || env.password.length === 0)
             return
         _startAuth(env.domain, env.username, env.password, false)
@@ -103,7 +116,17 @@ Rectangle {
     color: Theme.colorBackgroundPrimary
     Component.onCompleted: {
         _showStoredPassword()
+        _root._completed = true
         _autoSignIn()
+    }
+
+    Connections {
+        target: AppCore.env
+        enabled: _root._autoSignInPending
+
+        function onPasswordsLoadedChanged() {
+            _root._autoSignIn()
+        }
     }
 
     Item {

@@ -25,6 +25,10 @@ const QList<QByteArray> groupSignals{"accountChanged", "displayChanged", "select
 const QSet<QByteArray> fixedProperties{"business", "point", "currency", "versionName",
                                        "versionCode"};
 
+// Read-only properties with a signal of their own, for a change that comes once in a run.
+const QHash<QByteArray, QByteArray> ownSignalProperties{
+        {"passwordsLoaded", "passwordsLoadedChanged"}};
+
 // The group signal of each state property, as the interface relies on it.
 const QHash<QByteArray, QByteArray>& expectedGroups()
 {
@@ -147,6 +151,11 @@ void TestAppEnvGroups::everyStatePropertyHasItsGroup()
         const QByteArray name = property.name();
         if (property.isConstant() || fixedProperties.contains(name))
             continue;
+        if (ownSignalProperties.contains(name)) {
+            QVERIFY2(!property.isWritable(), name);
+            QCOMPARE(property.notifySignal().name(), ownSignalProperties.value(name));
+            continue;
+        }
         QVERIFY2(expectedGroups().contains(name), name);
         QCOMPARE(property.notifySignal().name(), expectedGroups().value(name));
         seen.insert(name);

@@ -17,6 +17,7 @@ private slots:
     void passwordSurvivesIntoAFreshStore();
     void removedPasswordIsGone();
     void accountsDoNotShareEntries();
+    void severalPasswordsAreReadWithoutWaiting();
 
 private:
     QTemporaryDir m_home;
@@ -94,6 +95,35 @@ void TestKeychainCredentialStore::accountsDoNotShareEntries()
              QStringLiteral("second"));
     QCOMPARE(reader.readPassword(QStringLiteral("three"), QStringLiteral("u@example.org")),
              QString());
+}
+
+void TestKeychainCredentialStore::severalPasswordsAreReadWithoutWaiting()
+{
+    KeychainCredentialStore writer;
+    writer.writePassword(QStringLiteral("many"), QStringLiteral("a@example.org"),
+                         QStringLiteral("first"));
+    writer.writePassword(QStringLiteral("many"), QStringLiteral("b@example.org"),
+                         QStringLiteral("second"));
+    KeychainCredentialStore reader;
+    QObject context;
+    QList<CredentialStore::Passwords> answers;
+    const auto record = [&answers](const CredentialStore::Passwords& passwords) {
+        answers.append(passwords);
+    };
+    const QList<CredentialStore::Account> accounts{
+            {"many", "a@example.org"}, {"many", "b@example.org"}, {"many", "c@example.org"}};
+    reader.readPasswords(accounts, &context, record);
+    // The answers come through the event loop, not within the call.
+    QVERIFY(answers.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+    const CredentialStore::Passwords expected{{{"many", "a@example.org"}, "first"},
+                                              {{"many", "b@example.org"}, "second"},
+                                              {{"many", "c@example.org"}, ""}};
+    QCOMPARE(answers.first(), expected);
+    // What was read once is known: asked again, the store answers at once.
+    reader.readPasswords(accounts, &context, record);
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.last(), expected);
 }
 
 int main(int argc, char** argv)

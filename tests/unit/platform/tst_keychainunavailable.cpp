@@ -15,6 +15,7 @@ class TestKeychainUnavailable : public QObject
 
 private slots:
     void passwordsStayInMemoryWithAWarning();
+    void readOfSeveralPasswordsAnswersWithWhatIsKnown();
 };
 
 void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
@@ -42,6 +43,29 @@ void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
                 QVERIFY2(!file.readAll().contains("s3cret"), qPrintable(file.fileName()));
         }
     }
+}
+
+void TestKeychainUnavailable::readOfSeveralPasswordsAnswersWithWhatIsKnown()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No keychain service")));
+    KeychainCredentialStore store;
+    QObject context;
+    QList<CredentialStore::Passwords> answers;
+    store.readPasswords(
+            {{"demo", "owner@example.org"}, {"other", "boss@example.org"}}, &context,
+            [&answers](const CredentialStore::Passwords& passwords) { answers.append(passwords); });
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+    const CredentialStore::Passwords none{{{"demo", "owner@example.org"}, ""},
+                                          {{"other", "boss@example.org"}, ""}};
+    QCOMPARE(answers.first(), none);
+    // Written in this run, a password is offered from memory from then on.
+    store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
+                        QStringLiteral("s3cret"));
+    store.readPasswords(
+            {{"demo", "owner@example.org"}}, &context,
+            [&answers](const CredentialStore::Passwords& passwords) { answers.append(passwords); });
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers.last().value({"demo", "owner@example.org"}), QStringLiteral("s3cret"));
 }
 
 int main(int argc, char** argv)

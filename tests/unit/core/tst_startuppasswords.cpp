@@ -1,0 +1,118 @@
+#include "core/appcore.h"
+#include "core/appenv.h"
+#include "core/appstartup.h"
+#include "fakeownerapi.h"
+#include "latecredentialstore.h"
+#include "plainhttp.h"
+#include "testenvironment.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
+Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
+
+namespace {
+
+const QString kNolva = QStringLiteral("/nolva/v1");
+
+// The sign-in page as the window holds it, counting its sign-ins and the errors it shows.
+const QByteArray kRoot = R"(
+import QtQuick
+import kp4App
+Window {
+    id: _window
+    property int signedCount: 0
+    width: 375; height: 812; visible: true
+    AuthPage {
+        anchors.fill: parent
+        onSigned: ++_window.signedCount
+    }
+})";
+
+LateCredentialStore& lateStore()
+{
+    static LateCredentialStore store;
+    return store;
+}
+
+} // namespace
+
+// The window's first frame comes before the keychain is asked; the sign-in page signs in by
+// itself once the stored password has come, and only then.
+class TestStartupPasswords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstFrameComesBeforeTheKeychainAndSignInAfterIt();
+};
+
+void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
+{
+    FakeOwnerApi fake;
+    QVERIFY(fake.listen());
+    TestEnvironment::useProxy(fake.port());
+    {
+        QSettings settings;
+        settings.setValue("domain", "cafe");
+        settings.setValue("username", "owner@cafe.test");
+    }
+    lateStore().writePassword("cafe", "owner@cafe.test", "secret");
+    CredentialStore::setDefaultStore(&lateStore());
+
+    QTemporaryDir dir;
+    QFile root(dir.filePath("Root.qml"));
+    QVERIFY(root.open(QIODevice::WriteOnly));
+    root.write(kRoot);
+    root.close();
+    QQmlApplicationEngine engine;
+    AppStartup::load(engine, QUrl::fromLocalFile(root.fileName()));
+    QVERIFY(AppCore::instance);
+    PlainHttp::use(*AppCore::instance);
+    AppEnv* env = AppCore::instance->getenv();
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    QVERIFY(window);
+    // Loaded, and nothing has asked the keychain yet.
+    QCOMPARE(lateStore().readsAsked(), 0);
+    QVERIFY(!env->passwordsLoaded());
+
+    int frames = 0;
+    QObject::connect(
+            window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; },
+            Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(lateStore().readsAsked(), 1, 20000);
+    // The window keeps drawing while the keychain has not answered; the page neither signs in
+    // with the empty password it has so far nor complains of it.
+    const int framesBefore = frames;
+    window->update();
+    QTRY_VERIFY_WITH_TIMEOUT(frames > framesBefore, 20000);
+    QVERIFY(!env->passwordsLoaded());
+    QCOMPARE(env->password, QString());
+    QVERIFY(fake.requests().isEmpty());
+
+    lateStore().answer();
+    QVERIFY(env->passwordsLoaded());
+    QCOMPARE(env->password, QStringLiteral("secret"));
+    QTRY_COMPARE_WITH_TIMEOUT(window->property("signedCount").toInt(), 1, 60000);
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QCOMPARE(fake.requestsTo(kNolva + "/oauth/token").size(), 1);
+    QCOMPARE(window->property("signedCount").toInt(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestStartupPasswords test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startuppasswords.moc"
