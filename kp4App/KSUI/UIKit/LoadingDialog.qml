@@ -28,7 +28,8 @@ Dialog {
         color: Theme.isDark ? "#1D1D1D" : "#EBEDF4"
 
         // The screen behind, copied live at half its size and blurred across, then
-        // down while stretched back over the layer: a strong blur for a few texture reads.
+        // down while stretched back over the layer: a strong blur over a quarter of the
+        // pixels.
         ShaderEffectSource {
             id: _source
 
