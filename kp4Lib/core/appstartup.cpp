@@ -9,6 +9,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <utility>
 
@@ -32,20 +33,6 @@ void limitAllocatorArenas()
 // The reads `createCore` held back and no window has released yet. The store lives as long as
 // the process, like the store it holds back and the AppEnv that reads it.
 DeferredCredentialStore* heldPasswords = nullptr;
-
-void releaseAfterFirstFrame(QQmlApplicationEngine& engine, DeferredCredentialStore* passwords)
-{
-    const QList<QObject*> roots = engine.rootObjects();
-    auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    if (!window || !window->isVisible()) {
-        passwords->release();
-        return;
-    }
-    // Emitted on the render thread where there is one.
-    QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [passwords] { passwords->release(); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-}
 
 } // namespace
 
@@ -74,8 +61,27 @@ void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)
     if (!AppCore::instance)
         createCore();
     engine.load(rootUrl);
-    if (heldPasswords)
-        releaseAfterFirstFrame(engine, std::exchange(heldPasswords, nullptr));
+    if (heldPasswords) {
+        const QList<QObject*> roots = engine.rootObjects();
+        releaseAfterFirstFrame(roots.isEmpty() ? nullptr
+                                               : qobject_cast<QQuickWindow*>(roots.first()),
+                               std::exchange(heldPasswords, nullptr));
+    }
+}
+
+void AppStartup::releaseAfterFirstFrame(QQuickWindow* window, DeferredCredentialStore* passwords)
+{
+    if (!window || !window->isVisible()) {
+        passwords->release();
+        return;
+    }
+    const auto release = [passwords] {
+        passwords->release();
+    };
+    // Emitted on the render thread where there is one.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, release,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(kFirstFrameWaitMs, window, release);
 }
 
 void AppStartup::createCore()

@@ -2,8 +2,10 @@
 
 #include <QUrl>
 
+class DeferredCredentialStore;
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 // What the entry function does, kept in the library so the start-up itself can be tested.
 class AppStartup
@@ -25,6 +27,13 @@ public:
     // by `createCore` are read once the root window has shown its first frame (at once when
     // the root shows no window), so the window never waits for the keychain.
     static void load(QQmlApplicationEngine& engine, const QUrl& rootUrl);
+
+    // Releases the held reads of `passwords` once `window` has shown its first frame: at once
+    // when there is no window to show, and after `kFirstFrameWaitMs` when the window draws
+    // nothing (it is minimised, or on a desktop out of sight), so that the stored account
+    // still signs in and a save asked for meanwhile still happens.
+    static void releaseAfterFirstFrame(QQuickWindow* window, DeferredCredentialStore* passwords);
+    static constexpr int kFirstFrameWaitMs = 1000;
 
     // Loads `rootUrl` as `load` does and runs the event loop; -1 when the root object cannot
     // be created.

@@ -4,6 +4,8 @@
 #include "fakeownerapi.h"
 #include "latecredentialstore.h"
 #include "plainhttp.h"
+#include "platform/deferredcredentialstore.h"
+#include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
 
 #include <QFile>
@@ -52,6 +54,7 @@ class TestStartupPasswords : public QObject
 
 private slots:
     void firstFrameComesBeforeTheKeychainAndSignInAfterIt();
+    void aWindowThatDrawsNothingStillGetsThePasswords();
 };
 
 void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
@@ -105,6 +108,31 @@ void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
     QVERIFY(TestEnvironment::waitForPoolIdle());
     QCOMPARE(fake.requestsTo(kNolva + "/oauth/token").size(), 1);
     QCOMPARE(window->property("signedCount").toInt(), 1);
+}
+
+// A minimised window draws no frame: the passwords are read all the same, a moment later,
+// so the stored account still signs in.
+void TestStartupPasswords::aWindowThatDrawsNothingStillGetsThePasswords()
+{
+    MemoryCredentialStore store;
+    store.writePassword("cafe", "owner@cafe.test", "secret");
+    DeferredCredentialStore deferred(&store);
+    QObject context;
+    CredentialStore::Passwords read;
+    deferred.readPasswords(
+            {{"cafe", "owner@cafe.test"}}, &context,
+            [&read](const CredentialStore::Passwords& passwords) { read = passwords; });
+
+    QQuickWindow window;
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+    window.resize(0, 0);
+    window.showMinimized();
+    AppStartup::releaseAfterFirstFrame(&window, &deferred);
+    QVERIFY(!deferred.released());
+    QTRY_VERIFY_WITH_TIMEOUT(deferred.released(), 20 * AppStartup::kFirstFrameWaitMs);
+    QCOMPARE(frames, 0);
+    QCOMPARE(read.value({"cafe", "owner@cafe.test"}), QStringLiteral("secret"));
 }
 
 int main(int argc, char** argv)
