@@ -72,6 +72,7 @@ Rectangle {
             _root.changeDomen()
         } else {
             // The account is stored now: the fields follow it again, so a sign-out empties them.
+            _root._passwordFollowsStore = true
             _domainInput.text = Qt.binding(() => AppCore.env.domain)
             _loginInput.text = Qt.binding(() => AppCore.env.username)
             _root.signed()
@@ -98,6 +99,16 @@ Rectangle {
         if (env.domain.length === 0 || env.username.length === 0 || env.password.length === 0)
             return
         _startAuth(env.domain, env.username, env.password, false)
+    }
+
+    // A keychain may wait for its own unlocking. Typing meanwhile takes over from it: the
+    // stored passwords coming later neither sign in by themselves nor replace a typed password.
+    function _typedBeforePasswords(field) {
+        if (AppCore.env.passwordsLoaded)
+            return
+        _root._autoSignInPending = false
+        if (field === _passwordInput)
+            _root._passwordFollowsStore = false
     }
 
     function _showStoredPassword() {
@@ -183,6 +194,7 @@ Rectangle {
                     text: AppCore.env.domain
                     afterIcon: isEmpty ? "" : "qrc:/icons/cross-gray.svg"
                     textField.inputMethodHints: Qt.ImhNoAutoUppercase
+                    onTextEdited: _root._typedBeforePasswords(_domainInput)
                     onTextChanged: if (text.trim() !== "") isError = false
                     onAfterIconClicked: text = ""
                 }
@@ -196,6 +208,7 @@ Rectangle {
                     text: AppCore.env.username
                     afterIcon: isEmpty ? "" : "qrc:/icons/cross-gray.svg"
                     textField.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhEmailCharactersOnly
+                    onTextEdited: _root._typedBeforePasswords(_loginInput)
                     onTextChanged: if (text.trim() !== "") isError = false
                     onAfterIconClicked: text = ""
                 }
@@ -211,6 +224,7 @@ Rectangle {
                     echoMode: TextInput.Password
                     afterIcon: isEmpty || !_root._passwordTyped ? "" : isShown ? "qrc:/icons/eye-close-gray.svg" : "qrc:/icons/eye-open-gray.svg"
                     textField.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText
+                    onTextEdited: _root._typedBeforePasswords(_passwordInput)
                     onTextChanged: {
                         if (text === "")
                             _root._passwordTyped = true

@@ -32,6 +32,8 @@ Column {
 
     signal beforeIconClicked
     signal afterIconClicked
+    // Only what the owner types, not a text set from outside.
+    signal textEdited
 
     function reset() {
         _field.clear()
@@ -67,6 +69,7 @@ Column {
         placeholderTextColor: Theme.colorTextSecondary
         selectedTextColor: Theme.colorTextPrimary
         selectionColor: Qt.rgba(Theme.colorBrand.r, Theme.colorBrand.g, Theme.colorBrand.b, 0.2)
+        onTextEdited: _root.textEdited()
         // Masked text is a secret: keep it out of predictions and input-method memory.
         inputMethodHints: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText | Qt.ImhNoAutoUppercase : Qt.ImhNone
 

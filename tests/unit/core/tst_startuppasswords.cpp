@@ -11,11 +11,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
@@ -55,6 +58,7 @@ class TestStartupPasswords : public QObject
 private slots:
     void firstFrameComesBeforeTheKeychainAndSignInAfterIt();
     void aWindowThatDrawsNothingStillGetsThePasswords();
+    void typingBeforeTheKeychainAnswersTakesOver();
 };
 
 void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
@@ -133,6 +137,64 @@ void TestStartupPasswords::aWindowThatDrawsNothingStillGetsThePasswords()
     QTRY_VERIFY_WITH_TIMEOUT(deferred.released(), 20 * AppStartup::kFirstFrameWaitMs);
     QCOMPARE(frames, 0);
     QCOMPARE(read.value({"cafe", "owner@cafe.test"}), QStringLiteral("secret"));
+}
+
+// A keychain may wait for its own unlocking. The owner who types meanwhile has taken over: the
+// late answer neither replaces the typed password nor signs in by itself.
+void TestStartupPasswords::typingBeforeTheKeychainAnswersTakesOver()
+{
+    FakeOwnerApi fake;
+    QVERIFY(fake.listen());
+    TestEnvironment::useProxy(fake.port());
+    {
+        QSettings settings;
+        settings.setValue("domain", "cafe");
+        settings.setValue("username", "owner@cafe.test");
+    }
+    lateStore().writePassword("cafe", "owner@cafe.test", "secret");
+    CredentialStore::setDefaultStore(&lateStore());
+    delete std::exchange(AppCore::instance, nullptr);
+    AppStartup::createCore();
+
+    QTemporaryDir dir;
+    QFile root(dir.filePath("Root.qml"));
+    QVERIFY(root.open(QIODevice::WriteOnly));
+    root.write(kRoot);
+    root.close();
+    QQmlApplicationEngine engine;
+    AppStartup::load(engine, QUrl::fromLocalFile(root.fileName()));
+    PlainHttp::use(*AppCore::instance);
+    AppEnv* env = AppCore::instance->getenv();
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE_WITH_TIMEOUT(lateStore().pendingReads(), 1, 20000);
+
+    QQuickItem* password = nullptr;
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty() && !password) {
+        QQuickItem* item = items.takeFirst();
+        if (item->property("beforeIcon").toString() == QLatin1String("qrc:/icons/lock-gray.svg"))
+            password = item;
+        items += item->childItems();
+    }
+    QVERIFY(password);
+    auto* field = qvariant_cast<QQuickItem*>(password->property("textField"));
+    QVERIFY(field);
+    window->requestActivate();
+    field->forceActiveFocus();
+    for (const char key : QByteArrayLiteral("typed"))
+        QTest::keyClick(window, key);
+    QCOMPARE(password->property("text").toString(), QStringLiteral("typed"));
+
+    lateStore().answer();
+    QVERIFY(env->passwordsLoaded());
+    QCOMPARE(env->password, QStringLiteral("secret"));
+    QCOMPARE(password->property("text").toString(), QStringLiteral("typed"));
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QCoreApplication::processEvents();
+    QVERIFY(fake.requests().isEmpty());
+    QCOMPARE(window->property("signedCount").toInt(), 0);
 }
 
 int main(int argc, char** argv)
