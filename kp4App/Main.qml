@@ -138,9 +138,10 @@ ApplicationWindow {
     }
 
     function showError(title, error) {
-        _errorDialog.text = title
-        _errorDialog.body = String(error)
-        _errorDialog.open()
+        const dialog = _errorDialog.popup()
+        dialog.text = title
+        dialog.body = String(error)
+        dialog.open()
     }
 
     function openNotifications() {
@@ -300,7 +301,9 @@ ApplicationWindow {
         }
     }
 
-    ErrorDialog {
+    LazyPopup {
         id: _errorDialog
+
+        source: "KSUI/UIKit/ErrorDialog.qml"
     }
 }

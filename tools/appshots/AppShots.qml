@@ -105,7 +105,7 @@ Item {
         {
             name: "signin-error",
             enter: () => submit(demoDomain, demoUser, "wrong"),
-            ready: () => Parts.errorDialog(authPage()).opened
+            ready: () => Parts.isOpened(Parts.errorDialog(authPage()))
         },
         {
             name: "signin-loading",
@@ -115,7 +115,7 @@ Item {
                 services.delay("POST", "/nolva/v1/oauth/token", 3000)
                 submit(demoDomain, demoUser, demoPassword)
             },
-            ready: () => Parts.loadingDialog(authPage()).opened
+            ready: () => Parts.isOpened(Parts.loadingDialog(authPage()))
         },
         {
             name: "signin-done",

@@ -44,15 +44,25 @@ function signInButton(page) {
 }
 
 // A page's popups sit among its data, not its children; a Page (a control) keeps them among
-// its content data.
+// its content data. A popup made on its first use is its loader's item, null until then.
 function popupOf(owner, test) {
     for (const list of [owner.data, owner.contentData]) {
         for (let i = 0; list && i < list.length; ++i) {
-            if (test(list[i]))
-                return list[i]
+            const entry = isLazyPopup(list[i]) ? list[i].item : list[i]
+            if (entry && test(entry))
+                return entry
         }
     }
     return null
+}
+
+function isLazyPopup(object) {
+    return !!object && object.hasOwnProperty("item") && typeof object.popup === "function"
+}
+
+// Whether a popup, made or not yet, is open.
+function isOpened(popup) {
+    return !!popup && popup.opened
 }
 
 function loadingDialog(page) {

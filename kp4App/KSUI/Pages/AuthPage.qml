@@ -63,7 +63,7 @@ Rectangle {
     function _finishAuth(error, typed) {
         _loadingDialog.close()
         if (error !== undefined && error !== null && error !== false && String(error) !== "") {
-            _errorDialog.body = String(error)
+            _errorDialog.popup().body = String(error)
             _errorDialog.open()
             return
         }
@@ -255,16 +255,20 @@ Rectangle {
         }
     }
 
-    LoadingDialog {
+    LazyPopup {
         id: _loadingDialog
 
-        backgroundItem: _content
+        source: "../UIKit/LoadingDialog.qml"
+        onLoaded: item.backgroundItem = _content
     }
 
-    ErrorDialog {
+    LazyPopup {
         id: _errorDialog
 
-        text: qsTr("Ошибка")
-        y: DpiSettings.scaling(44)
+        source: "../UIKit/ErrorDialog.qml"
+        onLoaded: {
+            item.text = qsTr("Ошибка")
+            item.y = DpiSettings.scaling(44)
+        }
     }
 }

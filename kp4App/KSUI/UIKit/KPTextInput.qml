@@ -118,6 +118,8 @@ Column {
             y: _field.height / 2 - height / 2
             width: _root.iconSize
             height: _root.iconSize
+            // Nothing to show makes nothing: most fields start empty, with no end icon.
+            active: _root.afterText !== "" || _root.afterIcon !== ""
             sourceComponent: _root.afterText !== "" ? _afterTextComponent : _afterIconComponent
         }
     }

@@ -69,7 +69,7 @@ AccountCase {
         compare(AppCore.env.domain, data.domain)
         // Signed out, the account page has gone with the stack: the window tells the error.
         const dialog = data.signedOut ? windowErrorDialog(app) : parts.errorDialog(page)
-        compare(dialog.opened, data.error !== "")
+        compare(parts.isOpened(dialog), data.error !== "")
         if (data.error !== "") {
             compare(dialog.text, "Не удалось войти в аккаунт")
             compare(dialog.body, data.error)
@@ -100,7 +100,7 @@ AccountCase {
         compare(AppCore.env.domain, "")
         compare(AppCore.env.password, "")
         tryVerify(() => noAccountShown(app), 10000)
-        verify(!windowErrorDialog(app).opened)
+        verify(!parts.isOpened(windowErrorDialog(app)))
     }
 
     function test_failedSignOutStays() {

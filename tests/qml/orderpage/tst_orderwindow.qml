@@ -97,8 +97,8 @@ SignedInCase {
         verify(area, "the guest's information icon")
         mouseClick(area)
         if (!data.page) {
+            tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
             const dialog = errorDialog(app.window)
-            tryVerify(() => dialog.opened, 20000)
             compare(dialog.text, "Не удалось загрузить клиента")
             compare(app.stack.currentItem, page)
             dialog.close()
@@ -190,8 +190,8 @@ SignedInCase {
         FakeOwnerApi.release("GET", "/nolva/v1/analytics/sells")
         tryVerify(() => app.stack.enabled, 20000)
         if (data.status) {
+            tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
             const dialog = errorDialog(app.window)
-            tryVerify(() => dialog.opened, 20000)
             compare(dialog.text, "Не удалось загрузить продажи")
             verify(dialog.body !== "")
             verify(Parts.isMainPage(app.stack.currentItem))

@@ -64,7 +64,7 @@ SignedInCase {
         app.page.openClient(guest.id, guest.uuid)
         tryCompare(app.stack, "depth", 2, 20000)
         verify(app.stack.currentItem.hasOwnProperty("clientName"))
-        verify(!errorDialog(app.window).opened)
+        verify(!Parts.isOpened(errorDialog(app.window)))
     }
 
     // A card that fails opens no page of blanks; orders that fail still open the client,
@@ -88,11 +88,11 @@ SignedInCase {
             verify(clientPage.clientName !== "")
             verify(clientPage.ordersError !== "")
             verify(named(clientPage, "ordersError").visible)
-            verify(!errorDialog(app.window).opened)
+            verify(!Parts.isOpened(errorDialog(app.window)))
             return
         }
+        tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
         const dialog = errorDialog(app.window)
-        tryVerify(() => dialog.opened, 20000)
         compare(dialog.text, "Не удалось загрузить клиента")
         verify(dialog.body !== "")
         compare(app.stack.depth, 1)

@@ -43,7 +43,7 @@ AccountCase {
         const dialog = parts.errorDialog(page)
         tryVerify(() => dialog.opened, 20000)
         compare(dialog.body, "Требуется аутентификация")
-        verify(!parts.loadingDialog(page).opened)
+        verify(!parts.isOpened(parts.loadingDialog(page)))
         compare(app.stack.currentItem, page)
         compare(AppCore.env.domain, "cafe")
         compare(accountRows(page).map(row => row.isCurrent && row.visibleImage), [true, false])

@@ -4,6 +4,7 @@ import QtTest
 import kp4App
 import kp4Lib
 import kp4Test
+import "../../../tools/appshots/windowparts.js" as Parts
 
 TestCase {
     id: _case
@@ -33,14 +34,6 @@ TestCase {
         }
         walk(page)
         return { domain: found[0], login: found[1], password: found[2] }
-    }
-
-    function loadingDialog(page) {
-        for (let i = 0; i < page.data.length; ++i) {
-            if (page.data[i].hasOwnProperty("backgroundItem"))
-                return page.data[i]
-        }
-        return null
     }
 
     function findText(item, text) {
@@ -98,7 +91,7 @@ TestCase {
         compare(fields.domain.footerText, "Обязательное поле")
         verify(!fields.login.isError)
         verify(fields.password.isError)
-        verify(!loadingDialog(page).opened)
+        verify(!Parts.isOpened(Parts.loadingDialog(page)))
         verify(findText(page, "Обязательное поле") !== null)
         fields.domain.text = "demo"
         verify(!fields.domain.isError)
@@ -113,7 +106,7 @@ TestCase {
         compare(fields.login.text, "owner@example.com")
         compare(fields.password.text, "")
         // Without a stored password nothing signs in by itself.
-        verify(!loadingDialog(page).opened)
+        verify(!Parts.isOpened(Parts.loadingDialog(page)))
         AppCore.env.domain = ""
         compare(fields.domain.text, "")
     }
@@ -189,7 +182,7 @@ TestCase {
         compare(fields.domain.text, "")
         compare(fields.login.text, "")
         compare(fields.password.text, "")
-        verify(!loadingDialog(page).opened)
+        verify(!Parts.isOpened(Parts.loadingDialog(page)))
         verify(findText(page, "Добавить домен") !== null)
         AppCore.env.password = "other"
         compare(fields.password.text, "")

@@ -95,7 +95,7 @@ TestCase {
     function waitForMainPage(app) {
         tryVerify(() => Parts.isMainPage(app.stack.currentItem), 20000)
         compare(app.stack.depth, 1)
-        verify(!Parts.loadingDialog(app.auth).opened)
+        verify(!Parts.isOpened(Parts.loadingDialog(app.auth)))
         return app.stack.currentItem
     }
 

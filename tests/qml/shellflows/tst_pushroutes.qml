@@ -83,7 +83,7 @@ FlowCase {
             const mainPage = app.stack.get(0)
             verify(parts.isMainPage(mainPage))
             verifyOrderShown(app, mainPage, uuid)
-            verify(!parts.loadingDialog(app.auth).opened)
+            verify(!parts.isOpened(parts.loadingDialog(app.auth)))
             verify(FakeOwnerApi.waitForIdle())
         } else {
             const mainPage = waitForMainPage(app)

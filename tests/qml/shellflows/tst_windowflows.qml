@@ -11,11 +11,11 @@ FlowCase {
 
     readonly property string shiftsPath: "/nolva/v1/shifts"
 
-    // The window's own popups sit among its content item's data.
-    function errorDialog(app) {
-        const dialog = parts.errorDialog(app.window.contentItem)
-        verify(dialog !== null)
-        return dialog
+    // The window's own popups sit among its content item's data; its error dialog is made
+    // when it first opens.
+    function openedErrorDialog(app) {
+        tryVerify(() => parts.isOpened(parts.errorDialog(app.window.contentItem)), 20000)
+        return parts.errorDialog(app.window.contentItem)
     }
 
     function test_notificationsEntryOpensThePage() {
@@ -28,7 +28,7 @@ FlowCase {
         compare(app.stack.depth, 1)
         tryCompare(app.stack, "depth", 2, 20000)
         verify(FakeOwnerApi.requestCount(shiftsPath) > 0)
-        verify(!errorDialog(app).opened)
+        verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
         app.stack.currentItem.backClicked()
         compare(app.stack.currentItem, mainPage)
     }
@@ -39,8 +39,7 @@ FlowCase {
         mainPage.openServices()
         FakeOwnerApi.fail("GET", shiftsPath, 500)
         mainPage.notificationsClicked()
-        const dialog = errorDialog(app)
-        tryVerify(() => dialog.opened, 20000)
+        const dialog = openedErrorDialog(app)
         compare(dialog.text, "Не удалось загрузить уведомления")
         compare(dialog.body, "Внутрення ошибка сервера")
         compare(app.stack.depth, 1)
