@@ -16,7 +16,7 @@ Loader {
 
     function close() {
         if (item)
-            item.close()
+            popup().close()
     }
 
     active: false
