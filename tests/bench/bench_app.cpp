@@ -137,24 +137,36 @@ int main(int argc, char** argv)
     const QString firstFrame = QStringLiteral("rss_kib");
     QList<double> bare;
     QList<double> application;
+    QList<double> controls;
     QList<double> bareWhole;
     QList<double> applicationWhole;
     QList<double> bareMemory;
+    QList<double> controlsMemory;
     for (int i = 0; i < 7; ++i) {
         const Run b = session({}, "bench_barewindow");
         const Run a = session({QStringLiteral("--app")});
-        if (!b.ok || !a.ok || !b.arrivedMs.contains(firstFrame)
-            || !a.arrivedMs.contains(firstFrame))
+        const Run c = session({QStringLiteral("--controls")}, "bench_barewindow");
+        if (!b.ok || !a.ok || !c.ok || !b.arrivedMs.contains(firstFrame)
+            || !a.arrivedMs.contains(firstFrame) || !c.arrivedMs.contains(firstFrame))
             return 1;
         bare.append(b.arrivedMs.value(firstFrame));
         application.append(a.arrivedMs.value(firstFrame));
+        controls.append(c.arrivedMs.value(firstFrame));
         bareWhole.append(b.wallMs);
         applicationWhole.append(a.wallMs);
         bareMemory.append(b.values.value(firstFrame));
+        controlsMemory.append(c.values.value(firstFrame));
     }
     std::printf("cold start to the first frame: bare window %.0f ms, sign-in page %.0f ms; whole "
                 "processes to their exit %.0f and %.0f ms (medians of 7)\n",
                 median(bare), median(application), median(bareWhole), median(applicationWhole));
+    // What no sign-in page of Qt Quick Controls can go below: the floor under the start-up and
+    // memory ratios.
+    std::printf("the least Controls sign-in window (a label, three text fields, a button): %.0f ms "
+                "to its first frame, %.2f times the bare window; %.0f KiB resident, %.0f KiB "
+                "above it\n",
+                median(controls), median(controls) / median(bare), median(controlsMemory),
+                median(controlsMemory) - median(bareMemory));
     goal(3, "cold start to the sign-in page / bare window", median(application) / median(bare),
          "<= 1.5");
 
