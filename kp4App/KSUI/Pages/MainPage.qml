@@ -67,6 +67,29 @@ Rectangle {
         _openTab(4)
     }
 
+    // Each of `signals` of a tab's page is emitted again as this page's signal of that name.
+    function _forward(page, signals) {
+        for (const name of signals)
+            _connect(page, name, _root[name])
+    }
+
+    // A loaded tab's page is known here only as an object: its signals are found by name.
+    function _connect(page, signalName, handler) {
+        page[signalName].connect(handler)
+    }
+
+    // The services tab's entries by their index; entry 0 is the sales page.
+    function _openService(index) {
+        if (index === 0)
+            _root.salesClicked()
+        else if (index === 1)
+            _root.notificationsClicked()
+        else if (index === 2)
+            _root.settingsClicked()
+        else if (index === 3)
+            _root.accountClicked()
+    }
+
     // The sign-in page covers this page at once; the tab goes home a moment later, out of sight.
     function logout() {
         _logoutTimer.restart()
@@ -83,7 +106,9 @@ Rectangle {
     }
 
     // A tab is made when it is first shown and then kept, so the signed-in window starts with
-    // the home tab alone.
+    // the home tab alone. The other four are loaded by their files' URLs, so that signing in
+    // loads none of their types either (the agent's brings in the file dialogs' module); their
+    // pages' requests come up as this page's signals all the same.
     component TabLoader: Loader {
         active: false
         SwipeView.onIsCurrentItemChanged: {
@@ -123,57 +148,28 @@ Rectangle {
         }
 
         TabLoader {
-            sourceComponent: Component {
-                OrdersPage {
-                    onPreperedPeriodClicked: (start, end, periodName) => _root.preperedPeriodClicked(start, end, periodName)
-                    onSelectAllBusinessClicked: _root.selectAllBusinessClicked()
-                    onSelectPeriodClicked: _root.selectPeriodClicked()
-                    onSelectPointsClicked: _root.selectPointsClicked()
-                    onClientInfoClicked: clientId => _root.clientInfoClicked(clientId)
-                    onClientLoadFailed: error => _root.clientLoadFailed(error)
-                    onOpenAllFiltersClicked: _root.openAllFiltersClicked()
-                    onResetOrderSourceTypesClicked: _root.resetOrderSourceTypesClicked()
-                    onResetOrderStatusesClicked: _root.resetOrderStatusesClicked()
-                    onSelectOrderSourceTypesClicked: _root.selectOrderSourceTypesClicked()
-                    onSelectOrderStatusesClicked: _root.selectOrderStatusesClicked()
-                }
-            }
+            source: "OrdersPage.qml"
+            onLoaded: _root._forward(item, ["preperedPeriodClicked", "selectAllBusinessClicked", "selectPeriodClicked", "selectPointsClicked", "clientInfoClicked", "clientLoadFailed", "openAllFiltersClicked", "resetOrderSourceTypesClicked", "resetOrderStatusesClicked", "selectOrderSourceTypesClicked", "selectOrderStatusesClicked"])
         }
 
         TabLoader {
-            sourceComponent: Component {
-                AnalyticsPage {
-                    onWarehouseClicked: _root.warehouseClicked()
-                }
-            }
+            source: "AnalyticsPage.qml"
+            onLoaded: _root._forward(item, ["warehouseClicked"])
         }
 
         TabLoader {
-            sourceComponent: Component {
-                ServicesPage {
-                    onOptionClicked: index => {
-                        if (index === 0)
-                            _root.salesClicked()
-                        else if (index === 1)
-                            _root.notificationsClicked()
-                        else if (index === 2)
-                            _root.settingsClicked()
-                        else if (index === 3)
-                            _root.accountClicked()
-                    }
-                }
-            }
+            source: "ServicesPage.qml"
+            onLoaded: _root._connect(item, "optionClicked", _root._openService)
         }
 
         TabLoader {
             id: _agentTab
 
-            sourceComponent: Component {
-                AiChatPage {
-                    shownTab: _agentTab.SwipeView.isCurrentItem
-                    onConversationsClicked: _root.aiConversationsClicked()
-                    onReportsClicked: _root.aiReportsClicked()
-                }
+            source: "AiChatPage.qml"
+            onLoaded: {
+                item.shownTab = Qt.binding(() => _agentTab.SwipeView.isCurrentItem)
+                _root._connect(item, "conversationsClicked", _root.aiConversationsClicked)
+                _root._connect(item, "reportsClicked", _root.aiReportsClicked)
             }
         }
     }
