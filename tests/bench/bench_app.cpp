@@ -242,15 +242,23 @@ int main(int argc, char** argv)
 
     {
         FakeServer fake(100000, dir.path());
-        const Run frames = session({QStringLiteral("--frames"), fake.port});
-        if (!frames.ok)
-            return 1;
-        const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
-        const double busy = frames.values.value(QStringLiteral("refresh_gap_ms"));
+        // One longest gap is one moment of the machine: three runs, their medians.
+        QList<double> idle;
+        QList<double> busy;
+        QList<double> refreshMs;
+        for (int i = 0; i < 3; ++i) {
+            const Run frames = session({QStringLiteral("--frames"), fake.port});
+            if (!frames.ok)
+                return 1;
+            idle.append(frames.values.value(QStringLiteral("idle_gap_ms")));
+            busy.append(frames.values.value(QStringLiteral("refresh_gap_ms")));
+            refreshMs.append(frames.values.value(QStringLiteral("refresh_ms")));
+        }
         std::printf("frame gaps: idle %.1f ms, during a summary refresh of 100 000 orders %.1f "
-                    "ms (refresh %.0f ms)\n",
-                    idle, busy, frames.values.value(QStringLiteral("refresh_ms")));
-        goal(2, "longest frame gap refreshing 100 000 orders / idle", busy / idle, "<= 2");
+                    "ms (refresh %.0f ms; medians of 3 runs)\n",
+                    median(idle), median(busy), median(refreshMs));
+        goal(2, "longest frame gap refreshing 100 000 orders / idle", median(busy) / median(idle),
+             "<= 2");
     }
     return 0;
 }
