@@ -47,6 +47,25 @@ LateCredentialStore& lateStore()
     return store;
 }
 
+// The account an earlier run left, its password in the store that answers late.
+void storeAccount()
+{
+    QSettings settings;
+    settings.setValue("domain", "cafe");
+    settings.setValue("username", "owner@cafe.test");
+    lateStore().writePassword("cafe", "owner@cafe.test", "secret");
+    CredentialStore::setDefaultStore(&lateStore());
+}
+
+// The root file in `dir`; empty when it cannot be written.
+QUrl writeRoot(const QTemporaryDir& dir)
+{
+    QFile root(dir.filePath("Root.qml"));
+    if (!root.open(QIODevice::WriteOnly) || root.write(kRoot) != kRoot.size())
+        return {};
+    return QUrl::fromLocalFile(root.fileName());
+}
+
 } // namespace
 
 // The window's first frame comes before the keychain is asked; the sign-in page signs in by
@@ -66,21 +85,13 @@ void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
     FakeOwnerApi fake;
     QVERIFY(fake.listen());
     TestEnvironment::useProxy(fake.port());
-    {
-        QSettings settings;
-        settings.setValue("domain", "cafe");
-        settings.setValue("username", "owner@cafe.test");
-    }
-    lateStore().writePassword("cafe", "owner@cafe.test", "secret");
-    CredentialStore::setDefaultStore(&lateStore());
+    storeAccount();
 
     QTemporaryDir dir;
-    QFile root(dir.filePath("Root.qml"));
-    QVERIFY(root.open(QIODevice::WriteOnly));
-    root.write(kRoot);
-    root.close();
+    const QUrl root = writeRoot(dir);
+    QVERIFY(!root.isEmpty());
     QQmlApplicationEngine engine;
-    AppStartup::load(engine, QUrl::fromLocalFile(root.fileName()));
+    AppStartup::load(engine, root);
     QVERIFY(AppCore::instance);
     PlainHttp::use(*AppCore::instance);
     AppEnv* env = AppCore::instance->getenv();
@@ -146,23 +157,15 @@ void TestStartupPasswords::typingBeforeTheKeychainAnswersTakesOver()
     FakeOwnerApi fake;
     QVERIFY(fake.listen());
     TestEnvironment::useProxy(fake.port());
-    {
-        QSettings settings;
-        settings.setValue("domain", "cafe");
-        settings.setValue("username", "owner@cafe.test");
-    }
-    lateStore().writePassword("cafe", "owner@cafe.test", "secret");
-    CredentialStore::setDefaultStore(&lateStore());
+    storeAccount();
     delete std::exchange(AppCore::instance, nullptr);
     AppStartup::createCore();
 
     QTemporaryDir dir;
-    QFile root(dir.filePath("Root.qml"));
-    QVERIFY(root.open(QIODevice::WriteOnly));
-    root.write(kRoot);
-    root.close();
+    const QUrl root = writeRoot(dir);
+    QVERIFY(!root.isEmpty());
     QQmlApplicationEngine engine;
-    AppStartup::load(engine, QUrl::fromLocalFile(root.fileName()));
+    AppStartup::load(engine, root);
     PlainHttp::use(*AppCore::instance);
     AppEnv* env = AppCore::instance->getenv();
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
