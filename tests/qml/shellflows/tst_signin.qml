@@ -15,6 +15,19 @@ FlowCase {
         SignalSpy {}
     }
 
+    // A start that opens no dialog makes none: each is made on its first opening.
+    function test_dialogsAreMadeOnFirstOpening() {
+        const app = openWindow()
+        compare(parts.loadingDialog(app.auth), null)
+        compare(parts.errorDialog(app.auth), null)
+        compare(parts.errorDialog(app.window.contentItem), null)
+        parts.fill(app.auth, "cafe", "owner@cafe.test", "wrong")
+        press(app.auth)
+        verify(parts.isOpened(parts.loadingDialog(app.auth)))
+        tryVerify(() => parts.isOpened(parts.errorDialog(app.auth)), 20000)
+        compare(parts.errorDialog(app.window.contentItem), null)
+    }
+
     function test_wrongPasswordShowsTheReportedMessage() {
         const app = openWindow()
         parts.fill(app.auth, "cafe", "owner@cafe.test", "wrong")
