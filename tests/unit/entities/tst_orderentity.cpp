@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <ctime>
+
 namespace {
 
 // A flat order record as the analytics produce it.
@@ -37,14 +39,38 @@ class TestOrderEntity : public QObject
 private slots:
     void emptyRecordGivesDefaults();
     void readsTheFlatRecord();
+    void initTestCase();
+    void cleanupTestCase();
     void dates_data();
     void dates();
+    void datesReadAsQtsParserReadsThem_data();
+    void datesReadAsQtsParserReadsThem();
     void paymentFlagsFollowTheAmounts_data();
     void paymentFlagsFollowTheAmounts();
     void mistypedValuesReadAsDefaults();
     void toJsonUsesTheInterfaceSpellings();
     void secondFillEmptiesMissingArrays();
+
+private:
+    QByteArray m_savedTz;
 };
+
+// A zone with summer time, so that the dates its clocks skip or pass twice are read too.
+void TestOrderEntity::initTestCase()
+{
+    m_savedTz = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+}
+
+void TestOrderEntity::cleanupTestCase()
+{
+    if (m_savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", m_savedTz);
+    tzset();
+}
 
 void TestOrderEntity::emptyRecordGivesDefaults()
 {
@@ -113,6 +139,50 @@ void TestOrderEntity::dates()
     QCOMPARE(order.openDate.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(order.openDate, expected);
+        QCOMPARE(order.openDate.timeSpec(), Qt::LocalTime);
+    }
+}
+
+void TestOrderEntity::datesReadAsQtsParserReadsThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("afternoon") << "2024-03-01 18:05:07";
+    QTest::newRow("midnight") << "2024-03-01 00:00:00";
+    QTest::newRow("last second") << "2024-12-31 23:59:59";
+    QTest::newRow("leap day") << "2024-02-29 12:00:00";
+    QTest::newRow("no leap day") << "2023-02-29 12:00:00";
+    QTest::newRow("month 13") << "2024-13-01 12:00:00";
+    QTest::newRow("day 0") << "2024-03-00 12:00:00";
+    QTest::newRow("hour 24") << "2024-03-01 24:00:00";
+    QTest::newRow("minute 60") << "2024-03-01 12:60:00";
+    QTest::newRow("year 0") << "0000-03-01 12:00:00";
+    QTest::newRow("letter in the year") << "20a4-03-01 12:00:00";
+    QTest::newRow("sign in the year") << "-024-03-01 12:00:00";
+    QTest::newRow("one-digit month") << "2024-3-01 12:00:00";
+    QTest::newRow("one-digit hour") << "2024-03-01 8:05:07";
+    QTest::newRow("trailing space") << "2024-03-01 18:05:07 ";
+    QTest::newRow("leading space") << " 2024-03-01 18:05:07";
+    QTest::newRow("slashes") << "2024/03/01 18:05:07";
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٢٠٢٤-03-01 18:05:07");
+    // New York's clocks skip 02:00 to 03:00 on 2026-03-08 and go through 01:00 twice on
+    // 2026-11-01.
+    QTest::newRow("clocks skip it") << "2026-03-08 02:30:00";
+    QTest::newRow("clocks pass it twice") << "2026-11-01 01:30:00";
+    QTest::newRow("after the change") << "2026-11-01 02:30:00";
+}
+
+// The service's form is read by hand for speed; every text must read as Qt's parser reads it.
+void TestOrderEntity::datesReadAsQtsParserReadsThem()
+{
+    QFETCH(QString, text);
+    const QDateTime expected = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    Order order;
+    order.fromJson({{QStringLiteral("open_date"), text}});
+    QCOMPARE(order.openDate.isValid(), expected.isValid());
+    QCOMPARE(order.openDate.isNull(), !expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(order.openDate, expected);
+        QCOMPARE(order.openDate.offsetFromUtc(), expected.offsetFromUtc());
         QCOMPARE(order.openDate.timeSpec(), Qt::LocalTime);
     }
 }
