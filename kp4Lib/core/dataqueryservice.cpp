@@ -348,14 +348,13 @@ void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
     const ScriptCallback done(callback);
     const quint64 asked = account();
     const quint64 run = refreshes->beginFirstOrdersPage();
-    nolvaApi->requestOrdersByPage(1)
+    refreshes->requestFlatFirstOrdersPage()
             .then(qApp,
-                  [this, asked, run, done](const QJsonObject& answer) {
+                  [this, asked, run, done](const QJsonObject& page) {
                       // A newer page 1 is on its way or in: this one would only set it back.
                       if (!isCurrent(asked) || !refreshes->isNewestFirstOrdersPage(run))
                           return;
-                      handler->updateOrdersPageInfo(answer);
-                      env->orderModel->paging.startListing(pagesCountOf(answer));
+                      refreshes->applyOrdersFirstPage(page);
                       done.call({false});
                   })
             .onFailed(qApp, unlessStale(asked, done.failureHandler(

@@ -157,15 +157,26 @@ QJsonArray KPNolvApiHandler::selectAccountsArray(const QJsonObject& account) con
 
 QJsonObject KPNolvApiHandler::getOrdersPageInfo(const QJsonObject& answer) const
 {
-    return QJsonObject{{kOrders, flatOrdersOf(answer)}};
+    return flatOrdersPageOf(answer, ordersFlattener());
 }
 
 QJsonArray KPNolvApiHandler::flatOrdersOf(const QJsonObject& answer) const
 {
-    const OrderStatusesModel* statuses = env->orderStatusesModel;
+    return ordersFlattener().flatten(ordersOf(answer));
+}
+
+OrderFlattener KPNolvApiHandler::ordersFlattener() const
+{
     return OrderFlattener(env->selectedPointUuids,
-                          [statuses](const QString& name) { return statuses->colorByName(name); })
-            .flatten(ordersOf(answer));
+                          [colors = env->orderStatusesModel->colorsByName()](const QString& name) {
+                              return colors.value(name);
+                          });
+}
+
+QJsonObject KPNolvApiHandler::flatOrdersPageOf(const QJsonObject& answer,
+                                               const OrderFlattener& flattener)
+{
+    return QJsonObject{{kOrders, flattener.flatten(ordersOf(answer))}};
 }
 
 QJsonObject KPNolvApiHandler::getOrderAmountDiscountPayments(const QJsonArray& receipts)
@@ -185,7 +196,11 @@ void KPNolvApiHandler::normalizeOrderPaymentFlags(QJsonObject& order)
 
 void KPNolvApiHandler::updateOrdersPageInfo(const QJsonObject& answer)
 {
-    const QJsonObject page = getOrdersPageInfo(answer);
+    applyFlatOrdersPage(getOrdersPageInfo(answer));
+}
+
+void KPNolvApiHandler::applyFlatOrdersPage(const QJsonObject& page)
+{
     initializeOrdersAmountRangeIfNeeded(page.value(kOrders).toArray());
     env->orderModel->update(page);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 class AppEnv;
+class OrderFlattener;
 class Point;
 
 // Lives in core because it writes what it works out into AppEnv and the models AppEnv owns;
@@ -48,6 +49,12 @@ public:
 
     // Orders.
     QJsonObject getOrdersPageInfo(const QJsonObject& answer) const override;
+    // The flattening of the current point selection and status colours, holding copies of
+    // them, so that a page can be flattened on another thread while they change here.
+    OrderFlattener ordersFlattener() const;
+    static QJsonObject flatOrdersPageOf(const QJsonObject& answer, const OrderFlattener& flattener);
+    // Shows a page flattened already, and takes the order-amount range from it the first time.
+    void applyFlatOrdersPage(const QJsonObject& page);
     static QJsonObject getOrderAmountDiscountPayments(const QJsonArray& receipts);
     static void mergeJsonObjects(const QJsonObject& source, QJsonObject& target);
     static void normalizeOrderPaymentFlags(QJsonObject& order);

@@ -1,5 +1,6 @@
 #include "core/updatepageservice.h"
 
+#include "analytics/orderflattener.h"
 #include "api/asynchttpreply.h"
 #include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
@@ -164,8 +165,9 @@ bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
 // Why the steps may overlap: only the first orders page carries the points in its query (their
 // ids), and the shifts' bounds when shifts are chosen, so it is asked for once both lists are
 // applied, as it saw them when the steps ran one by one. Its rows take their colours from the
-// order statuses, and the shifts mark the points' last shifts, so those are applied after the
-// lists they read. The other lists read nothing of each other. The points' figures and the
+// order statuses, and it is flattened on the request pool as soon as it comes, so it waits for
+// the statuses too. The shifts mark the points' last shifts, so they are applied after the
+// points. The other lists read nothing of each other. The points' figures and the
 // shifts end as they did: points first, the shifts on them.
 QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
 {
@@ -196,14 +198,14 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
             {"first orders page",
              [this, ordersRun] {
                  *ordersRun = beginFirstOrdersPage();
-                 return api->requestOrdersByPage(1);
+                 return requestFlatFirstOrdersPage();
              },
-             [this, ordersRun](const QJsonObject& answer) {
+             [this, ordersRun](const QJsonObject& page) {
                  if (isNewestFirstOrdersPage(*ordersRun))
-                     applyOrdersFirstPage(answer);
+                     applyOrdersFirstPage(page);
              },
-             {PointsStep, ShiftsStep},
-             {OrderStatusesStep}},
+             {PointsStep, ShiftsStep, OrderStatusesStep},
+             {}},
             {"warehouses",
              [lists] { return lists->requestWarehouses(); },
              [this](const QJsonObject& answer) { env->warehouseModel->update(answer); },
@@ -336,10 +338,23 @@ void UpdatePageService::updateDependentOnFilters()
     updateOrdersPage();
 }
 
-void UpdatePageService::applyOrdersFirstPage(const QJsonObject& answer)
+// The page is flattened on the request pool with what its query was made of: the GUI thread
+// only makes its rows.
+QFuture<QJsonObject> UpdatePageService::requestFlatFirstOrdersPage()
 {
-    static_cast<IKPApiHandler*>(handler)->updateOrdersPageInfo(answer);
-    env->orderModel->paging.startListing(pagesCountOf(answer));
+    return api->requestOrdersByPage(1).then(
+            AsyncHttpReply::pool(),
+            [flattener = handler->ordersFlattener()](const QJsonObject& answer) {
+                QJsonObject page = KPNolvApiHandler::flatOrdersPageOf(answer, flattener);
+                page.insert(QLatin1String("pagesCount"), pagesCountOf(answer));
+                return page;
+            });
+}
+
+void UpdatePageService::applyOrdersFirstPage(const QJsonObject& page)
+{
+    handler->applyFlatOrdersPage(page);
+    env->orderModel->paging.startListing(pagesCountOf(page));
 }
 
 bool UpdatePageService::isCurrent(const SummaryRun& run) const
@@ -584,13 +599,12 @@ void UpdatePageService::updateOrdersPage()
 {
     env->orderModel->resetModel();
     const quint64 generation = beginFirstOrdersPage();
-    api->requestOrdersByPage(1)
+    requestFlatFirstOrdersPage()
             .then(qApp,
-                  [this, generation,
-                   account = api->accountGeneration()](const QJsonObject& answer) {
+                  [this, generation, account = api->accountGeneration()](const QJsonObject& page) {
                       if (!isNewestFirstOrdersPage(generation) || !isAccountCurrent(account))
                           return;
-                      applyOrdersFirstPage(answer);
+                      applyOrdersFirstPage(page);
                       applyOrderFilters();
                   })
             .onFailed(qApp, [](const std::exception& error) {

@@ -39,6 +39,10 @@ public:
     // for a run number, and only the answer of the newest run is applied.
     quint64 beginFirstOrdersPage();
     bool isNewestFirstOrdersPage(quint64 run) const;
+    // Page 1 under the current selection, flattened on the request pool: {"orders",
+    // "pagesCount"}. Applying it shows its rows and starts the list's paging anew.
+    QFuture<QJsonObject> requestFlatFirstOrdersPage();
+    void applyOrdersFirstPage(const QJsonObject& page);
 
 public slots:
     void updateDependentOnFilters();
@@ -77,7 +81,6 @@ private:
     void finishFullRefresh(FullRefresh& refresh);
     void runSummary(std::shared_ptr<OrdersReadAhead> ahead);
 
-    void applyOrdersFirstPage(const QJsonObject& answer);
     void applyOrderFilters();
     void requestSummaryOrders(const std::shared_ptr<SummaryRun>& run,
                               const std::shared_ptr<OrdersReadAhead>& ahead);

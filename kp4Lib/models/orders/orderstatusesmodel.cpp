@@ -74,6 +74,18 @@ QString OrderStatusesModel::colorByName(const QString& name) const
     return row < 0 ? QString() : m_statuses.at(row).color;
 }
 
+QHash<QString, QString> OrderStatusesModel::colorsByName() const
+{
+    QHash<QString, QString> colors;
+    colors.reserve(m_statuses.size());
+    // The first of two statuses of one name is the one rowOf finds.
+    for (const OrderStatus& status : m_statuses) {
+        if (!colors.contains(status.name))
+            colors.insert(status.name, status.color);
+    }
+    return colors;
+}
+
 void OrderStatusesModel::updateStatusCount(const QString& name, int count)
 {
     const int row = rowOf(name);

@@ -3,6 +3,7 @@
 #include "models/orders/orderstatus.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 
@@ -31,6 +32,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QString colorByName(const QString& name) const;
+    // Every status's colour by its name, as colorByName gives them: a copy that another thread
+    // may read while the model changes.
+    QHash<QString, QString> colorsByName() const;
     void updateStatusCount(const QString& name, int count);
 
 public slots:

@@ -1,5 +1,6 @@
 #include "appcorefixture.h"
 #include "entities/business.h"
+#include "entities/order.h"
 #include "entities/point.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/clientmodel.h"
@@ -9,6 +10,7 @@
 #include "platform/memorycredentialstore.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QUrlQuery>
@@ -36,6 +38,20 @@ QList<RecordedRequest> summaryOrdersRequests(const QList<RecordedRequest>& reque
     return reads;
 }
 
+// The orders list's own page 1 (20 a page), not the summary's read of every order.
+int firstOrdersPagesAsked(const QList<RecordedRequest>& requests)
+{
+    int asked = 0;
+    for (const RecordedRequest& request : requests) {
+        const QUrlQuery query(request.url);
+        if (request.path() == kNolva + "/orders"
+            && query.queryItemValue("per-page") == QLatin1String("20")
+            && query.queryItemValue("page") == QLatin1String("1"))
+            ++asked;
+    }
+    return asked;
+}
+
 } // namespace
 
 // Sign-in against the fake owner API: the configuration, the refresh and the tenant change.
@@ -57,8 +73,8 @@ private slots:
 
 void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
 {
-    // The order statuses wait: every other list is asked for meanwhile, but the first orders
-    // page, whose rows take the statuses' colours, is applied only after them.
+    // The order statuses wait: every other list is asked for meanwhile, but not the first
+    // orders page, whose rows take the statuses' colours when it is flattened as it comes.
     m_fake.setFault("GET", kNolva + "/order-statuses", FakeFault::held());
     RefreshWatch refresh(m_core, m_fake);
     CallbackRecorder recorder;
@@ -67,10 +83,9 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
     m_fake.clearFaults();
     const QSet<QString> everyList(kFullRefresh.begin(), kFullRefresh.end());
     QTRY_VERIFY_WITH_TIMEOUT(pathSet(m_fake.requests()).contains(everyList), 20000);
-    // The orders page has answered (its total is taken at once) and waits for the statuses.
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->allOrdersCount > 0, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_env->userModel->rowCount(), m_fake.data().users.size(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m_env->clientModel->rowCount() > 0, 20000);
+    QCOMPARE(firstOrdersPagesAsked(m_fake.requests()), 0);
     QCOMPARE(m_env->orderModel->rowCount(), 0);
     QCOMPARE(refresh.finished, 0);
     QCOMPARE(recorder.calls(), QStringList());
@@ -106,6 +121,21 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
     QVERIFY(!m_env->isLoadingTopDishes);
     QVERIFY(m_env->pointModel->rowCount() > 0);
     QVERIFY(m_env->orderModel->rowCount() > 0);
+    QCOMPARE(firstOrdersPagesAsked(refresh.atFinish), 1);
+    // Each row has its status's colour, an inactive status none.
+    QHash<QString, QString> colors;
+    for (const QJsonValue& status : m_fake.data().orderStatuses) {
+        const QJsonObject object = status.toObject();
+        if (object.value("is_active").toBool())
+            colors.insert(object.value("name").toString(), object.value("color").toString());
+    }
+    QSet<QString> statusesSeen;
+    for (int row = 0; row < m_env->orderModel->rowCount(); ++row) {
+        const Order* order = m_env->orderModel->at(row);
+        QCOMPARE(order->statusColor, colors.value(order->status));
+        statusesSeen.insert(order->status);
+    }
+    QVERIFY(statusesSeen.size() > 1);
     QVERIFY(m_env->warehouseModel->rowCount() > 0);
     QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
     QVERIFY(m_env->clientModel->rowCount() > 0);

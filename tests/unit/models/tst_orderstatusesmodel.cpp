@@ -117,6 +117,10 @@ void TestOrderStatusesModel::colorByName()
     QFETCH(QString, color);
     m_model->update(answer());
     QCOMPARE(m_model->colorByName(name), color);
+    // The copy the flattening takes to the request pool gives the same.
+    const QHash<QString, QString> colors = m_model->colorsByName();
+    m_model->update({});
+    QCOMPARE(colors.value(name), color);
 }
 
 void TestOrderStatusesModel::statusCountChangesOneCell()
