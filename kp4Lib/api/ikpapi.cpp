@@ -420,8 +420,15 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
     std::deque<QFuture<std::shared_ptr<ListPageReader::Page>>> ahead;
     const auto settleAhead = qScopeGuard([&ahead] {
         PoolWaitGuard waiting;
-        for (QFuture<std::shared_ptr<ListPageReader::Page>>& page : ahead)
-            page.waitForFinished();
+        for (QFuture<std::shared_ptr<ListPageReader::Page>>& page : ahead) {
+            // A failed future throws from waitForFinished, and this runs in a destructor: an
+            // exception here would end the program. The list has its outcome already; a page
+            // after it that failed too changes nothing.
+            try {
+                page.waitForFinished();
+            } catch (...) {
+            }
+        }
     });
     int asked = 0;
     const auto ask = [&](int page) {

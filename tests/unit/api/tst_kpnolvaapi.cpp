@@ -83,6 +83,7 @@ private slots:
     void orderRecordsReadAheadInPageOrder();
     void orderRecordsBadPageReadAheadFailsThem();
     void orderRecordsFailureOnALaterPageEmptiesThem();
+    void orderRecordsSeveralFailingPagesFailThemOnce();
     void nonObjectItemsBecomeEmptyObjects();
     void failuresThatReachTheCaller_data();
     void failuresThatReachTheCaller();
@@ -534,6 +535,24 @@ void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
     QCOMPARE(orders->error, NetworkException(QNetworkReply::InternalServerError).message());
     QCOMPARE(orders->records.orders().size(), size_t(0));
     QCOMPARE(orders->records.rowCount(), qsizetype(0));
+}
+
+// Pages fetched ahead of a failed one are waited for as the list ends; when they failed as well
+// (a server timing out on every page) the list still just fails.
+void TestKPNolvaApi::orderRecordsSeveralFailingPagesFailThemOnce()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.orders = numberedOrders(450);
+    m_fake.setData(data);
+    for (int page : {3, 4, 5})
+        m_fake.failPage(kOrders, page);
+    signIn();
+    m_env->isUsePeriodFilter = false;
+    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
+    QVERIFY(finishes(read));
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    QCOMPARE(orders->error, NetworkException(QNetworkReply::InternalServerError).message());
+    QCOMPARE(orders->records.orders().size(), size_t(0));
 }
 
 void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
