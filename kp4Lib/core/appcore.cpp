@@ -92,8 +92,11 @@ AppCore::AppCore(QObject* parent)
     m_aiChat->setParent(this);
     env->clientModel->setApiPtr(&nolvaApi);
     env->userModel->setApiPtr(&nolvaApi);
-    // The write-off session belongs to one account.
-    connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession);
+    // The write-off session belongs to one account. It ends at once, on whichever thread the
+    // sign-in's answer came (the session is guarded by its own lock): an end queued to this
+    // thread could come after the next account's write-off sign-in had begun, and spoil it.
+    connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession,
+            Qt::DirectConnection);
     // Failures that end in an empty answer are told to the user, not shown as "no data".
     connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace AppCoreTest;
 
@@ -155,6 +156,7 @@ private slots:
     void overlappingWriteOffLoads();
     void failedWriteOffsReachTheCallback_data();
     void failedWriteOffsReachTheCallback();
+    void writeOffSessionEndsWithTheOwnerSessionAtOnce();
     void ordersRefresh();
     void failedOrdersRefreshKeepsTheOrders();
     void cashJournal_data();
@@ -692,6 +694,19 @@ void TestAppCoreQueries::failedWriteOffsReachTheCallback()
     QVERIFY(!writeOffs->isLoading());
     // A failed page also tells the list it is incomplete; a refused sign-in loads nothing.
     QCOMPARE(writeOffs->loadError(), refusedSignIn ? QString() : error);
+}
+
+// The write-off session ends with the owner's session, on whichever thread the owner API's
+// answer came. Queued to the GUI thread, the end arrived after the new account's own write-off
+// sign-in had begun, and spoilt it.
+void TestAppCoreQueries::writeOffSessionEndsWithTheOwnerSessionAtOnce()
+{
+    APIFuture spa = m_core->spaApi.requestAuth("cafe", "owner@cafe.test", "secret");
+    QTRY_VERIFY_WITH_TIMEOUT(spa.isFinished(), 20000);
+    QVERIFY(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
+    std::thread answer([this] { emit m_core->nolvaApi.accountSessionEnded(); });
+    answer.join();
+    QVERIFY(!m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
 }
 
 void TestAppCoreQueries::ordersRefresh()
