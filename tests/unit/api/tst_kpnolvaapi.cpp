@@ -82,8 +82,8 @@ private slots:
     void failureOnPageTwoEmptiesTheList();
     void orderRecordsReadAheadInPageOrder();
     void orderRecordsBadPageReadAheadFailsThem();
+    void orderRecordsFailureOnALaterPageEmptiesThem_data();
     void orderRecordsFailureOnALaterPageEmptiesThem();
-    void orderRecordsSeveralFailingPagesFailThemOnce();
     void nonObjectItemsBecomeEmptyObjects();
     void failuresThatReachTheCaller_data();
     void failuresThatReachTheCaller();
@@ -520,12 +520,23 @@ void TestKPNolvaApi::orderRecordsBadPageReadAheadFailsThem()
     QCOMPARE(orders->records.rowCount(), qsizetype(0));
 }
 
+void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem_data()
+{
+    QTest::addColumn<QList<int>>("failingPages");
+    QTest::newRow("one page") << QList<int>{3};
+    // Pages fetched ahead of a failed one are waited for as the list ends; when they failed as
+    // well (a server timing out on every page) the list still just fails.
+    QTest::newRow("the pages fetched ahead too") << QList<int>{3, 4, 5};
+}
+
 void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
 {
+    QFETCH(QList<int>, failingPages);
     FakeOwnerData data = FakeOwnerData::small();
     data.orders = numberedOrders(450);
     m_fake.setData(data);
-    m_fake.failPage(kOrders, 3);
+    for (int page : failingPages)
+        m_fake.failPage(kOrders, page);
     signIn();
     m_env->isUsePeriodFilter = false;
     QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
@@ -535,24 +546,6 @@ void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
     QCOMPARE(orders->error, NetworkException(QNetworkReply::InternalServerError).message());
     QCOMPARE(orders->records.orders().size(), size_t(0));
     QCOMPARE(orders->records.rowCount(), qsizetype(0));
-}
-
-// Pages fetched ahead of a failed one are waited for as the list ends; when they failed as well
-// (a server timing out on every page) the list still just fails.
-void TestKPNolvaApi::orderRecordsSeveralFailingPagesFailThemOnce()
-{
-    FakeOwnerData data = FakeOwnerData::small();
-    data.orders = numberedOrders(450);
-    m_fake.setData(data);
-    for (int page : {3, 4, 5})
-        m_fake.failPage(kOrders, page);
-    signIn();
-    m_env->isUsePeriodFilter = false;
-    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
-    QVERIFY(finishes(read));
-    const std::shared_ptr<OrdersRead> orders = read.result();
-    QCOMPARE(orders->error, NetworkException(QNetworkReply::InternalServerError).message());
-    QCOMPARE(orders->records.orders().size(), size_t(0));
 }
 
 void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
