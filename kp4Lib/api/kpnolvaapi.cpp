@@ -2,6 +2,7 @@
 
 #include "api/badanswerexception.h"
 #include "api/orderrecordsreader.h"
+#include "entities/wallclock.h"
 #include "platform/pushtokenprovider.h"
 
 #include <QJsonDocument>
@@ -158,14 +159,20 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
 {
     const IOwnerSelection::Chosen chosen = env->chosenSelection();
     const QString& name = chosen.comparisonPeriodName;
-    const auto back = [&name](const QDateTime& moment) {
+    const auto backDay = [&name](QDate day) {
         if (name == QStringLiteral("Неделя"))
-            return moment.addDays(-7);
+            return day.addDays(-7);
         if (name == QStringLiteral("Месяц"))
-            return moment.addMonths(-1);
+            return day.addMonths(-1);
         if (name == QStringLiteral("Год"))
-            return moment.addYears(-1);
-        return moment.addDays(-1);
+            return day.addYears(-1);
+        return day.addDays(-1);
+    };
+    // The same wall time on the earlier day, read as every local time is: a day start stays a
+    // day start where a clock change skips that day's midnight.
+    const auto back = [&backDay](const QDateTime& moment) {
+        const QDateTime local = moment.toLocalTime();
+        return WallClock{backDay(local.date()), local.time()}.moment();
     };
     const QPair<QDateTime, QDateTime> previous{back(chosen.periodStart), back(chosen.periodEnd)};
     env->setPreviousPeriod(previous.first, previous.second);

@@ -8,6 +8,7 @@
 #include "core/corelog.h"
 #include "core/dataqueryservice.h"
 #include "core/filtersmodel.h"
+#include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/client.h"
 #include "entities/order.h"
@@ -552,8 +553,8 @@ void clearFiltersForShiftDeepLink(AppEnv* env, FiltersModel* filters)
 
     const QDate today = QDate::currentDate();
     env->isUsePeriodFilter = true;
-    env->periodStart = QDateTime(today, QTime(0, 0));
-    env->periodEnd = QDateTime(today, QTime(23, 59, 59, 999));
+    env->periodStart = PeriodDays::startOf(today);
+    env->periodEnd = PeriodDays::endOf(today);
     env->selectedPeriodName = QStringLiteral("Сегодня");
 
     env->selectedShiftUuids.clear();

@@ -1,6 +1,7 @@
 #include "core/appenv.h"
 
 #include "core/corelog.h"
+#include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/point.h"
 #include "models/journal/filtertransactionsmodel.h"
@@ -75,8 +76,8 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
                           : QString())
     , theme(QStringLiteral("dark"))
     , selectEntity(QStringLiteral("business"))
-    , periodStart(QDate::currentDate().startOfDay())
-    , periodEnd(QDateTime(QDate::currentDate(), QTime(23, 59, 59, 999)))
+    , periodStart(PeriodDays::startOf(QDate::currentDate()))
+    , periodEnd(PeriodDays::endOf(QDate::currentDate()))
     , selectedPointsName(tr("Весь бизнес"))
     , selectedPeriodName(tr("Сегодня"))
     , m_credentials(credentials)

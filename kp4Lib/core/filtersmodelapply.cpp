@@ -1,6 +1,7 @@
 // Applying the chips to the selection held by AppEnv, and withdrawing it.
 #include "core/appenv.h"
 #include "core/filtersmodel.h"
+#include "core/perioddays.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/picklists/clientmodel.h"
 #include "models/picklists/usermodel.h"
@@ -9,20 +10,16 @@
 
 namespace {
 
-QDateTime chipDate(const QJsonObject& periodChip, const char* bound, QTime time)
+// Only the day counts, and it is the day of the chip's own local time: read as a local date-time
+// Qt keeps the date even where a clock change skips that day's midnight.
+QDate chipDay(const QJsonObject& periodChip, const char* bound)
 {
     const QString text = periodChip.value(QLatin1String("data"))
                                  .toObject()
                                  .value(QLatin1String(bound))
                                  .toString();
-    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!value.isValid())
-        return value;
-    // Only the day counts, and it is the day of the chip's own local time.
-    return QDateTime(value.date(), time);
+    return QDateTime::fromString(text, Qt::ISODateWithMs).date();
 }
-
-const QTime dayEnd(23, 59, 59, 999);
 
 // The amount fields take any whole number; a bound past what kopecks in an int can hold means
 // "no bound that way" rather than an overflow.
@@ -124,8 +121,8 @@ void FiltersModel::processPeriodSelection(const QJsonObject& periodChip)
     m_env->selectedShiftUuids.clear();
     m_env->selectedShiftName.clear();
     m_env->selectedPeriodName = periodChip.value(QLatin1String("title")).toString();
-    m_env->periodStart = chipDate(periodChip, "start", QTime(0, 0));
-    m_env->periodEnd = chipDate(periodChip, "end", dayEnd);
+    m_env->periodStart = PeriodDays::startOf(chipDay(periodChip, "start"));
+    m_env->periodEnd = PeriodDays::endOf(chipDay(periodChip, "end"));
     m_env->notify(AppEnv::Selection);
 }
 
@@ -192,8 +189,8 @@ void FiltersModel::setTodayPeriod()
 {
     const QDate today = QDate::currentDate();
     m_env->isUsePeriodFilter = true;
-    m_env->periodStart = today.startOfDay();
-    m_env->periodEnd = QDateTime(today, dayEnd);
+    m_env->periodStart = PeriodDays::startOf(today);
+    m_env->periodEnd = PeriodDays::endOf(today);
     m_env->selectedPeriodName = tr("Сегодня");
 }
 

@@ -1,6 +1,7 @@
 #include "entities/client.h"
 
 #include "entities/jsonread.h"
+#include "entities/wallclock.h"
 
 #include <QRegularExpression>
 
@@ -107,7 +108,7 @@ QVariant Client::birthDate() const
     const QDate day = birthDateOf(dateBirthday);
     if (!day.isValid())
         return QVariant::fromValue(nullptr);
-    return day.startOfDay();
+    return WallClock::dayStart(day);
 }
 
 bool Client::isValid() const

@@ -1,10 +1,8 @@
 #include "entities/jsonread.h"
+#include "entities/wallclock.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
-#include <optional>
 
 namespace JsonRead {
 
@@ -25,43 +23,6 @@ Int wholeNumber(const QJsonValue& value)
     if (number < low || number >= high)
         return 0;
     return static_cast<Int>(number);
-}
-
-// The digits of text[from, from + count), or -1 when any of them is not an ASCII digit.
-int digitsAt(const QString& text, int from, int count)
-{
-    int number = 0;
-    for (int i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        number = number * 10 + (c - u'0');
-    }
-    return number;
-}
-
-// The owner API's own form, read by hand: Qt's pattern parser takes tens of microseconds a date,
-// and the orders lists read two dates per order on the GUI thread. Anything else, and a time
-// local time does not have, is left to Qt's parser.
-std::optional<QDateTime> serviceDateTime(const QString& text)
-{
-    constexpr int kLength = 19; // "yyyy-MM-dd hh:mm:ss"
-    if (text.size() != kLength || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' '
-        || text.at(13) != u':' || text.at(16) != u':')
-        return std::nullopt;
-    const int fields[] = {digitsAt(text, 0, 4),  digitsAt(text, 5, 2),  digitsAt(text, 8, 2),
-                          digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)};
-    // A year of -1 would make a valid date.
-    if (std::any_of(std::begin(fields), std::end(fields), [](int field) { return field < 0; }))
-        return std::nullopt;
-    const QDate date(fields[0], fields[1], fields[2]);
-    const QTime time(fields[3], fields[4], fields[5]);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    const QDateTime local(date, time);
-    if (!local.isValid())
-        return std::nullopt;
-    return local;
 }
 
 } // namespace
@@ -119,9 +80,13 @@ QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
     const QString text = toText(value);
     if (text.isEmpty())
         return {};
+    // The owner API's own form is read by hand: Qt's pattern parser takes tens of microseconds
+    // a date, and the orders lists read two dates per order on the GUI thread. Its wall time
+    // also reads right in the hours a clock change skips or repeats.
     if (pattern == dateTimePattern()) {
-        if (const std::optional<QDateTime> read = serviceDateTime(text))
-            return *read;
+        const QDateTime read = WallClock::fromPattern(text).moment();
+        if (read.isValid())
+            return read;
     }
     // fromString with a pattern reads local time.
     const QDateTime parsed = QDateTime::fromString(text, pattern);

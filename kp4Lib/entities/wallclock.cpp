@@ -1,6 +1,29 @@
 #include "entities/wallclock.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
+
+int localOffsetAt(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc();
+}
+
+// The first instant of a skipped stretch's end, between the last instant before it (with the
+// offset in force before the change) and an instant after it.
+qint64 gapEnd(qint64 before, qint64 after, int offsetBefore)
+{
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        if (localOffsetAt(middle) == offsetBefore)
+            before = middle;
+        else
+            after = middle;
+    }
+    return after;
+}
 
 int digits(QStringView text, qsizetype from, qsizetype count, bool* ok)
 {
@@ -44,6 +67,9 @@ WallClock WallClock::fromText(const QString& text)
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = QDateTime::fromString(text, Qt::ISODate);
+    // A local time a clock change skips is invalid in Qt yet keeps its wall time.
+    if (!moment.isValid() && moment.timeSpec() == Qt::LocalTime)
+        return WallClock{moment.date(), moment.time()};
     return of(moment);
 }
 
@@ -53,4 +79,34 @@ WallClock WallClock::of(const QDateTime& moment)
         return {};
     const QDateTime local = moment.toLocalTime();
     return {local.date(), local.time()};
+}
+
+QDateTime WallClock::moment() const
+{
+    if (!isValid())
+        return {};
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // The offsets in force a day either side are the ones a reading of this wall time can have.
+    const int earlier = localOffsetAt(wall - kDayMs);
+    const int later = localOffsetAt(wall + kDayMs);
+    // The larger offset gives the earlier instant: in a repeated hour, the first occurrence.
+    for (const int offset : {std::max(earlier, later), std::min(earlier, later)}) {
+        const qint64 instant = wall - qint64(offset) * 1000;
+        if (localOffsetAt(instant) == offset)
+            return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+    }
+    // Neither reading holds: the clock jumps over this wall time, from `earlier` to `later`.
+    const qint64 instant = gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier);
+    return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+}
+
+QDateTime WallClock::dayStart(QDate day)
+{
+    return WallClock{day, QTime(0, 0)}.moment();
+}
+
+QDateTime WallClock::dayEnd(QDate day)
+{
+    const QDateTime next = dayStart(day.addDays(1));
+    return next.isValid() ? next.addMSecs(-1) : QDateTime();
 }

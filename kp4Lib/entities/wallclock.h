@@ -28,4 +28,13 @@ struct WallClock
     // time with UTC or an offset is moved to local time.
     static WallClock fromText(const QString& text);
     static WallClock of(const QDateTime& moment);
+
+    // The local instant this wall time reads as. A time a clock change skips reads as the first
+    // instant after the gap, a time it repeats as its first occurrence; Qt leaves the one
+    // invalid and picks either for the other. Invalid for an invalid wall time.
+    QDateTime moment() const;
+    // The first instant of a local day: its midnight, or the end of a gap that skips it.
+    static QDateTime dayStart(QDate day);
+    // The last millisecond of a local day, just before the next day's first instant.
+    static QDateTime dayEnd(QDate day);
 };

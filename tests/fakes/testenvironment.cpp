@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QtCore/qtestsupport_core.h>
 
+#include <ctime>
+
 namespace {
 
 QTemporaryDir& settingsFolder()
@@ -74,6 +76,23 @@ bool waitForPoolIdle(int timeoutMs)
 QString settingsDir()
 {
     return settingsFolder().path();
+}
+
+LocalZone::LocalZone(const QByteArray& zone)
+    : m_saved(qgetenv("TZ"))
+    , m_wasSet(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+LocalZone::~LocalZone()
+{
+    if (m_wasSet)
+        qputenv("TZ", m_saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace TestEnvironment

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -29,5 +30,19 @@ bool poolIdle();
 bool waitForPoolIdle(int timeoutMs = 20000);
 // The folder the settings of this run are written to.
 QString settingsDir();
+
+// The process's local time zone is `zone` (an IANA name) while this lives, the one before after.
+class LocalZone
+{
+public:
+    explicit LocalZone(const QByteArray& zone);
+    ~LocalZone();
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
 
 } // namespace TestEnvironment

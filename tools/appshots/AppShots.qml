@@ -347,7 +347,8 @@ Item {
             name: "home-empty",
             enter: () => {
                 scrollHome("")
-                AppCore.selectedPeriod(new Date(2001, 0, 1), new Date(2001, 0, 1, 23, 59, 59, 999), "1 янв. 2001")
+                const day = PeriodDays.day(2001, 1, 1)
+                AppCore.selectedPeriod(day, PeriodDays.dayEnd(day), "1 янв. 2001")
             },
             ready: () => figuresSettled()
         },
@@ -544,7 +545,7 @@ Item {
             enter: () => {
                 scrollHome("")
                 const now = new Date()
-                AppCore.selectedPeriod(new Date(now.getFullYear(), now.getMonth(), now.getDate()), new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999), "Сегодня")
+                AppCore.selectedPeriod(PeriodDays.dayStart(now), PeriodDays.dayEnd(now), "Сегодня")
             },
             ready: () => figuresSettled()
         }

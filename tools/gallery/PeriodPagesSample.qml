@@ -1,5 +1,6 @@
 import QtQuick
 import kp4App
+import kp4Lib
 
 // The custom period page of the order filters with a range chosen, and the bars and row of
 // the filter pages.
@@ -12,8 +13,8 @@ Item {
         anchors.fill: parent
         Component.onCompleted: {
             const today = new Date()
-            _period.calendarStartDate = new Date(today.getFullYear(), today.getMonth(), 1)
-            _period.calendarEndDate = new Date(today.getFullYear(), today.getMonth(), Math.min(today.getDate(), 9))
+            _period.calendarStartDate = PeriodDays.day(today.getFullYear(), today.getMonth() + 1, 1)
+            _period.calendarEndDate = PeriodDays.day(today.getFullYear(), today.getMonth() + 1, Math.min(today.getDate(), 9))
         }
     }
 }

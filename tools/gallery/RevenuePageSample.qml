@@ -15,8 +15,8 @@ Item {
         const names = ["Анастасия Константинопольская-Преображенская", "Борис", "Вера", "Глеб", "Дарья", "Евгений", "Жанна"]
         AppCore.env.revenueByWaiters = names.map((name, i) => ({ name: name, revenue: 2450000 - i * 310000 }))
         AppCore.env.previousRevenueByWaiters = [{ name: "Борис", revenue: 2500000 }, { name: "Вера", revenue: 1000000 }]
-        AppCore.env.previousPeriodStart = new Date(2026, 11, 1)
-        AppCore.env.previousPeriodEnd = new Date(2026, 11, 7)
+        AppCore.env.previousPeriodStart = PeriodDays.day(2026, 12, 1)
+        AppCore.env.previousPeriodEnd = PeriodDays.day(2026, 12, 7)
         AppCore.env.comparisonPeriodName = "Неделя"
         AppCore.env.showPreviousPeriodAmounts = true
         AppCore.env.selectEntity = "point"

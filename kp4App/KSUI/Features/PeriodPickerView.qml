@@ -1,4 +1,5 @@
 import QtQuick
+import kp4Lib
 import "../Shared"
 import "../UIKit"
 
@@ -11,7 +12,7 @@ Item {
     property alias startDate: _calendar.selectedStartDate
     property alias endDate: _calendar.selectedEndDate
     readonly property bool hasSelectedRange: _calendar.hasSelectedRange
-    property date minimumDate: new Date(2000, 1, 1)
+    property date minimumDate: PeriodDays.day(2000, 2, 1)
     property date maximumDate: Utils.dateAtMidnight(1, _calendar.today)
     property alias currentTime: _calendar.currentTime
     property alias applyText: _footer.applyText

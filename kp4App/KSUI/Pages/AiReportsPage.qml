@@ -20,28 +20,23 @@ Rectangle {
     signal backClicked
     signal reportClicked(string reportId)
 
-    function sameDay(first, second) {
-        return first.getFullYear() === second.getFullYear() && first.getMonth() === second.getMonth() && first.getDate() === second.getDate()
-    }
-
-    // "yyyy-MM-dd" of a local day as the header over its rows. The numbers build the date
-    // themselves, so the day does not move with the time zone; a day that does not exist
-    // (30 February) reads as no date.
+    // "yyyy-MM-dd" of a local day as the header over its rows. The numbers make the day through
+    // the native day arithmetic, so it does not move with the time zone; a day that does not
+    // exist (30 February) reads as no date.
     function sectionTitle(dateGroup) {
         const parts = String(dateGroup ?? "").split("-")
         if (parts.length !== 3 || !parts.every(part => /^\d+$/.test(part)))
             return ""
         const year = Number(parts[0])
-        const month = Number(parts[1]) - 1
-        const day = Number(parts[2])
-        const date = new Date(year, month, day)
-        if (date.getFullYear() !== year || date.getMonth() !== month || date.getDate() !== day)
+        const date = PeriodDays.day(year, Number(parts[1]), Number(parts[2]))
+        if (isNaN(date.getTime()))
             return ""
-        if (sameDay(date, Utils.dateAtMidnight(0)))
+        const today = Utils.dateAtMidnight(0)
+        if (PeriodDays.sameDay(date, today))
             return qsTr("Сегодня")
-        if (sameDay(date, Utils.dateAtMidnight(-1)))
+        if (PeriodDays.sameDay(date, Utils.dateAtMidnight(-1, today)))
             return qsTr("Вчера")
-        const pattern = year === Utils.dateAtMidnight(0).getFullYear() ? "d MMMM" : "d MMMM yyyy"
+        const pattern = year === today.getFullYear() ? "d MMMM" : "d MMMM yyyy"
         return date.toLocaleString(Qt.locale("ru_RU"), pattern)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import kp4Lib
 import "../Shared"
 import "../UIKit"
 import "../Features"
@@ -38,7 +39,7 @@ Page {
         height: _page.height - y
         calendarInset: DpiSettings.scaling(8)
         calendarBottomGap: DpiSettings.scaling(32)
-        minimumDate: new Date(2000, 0, 1)
+        minimumDate: PeriodDays.day(2000, 1, 1)
         applyText: qsTr("Выбрать")
         onRangeSelected: _page.applyClicked()
     }

@@ -48,10 +48,8 @@ Page {
 
     // The chip of a custom period: both days as local dates, titled by one date or by both.
     function customPeriodChip(startDate, endDate) {
-        const start = new Date(startDate)
-        const end = new Date(endDate)
-        start.setHours(0, 0, 0, 0)
-        end.setHours(23, 59, 59, 999)
+        const start = PeriodDays.dayStart(new Date(startDate))
+        const end = PeriodDays.dayEnd(new Date(endDate))
         const startText = Qt.formatDate(start, "dd.MM.yy")
         const endText = Qt.formatDate(end, "dd.MM.yy")
         return {

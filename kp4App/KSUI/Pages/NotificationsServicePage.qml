@@ -24,7 +24,8 @@ Page {
     // never as a UTC instant, so a zone west of Greenwich does not show the day before.
     function dayOf(text) {
         const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(text))
-        return parts ? new Date(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3])) : null
+        const day = parts ? PeriodDays.day(Number(parts[1]), Number(parts[2]), Number(parts[3])) : null
+        return day !== null && !isNaN(day.getTime()) ? day : null
     }
 
     function sectionTitle(text, today) {
@@ -33,8 +34,7 @@ Page {
             return ""
         const now = today === undefined ? new Date() : today
         const shown = day.toLocaleDateString(Qt.locale("ru_RU"), "dd MMMM")
-        const isToday = day.getFullYear() === now.getFullYear() && day.getMonth() === now.getMonth() && day.getDate() === now.getDate()
-        return isToday ? qsTr("Сегодня, %1").arg(shown) : shown
+        return PeriodDays.sameDay(day, now) ? qsTr("Сегодня, %1").arg(shown) : shown
     }
 
     background: Rectangle {

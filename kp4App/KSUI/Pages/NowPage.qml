@@ -111,9 +111,7 @@ Page {
     // today's start with tomorrow's end.
     function resetPeriod() {
         const now = new Date()
-        const start = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 0, 0, 0)
-        const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999)
-        preperedPeriodClicked(start, end, qsTr("Сегодня"))
+        preperedPeriodClicked(PeriodDays.dayStart(now), PeriodDays.dayEnd(now), qsTr("Сегодня"))
     }
 
     background: Rectangle {

@@ -28,11 +28,8 @@ Rectangle {
     // Both bounds come from one reading of the clock, so a reset just before midnight never
     // yields an end on the day after the start.
     function todayBounds(now) {
-        const start = now instanceof Date ? new Date(now.getTime()) : new Date()
-        const end = new Date(start.getTime())
-        start.setHours(0, 0, 0, 0)
-        end.setHours(23, 59, 59, 999)
-        return { start: start, end: end }
+        const moment = now instanceof Date ? now : new Date()
+        return { start: PeriodDays.dayStart(moment), end: PeriodDays.dayEnd(moment) }
     }
 
     function resetPeriod() {

@@ -1,8 +1,9 @@
 pragma Singleton
 import QtQuick
+import kp4Lib
 
 // Formatting helpers of the interface. Stateless: every function depends on its arguments,
-// the clock (dateAtMidnight) and the locale only.
+// the clock (dateAtMidnight) and the locale only. Days come from the native day arithmetic.
 QtObject {
     id: _utils
 
@@ -34,7 +35,7 @@ QtObject {
         if (typeof value === "string") {
             const m = value.match(/^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?)?$/)
             if (m)
-                return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0), Number((m[7] || "0").padEnd(3, "0")))
+                return PeriodDays.moment(Number(m[1]), Number(m[2]), Number(m[3]), Number(m[4] || 0), Number(m[5] || 0), Number(m[6] || 0), Number((m[7] || "0").padEnd(3, "0")))
         }
         return new Date(value)
     }
@@ -135,19 +136,15 @@ QtObject {
             return ""
         const russian = Qt.locale("ru_RU")
         const fromText = from.toLocaleString(russian, format)
-        const sameDay = from.getFullYear() === to.getFullYear() && from.getMonth() === to.getMonth() && from.getDate() === to.getDate()
-        if (sameDay)
+        if (PeriodDays.sameDay(from, to))
             return fromText
         return qsTr("%1 – %2").arg(fromText).arg(to.toLocaleString(russian, format))
     }
 
-    // Today (or fromDate) at 00:00 local time, moved by whole calendar days; the day of month
-    // rolls months and years over and keeps midnight across daylight-saving changes.
+    // The start of today's (or fromDate's) local day moved by whole calendar days: 00:00, or the
+    // first instant after a clock change that skips that midnight. Months and years roll over.
     function dateAtMidnight(daysOffset, fromDate) {
-        const date = fromDate instanceof Date ? new Date(fromDate.getTime()) : new Date()
-        date.setHours(0, 0, 0, 0)
-        date.setDate(date.getDate() + (Number(daysOffset) || 0))
-        return date
+        return PeriodDays.shiftedDay(fromDate instanceof Date ? fromDate : new Date(), Number(daysOffset) || 0)
     }
 
     function capitalize(string) {

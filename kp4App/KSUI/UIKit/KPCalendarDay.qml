@@ -16,7 +16,8 @@ Label {
     property real spacing: 0
 
     readonly property bool inMonth: month === gridMonth
-    readonly property bool available: inMonth && calendar.isAvailableDate(new Date(year, month, day))
+    readonly property date _date: calendar.dayOf(year, month, day)
+    readonly property bool available: inMonth && calendar.isAvailableDate(_date)
     readonly property bool isStart: inMonth && calendar.matchesDay(calendar.selectedStartDate, year, month, day)
     readonly property bool isEnd: inMonth && calendar.matchesDay(calendar.selectedEndDate, year, month, day)
     readonly property bool isToday: inMonth && calendar.matchesDay(calendar.today, year, month, day)
@@ -27,7 +28,7 @@ Label {
     readonly property real _bandWidth: Math.max(width, height) + spacing
 
     function _between() {
-        const time = new Date(year, month, day).getTime()
+        const time = _date.getTime()
         return time > new Date(calendar.selectedStartDate).getTime() && time < new Date(calendar.selectedEndDate).getTime()
     }
 

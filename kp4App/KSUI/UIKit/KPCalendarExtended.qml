@@ -1,14 +1,16 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import kp4Lib
 import "../Shared"
 
 // A date-range calendar: whole months in a scrolling list, from the month of `minimumDate` to
 // the month of `maximumDate`. A tap chooses the start, the next one the end (the two swapped
 // when the end comes first) and a third one starts a new range.
 //
-// A chosen day is the local midnight of the tapped cell's year, month and day: the grid's own
-// dates are UTC midnights, a day early west of UTC. Weeks start on Monday and the names are
+// A chosen day is the start of the tapped cell's local day, from the native day arithmetic: the
+// grid's own dates are UTC midnights, a day early west of UTC, and the script engine's local
+// dates are a day early where a clock change skips midnight. Weeks start on Monday and the names are
 // Russian whatever the system's locale, as the row count assumes. Today is read from
 // `currentTime` when the calendar is shown and at every tap, so it holds past midnight.
 Rectangle {
@@ -42,9 +44,7 @@ Rectangle {
     }
 
     function countWeeksInMonth(year, month) {
-        const firstColumn = (new Date(year, month, 1).getDay() + 6) % 7
-        const days = new Date(year, month + 1, 0).getDate()
-        return Math.ceil((firstColumn + days) / 7)
+        return Math.ceil((PeriodDays.firstDayColumn(year, month + 1) + PeriodDays.daysInMonth(year, month + 1)) / 7)
     }
 
     function isAvailableDate(date) {
@@ -66,16 +66,18 @@ Rectangle {
         return value !== undefined && value !== null
     }
 
+    // The start of a cell's local day (month 0 to 11, as the grid counts).
+    function dayOf(year, month, day) {
+        return PeriodDays.day(year, month + 1, day)
+    }
+
     function matchesDay(value, year, month, day) {
-        if (!_isSet(value))
-            return false
-        const date = new Date(value)
-        return date.getFullYear() === year && date.getMonth() === month && date.getDate() === day
+        return _isSet(value) && PeriodDays.sameDay(new Date(value), dayOf(year, month, day))
     }
 
     function tapDay(year, month, day) {
         refreshToday()
-        const date = new Date(year, month, day)
+        const date = dayOf(year, month, day)
         if (!isAvailableDate(date))
             return
         if (!_isSet(selectedStartDate)) {

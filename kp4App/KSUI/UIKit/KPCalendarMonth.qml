@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import kp4Lib
 import "../Shared"
 
 // One month of the range calendar: its title and the grid of its weeks from Monday, one week
@@ -11,7 +12,7 @@ Column {
     property int month: 0
     required property var calendar
     property real spacing: 0
-    readonly property int _leadingRows: new Date(year, month, 1).getDay() === 1 ? 1 : 0
+    readonly property int _leadingRows: PeriodDays.firstDayColumn(year, month + 1) === 0 ? 1 : 0
 
     objectName: "month-" + year + "-" + (month + 1)
     height: calendar.monthDelegateHeight(year, month)

@@ -1,6 +1,7 @@
 #include "models/picklists/pointmodel.h"
 
 #include "analytics/figuressum.h"
+#include "entities/jsonread.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -131,9 +132,8 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
         const auto shift = open.constFind(point->uuid);
         if (shift == open.cend())
             continue;
-        const QDateTime opened =
-                QDateTime::fromString(shift->value(QLatin1String("created_at")).toString(),
-                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QDateTime opened = JsonRead::toDateTime(shift->value(QLatin1String("created_at")),
+                                                      JsonRead::dateTimePattern());
         if (opened.isValid() && opened.toSecsSinceEpoch() > 0)
             point->currentShiftCreatedAt = opened.toSecsSinceEpoch();
     }

@@ -1,5 +1,7 @@
 #include "models/picklists/shift.h"
 
+#include "entities/jsonread.h"
+
 #include <QDateTime>
 
 namespace {
@@ -7,8 +9,7 @@ namespace {
 // Owner-API times are local wall-clock times.
 qint64 localEpochSeconds(const QJsonValue& value)
 {
-    const QDateTime time =
-            QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime time = JsonRead::toDateTime(value, JsonRead::dateTimePattern());
     return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 

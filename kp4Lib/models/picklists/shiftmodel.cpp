@@ -1,5 +1,7 @@
 #include "models/picklists/shiftmodel.h"
 
+#include "entities/wallclock.h"
+
 #include <QJsonArray>
 
 namespace {
@@ -145,8 +147,8 @@ bool ShiftModel::hasShifts(qint64 date) const
     // The local calendar day, as every other day range of the system: the UTC day would put
     // a shift opened shortly after local midnight on the day before.
     const QDate day = QDateTime::fromSecsSinceEpoch(date).date();
-    const qint64 begin = day.startOfDay().toSecsSinceEpoch();
-    const qint64 end = day.addDays(1).startOfDay().toSecsSinceEpoch();
+    const qint64 begin = WallClock::dayStart(day).toSecsSinceEpoch();
+    const qint64 end = WallClock::dayStart(day.addDays(1)).toSecsSinceEpoch();
     return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Shift& shift) {
         return shift.createdAt >= begin && shift.createdAt < end;
     });

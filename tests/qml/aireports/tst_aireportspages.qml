@@ -82,7 +82,10 @@ AssistantWindowCase {
             { group: "yyyy-MM-dd", title: "" },
             { group: "2023-02-30", title: "" },
             { group: "2023-13-01", title: "" },
-            { group: "2023-03-08", title: "8 марта 2023" }
+            { group: "2023-03-08", title: "8 марта 2023" },
+            // Santiago skips the midnight of that day, Havana of the next.
+            { group: "2024-09-08", title: "8 сентября 2024" },
+            { group: "2022-03-13", title: "13 марта 2022" }
         ]
         for (const item of cases)
             compare(page.sectionTitle(item.group), item.title, item.group)

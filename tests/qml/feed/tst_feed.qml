@@ -62,6 +62,10 @@ TestCase {
             { tag: "yesterday", day: "2026-03-07", now: new Date(2026, 2, 8, 0, 30), title: "07 марта" },
             { tag: "new year's eve", day: "2025-12-31", now: new Date(2026, 0, 1, 0, 0), title: "31 декабря" },
             { tag: "first of january", day: "2026-01-01", now: new Date(2026, 0, 1, 23, 0), title: "Сегодня, 01 января" },
+            { tag: "a day whose midnight is skipped", day: "2024-09-08", now: PeriodDays.day(2024, 9, 8), title: "Сегодня, 08 сентября" },
+            { tag: "the day before a skipped midnight", day: "2024-09-07", now: PeriodDays.moment(2024, 9, 8, 0, 30, 0, 0), title: "07 сентября" },
+            { tag: "a day with a repeated hour", day: "2024-04-06", now: PeriodDays.moment(2024, 4, 6, 23, 30, 0, 0), title: "Сегодня, 06 апреля" },
+            { tag: "a change at 02:00", day: "2024-03-10", now: PeriodDays.moment(2024, 3, 10, 3, 0, 0, 0), title: "Сегодня, 10 марта" },
             { tag: "no day", day: "", now: new Date(2026, 0, 1), title: "" },
             { tag: "not a day", day: "вчера", now: new Date(2026, 0, 1), title: "" }
         ]

@@ -91,6 +91,10 @@ TestCase {
             { tag: "new year's eve", value: new Date(2023, 11, 31, 23, 59, 59, 999), expected: "2023-12-31T00:00:00.000" },
             { tag: "summer evening", value: new Date(2024, 6, 9, 23, 30), expected: "2024-07-09T00:00:00.000" },
             { tag: "owner api text", value: "2024-03-05 23:10:00", expected: "2024-03-05T00:00:00.000" },
+            { tag: "a day whose midnight Santiago skips", value: PeriodDays.day(2024, 9, 8), expected: "2024-09-08T00:00:00.000" },
+            { tag: "owner api text in a skipped hour", value: "2024-09-08 00:30:00", expected: "2024-09-08T00:00:00.000" },
+            { tag: "owner api text in a skipped 02:00 hour", value: "2024-03-10 02:30:00", expected: "2024-03-10T00:00:00.000" },
+            { tag: "owner api text in a repeated hour", value: "2024-04-06 23:30:00", expected: "2024-04-06T00:00:00.000" },
             { tag: "invalid", value: "not a date", expected: "" }
         ]
     }
@@ -155,7 +159,9 @@ TestCase {
             { tag: "across a year", start: new Date(2023, 11, 31), end: new Date(2024, 0, 1), format: "dd.MM.yy", expected: "31.12.23 – 01.01.24" },
             { tag: "no end", start: new Date(2024, 2, 8, 12), end: undefined, format: "d MMMM", expected: "8 марта" },
             { tag: "no start", start: null, end: new Date(2024, 2, 8), format: "d MMMM", expected: "" },
-            { tag: "late evening is still that day", start: new Date(2024, 0, 31, 23, 30), end: new Date(2024, 0, 31, 0, 5), format: "d MMMM", expected: "31 января" }
+            { tag: "late evening is still that day", start: new Date(2024, 0, 31, 23, 30), end: new Date(2024, 0, 31, 0, 5), format: "d MMMM", expected: "31 января" },
+            { tag: "a day whose midnight is skipped", start: PeriodDays.day(2024, 9, 8), end: PeriodDays.moment(2024, 9, 8, 23, 59, 59, 999), format: "d MMMM", expected: "8 сентября" },
+            { tag: "over a skipped midnight", start: PeriodDays.day(2024, 9, 7), end: PeriodDays.day(2024, 9, 8), format: "dd.MM.yy", expected: "07.09.24 – 08.09.24" }
         ]
     }
 
@@ -179,6 +185,26 @@ TestCase {
         compare(result.getHours(), 0)
         compare(result.getMinutes(), 0)
         compare(result.getMilliseconds(), 0)
+    }
+
+    // Days whose midnight a clock change skips (Santiago, Havana) or repeats, and days with a
+    // change at 02:00 (New York): the result is the day's first instant, whatever its hour.
+    function test_dateAtMidnightOverClockChanges_data() {
+        return [
+            { tag: "yesterday, onto a skipped midnight", offset: -1, from: PeriodDays.moment(2024, 9, 9, 12, 0, 0, 0), expected: "2024-09-08" },
+            { tag: "today, on a skipped midnight's day", offset: 0, from: PeriodDays.moment(2024, 9, 8, 18, 0, 0, 0), expected: "2024-09-08" },
+            { tag: "a week back over a skipped midnight", offset: -7, from: PeriodDays.moment(2024, 9, 8, 1, 0, 0, 0), expected: "2024-09-01" },
+            { tag: "tomorrow, onto a skipped midnight", offset: 1, from: PeriodDays.moment(2024, 9, 7, 23, 59, 59, 999), expected: "2024-09-08" },
+            { tag: "over a repeated hour", offset: -1, from: PeriodDays.moment(2024, 4, 7, 0, 30, 0, 0), expected: "2024-04-06" },
+            { tag: "Havana's skipped midnight", offset: -1, from: PeriodDays.moment(2024, 3, 11, 8, 0, 0, 0), expected: "2024-03-10" },
+            { tag: "a change at 02:00", offset: 0, from: PeriodDays.moment(2024, 3, 10, 23, 0, 0, 0), expected: "2024-03-10" }
+        ]
+    }
+
+    function test_dateAtMidnightOverClockChanges(data) {
+        const result = Utils.dateAtMidnight(data.offset, data.from)
+        compare(Utils.formatDateToIso(result), data.expected + "T00:00:00.000")
+        verify(!PeriodDays.sameDay(result, new Date(result.getTime() - 1)), "not the day's first instant: " + result)
     }
 
     function test_dateAtMidnightToday() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import kp4App
+import kp4Lib
 
 // The range calendar: taps give local midnights of the tapped days in every zone, weeks run
 // from Monday with Russian names whatever the system's locale, and the bounds follow a clock
@@ -279,5 +280,42 @@ TestCase {
     function test_availableDays(data) {
         const calendar = marchCalendar()
         compare(calendar.isAvailableDate(data.date), data.available)
+    }
+
+    // Days whose midnight a clock change skips (Santiago, Havana) or repeats, and days with a
+    // change at 02:00 (New York): a tap chooses the tapped day from its first instant, today is
+    // ringed on its own day, and the day after stays out of reach. The clock stands at noon.
+    function test_clockChangeDays_data() {
+        return [
+            { tag: "Santiago, midnight skipped", year: 2024, month: 9, day: 8, texts: ["07.09.24", "08.09.24"] },
+            { tag: "Santiago, the evening repeated", year: 2024, month: 4, day: 6, texts: ["05.04.24", "06.04.24"] },
+            { tag: "Santiago, the day after the repeat", year: 2024, month: 4, day: 7, texts: ["06.04.24", "07.04.24"] },
+            { tag: "Havana, midnight skipped", year: 2024, month: 3, day: 10, texts: ["09.03.24", "10.03.24"] },
+            { tag: "New York, fall back", year: 2024, month: 11, day: 3, texts: ["02.11.24", "03.11.24"] }
+        ]
+    }
+
+    function test_clockChangeDays(data) {
+        const month = data.month - 1
+        clockNow = PeriodDays.moment(data.year, data.month, data.day, 12, 0, 0, 0)
+        const view = createTemporaryObject(_view, _case)
+        const calendar = findChild(view, "calendar")
+        const today = cell(calendar, data.year, month, data.day)
+        const before = cell(calendar, data.year, month, data.day - 1)
+        compare(today.isToday, true)
+        compare(before.isToday, false)
+        compareColour(findChild(today, "dayBackground").border.color, Theme.colorGreen)
+        compare(today.available, true)
+        compare(cell(calendar, data.year, month, data.day + 1).available, false)
+
+        mouseClick(today)
+        mouseClick(before)
+        compare(before.isStart, true)
+        compare(today.isEnd, true)
+        const dayText = value => Qt.formatDate(value, "dd.MM.yy")
+        compare([view.startDate, view.endDate].map(dayText), data.texts)
+        // Each is its day's first instant: the millisecond before lies on the day before.
+        for (const value of [view.startDate, view.endDate])
+            verify(dayText(new Date(value.getTime() - 1)) !== dayText(value), "not the first instant: " + value)
     }
 }

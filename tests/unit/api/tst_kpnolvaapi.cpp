@@ -3,6 +3,7 @@
 #include "api/kpnolvaapi.h"
 #include "api/networkexception.h"
 #include "core/appenv.h"
+#include "core/perioddays.h"
 #include "entities/orderrecords.h"
 #include "entities/point.h"
 #include "fakeownerapi.h"
@@ -95,6 +96,8 @@ private slots:
     void outsideValuesArePercentEncoded();
     void previousPeriodBounds_data();
     void previousPeriodBounds();
+    void periodsOverClockChanges_data();
+    void periodsOverClockChanges();
     void ordersPageSetsOrderCount();
     void http2ByRequest_data();
     void http2ByRequest();
@@ -935,6 +938,64 @@ void TestKPNolvaApi::previousPeriodBounds()
     QCOMPARE(query.queryItemValue("created_at_start"),
              previousStart.toString("yyyy-MM-dd+hh:mm:ss"));
     QCOMPARE(query.queryItemValue("created_at_end"), previousEnd.toString("yyyy-MM-dd+hh:mm:ss"));
+}
+
+// A chosen day and the day compared with it, as the owner API receives them where a clock change
+// skips or repeats midnight: each bound is the day's first or last existing second.
+void TestKPNolvaApi::periodsOverClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("comparison");
+    QTest::addColumn<QStringList>("period");
+    QTest::addColumn<QStringList>("previous");
+    const QByteArray santiago("America/Santiago");
+    QTest::newRow("Santiago, the day midnight is skipped")
+            << santiago << QDate(2024, 9, 8) << "День"
+            << QStringList{"2024-09-08+01:00:00", "2024-09-08+23:59:59"}
+            << QStringList{"2024-09-07+00:00:00", "2024-09-07+23:59:59"};
+    QTest::newRow("Santiago, the day after, compared with it")
+            << santiago << QDate(2024, 9, 9) << "День"
+            << QStringList{"2024-09-09+00:00:00", "2024-09-09+23:59:59"}
+            << QStringList{"2024-09-08+01:00:00", "2024-09-08+23:59:59"};
+    QTest::newRow("Santiago, a week on")
+            << santiago << QDate(2024, 9, 15) << "Неделя"
+            << QStringList{"2024-09-15+00:00:00", "2024-09-15+23:59:59"}
+            << QStringList{"2024-09-08+01:00:00", "2024-09-08+23:59:59"};
+    QTest::newRow("Santiago, the evening repeated")
+            << santiago << QDate(2024, 4, 6) << "День"
+            << QStringList{"2024-04-06+00:00:00", "2024-04-06+23:59:59"}
+            << QStringList{"2024-04-05+00:00:00", "2024-04-05+23:59:59"};
+    QTest::newRow("Havana, midnight repeated, a month on")
+            << QByteArray("America/Havana") << QDate(2024, 12, 3) << "Месяц"
+            << QStringList{"2024-12-03+00:00:00", "2024-12-03+23:59:59"}
+            << QStringList{"2024-11-03+00:00:00", "2024-11-03+23:59:59"};
+    QTest::newRow("New York, a change at 02:00")
+            << QByteArray("America/New_York") << QDate(2024, 3, 11) << "День"
+            << QStringList{"2024-03-11+00:00:00", "2024-03-11+23:59:59"}
+            << QStringList{"2024-03-10+00:00:00", "2024-03-10+23:59:59"};
+}
+
+void TestKPNolvaApi::periodsOverClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    QFETCH(QString, comparison);
+    const TestEnvironment::LocalZone local(zone);
+    signIn();
+    m_env->isUsePeriodFilter = true;
+    m_env->periodStart = PeriodDays::startOf(day);
+    m_env->periodEnd = PeriodDays::endOf(day);
+    m_env->comparisonPeriodName = comparison;
+    QVERIFY(finishes(m_api->requestOrdersByPage(1)));
+    QVERIFY(finishes(m_api->requestPreviousPeriodShifts()));
+    const QUrlQuery orders = FakeOwnerApi::queryOf(m_fake.requests().value(0));
+    const QUrlQuery shifts = FakeOwnerApi::queryOf(m_fake.requests().value(1));
+    QTEST((QStringList{orders.queryItemValue("period_start"), orders.queryItemValue("period_end")}),
+          "period");
+    QTEST((QStringList{shifts.queryItemValue("created_at_start"),
+                       shifts.queryItemValue("created_at_end")}),
+          "previous");
 }
 
 void TestKPNolvaApi::ordersPageSetsOrderCount()

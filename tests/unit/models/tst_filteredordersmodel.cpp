@@ -1,3 +1,4 @@
+#include "core/perioddays.h"
 #include "modelcolumn.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/orders/ordermodel.h"
@@ -123,6 +124,8 @@ private slots:
     void deferredFilterShowsAfterInvalidation();
     void sameValueDoesNotRefilter();
     void rowsOfLaterPagesAreFiltered();
+    void ordersInTheHoursOfClockChanges_data();
+    void ordersInTheHoursOfClockChanges();
 
 private:
     QStringList visible() const;
@@ -300,6 +303,63 @@ void TestFilteredOrdersModel::rowsOfLaterPagesAreFiltered()
     m_orders->appendOrders(
             QJsonArray{order("n1", {{"point_uuid", "p-9"}}), order("n2", {{"point_uuid", "p-1"}})});
     QCOMPARE(visible(), QStringList({"n1"}));
+}
+
+// Orders opened in the hour a clock change skips or repeats in the device's zone stay listed
+// under their day, with the time they read as.
+void TestFilteredOrdersModel::ordersInTheHoursOfClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QStringList>("openDates");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("moments");
+    QTest::newRow("New York, spring forward")
+            << QByteArray("America/New_York") << QDate(2024, 3, 10)
+            << QStringList{"2024-03-10 01:30:00", "2024-03-10 02:30:00", "2024-03-10 03:30:00"}
+            << QStringList{"a", "b", "c"}
+            << QStringList{"2024-03-10T01:30:00.000-05:00", "2024-03-10T03:00:00.000-04:00",
+                           "2024-03-10T03:30:00.000-04:00"};
+    QTest::newRow("New York, fall back")
+            << QByteArray("America/New_York") << QDate(2024, 11, 3)
+            << QStringList{"2024-11-03 00:59:59", "2024-11-03 01:30:00", "2024-11-03 02:30:00"}
+            << QStringList{"a", "b", "c"}
+            << QStringList{"2024-11-03T00:59:59.000-04:00", "2024-11-03T01:30:00.000-04:00",
+                           "2024-11-03T02:30:00.000-05:00"};
+    QTest::newRow("Santiago, midnight skipped")
+            << QByteArray("America/Santiago") << QDate(2024, 9, 8)
+            << QStringList{"2024-09-07 23:30:00", "2024-09-08 00:30:00", "2024-09-08 01:30:00"}
+            << QStringList{"b", "c"}
+            << QStringList{"2024-09-07T23:30:00.000-04:00", "2024-09-08T01:00:00.000-03:00",
+                           "2024-09-08T01:30:00.000-03:00"};
+    QTest::newRow("Santiago, the evening repeated")
+            << QByteArray("America/Santiago") << QDate(2024, 4, 6)
+            << QStringList{"2024-04-06 22:30:00", "2024-04-06 23:30:00", "2024-04-07 00:00:00"}
+            << QStringList{"a", "b"}
+            << QStringList{"2024-04-06T22:30:00.000-03:00", "2024-04-06T23:30:00.000-03:00",
+                           "2024-04-07T00:00:00.000-04:00"};
+}
+
+void TestFilteredOrdersModel::ordersInTheHoursOfClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    QFETCH(QStringList, openDates);
+    const TestEnvironment::LocalZone local(zone);
+    QJsonArray orders;
+    const QStringList uuids{"a", "b", "c"};
+    for (qsizetype i = 0; i < uuids.size(); ++i)
+        orders.append(order(uuids.at(i), {{"open_date", openDates.at(i)}}));
+    m_orders->update(QJsonObject{{"orders", orders}});
+
+    QStringList moments;
+    for (int row = 0; row < m_orders->rowCount(); ++row) {
+        const QDateTime opened = m_orders->index(row).data(OrderModel::openDateRole).toDateTime();
+        moments.append(opened.toOffsetFromUtc(opened.offsetFromUtc()).toString(Qt::ISODateWithMs));
+    }
+    QTEST(moments, "moments");
+    m_view->filterByPeriod(PeriodDays::startOf(day), PeriodDays::endOf(day));
+    QTEST(visible(), "listed");
 }
 
 int main(int argc, char** argv)
