@@ -168,11 +168,16 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
             return day.addYears(-1);
         return day.addDays(-1);
     };
-    // The same wall time on the earlier day, read as every local time is: a day start stays a
-    // day start where a clock change skips that day's midnight.
+    // The same wall time on the earlier day; a day's first or last instant stays its day's, also
+    // where a clock change skips that day's midnight or repeats its last hour.
     const auto back = [&backDay](const QDateTime& moment) {
         const QDateTime local = moment.toLocalTime();
-        return WallClock{backDay(local.date()), local.time()}.moment();
+        const QDate day = backDay(local.date());
+        if (local == WallClock::dayStart(local.date()))
+            return WallClock::dayStart(day);
+        if (local == WallClock::dayEnd(local.date()))
+            return WallClock::dayEnd(day);
+        return WallClock{day, local.time()}.moment();
     };
     const QPair<QDateTime, QDateTime> previous{back(chosen.periodStart), back(chosen.periodEnd)};
     env->setPreviousPeriod(previous.first, previous.second);

@@ -18,9 +18,9 @@ Label {
     readonly property bool inMonth: month === gridMonth
     readonly property date _date: calendar.dayOf(year, month, day)
     readonly property bool available: inMonth && calendar.isAvailableDate(_date)
-    readonly property bool isStart: inMonth && calendar.matchesDay(calendar.selectedStartDate, year, month, day)
-    readonly property bool isEnd: inMonth && calendar.matchesDay(calendar.selectedEndDate, year, month, day)
-    readonly property bool isToday: inMonth && calendar.matchesDay(calendar.today, year, month, day)
+    readonly property bool isStart: inMonth && calendar.matchesDay(calendar.selectedStartDate, _date)
+    readonly property bool isEnd: inMonth && calendar.matchesDay(calendar.selectedEndDate, _date)
+    readonly property bool isToday: inMonth && calendar.matchesDay(calendar.today, _date)
     readonly property bool inRange: inMonth && calendar.hasSelectedRange && _between()
     readonly property bool hovered: _dayArea.containsMouse && available
 

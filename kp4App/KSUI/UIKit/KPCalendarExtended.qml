@@ -71,8 +71,9 @@ Rectangle {
         return PeriodDays.day(year, month + 1, day)
     }
 
-    function matchesDay(value, year, month, day) {
-        return _isSet(value) && PeriodDays.sameDay(new Date(value), dayOf(year, month, day))
+    // Whether a chosen value falls on a day (a start from dayOf).
+    function matchesDay(value, day) {
+        return _isSet(value) && PeriodDays.sameDay(new Date(value), day)
     }
 
     function tapDay(year, month, day) {

@@ -966,6 +966,10 @@ void TestKPNolvaApi::periodsOverClockChanges_data()
             << santiago << QDate(2024, 4, 6) << "День"
             << QStringList{"2024-04-06+00:00:00", "2024-04-06+23:59:59"}
             << QStringList{"2024-04-05+00:00:00", "2024-04-05+23:59:59"};
+    QTest::newRow("Santiago, the day after the repeated evening")
+            << santiago << QDate(2024, 4, 7) << "День"
+            << QStringList{"2024-04-07+00:00:00", "2024-04-07+23:59:59"}
+            << QStringList{"2024-04-06+00:00:00", "2024-04-06+23:59:59"};
     QTest::newRow("Havana, midnight repeated, a month on")
             << QByteArray("America/Havana") << QDate(2024, 12, 3) << "Месяц"
             << QStringList{"2024-12-03+00:00:00", "2024-12-03+23:59:59"}
@@ -996,6 +1000,11 @@ void TestKPNolvaApi::periodsOverClockChanges()
     QTEST((QStringList{shifts.queryItemValue("created_at_start"),
                        shifts.queryItemValue("created_at_end")}),
           "previous");
+    // The compared period is whole local days too, to the last millisecond of a long day.
+    const QDate previousDay = QDate::fromString(
+            shifts.queryItemValue("created_at_start").left(10), Qt::ISODate);
+    QCOMPARE(m_env->previousPeriodStart, PeriodDays::startOf(previousDay));
+    QCOMPARE(m_env->previousPeriodEnd, PeriodDays::endOf(previousDay));
 }
 
 void TestKPNolvaApi::ordersPageSetsOrderCount()
