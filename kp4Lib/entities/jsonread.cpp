@@ -1,4 +1,5 @@
 #include "entities/jsonread.h"
+
 #include "entities/wallclock.h"
 
 #include <cmath>

@@ -6,9 +6,12 @@ namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
+// Seconds ahead of UTC at an instant. From the local wall time, as one conversion: Qt's
+// offsetFromUtc() converts back once more, and order lists read two times an order.
 int localOffsetAt(qint64 msecs)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime).offsetFromUtc();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+    return int((QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch() - msecs) / 1000);
 }
 
 // The first instant of a skipped stretch's end, between the last instant before it (with the
@@ -89,14 +92,18 @@ QDateTime WallClock::moment() const
     // The offsets in force a day either side are the ones a reading of this wall time can have.
     const int earlier = localOffsetAt(wall - kDayMs);
     const int later = localOffsetAt(wall + kDayMs);
-    // The larger offset gives the earlier instant: in a repeated hour, the first occurrence.
+    if (earlier == later)
+        return QDateTime::fromMSecsSinceEpoch(wall - qint64(earlier) * 1000, Qt::LocalTime);
+    // A change within a day of it. The larger offset gives the earlier instant: in a repeated hour,
+    // the first occurrence.
     for (const int offset : {std::max(earlier, later), std::min(earlier, later)}) {
         const qint64 instant = wall - qint64(offset) * 1000;
         if (localOffsetAt(instant) == offset)
             return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
     }
     // Neither reading holds: the clock jumps over this wall time, from `earlier` to `later`.
-    const qint64 instant = gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier);
+    const qint64 instant =
+            gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier);
     return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
 }
 

@@ -1001,8 +1001,8 @@ void TestKPNolvaApi::periodsOverClockChanges()
                        shifts.queryItemValue("created_at_end")}),
           "previous");
     // The compared period is whole local days too, to the last millisecond of a long day.
-    const QDate previousDay = QDate::fromString(
-            shifts.queryItemValue("created_at_start").left(10), Qt::ISODate);
+    const QDate previousDay =
+            QDate::fromString(shifts.queryItemValue("created_at_start").left(10), Qt::ISODate);
     QCOMPARE(m_env->previousPeriodStart, PeriodDays::startOf(previousDay));
     QCOMPARE(m_env->previousPeriodEnd, PeriodDays::endOf(previousDay));
 }

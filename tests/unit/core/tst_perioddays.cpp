@@ -3,9 +3,8 @@
 #include "entities/wallclock.h"
 #include "testenvironment.h"
 
-#include <QJsonValue>
-
 #include <QCoreApplication>
+#include <QJsonValue>
 #include <QTest>
 
 #include <ctime>
@@ -115,26 +114,34 @@ void TestPeriodDays::daysOverClockChanges_data()
     QTest::addColumn<QDate>("day");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
-    QTest::newRow("Santiago, midnight skipped") << QByteArray("America/Santiago") << QDate(2024, 9, 8)
-            << "2024-09-08T01:00:00.000-03:00" << "2024-09-08T23:59:59.999-03:00";
+    QTest::newRow("Santiago, midnight skipped")
+            << QByteArray("America/Santiago") << QDate(2024, 9, 8)
+            << "2024-09-08T01:00:00.000-03:00"
+            << "2024-09-08T23:59:59.999-03:00";
     QTest::newRow("Santiago, the day before the skip")
             << QByteArray("America/Santiago") << QDate(2024, 9, 7)
-            << "2024-09-07T00:00:00.000-04:00" << "2024-09-07T23:59:59.999-04:00";
+            << "2024-09-07T00:00:00.000-04:00"
+            << "2024-09-07T23:59:59.999-04:00";
     QTest::newRow("Santiago, the last hour repeated")
             << QByteArray("America/Santiago") << QDate(2024, 4, 6)
-            << "2024-04-06T00:00:00.000-03:00" << "2024-04-06T23:59:59.999-04:00";
-    QTest::newRow("Havana, midnight skipped") << QByteArray("America/Havana") << QDate(2024, 3, 10)
-            << "2024-03-10T01:00:00.000-04:00" << "2024-03-10T23:59:59.999-04:00";
+            << "2024-04-06T00:00:00.000-03:00"
+            << "2024-04-06T23:59:59.999-04:00";
+    QTest::newRow("Havana, midnight skipped")
+            << QByteArray("America/Havana") << QDate(2024, 3, 10) << "2024-03-10T01:00:00.000-04:00"
+            << "2024-03-10T23:59:59.999-04:00";
     QTest::newRow("Havana, midnight repeated: the first one")
-            << QByteArray("America/Havana") << QDate(2024, 11, 3)
-            << "2024-11-03T00:00:00.000-04:00" << "2024-11-03T23:59:59.999-05:00";
-    QTest::newRow("Beirut, midnight skipped") << QByteArray("Asia/Beirut") << QDate(2024, 3, 31)
-            << "2024-03-31T01:00:00.000+03:00" << "2024-03-31T23:59:59.999+03:00";
+            << QByteArray("America/Havana") << QDate(2024, 11, 3) << "2024-11-03T00:00:00.000-04:00"
+            << "2024-11-03T23:59:59.999-05:00";
+    QTest::newRow("Beirut, midnight skipped")
+            << QByteArray("Asia/Beirut") << QDate(2024, 3, 31) << "2024-03-31T01:00:00.000+03:00"
+            << "2024-03-31T23:59:59.999+03:00";
     QTest::newRow("New York, a change at 02:00")
             << QByteArray("America/New_York") << QDate(2024, 3, 10)
-            << "2024-03-10T00:00:00.000-05:00" << "2024-03-10T23:59:59.999-04:00";
-    QTest::newRow("Moscow, no change") << QByteArray("Europe/Moscow") << QDate(2024, 3, 31)
-            << "2024-03-31T00:00:00.000+03:00" << "2024-03-31T23:59:59.999+03:00";
+            << "2024-03-10T00:00:00.000-05:00"
+            << "2024-03-10T23:59:59.999-04:00";
+    QTest::newRow("Moscow, no change")
+            << QByteArray("Europe/Moscow") << QDate(2024, 3, 31) << "2024-03-31T00:00:00.000+03:00"
+            << "2024-03-31T23:59:59.999+03:00";
 }
 
 void TestPeriodDays::daysOverClockChanges()
@@ -154,8 +161,7 @@ void TestPeriodDays::daysOverClockChanges()
     QCOMPARE(PeriodDays::dayStart(noon).addMSecs(-1).toLocalTime().date(), day.addDays(-1));
     QCOMPARE(PeriodDays::dayEnd(noon).addMSecs(1).toLocalTime().date(), day.addDays(1));
     QVERIFY(PeriodDays::sameDay(PeriodDays::dayStart(noon), PeriodDays::dayEnd(noon)));
-    QVERIFY(!PeriodDays::sameDay(PeriodDays::dayStart(noon),
-                                 PeriodDays::dayEnd(noon).addMSecs(1)));
+    QVERIFY(!PeriodDays::sameDay(PeriodDays::dayStart(noon), PeriodDays::dayEnd(noon).addMSecs(1)));
     const QString name = day.toString(QStringLiteral("dd.MM.yy"));
     QCOMPARE(PeriodDays::customName(PeriodDays::dayStart(noon), PeriodDays::dayEnd(noon)),
              name + QLatin1Char('-') + name);
@@ -213,27 +219,28 @@ void TestPeriodDays::serviceTimesOverClockChanges_data()
     QTest::addColumn<QString>("moment");
     const QByteArray newYork("America/New_York");
     const QByteArray santiago("America/Santiago");
-    QTest::newRow("New York, before the gap")
-            << newYork << "2024-03-10 01:59:59" << "2024-03-10T01:59:59.000-05:00";
-    QTest::newRow("New York, in the gap")
-            << newYork << "2024-03-10 02:30:00" << "2024-03-10T03:00:00.000-04:00";
-    QTest::newRow("New York, after the gap")
-            << newYork << "2024-03-10 03:30:00" << "2024-03-10T03:30:00.000-04:00";
-    QTest::newRow("New York, the repeated hour")
-            << newYork << "2024-11-03 01:30:00" << "2024-11-03T01:30:00.000-04:00";
-    QTest::newRow("New York, after the repeated hour")
-            << newYork << "2024-11-03 02:00:00" << "2024-11-03T02:00:00.000-05:00";
-    QTest::newRow("Santiago, in the skipped midnight hour")
-            << santiago << "2024-09-08 00:30:00" << "2024-09-08T01:00:00.000-03:00";
-    QTest::newRow("Santiago, the repeated last hour")
-            << santiago << "2024-04-06 23:30:00" << "2024-04-06T23:30:00.000-03:00";
+    QTest::newRow("New York, before the gap") << newYork << "2024-03-10 01:59:59"
+                                              << "2024-03-10T01:59:59.000-05:00";
+    QTest::newRow("New York, in the gap") << newYork << "2024-03-10 02:30:00"
+                                          << "2024-03-10T03:00:00.000-04:00";
+    QTest::newRow("New York, after the gap") << newYork << "2024-03-10 03:30:00"
+                                             << "2024-03-10T03:30:00.000-04:00";
+    QTest::newRow("New York, the repeated hour") << newYork << "2024-11-03 01:30:00"
+                                                 << "2024-11-03T01:30:00.000-04:00";
+    QTest::newRow("New York, after the repeated hour") << newYork << "2024-11-03 02:00:00"
+                                                       << "2024-11-03T02:00:00.000-05:00";
+    QTest::newRow("Santiago, in the skipped midnight hour") << santiago << "2024-09-08 00:30:00"
+                                                            << "2024-09-08T01:00:00.000-03:00";
+    QTest::newRow("Santiago, the repeated last hour") << santiago << "2024-04-06 23:30:00"
+                                                      << "2024-04-06T23:30:00.000-03:00";
     QTest::newRow("Lord Howe, a half-hour gap")
             << QByteArray("Australia/Lord_Howe") << "2024-10-06 02:15:00"
             << "2024-10-06T02:30:00.000+11:00";
     QTest::newRow("Moscow, an ordinary time")
             << QByteArray("Europe/Moscow") << "2024-03-31 02:30:00"
             << "2024-03-31T02:30:00.000+03:00";
-    QTest::newRow("not a time") << newYork << "2024-03-10 25:30:00" << "invalid";
+    QTest::newRow("not a time") << newYork << "2024-03-10 25:30:00"
+                                << "invalid";
 }
 
 void TestPeriodDays::serviceTimesOverClockChanges()
