@@ -146,36 +146,47 @@ void TestOrderEntity::dates()
 void TestOrderEntity::datesReadAsQtsParserReadsThem_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("afternoon") << "2024-03-01 18:05:07";
-    QTest::newRow("midnight") << "2024-03-01 00:00:00";
-    QTest::newRow("last second") << "2024-12-31 23:59:59";
-    QTest::newRow("leap day") << "2024-02-29 12:00:00";
-    QTest::newRow("no leap day") << "2023-02-29 12:00:00";
-    QTest::newRow("month 13") << "2024-13-01 12:00:00";
-    QTest::newRow("day 0") << "2024-03-00 12:00:00";
-    QTest::newRow("hour 24") << "2024-03-01 24:00:00";
-    QTest::newRow("minute 60") << "2024-03-01 12:60:00";
-    QTest::newRow("year 0") << "0000-03-01 12:00:00";
-    QTest::newRow("letter in the year") << "20a4-03-01 12:00:00";
-    QTest::newRow("sign in the year") << "-024-03-01 12:00:00";
-    QTest::newRow("one-digit month") << "2024-3-01 12:00:00";
-    QTest::newRow("one-digit hour") << "2024-03-01 8:05:07";
-    QTest::newRow("trailing space") << "2024-03-01 18:05:07 ";
-    QTest::newRow("leading space") << " 2024-03-01 18:05:07";
-    QTest::newRow("slashes") << "2024/03/01 18:05:07";
-    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٢٠٢٤-03-01 18:05:07");
+    // Where Qt's parser gives no time for a wall time that exists as a date and a time: the
+    // instant it reads as instead, with its offset.
+    QTest::addColumn<QString>("instead");
+    QTest::newRow("afternoon") << "2024-03-01 18:05:07" << QString();
+    QTest::newRow("midnight") << "2024-03-01 00:00:00" << QString();
+    QTest::newRow("last second") << "2024-12-31 23:59:59" << QString();
+    QTest::newRow("leap day") << "2024-02-29 12:00:00" << QString();
+    QTest::newRow("no leap day") << "2023-02-29 12:00:00" << QString();
+    QTest::newRow("month 13") << "2024-13-01 12:00:00" << QString();
+    QTest::newRow("day 0") << "2024-03-00 12:00:00" << QString();
+    QTest::newRow("hour 24") << "2024-03-01 24:00:00" << QString();
+    QTest::newRow("minute 60") << "2024-03-01 12:60:00" << QString();
+    QTest::newRow("year 0") << "0000-03-01 12:00:00" << QString();
+    QTest::newRow("letter in the year") << "20a4-03-01 12:00:00" << QString();
+    QTest::newRow("sign in the year") << "-024-03-01 12:00:00" << QString();
+    QTest::newRow("one-digit month") << "2024-3-01 12:00:00" << QString();
+    QTest::newRow("one-digit hour") << "2024-03-01 8:05:07" << QString();
+    QTest::newRow("trailing space") << "2024-03-01 18:05:07 " << QString();
+    QTest::newRow("leading space") << " 2024-03-01 18:05:07" << QString();
+    QTest::newRow("slashes") << "2024/03/01 18:05:07" << QString();
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٢٠٢٤-03-01 18:05:07") << QString();
     // New York's clocks skip 02:00 to 03:00 on 2026-03-08 and go through 01:00 twice on
-    // 2026-11-01.
-    QTest::newRow("clocks skip it") << "2026-03-08 02:30:00";
-    QTest::newRow("clocks pass it twice") << "2026-11-01 01:30:00";
-    QTest::newRow("after the change") << "2026-11-01 02:30:00";
+    // 2026-11-01: a skipped time reads as the first instant after the gap, a repeated one as its
+    // first occurrence, as Qt's parser also reads it.
+    QTest::newRow("clocks skip it") << "2026-03-08 02:30:00"
+                                    << "2026-03-08T03:00:00.000-04:00";
+    QTest::newRow("clocks pass it twice") << "2026-11-01 01:30:00" << QString();
+    QTest::newRow("after the change") << "2026-11-01 02:30:00" << QString();
 }
 
-// The service's form is read by hand for speed; every text must read as Qt's parser reads it.
+// The service's form is read by hand for speed; every text must read as Qt's parser reads it,
+// but for a time the clocks skip, which Qt leaves without a time.
 void TestOrderEntity::datesReadAsQtsParserReadsThem()
 {
     QFETCH(QString, text);
-    const QDateTime expected = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QFETCH(QString, instead);
+    const QDateTime expected =
+            instead.isEmpty() ? QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                              : QDateTime::fromString(instead, Qt::ISODateWithMs).toLocalTime();
+    QVERIFY(instead.isEmpty()
+            || !QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
     Order order;
     order.fromJson({{QStringLiteral("open_date"), text}});
     QCOMPARE(order.openDate.isValid(), expected.isValid());
