@@ -42,7 +42,13 @@ QJsonArray itemsOf(const QJsonObject& page)
         return {};
     if (!items.isArray())
         throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    return items.toArray();
+    const QJsonArray rows = items.toArray();
+    // Every list's rows are objects: a row of another type is a bad answer, never a blank row.
+    for (const QJsonValue row : rows) {
+        if (!row.isObject())
+            throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    }
+    return rows;
 }
 
 int pageCountOf(const QJsonObject& page)

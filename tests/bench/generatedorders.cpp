@@ -193,11 +193,6 @@ QJsonArray orders(int count, const Options& options)
     QJsonArray all;
     for (int n = 0; n < count; ++n)
         all.append(order(random, n, options));
-    if (options.variety) {
-        // Rows a server should not send, which the client reads as empty orders.
-        all.append(QJsonValue(7));
-        all.append(QJsonValue::Null);
-    }
     return all;
 }
 
