@@ -560,8 +560,8 @@ void TestKPNolvaApi::nonObjectItemsFailTheList()
     QVERIFY(finishes(warehouses));
     QCOMPARE(warehouses.result(),
              (QJsonObject{{"warehouses", QJsonArray()},
-                          {"error", BadAnswerException(BadAnswerException::Kind::WrongShape)
-                                            .message()}}));
+                          {"error",
+                           BadAnswerException(BadAnswerException::Kind::WrongShape).message()}}));
 }
 
 // Pages fetched ahead that a server holds leave the request pool to everything else: on the
