@@ -367,7 +367,7 @@ qsizetype addRows(const Json& page, Into& into)
 }
 
 template<typename Json>
-int pageCountOf(const Json& page)
+int pageCountOf(const Json& page, int maxPages)
 {
     const Json meta = at(page, "_meta");
     if (!exists(meta))
@@ -380,7 +380,7 @@ int pageCountOf(const Json& page)
     double pages = 0;
     if (!numberOf(count, pages) || pages < 0 || pages != std::floor(pages))
         wrongShape();
-    if (pages > IKPApi::maxPages)
+    if (pages > maxPages)
         throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
     return int(pages);
 }
@@ -456,6 +456,14 @@ private:
     qsizetype m_rows = 0;
 };
 
+// Ten million orders in a period, a hundred a page, the records of each (its lines and its texts
+// counted) in a gibibyte and a half: far beyond a year of a large business, whose million orders
+// hold about 150 MB of records.
+constexpr ListPageReader::Budget kBudget{100000, 10000000, 1536LL * 1024 * 1024};
+// A parser for a page of up to a mebibyte: the service's pages of a hundred orders are about a
+// tenth of that.
+constexpr size_t kKeptParserCapacity = 1024 * 1024;
+
 } // namespace
 
 struct OrderRecordsReader::Parser
@@ -477,6 +485,10 @@ public:
     }
     void give(std::unique_ptr<simdjson::dom::parser> parser)
     {
+        // A parser grown by a page far larger than the service's pages is about ten times that
+        // page: kept, the few parsers of a list would hold far more than its records.
+        if (parser->capacity() > kKeptParserCapacity)
+            return;
         QMutexLocker locker(&m_lock);
         m_parsers.push_back(std::move(parser));
     }
@@ -497,7 +509,7 @@ OrderRecordsReader::~OrderRecordsReader() = default;
 int OrderRecordsReader::pageCount(const QByteArray& body, const QString& payloadKey)
 {
     return withPage(m_parser->json, body, payloadKey,
-                    [](const auto& page) { return pageCountOf(page); });
+                    [](const auto& page) { return pageCountOf(page, kBudget.pages); });
 }
 
 qsizetype OrderRecordsReader::addPage(const QByteArray& body, const QString& payloadKey)
@@ -523,6 +535,16 @@ std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteAr
 qsizetype OrderRecordsReader::addRead(Page& page)
 {
     return static_cast<const PageRecords&>(page).appendTo(m_records);
+}
+
+ListPageReader::Budget OrderRecordsReader::budget() const
+{
+    return kBudget;
+}
+
+qint64 OrderRecordsReader::heldBytes() const
+{
+    return m_records.heldBytes();
 }
 
 void OrderRecordsReader::clear()

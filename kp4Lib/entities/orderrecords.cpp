@@ -68,6 +68,7 @@ OrderRecords::Text OrderRecords::intern(const char* utf8, qsizetype size)
     const Text text = Text(m_texts.size());
     const QByteArray bytes(utf8, size);
     m_texts.append(textOf(bytes));
+    m_textBytes += size * 3;
     m_index.insert(bytes, text);
     m_bytes.push_back(bytes);
     recent = text;
@@ -83,8 +84,15 @@ OrderRecords::Text OrderRecords::joined(const char* first, qsizetype firstSize, 
     return intern(m_scratch.data(), qsizetype(m_scratch.size()));
 }
 
+qint64 OrderRecords::heldBytes() const
+{
+    return qint64(m_orders.capacity() * sizeof(Order) + m_lines.capacity() * sizeof(Line))
+           + m_textBytes;
+}
+
 void OrderRecords::clear()
 {
+    m_textBytes = 0;
     m_orders.clear();
     m_lines.clear();
     m_texts = {QString()};

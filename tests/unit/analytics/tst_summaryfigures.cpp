@@ -325,10 +325,17 @@ void TestSummaryFigures::pageCounts_data()
     QTest::newRow("as a double") << QByteArray("{\"_meta\": {\"pageCount\": 3.0}}") << 3 << none;
     QTest::newRow("no meta") << QByteArray("{\"items\": []}") << 0 << none;
     QTest::newRow("no count") << QByteArray("{\"_meta\": {}}") << 0 << none;
-    QTest::newRow("at the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1000}}")
-                                << IKPApi::maxPages << none;
-    QTest::newRow("past the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1001}}") << 0
-                                  << int(BadAnswerException::Kind::TooManyPages);
+    // The summary of a large business's year reads past the thousand pages of other lists.
+    OrderRecords records;
+    const int cap = OrderRecordsReader(records).budget().pages;
+    QVERIFY(cap >= 10000);
+    QTest::newRow("past other lists' cap")
+            << QByteArray("{\"_meta\": {\"pageCount\": 1001}}") << 1001 << none;
+    QTest::newRow("at the cap") << "{\"_meta\": {\"pageCount\": " + QByteArray::number(cap) + "}}"
+                                << cap << none;
+    QTest::newRow("past the cap") << "{\"_meta\": {\"pageCount\": " + QByteArray::number(cap + 1)
+                                             + "}}"
+                                  << 0 << int(BadAnswerException::Kind::TooManyPages);
     QTest::newRow("fraction") << QByteArray("{\"_meta\": {\"pageCount\": 2.5}}") << 0 << wrongShape;
     QTest::newRow("negative") << QByteArray("{\"_meta\": {\"pageCount\": -1}}") << 0 << wrongShape;
     QTest::newRow("text") << QByteArray("{\"_meta\": {\"pageCount\": \"3\"}}") << 0 << wrongShape;
