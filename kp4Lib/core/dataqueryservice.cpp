@@ -290,6 +290,13 @@ void DataQueryService::requestStockValue(quint64& query, int categoryId, int war
             return;
         }
         const StockValue value = stockValueOf(answer.value(QLatin1String("remainings")).toArray());
+        if (!std::isfinite(value.total) || !std::isfinite(value.lowQuantity)) {
+            // Amounts out of range sum to no number: the total fails, it never reads as a zero.
+            QJSValueList arguments(withLowQuantity ? 2 : 1, QJSValue());
+            arguments.append(BadAnswerException(BadAnswerException::Kind::WrongShape).message());
+            done.call(arguments);
+            return;
+        }
         done.call(withLowQuantity ? QJSValueList{value.total, value.lowQuantity}
                                   : QJSValueList{value.total});
     };

@@ -637,6 +637,12 @@ void TestAppCoreQueries::stockTotals_data()
     QTest::newRow("no remains") << QJsonArray() << false << 0.0 << 0.0;
     QTest::newRow("failed request")
             << QJsonArray{remainsRow(1, 1, 4, 1000, 2)} << true << 0.0 << 0.0;
+    // Amounts that sum to no number fail the total with the bad answer's text, never a zero.
+    QTest::newRow("infinite total")
+            << QJsonArray{remainsRow(1, 1, 4, 1.7e308, 2, true)} << true << 0.0 << 0.0;
+    QTest::newRow("total not a number")
+            << QJsonArray{remainsRow(1, 1, 4, 1e300, 1e300), remainsRow(2, 1, 4, -1e300, 1e300)}
+            << true << 0.0 << 0.0;
 }
 
 void TestAppCoreQueries::stockTotals()
@@ -647,8 +653,12 @@ void TestAppCoreQueries::stockTotals()
     QFETCH(double, lowQuantity);
     setRemains(rows);
     signInForQueries();
-    if (failing)
+    const bool requestFails = failing && QTest::currentDataTag() == QByteArray("failed request");
+    if (requestFails)
         m_fake.failPage(kRemains, 1);
+    const QString failure =
+            requestFails ? internalServerError()
+                         : BadAnswerException(BadAnswerException::Kind::WrongShape).message();
     // A failure comes as undefined amounts and its text: never as a stock worth nothing.
     const auto checkAmounts = [&](const QVariantList& arguments, const QList<double>& amounts) {
         QCOMPARE(arguments.size(), amounts.size() + (failing ? 1 : 0));
@@ -659,7 +669,7 @@ void TestAppCoreQueries::stockTotals()
                 QCOMPARE(arguments.value(i).toDouble(), amounts.at(i));
         }
         if (failing)
-            QCOMPARE(arguments.last().toString(), internalServerError());
+            QCOMPARE(arguments.last().toString(), failure);
     };
 
     ScriptCalls warehouse;
