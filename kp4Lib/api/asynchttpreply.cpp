@@ -52,8 +52,12 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
                          tooLarge = true;
                          loop.quit();
                      });
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        // A pool thread waiting on a slow server is no thread of the pool's: the requests of
+        // every other screen and account start meanwhile, however many pages are on their way.
+        PoolWaitGuard waiting;
         loop.exec(QEventLoop::AllEvents);
+    }
     if (reply->isFinished() && !tooLarge)
         return reply;
     reply->abort();

@@ -42,10 +42,16 @@ QJsonArray itemsOf(const QJsonObject& page)
         return {};
     if (!items.isArray())
         throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    return items.toArray();
+    const QJsonArray rows = items.toArray();
+    // Every list's rows are objects: a row of another type is a bad answer, never a blank row.
+    for (const QJsonValue row : rows) {
+        if (!row.isObject())
+            throw BadAnswerException(BadAnswerException::Kind::WrongShape);
+    }
+    return rows;
 }
 
-int pageCountOf(const QJsonObject& page)
+int pageCountOf(const QJsonObject& page, int maxPages = IKPApi::maxPages)
 {
     const QJsonValue meta = page.value(QLatin1String("_meta"));
     if (meta.isUndefined())
@@ -58,7 +64,7 @@ int pageCountOf(const QJsonObject& page)
     const double pages = count.toDouble(-1);
     if (!count.isDouble() || pages < 0 || pages != std::floor(pages))
         throw BadAnswerException(BadAnswerException::Kind::WrongShape);
-    if (pages > IKPApi::maxPages)
+    if (pages > maxPages)
         throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
     return int(pages);
 }
@@ -84,11 +90,18 @@ public:
         const QJsonArray items = itemsOf(pageOfBody(body, payloadKey));
         for (const QJsonValue& item : items)
             rows.append(item.toObject());
+        bytes += body.size();
         return items.size();
     }
-    void clear() override { rows = QJsonArray(); }
+    void clear() override
+    {
+        rows = QJsonArray();
+        bytes = 0;
+    }
+    qint64 heldBytes() const override { return bytes; }
 
     QJsonArray rows;
+    qint64 bytes = 0;
 };
 
 } // namespace
@@ -441,6 +454,7 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
                     getBodyBlocking(held, query, form.http2Allowed), form.payloadKey)));
         asked = page;
     };
+    const ListPageReader::Budget cap = reader.budget();
     try {
         qsizetype rows = 0;
         qsizetype firstPageSize = 0;
@@ -458,7 +472,7 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
             }
             const qsizetype pageRows = reader.addRead(*read.result());
             rows += pageRows;
-            if (rows > maxListItems)
+            if (rows > cap.rows || reader.heldBytes() > cap.bytes)
                 throw BadAnswerException(BadAnswerException::Kind::TooLarge);
             if (page == 1)
                 firstPageSize = pageRows;

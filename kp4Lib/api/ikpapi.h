@@ -47,9 +47,11 @@ public:
     // Forgets domain and tokens: nothing more goes out for the account.
     void endSession();
 
-    // Caps on what a server can make a client read for one list.
+    // Caps on what a server can make a client read for one list of QJsonObjects: pages, rows,
+    // and the bytes of the pages taken in (held as QJsonObjects, about three times as many).
     static constexpr int maxPages = 1000;
     static constexpr qsizetype maxListItems = 200000;
+    static constexpr qint64 maxListBytes = 128LL * 1024 * 1024;
 
 public slots:
     virtual APIFuture requestAuth(const QString& domain, const QString& login,
@@ -131,8 +133,8 @@ protected:
     void refreshIfExpired(Session& held, RefreshBudget& budget);
     // A failure that ends in an empty list leaves its message in `error` when one is given.
     int pagesCountRequest(const QString& path, const Session& held, QString* error = nullptr);
-    // Pages 1 to pageCount, ending early at an empty or short page; more than maxListItems
-    // rows fail the list.
+    // Pages 1 to pageCount, ending early at an empty or short page; more rows or bytes than the
+    // reader's budget fail the list.
     QJsonArray pagesInfoRequest(int pageCount, const QString& path, Session& held,
                                 RefreshBudget& budget, QString* error = nullptr);
     QJsonArray readList(const QString& path, Session& held, RefreshBudget& budget,
@@ -148,8 +150,9 @@ protected:
                            QString* error);
     // The part of an answer that holds "items" and "_meta" (inside "data" under "/spa/v1").
     QJsonObject listPage(const QJsonObject& answer) const;
-    // The rows and the page count of a page: missing reads as none, the wrong type, or a page
-    // count that is not a whole number from 0 to maxPages, fails with BadAnswerException.
+    // The rows and the page count of a page: missing reads as none, the wrong type (a row that
+    // is not an object included), or a page count that is not a whole number from 0 to
+    // maxPages, fails with BadAnswerException.
     static QJsonArray pageItems(const QJsonObject& page);
     static int pageCount(const QJsonObject& page);
     // {key: whole list} as one pool task, after the expiry rule. A list that could not be read

@@ -1,5 +1,7 @@
 #include "api/listpagereader.h"
 
+#include "api/ikpapi.h"
+
 namespace {
 
 class BodyPage final : public ListPageReader::Page
@@ -15,6 +17,11 @@ public:
 };
 
 } // namespace
+
+ListPageReader::Budget ListPageReader::budget() const
+{
+    return {IKPApi::maxPages, IKPApi::maxListItems, IKPApi::maxListBytes};
+}
 
 std::shared_ptr<ListPageReader::Page> ListPageReader::readPage(const QByteArray& body,
                                                                const QString& payloadKey) const

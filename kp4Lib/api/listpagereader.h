@@ -18,7 +18,23 @@ public:
         virtual ~Page() = default;
     };
 
+    // What one list may make the client hold: far beyond what a real business sends, and within
+    // memory. More pages announced fail the list with TooManyPages, more rows or bytes with
+    // TooLarge.
+    struct Budget
+    {
+        int pages = 0;
+        qsizetype rows = 0;
+        qint64 bytes = 0;
+    };
+
     virtual ~ListPageReader() = default;
+
+    // The budget of every list read into QJsonObjects (IKPApi's caps); a reader that keeps
+    // less per row sets its own.
+    virtual Budget budget() const;
+    // The bytes the rows taken in hold, as the budget counts them.
+    virtual qint64 heldBytes() const = 0;
 
     // The page count a page announces. `payloadKey` names the member that holds "items" and
     // "_meta", or is empty when the page itself holds them.

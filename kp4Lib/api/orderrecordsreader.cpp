@@ -1,9 +1,13 @@
 #include "api/orderrecordsreader.h"
 
+#include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
 #include "api/ikpapi.h"
 #include "entities/saturating.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QScopeGuard>
 
@@ -20,6 +24,10 @@ using simdjson::dom::object;
 
 namespace {
 
+// A page is read from simdjson's parse; a page simdjson refuses but Qt's parser reads (a number
+// past 64 bits, a byte-order mark, a lone surrogate) is read from Qt's parse, with the same code
+// through the accessors below, so both give what the Qt reading of the page gives.
+//
 // A member looked up: an error (missing, or asked of something that is not an object) reads as
 // QJsonValue's undefined does, each accessor below then giving its empty value.
 using Value = simdjson::simdjson_result<element>;
@@ -29,14 +37,53 @@ using Value = simdjson::simdjson_result<element>;
     throw BadAnswerException(BadAnswerException::Kind::WrongShape);
 }
 
+// The member `key` of an object, its last one when the key repeats, as QJsonDocument keeps it.
+Value at(const Value& value, std::string_view key)
+{
+    object fields;
+    if (value.get_object().get(fields) != simdjson::SUCCESS)
+        return Value(simdjson::INCORRECT_TYPE);
+    Value found(simdjson::NO_SUCH_FIELD);
+    for (const simdjson::dom::key_value_pair field : fields) {
+        if (field.key == key)
+            found = Value(element(field.value));
+    }
+    return found;
+}
+
+QJsonValue at(const QJsonValue& value, std::string_view key)
+{
+    return value[QLatin1String(key.data(), qsizetype(key.size()))];
+}
+
 bool exists(const Value& value)
 {
     return value.error() == simdjson::SUCCESS;
 }
 
+bool exists(const QJsonValue& value)
+{
+    return !value.isUndefined();
+}
+
 bool isObject(const Value& value)
 {
     return exists(value) && value.value_unsafe().is_object();
+}
+
+bool isObject(const QJsonValue& value)
+{
+    return value.isObject();
+}
+
+bool isArray(const Value& value)
+{
+    return exists(value) && value.value_unsafe().is_array();
+}
+
+bool isArray(const QJsonValue& value)
+{
+    return value.isArray();
 }
 
 std::string_view textOf(const Value& value)
@@ -47,10 +94,45 @@ std::string_view textOf(const Value& value)
     return text;
 }
 
+// The text as UTF-8, a lone surrogate written as UTF-8 writes any other code point (which
+// OrderRecords::intern reads back), so the text is the one the Qt reading holds.
+std::string textOf(const QJsonValue& value)
+{
+    std::string bytes;
+    const QString text = value.toString();
+    bytes.reserve(size_t(text.size()) * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text.at(i).unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(char16_t(code), text.at(++i).unicode());
+        if (code < 0x80) {
+            bytes.push_back(char(code));
+        } else if (code < 0x800) {
+            bytes.push_back(char(0xC0 | (code >> 6)));
+            bytes.push_back(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            bytes.push_back(char(0xE0 | (code >> 12)));
+            bytes.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(char(0x80 | (code & 0x3F)));
+        } else {
+            bytes.push_back(char(0xF0 | (code >> 18)));
+            bytes.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            bytes.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            bytes.push_back(char(0x80 | (code & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
 bool boolOf(const Value& value)
 {
     bool result = false;
     return value.get_bool().get(result) == simdjson::SUCCESS && result;
+}
+
+bool boolOf(const QJsonValue& value)
+{
+    return value.toBool();
 }
 
 bool numberOf(const Value& value, double& number)
@@ -73,8 +155,17 @@ bool numberOf(const Value& value, double& number)
     }
 }
 
+bool numberOf(const QJsonValue& value, double& number)
+{
+    if (!value.isDouble())
+        return false;
+    number = value.toDouble();
+    return true;
+}
+
 // The whole-number reading of JsonRead::toInt64: anything but a whole number in range is 0.
-qint64 wholeOf(const Value& value)
+template<typename Json>
+qint64 wholeOf(const Json& value)
 {
     double number = 0;
     if (!numberOf(value, number) || !std::isfinite(number) || std::trunc(number) != number)
@@ -96,9 +187,18 @@ void forEach(const Value& value, Each each)
         each(Value(element(item)));
 }
 
-bool isDeleted(const Value& row)
+template<typename Each>
+void forEach(const QJsonValue& value, Each each)
 {
-    return !textOf(row["deleted_at"]).empty();
+    const QJsonArray elements = value.toArray();
+    for (const QJsonValue item : elements)
+        each(item);
+}
+
+template<typename Json>
+bool isDeleted(const Json& row)
+{
+    return !textOf(at(row, "deleted_at")).empty();
 }
 
 bool isEmptyObject(const Value& value)
@@ -107,19 +207,24 @@ bool isEmptyObject(const Value& value)
     return value.get_object().get(fields) != simdjson::SUCCESS || fields.size() == 0;
 }
 
-template<typename Into>
-OrderRecords::Text internText(const Value& value, Into& into)
+bool isEmptyObject(const QJsonValue& value)
 {
-    const std::string_view text = textOf(value);
+    return value.toObject().isEmpty();
+}
+
+template<typename Json, typename Into>
+OrderRecords::Text internText(const Json& value, Into& into)
+{
+    const auto text = textOf(value);
     return into.intern(text.data(), qsizetype(text.size()));
 }
 
 // "firstname lastname", as the flat order record writes a person's name.
-template<typename Into>
-OrderRecords::Text nameOf(const Value& person, Into& into)
+template<typename Json, typename Into>
+OrderRecords::Text nameOf(const Json& person, Into& into)
 {
-    const std::string_view first = textOf(person["firstname"]);
-    const std::string_view last = textOf(person["lastname"]);
+    const auto first = textOf(at(person, "firstname"));
+    const auto last = textOf(at(person, "lastname"));
     return into.joined(first.data(), qsizetype(first.size()), last.data(), qsizetype(last.size()));
 }
 
@@ -145,62 +250,62 @@ struct Payments
     qint64 cashless = 0;
 };
 
-template<typename Into>
-void addReceipt(const Value& receipt, OrderRecords::Order& order, Payments& paid, Into& into)
+template<typename Json, typename Into>
+void addReceipt(const Json& receipt, OrderRecords::Order& order, Payments& paid, Into& into)
 {
-    const bool isReturn = textOf(receipt["type"]) == "return";
+    const bool isReturn = textOf(at(receipt, "type")) == "return";
     // Only paid receipts count towards the dishes sold.
-    const bool sold = boolOf(receipt["is_paid"]);
-    const OrderRecords::Text receiptShift = internText(receipt["shift_uuid"], into);
-    forEach(receipt["receiptItems"], [&](const Value& item) {
+    const bool sold = boolOf(at(receipt, "is_paid"));
+    const OrderRecords::Text receiptShift = internText(at(receipt, "shift_uuid"), into);
+    forEach(at(receipt, "receiptItems"), [&](const Json& item) {
         if (isDeleted(item))
             return;
-        const qint64 total = wholeOf(item["total"]);
+        const qint64 total = wholeOf(at(item, "total"));
         // A returning item only moves the returned amount; the sale it returns holds the line.
-        if (textOf(item["return_uuid"]).empty())
+        if (textOf(at(item, "return_uuid")).empty())
             addSaturating(order.totalMoney, total);
         if (!sold)
             return;
         OrderRecords::Line line;
-        line.menuName = internText(item["menu"]["name"], into);
-        line.itemName = internText(item["menu_name"], into);
+        line.menuName = internText(at(at(item, "menu"), "name"), into);
+        line.itemName = internText(at(item, "menu_name"), into);
         line.receiptShift = receiptShift;
         // The service sends return totals with either sign; a return always lowers the sum.
         line.total = isReturn ? -qAbs(total) : total;
         into.addLine(line);
         ++order.lineCount;
     });
-    forEach(receipt["receiptPayments"], [&](const Value& payment) {
+    forEach(at(receipt, "receiptPayments"), [&](const Json& payment) {
         if (isDeleted(payment))
             return;
-        const std::string_view type = textOf(payment["paymentType"]["type"]);
+        const auto type = textOf(at(at(payment, "paymentType"), "type"));
         if (type == "cash")
-            addSaturating(paid.cash, wholeOf(payment["amount"]));
+            addSaturating(paid.cash, wholeOf(at(payment, "amount")));
         else if (type == "cashless")
-            addSaturating(paid.cashless, wholeOf(payment["amount"]));
+            addSaturating(paid.cashless, wholeOf(at(payment, "amount")));
     });
 }
 
-template<typename Into>
-void addOrder(const Value& raw, Into& into)
+template<typename Json, typename Into>
+void addOrder(const Json& raw, Into& into)
 {
     if (isDeleted(raw))
         return;
     OrderRecords::Order order;
-    order.point = internText(raw["point_uuid"], into);
-    order.shift = internText(raw["shift_uuid"], into);
-    order.user = nameOf(raw["createdBy"]["userGeneral"], into);
-    const Value client = raw["client"];
+    order.point = internText(at(raw, "point_uuid"), into);
+    order.shift = internText(at(raw, "shift_uuid"), into);
+    order.user = nameOf(at(at(raw, "createdBy"), "userGeneral"), into);
+    const Json client = at(raw, "client");
     order.hasClient = !isEmptyObject(client);
     if (order.hasClient)
         order.client = nameOf(client, into);
-    std::string_view moment = textOf(raw["closed_at"]);
+    auto moment = textOf(at(raw, "closed_at"));
     if (moment.empty())
-        moment = textOf(raw["created_at"]);
+        moment = textOf(at(raw, "created_at"));
     order.moment = momentOf(moment);
     order.firstLine = into.lineCount();
     Payments paid;
-    forEach(raw["receipts"], [&](const Value& receipt) {
+    forEach(at(raw, "receipts"), [&](const Json& receipt) {
         if (!isDeleted(receipt))
             addReceipt(receipt, order, paid, into);
     });
@@ -210,40 +315,74 @@ void addOrder(const Value& raw, Into& into)
 }
 
 // The part of a page that holds "items" and "_meta".
-Value pageOf(simdjson::dom::parser& json, const QByteArray& body, const QString& payloadKey)
+template<typename Json>
+Json payloadOf(const Json& document, const QString& payloadKey)
 {
-    element document;
-    if (json.parse(body.constData(), size_t(body.size())).get(document) != simdjson::SUCCESS)
-        throw BadAnswerException(BadAnswerException::Kind::NotJson);
-    if (!document.is_object())
+    if (!isObject(document))
         wrongShape();
     if (payloadKey.isEmpty())
-        return Value(element(document));
+        return document;
     const QByteArray key = payloadKey.toUtf8();
-    const Value inner =
-            Value(element(document))[std::string_view(key.constData(), size_t(key.size()))];
+    const Json inner = at(document, std::string_view(key.constData(), size_t(key.size())));
     if (exists(inner) && !isObject(inner))
         wrongShape();
     return inner;
 }
 
-// `into` is the list's OrderRecords, or the PageRecords of a page read apart.
-template<typename Into>
-qsizetype addRows(const Value& page, Into& into)
+// Calls `read` with the part of the page that holds "items" and "_meta", from simdjson's parse
+// or, when simdjson refuses the bytes, from Qt's; a page neither reads is not JSON.
+template<typename Read>
+auto withPage(simdjson::dom::parser& json, const QByteArray& body, const QString& payloadKey,
+              Read read)
 {
-    const Value items = page["items"];
+    element document;
+    if (json.parse(body.constData(), size_t(body.size())).get(document) == simdjson::SUCCESS)
+        return read(payloadOf(Value(element(document)), payloadKey));
+    const QJsonDocument parsed = AsyncHttpReply::parseDocument(body);
+    const QJsonValue page = parsed.isObject() ? QJsonValue(parsed.object()) : QJsonValue();
+    return read(payloadOf(page, payloadKey));
+}
+
+// `into` is the list's OrderRecords, or the PageRecords of a page read apart. A row that is not
+// an object fails the page, before any of its rows is taken in.
+template<typename Json, typename Into>
+qsizetype addRows(const Json& page, Into& into)
+{
+    const Json items = at(page, "items");
     if (!exists(items))
         return 0;
-    if (!items.value_unsafe().is_array())
+    if (!isArray(items))
         wrongShape();
     qsizetype rows = 0;
-    forEach(items, [&](const Value& row) {
+    forEach(items, [&](const Json& row) {
         ++rows;
+        if (!isObject(row))
+            wrongShape();
+    });
+    forEach(items, [&](const Json& row) {
         into.countRow();
-        if (isObject(row))
-            addOrder(row, into);
+        addOrder(row, into);
     });
     return rows;
+}
+
+template<typename Json>
+int pageCountOf(const Json& page, int maxPages)
+{
+    const Json meta = at(page, "_meta");
+    if (!exists(meta))
+        return 0;
+    if (!isObject(meta))
+        wrongShape();
+    const Json count = at(meta, "pageCount");
+    if (!exists(count))
+        return 0;
+    double pages = 0;
+    if (!numberOf(count, pages) || pages < 0 || pages != std::floor(pages))
+        wrongShape();
+    if (pages > maxPages)
+        throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
+    return int(pages);
 }
 
 // A page read on the thread that fetched it, its texts kept as they came: they become the
@@ -317,6 +456,14 @@ private:
     qsizetype m_rows = 0;
 };
 
+// Ten million orders in a period, a hundred a page, the records of each (its lines and its texts
+// counted) in a gibibyte and a half: far beyond a year of a large business, whose million orders
+// hold about 150 MB of records.
+constexpr ListPageReader::Budget kBudget{100000, 10000000, 1536LL * 1024 * 1024};
+// A parser for a page of up to a mebibyte: the service's pages of a hundred orders are about a
+// tenth of that.
+constexpr size_t kKeptParserCapacity = 1024 * 1024;
+
 } // namespace
 
 struct OrderRecordsReader::Parser
@@ -338,6 +485,10 @@ public:
     }
     void give(std::unique_ptr<simdjson::dom::parser> parser)
     {
+        // A parser grown by a page far larger than the service's pages is about ten times that
+        // page: kept, the few parsers of a list would hold far more than its records.
+        if (parser->capacity() > kKeptParserCapacity)
+            return;
         QMutexLocker locker(&m_lock);
         m_parsers.push_back(std::move(parser));
     }
@@ -357,25 +508,14 @@ OrderRecordsReader::~OrderRecordsReader() = default;
 
 int OrderRecordsReader::pageCount(const QByteArray& body, const QString& payloadKey)
 {
-    const Value meta = pageOf(m_parser->json, body, payloadKey)["_meta"];
-    if (!exists(meta))
-        return 0;
-    if (!isObject(meta))
-        wrongShape();
-    const Value count = meta["pageCount"];
-    if (!exists(count))
-        return 0;
-    double pages = 0;
-    if (!numberOf(count, pages) || pages < 0 || pages != std::floor(pages))
-        wrongShape();
-    if (pages > IKPApi::maxPages)
-        throw BadAnswerException(BadAnswerException::Kind::TooManyPages);
-    return int(pages);
+    return withPage(m_parser->json, body, payloadKey,
+                    [](const auto& page) { return pageCountOf(page, kBudget.pages); });
 }
 
 qsizetype OrderRecordsReader::addPage(const QByteArray& body, const QString& payloadKey)
 {
-    return addRows(pageOf(m_parser->json, body, payloadKey), m_records);
+    return withPage(m_parser->json, body, payloadKey,
+                    [this](const auto& page) { return addRows(page, m_records); });
 }
 
 std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteArray& body,
@@ -388,13 +528,23 @@ std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteAr
     std::unique_ptr<simdjson::dom::parser> json = m_spares->take();
     auto page = std::make_shared<PageRecords>();
     const auto giveBack = qScopeGuard([&] { m_spares->give(std::move(json)); });
-    addRows(pageOf(*json, body, payloadKey), *page);
+    withPage(*json, body, payloadKey, [&page](const auto& rows) { return addRows(rows, *page); });
     return page;
 }
 
 qsizetype OrderRecordsReader::addRead(Page& page)
 {
     return static_cast<const PageRecords&>(page).appendTo(m_records);
+}
+
+ListPageReader::Budget OrderRecordsReader::budget() const
+{
+    return kBudget;
+}
+
+qint64 OrderRecordsReader::heldBytes() const
+{
+    return m_records.heldBytes();
 }
 
 void OrderRecordsReader::clear()

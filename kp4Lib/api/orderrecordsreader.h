@@ -23,6 +23,8 @@ public:
     int pageCount(const QByteArray& body, const QString& payloadKey) override;
     qsizetype addPage(const QByteArray& body, const QString& payloadKey) override;
     void clear() override;
+    Budget budget() const override;
+    qint64 heldBytes() const override;
     int pagesAhead() const override { return 8; }
     std::shared_ptr<Page> readPage(const QByteArray& body,
                                    const QString& payloadKey) const override;

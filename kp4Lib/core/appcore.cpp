@@ -29,6 +29,7 @@
 #include "models/stock/warehousemodel.h"
 #include "models/stock/writeoffmodel.h"
 #include "platform/appmetricapushbridge.h"
+#include "platform/credentialstore.h"
 #include "platform/urlopener.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,9 @@ AppCore::AppCore(QObject* parent)
             Qt::DirectConnection);
     // Failures that end in an empty answer are told to the user, not shown as "no data".
     connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
+    // A password the platform's store could not save or remove is told too.
+    CredentialStore::defaultStore()->setFailureHandler(
+            this, [this](const QString& message) { emit error(message); });
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
     m_aiChat->setNolvaTokenProvider([this] { return nolvaApi.freshAccessToken(); });
     connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);

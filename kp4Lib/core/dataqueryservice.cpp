@@ -83,26 +83,7 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
     const ScriptCallback done(callback);
     const quint64 query = ++clientQuery;
     const quint64 asked = account();
-    // The two requests follow each other as a chain rather than inside one waiting pool task:
-    // the same order, and no pool thread is held while the server thinks. Orders that fail
-    // do not cost the card: the page shows the client and says the orders did not come.
-    nolvaApi->requestClientOrders(1, clientUuid)
-            .onFailed([](const std::exception& error) {
-                // An account gone meanwhile asks for no card under the next one.
-                if (dynamic_cast<const StaleAnswerException*>(&error))
-                    throw;
-                const QString message = ScriptCallback::errorText(error);
-                qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
-                return QJsonObject{{QStringLiteral("error"), message}};
-            })
-            .then(qApp,
-                  [this, clientId](const QJsonObject& orders) {
-                      return requestClientCard(clientId).then([orders](const QJsonObject& card) {
-                          return QJsonObject{{QStringLiteral("client"), card},
-                                             {QStringLiteral("orders"), orders}};
-                      });
-                  })
-            .unwrap()
+    requestClient(clientUuid, clientId)
             .onFailed([](const std::exception& error) {
                 const QString message = ScriptCallback::errorText(error);
                 qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
@@ -118,6 +99,59 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                 // A card of blanks is no client: its failure is the caller's to show.
                 done.call(errorArguments(
                         failureOf(result.value(QLatin1String("client")).toObject())));
+            });
+}
+
+// The requests follow each other as a chain rather than inside one waiting pool task: the same
+// order, and no pool thread is held while the server thinks. A guest's orders are asked for by
+// the guest's uuid; a guest known only by id has it from the card, so the card comes first.
+// {"client": card, "orders": first orders page, "uuid": the uuid they were asked for by}.
+QFuture<QJsonObject> DataQueryService::requestClient(const QString& clientUuid, int clientId)
+{
+    const auto together = [](const QJsonObject& card, const QJsonObject& orders,
+                             const QString& uuid) {
+        return QJsonObject{{QStringLiteral("client"), card},
+                           {QStringLiteral("orders"), orders},
+                           {QStringLiteral("uuid"), uuid}};
+    };
+    if (!clientUuid.isEmpty() || clientId <= 0) {
+        return requestClientOrders(1, clientUuid)
+                .then(qApp,
+                      [this, clientUuid, clientId, together](const QJsonObject& orders) {
+                          return requestClientCard(clientId).then(
+                                  [clientUuid, orders, together](const QJsonObject& card) {
+                                      return together(card, orders, clientUuid);
+                                  });
+                      })
+                .unwrap();
+    }
+    return requestClientCard(clientId)
+            .then(qApp,
+                  [this, together](const QJsonObject& card) {
+                      const QString uuid = card.value(QLatin1String("uuid")).toString();
+                      return requestClientOrders(1, uuid).then(
+                              [card, uuid, together](const QJsonObject& orders) {
+                                  return together(card, orders, uuid);
+                              });
+                  })
+            .unwrap();
+}
+
+// A page of the guest's orders; a guest without a uuid has none to ask for (an empty id would
+// ask for the orders of no guest). Orders that fail do not cost the card: the page shows the
+// client and says the orders did not come.
+QFuture<QJsonObject> DataQueryService::requestClientOrders(int page, const QString& clientUuid)
+{
+    if (clientUuid.isEmpty())
+        return QtFuture::makeReadyFuture(QJsonObject());
+    return nolvaApi->requestClientOrders(page, clientUuid)
+            .onFailed([](const std::exception& error) {
+                // An account gone meanwhile asks for no card under the next one.
+                if (dynamic_cast<const StaleAnswerException*>(&error))
+                    throw;
+                const QString message = ScriptCallback::errorText(error);
+                qCCritical(lcCore) << "DataQueryService::requestClientOrders" << message;
+                return QJsonObject{{QStringLiteral("error"), message}};
             });
 }
 
@@ -138,7 +172,13 @@ void DataQueryService::applyClientInformation(const QJsonObject& result)
     const QJsonObject orders = result.value(QLatin1String("orders")).toObject();
     client->setOrdersError(failureOf(orders));
     const QJsonObject rows{{QStringLiteral("orders"), orders.value(QLatin1String("orders"))}};
-    env->clientOrderModel->update(handler->getOrdersPageInfo(rows));
+    OrderModel* clientOrders = env->clientOrderModel;
+    clientOrders->update(handler->getOrdersPageInfo(rows));
+    // Further pages come as the owner scrolls, asked for by the uuid page 1 was asked for by.
+    const QString uuid = result.value(QLatin1String("uuid")).toString();
+    clientOrders->setPageRequest(
+            [this, uuid](int page) { return nolvaApi->requestClientOrders(page, uuid); });
+    clientOrders->paging.startListing(uuid.isEmpty() ? 0 : pagesCountOf(orders));
     emit clientRefilled();
 }
 
@@ -250,6 +290,13 @@ void DataQueryService::requestStockValue(quint64& query, int categoryId, int war
             return;
         }
         const StockValue value = stockValueOf(answer.value(QLatin1String("remainings")).toArray());
+        if (!std::isfinite(value.total) || !std::isfinite(value.lowQuantity)) {
+            // Amounts out of range sum to no number: the total fails, it never reads as a zero.
+            QJSValueList arguments(withLowQuantity ? 2 : 1, QJSValue());
+            arguments.append(BadAnswerException(BadAnswerException::Kind::WrongShape).message());
+            done.call(arguments);
+            return;
+        }
         done.call(withLowQuantity ? QJSValueList{value.total, value.lowQuantity}
                                   : QJSValueList{value.total});
     };

@@ -65,6 +65,8 @@ private:
     bool isCurrent(quint64 asked) const;
     // Failures of a query asked under an account that has gone since are dropped unseen.
     FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
+    QFuture<QJsonObject> requestClient(const QString& clientUuid, int clientId);
+    QFuture<QJsonObject> requestClientOrders(int page, const QString& clientUuid);
     QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(quint64& query, int categoryId, int wareHouseId, bool withTransactions,

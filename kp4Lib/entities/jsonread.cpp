@@ -38,6 +38,17 @@ qint64 toInt64(const QJsonValue& value)
     return wholeNumber<qint64>(value);
 }
 
+qint64 toTruncatedInt64(const QJsonValue& value)
+{
+    // Only a number the 64-bit range holds converts: any other is no amount (and converting it
+    // would be undefined).
+    constexpr double bound = 9223372036854775808.0;
+    const double number = value.isDouble() ? value.toDouble() : 0.0;
+    if (!std::isfinite(number) || number >= bound || number < -bound)
+        return 0;
+    return static_cast<qint64>(number);
+}
+
 double toDouble(const QJsonValue& value)
 {
     return value.isDouble() ? value.toDouble() : 0.0;

@@ -17,6 +17,8 @@ namespace JsonRead {
 int toInt(const QJsonValue& value);
 // A whole number within the 64-bit range; anything else gives 0.
 qint64 toInt64(const QJsonValue& value);
+// Any JSON number within the 64-bit range with its fraction dropped; anything else gives 0.
+qint64 toTruncatedInt64(const QJsonValue& value);
 // Any JSON number; anything else gives 0.
 double toDouble(const QJsonValue& value);
 QString toText(const QJsonValue& value);

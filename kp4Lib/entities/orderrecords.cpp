@@ -20,6 +20,30 @@ size_t recentSlot(const char* utf8, qsizetype size)
     return size_t(mixed >> 54) % kRecentSlots;
 }
 
+// QString::fromUtf8, except that a surrogate written as UTF-8 writes other code points (three
+// bytes from 0xED 0xA0) comes back as that one UTF-16 unit: a reader gives a lone surrogate of
+// the server's text so, and the text then equals the one the Qt reading of the answer holds.
+QString textOf(const QByteArray& bytes)
+{
+    qsizetype from = bytes.indexOf('\xED');
+    if (from < 0)
+        return QString::fromUtf8(bytes);
+    QString text;
+    qsizetype done = 0;
+    for (; from >= 0 && from + 2 < bytes.size(); from = bytes.indexOf('\xED', from + 1)) {
+        const auto second = static_cast<unsigned char>(bytes.at(from + 1));
+        const auto third = static_cast<unsigned char>(bytes.at(from + 2));
+        if (second < 0xA0 || second > 0xBF || (third & 0xC0) != 0x80)
+            continue;
+        text += QString::fromUtf8(bytes.constData() + done, from - done);
+        text += QChar(char16_t(0xD000 | ((second & 0x3F) << 6) | (third & 0x3F)));
+        done = from + 3;
+        from += 2;
+    }
+    text += QString::fromUtf8(bytes.constData() + done, bytes.size() - done);
+    return text;
+}
+
 } // namespace
 
 OrderRecords::OrderRecords()
@@ -43,7 +67,8 @@ OrderRecords::Text OrderRecords::intern(const char* utf8, qsizetype size)
     }
     const Text text = Text(m_texts.size());
     const QByteArray bytes(utf8, size);
-    m_texts.append(QString::fromUtf8(bytes));
+    m_texts.append(textOf(bytes));
+    m_textBytes += size * 3;
     m_index.insert(bytes, text);
     m_bytes.push_back(bytes);
     recent = text;
@@ -59,8 +84,15 @@ OrderRecords::Text OrderRecords::joined(const char* first, qsizetype firstSize, 
     return intern(m_scratch.data(), qsizetype(m_scratch.size()));
 }
 
+qint64 OrderRecords::heldBytes() const
+{
+    return qint64(m_orders.capacity() * sizeof(Order) + m_lines.capacity() * sizeof(Line))
+           + m_textBytes;
+}
+
 void OrderRecords::clear()
 {
+    m_textBytes = 0;
     m_orders.clear();
     m_lines.clear();
     m_texts = {QString()};

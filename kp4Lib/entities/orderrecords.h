@@ -64,6 +64,9 @@ public:
     void addLine(const Line& line) { m_lines.push_back(line); }
     void countRow() { ++m_rows; }
     quint32 lineCount() const { return quint32(m_lines.size()); }
+    // What the records hold: their orders, lines and texts (each text's bytes twice, as read
+    // and as shown).
+    qint64 heldBytes() const;
     void clear();
 
 private:
@@ -78,6 +81,7 @@ private:
     std::vector<Text> m_recent;
     std::string m_scratch;
     qsizetype m_rows = 0;
+    qint64 m_textBytes = 0;
 };
 
 // The records of one orders list as read, with the failure's text when it could not be read.

@@ -36,6 +36,19 @@ void CredentialStore::setDefaultStore(CredentialStore* store)
     installedStore = store;
 }
 
+void CredentialStore::setFailureHandler(QObject* context,
+                                        std::function<void(const QString&)> handler)
+{
+    m_failureContext = context;
+    m_failureHandler = std::move(handler);
+}
+
+void CredentialStore::reportFailure(const QString& message) const
+{
+    if (m_failureContext && m_failureHandler)
+        m_failureHandler(message);
+}
+
 QString CredentialStore::entryKey(const QString& domain, const QString& username)
 {
     return domain + QLatin1Char('/') + username;

@@ -10,6 +10,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,19 +129,22 @@ void KeychainCredentialStore::takeRead(QKeychain::Job* finished, const QString& 
         m_known.insert(key, password);
 }
 
+// Writes and removals always go to the keychain, whatever failed before: a keychain that failed
+// once may answer now, and a password must not stay behind in it.
 void KeychainCredentialStore::writePassword(const QString& domain, const QString& username,
                                             const QString& password)
 {
     const QString key = entryKey(domain, username);
     m_known.insert(key, password);
-    if (m_unavailable)
-        return;
+    m_failedRemovals.remove(key);
+    retryFailedRemovals();
     auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(password);
-    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* finished) {
+    QObject::connect(job, &QKeychain::Job::finished, &m_alive, [this](QKeychain::Job* finished) {
         if (finished->error() != QKeychain::NoError)
-            markUnavailable(finished->errorString());
+            fail(QStringLiteral("Не удалось сохранить пароль в защищённом хранилище: %1"),
+                 finished->errorString());
     });
     start(job);
 }
@@ -149,16 +153,40 @@ void KeychainCredentialStore::removePassword(const QString& domain, const QStrin
 {
     const QString key = entryKey(domain, username);
     m_known.insert(key, QString());
-    if (m_unavailable)
-        return;
+    m_failedRemovals.remove(key);
+    retryFailedRemovals();
+    startRemoval(key);
+}
+
+void KeychainCredentialStore::startRemoval(const QString& key)
+{
     auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    QObject::connect(job, &QKeychain::Job::finished, job, [this](QKeychain::Job* finished) {
-        if (finished->error() != QKeychain::NoError
-            && finished->error() != QKeychain::EntryNotFound)
-            markUnavailable(finished->errorString());
-    });
+    QObject::connect(
+            job, &QKeychain::Job::finished, &m_alive, [this, key](QKeychain::Job* finished) {
+                if (finished->error() == QKeychain::NoError
+                    || finished->error() == QKeychain::EntryNotFound)
+                    return;
+                // Unless a write of the same entry comes first, the next operation removes it
+                // again.
+                m_failedRemovals.insert(key);
+                fail(QStringLiteral("Не удалось удалить пароль из защищённого хранилища: %1"),
+                     finished->errorString());
+            });
     start(job);
+}
+
+void KeychainCredentialStore::retryFailedRemovals()
+{
+    const QSet<QString> keys = std::exchange(m_failedRemovals, {});
+    for (const QString& key : keys)
+        startRemoval(key);
+}
+
+void KeychainCredentialStore::fail(const QString& text, const QString& reason)
+{
+    qCWarning(lcPlatform).noquote() << "Keychain:" << text.arg(reason);
+    reportFailure(text.arg(reason));
 }
 
 void KeychainCredentialStore::start(QKeychain::Job* job)
@@ -168,7 +196,7 @@ void KeychainCredentialStore::start(QKeychain::Job* job)
     job->start();
 }
 
-// One failure is enough to stop asking for the rest of the run: a keychain that is missing
+// One failed read is enough to stop reading for the rest of the run: a keychain that is missing
 // or does not answer would otherwise hold up every read at start by the full time-out.
 void KeychainCredentialStore::markUnavailable(const QString& reason)
 {

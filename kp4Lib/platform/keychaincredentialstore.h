@@ -3,6 +3,8 @@
 #include "platform/credentialstore.h"
 
 #include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace QKeychain {
@@ -14,8 +16,10 @@ class Job;
 // followed by a removal of the same entry lands in that order.
 //
 // Everything read or written during the run is also kept in memory: when no keychain service
-// answers, the store stops asking it, the passwords of this run still work, a warning is
-// logged once, and nothing is written anywhere else (the insecure file fallback stays off).
+// answers a read, the store stops reading from it, the passwords of this run still work, a
+// warning is logged once, and nothing is written anywhere else (the insecure file fallback
+// stays off). Writes and removals always try the keychain; a failed removal is tried again with
+// the next write or removal.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -38,9 +42,15 @@ private:
     void answer(PendingRead& pending);
     void start(QKeychain::Job* job);
     void markUnavailable(const QString& reason);
+    void startRemoval(const QString& key);
+    void retryFailedRemovals();
+    void fail(const QString& text, const QString& reason);
 
     QString m_service;
     // Every password read or written this run, by entry key.
     QHash<QString, QString> m_known;
     bool m_unavailable = false;
+    QSet<QString> m_failedRemovals;
+    // The context of the jobs' answers: a job that ends after the store is not answered.
+    QObject m_alive;
 };

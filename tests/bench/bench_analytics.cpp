@@ -79,8 +79,10 @@ Figures fromJson(const QList<QByteArray>& pages, const QByteArray& pointsBytes)
     return figures;
 }
 
-// The records way; the small points answer still goes through the Qt parser.
-Figures fromRecords(const QList<QByteArray>& pages, const QByteArray& pointsBytes)
+// The records way; the small points answer still goes through the Qt parser. `held` gets the
+// bytes the records held.
+Figures fromRecords(const QList<QByteArray>& pages, const QByteArray& pointsBytes,
+                    qint64* held = nullptr)
 {
     OrderRecords records;
     OrderRecordsReader reader(records);
@@ -93,6 +95,8 @@ Figures fromRecords(const QList<QByteArray>& pages, const QByteArray& pointsByte
     selection.bucketsFixed = true;
     selection.dishesFromOrders = true;
     const SummaryFigures summary = SummaryFigures::of(records, selection);
+    if (held)
+        *held = records.heldBytes();
     Figures figures{summary.revenueByWaiters,
                     summary.revenueByClients,
                     summary.revenueByHours,
@@ -123,20 +127,24 @@ double bestMilliseconds(int runs, Work work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%8s %8s %10s %10s %10s %8s %8s %8s %7s\n", "orders", "MB", "Qt parse", "today",
-                "records", "ratio", "growth", "today/Qt", "equal");
+    std::printf("%8s %8s %10s %10s %10s %8s %8s %8s %7s %9s\n", "orders", "MB", "Qt parse", "today",
+                "records", "ratio", "growth", "today/Qt", "equal", "held MB");
     double lastRecords = 0;
     double ratioAtLargest = 0;
     double worstGrowth = 0;
+    double heldPerRaw = 0;
     bool allEqual = true;
-    for (int count : {1000, 10000, 100000}) {
-        const QList<QByteArray> pages = GeneratedOrders::pages(GeneratedOrders::orders(count));
+    // A year of a large business last: today's way is left out there (it would hold the whole
+    // period as QJsonObjects, several times the raw JSON).
+    for (int count : {1000, 10000, 100000, 1000000}) {
+        const bool withToday = count <= 100000;
+        const QList<QByteArray> pages = GeneratedOrders::pages(count);
         const QByteArray pointsBytes =
                 QJsonDocument(GeneratedOrders::pointsAnswer(count)).toJson(QJsonDocument::Compact);
         qint64 bytes = pointsBytes.size();
         for (const QByteArray& page : pages)
             bytes += page.size();
-        const int runs = count >= 100000 ? 3 : 7;
+        const int runs = count >= 1000000 ? 1 : count >= 100000 ? 3 : 7;
         const double parse = bestMilliseconds(runs, [&] {
             for (const QByteArray& page : pages)
                 QJsonDocument::fromJson(page);
@@ -144,23 +152,31 @@ int main(int argc, char** argv)
         });
         Figures today;
         Figures records;
-        const double todayMs = bestMilliseconds(count >= 100000 ? 1 : 3,
-                                                [&] { today = fromJson(pages, pointsBytes); });
+        qint64 held = 0;
+        const double todayMs =
+                withToday ? bestMilliseconds(count >= 100000 ? 1 : 3,
+                                             [&] { today = fromJson(pages, pointsBytes); })
+                          : 0;
         const double recordsMs =
-                bestMilliseconds(runs, [&] { records = fromRecords(pages, pointsBytes); });
-        const bool equal = today == records && !today.staff.isEmpty();
-        allEqual = allEqual && equal;
+                bestMilliseconds(runs, [&] { records = fromRecords(pages, pointsBytes, &held); });
+        const bool equal = !withToday || (today == records && !today.staff.isEmpty());
+        allEqual = allEqual && equal && !records.staff.isEmpty();
         const double growth = lastRecords > 0 ? recordsMs / lastRecords : 0;
         worstGrowth = std::max(worstGrowth, growth);
-        std::printf("%8d %8.1f %10.1f %10.1f %10.1f %8.3f %8s %8.2f %7s\n", count, bytes / 1e6,
-                    parse, todayMs, recordsMs, recordsMs / parse,
-                    growth > 0 ? qPrintable(QString::number(growth, 'f', 1)) : "-", todayMs / parse,
-                    equal ? "yes" : "NO");
+        std::printf("%8d %8.1f %10.1f %10.1f %10.1f %8.3f %8s %8.2f %7s %9.1f\n", count,
+                    bytes / 1e6, parse, todayMs, recordsMs, recordsMs / parse,
+                    growth > 0 ? qPrintable(QString::number(growth, 'f', 1)) : "-",
+                    withToday ? todayMs / parse : 0.0, withToday ? (equal ? "yes" : "NO") : "-",
+                    held / 1e6);
         lastRecords = recordsMs;
-        ratioAtLargest = recordsMs / parse;
+        if (withToday)
+            ratioAtLargest = recordsMs / parse;
+        heldPerRaw = double(held) / double(bytes);
     }
     std::printf("goal|1|orders bytes to every summary figure / QJsonDocument::fromJson (100 000 "
-                "orders; growth per 10x %.1f, figures equal: %s)|%.2f|<= 0.25, growth <= 11\n",
+                "orders; growth per 10x %.1f up to 1 000 000 orders, figures equal: %s)|%.2f|"
+                "<= 0.25, growth <= 11\n",
                 worstGrowth, allEqual ? "yes" : "NO", ratioAtLargest);
+    std::printf("goal|1m|records held / raw JSON (1 000 000 orders)|%.2f|<= 1\n", heldPerRaw);
     return allEqual ? 0 : 1;
 }

@@ -193,11 +193,6 @@ QJsonArray orders(int count, const Options& options)
     QJsonArray all;
     for (int n = 0; n < count; ++n)
         all.append(order(random, n, options));
-    if (options.variety) {
-        // Rows a server should not send, which the client reads as empty orders.
-        all.append(QJsonValue(7));
-        all.append(QJsonValue::Null);
-    }
     return all;
 }
 
@@ -219,6 +214,19 @@ QJsonObject pointsAnswer(int orderCount)
     return QJsonObject{{"points", points}, {"shifts", shifts}};
 }
 
+namespace {
+
+QByteArray pageOf(const QJsonArray& items, int page, int pageCount)
+{
+    const QJsonObject answer{{"items", items},
+                             {"_meta", QJsonObject{{"pageCount", pageCount},
+                                                   {"currentPage", page + 1},
+                                                   {"perPage", kPerPage}}}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
 QList<QByteArray> pages(const QJsonArray& orders)
 {
     const int pageCount = int((orders.size() + kPerPage - 1) / kPerPage);
@@ -228,11 +236,22 @@ QList<QByteArray> pages(const QJsonArray& orders)
         for (qsizetype i = qsizetype(page) * kPerPage;
              i < qMin(orders.size(), qsizetype(page + 1) * kPerPage); ++i)
             items.append(orders.at(i));
-        const QJsonObject answer{{"items", items},
-                                 {"_meta", QJsonObject{{"pageCount", pageCount},
-                                                       {"currentPage", page + 1},
-                                                       {"perPage", kPerPage}}}};
-        pages.append(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        pages.append(pageOf(items, page, pageCount));
+    }
+    return pages;
+}
+
+QList<QByteArray> pages(int count, const Options& options)
+{
+    QRandomGenerator random(quint32(count) * 2 + (options.variety ? 1 : 0));
+    const int pageCount = (count + kPerPage - 1) / kPerPage;
+    QList<QByteArray> pages;
+    pages.reserve(pageCount);
+    for (int page = 0; page < pageCount; ++page) {
+        QJsonArray items;
+        for (int n = page * kPerPage; n < qMin(count, (page + 1) * kPerPage); ++n)
+            items.append(order(random, n, options));
+        pages.append(pageOf(items, page, pageCount));
     }
     return pages;
 }

@@ -31,6 +31,8 @@ QJsonArray orders(int count, const Options& options = {});
 QJsonObject pointsAnswer(int orderCount);
 // The orders in pages of kPerPage, each {"items", "_meta"} as compact JSON.
 QList<QByteArray> pages(const QJsonArray& orders);
+// The pages of orders(count, options), made a page at a time: no QJsonArray of all the orders.
+QList<QByteArray> pages(int count, const Options& options = {});
 QList<QString> allShifts();
 
 } // namespace GeneratedOrders

@@ -16,9 +16,10 @@ Item {
     height: DpiSettings.scaling(44)
 
     Label {
-        width: DpiSettings.scaling(116)
+        width: DpiSettings.scaling(108)
         height: _root.height
         verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
         textFormat: Text.PlainText
         text: _root.name
         color: Theme.colorTextSecondary
@@ -31,6 +32,7 @@ Item {
         width: _root.width - DpiSettings.scaling(164)
         height: _root.height
         verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
         textFormat: Text.PlainText
         text: _root.text
         color: Theme.colorTextPrimary

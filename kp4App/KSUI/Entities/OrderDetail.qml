@@ -82,6 +82,10 @@ Column {
             Label {
                 objectName: "value"
                 anchors.verticalCenter: parent.verticalCenter
+                // A long value (a guest's, a waiter's, a hall's name) is elided within the row
+                // and leaves the caption room.
+                width: Math.min(implicitWidth, _root.width * 0.6 - (_root.hasAfterIcon ? DpiSettings.scaling(32) : 0))
+                elide: Text.ElideRight
                 rightPadding: (_root.currency.trim().length + 1) * DpiSettings.scaling(8)
                 textFormat: Text.PlainText
                 text: _root.afterText

@@ -5,8 +5,8 @@ import "../UIKit"
 
 // The "Итого:" line of the warehouse screens: the caption at the left and the amount with the
 // currency at the right. A total that could not be read says so in place of the amount, so it
-// never passes for a stock or a list worth nothing. Its users make it 52 high; the labels take
-// the top 20.
+// never passes for a stock or a list worth nothing; nor does a total that is no number (amounts
+// out of range summed to infinity or NaN). Its users make it 52 high; the labels take the top 20.
 Item {
     id: _totalLabel
 
@@ -14,6 +14,7 @@ Item {
     property real value: 0
     property bool isFailed: false
     property string failedText: qsTr("Не удалось загрузить")
+    readonly property bool _showsFailure: isFailed || !isFinite(value)
 
     Label {
         id: _caption
@@ -36,7 +37,7 @@ Item {
         height: DpiSettings.scaling(20)
         rightPadding: DpiSettings.scaling(16)
         verticalAlignment: Text.AlignVCenter
-        visible: !_totalLabel.isFailed
+        visible: !_totalLabel._showsFailure
         text: Utils.formatMoney(_totalLabel.value)
         textFormat: Text.PlainText
         color: Theme.colorTextPrimary
@@ -63,7 +64,7 @@ Item {
         height: DpiSettings.scaling(20)
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        visible: _totalLabel.isFailed
+        visible: _totalLabel._showsFailure
         text: _totalLabel.failedText
         textFormat: Text.PlainText
         color: Theme.colorRed

@@ -178,6 +178,9 @@ Rectangle {
                         anchors.right: _itemAmount.left
                         anchors.rightMargin: DpiSettings.scaling(8)
                         anchors.verticalCenter: parent.verticalCenter
+                        // The server's unit names can be long: elided short of the item's name.
+                        width: Math.max(0, Math.min(implicitWidth, parent.width * 0.5 - _itemAmount.width - DpiSettings.scaling(16)))
+                        elide: Text.ElideRight
                         text: _delegate.itemQuantity(_itemRow.modelData)
                         textFormat: Text.PlainText
                         color: Theme.colorTextSecondary
@@ -222,6 +225,8 @@ Rectangle {
                         Label {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width * 0.45 - DpiSettings.scaling(8)
+                            elide: Text.ElideRight
                             text: _detailRow.modelData.label
                             textFormat: Text.PlainText
                             color: Theme.colorTextSecondary

@@ -99,6 +99,7 @@ Rectangle {
             width: parent.width
             height: DpiSettings.scaling(24)
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             text: _root.clientName
             color: Theme.colorTextPrimary

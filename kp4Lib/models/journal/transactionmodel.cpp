@@ -1,5 +1,7 @@
 #include "models/journal/transactionmodel.h"
 
+#include "entities/jsonread.h"
+
 #include <array>
 
 namespace {
@@ -11,7 +13,7 @@ bool countsAsIncome(const QString& type)
 
 qint64 kopecks(const QJsonValue& value)
 {
-    return qint64(value.toDouble());
+    return JsonRead::toTruncatedInt64(value);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "models/orders/orderstatus.h"
 
+#include "entities/jsonread.h"
+
 namespace {
 
 // Time stamps come as JSON numbers; text or anything else means "unknown".
 qint64 epochSeconds(const QJsonValue& value)
 {
-    return value.isDouble() ? static_cast<qint64>(value.toDouble()) : 0;
+    return JsonRead::toTruncatedInt64(value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "models/stock/writeoffmodel.h"
 
 #include "api/badanswerexception.h"
+#include "api/ikpapi.h"
 #include "api/kpexception.h"
 #include "api/kpspaapi.h"
 
@@ -170,13 +171,22 @@ void WriteOffModel::failLoad(int session, const QString& message)
 
 void WriteOffModel::applyPage(int page, const QJsonObject& answer)
 {
-    const QString failure = failureOf(answer);
+    QString failure = failureOf(answer);
+    const QJsonArray rows = answer.value(QStringLiteral("writeoffs")).toArray();
     pagesCount = failure.isEmpty() ? answer.value(QStringLiteral("pagesCount")).toInt() : 0;
     currentPage = page;
-    appendWriteOffs(answer.value(QStringLiteral("writeoffs")).toArray());
+    // A server may announce more pages than it has: an empty page is the end, as in every list.
+    if (rows.isEmpty())
+        pagesCount = qMin(pagesCount, page);
+    if (rowCount() + rows.size() > IKPApi::maxListItems) {
+        failure = BadAnswerException(BadAnswerException::Kind::TooLarge).message();
+        pagesCount = page;
+    } else {
+        appendWriteOffs(rows);
+    }
     isPageLoading = false;
-    if (!failure.isEmpty())
-        setLoadError(failure);
+    // A page that failed before and came now leaves the list no longer short of it.
+    setLoadError(failure);
     if (isLoadingAllPages && currentPage < pagesCount) {
         loadNextPage();
         return;

@@ -71,15 +71,19 @@ private slots:
     void sameAsFromTheAnswer_data();
     void sameAsFromTheAnswer();
     void pagesReadApartSameRecords();
+    void pagesQtReadsSameFigures_data();
+    void pagesQtReadsSameFigures();
     void comparisonPeriodSameAsFromTheAnswer();
     void pagesOfTheWrongShape_data();
     void pagesOfTheWrongShape();
     void pageCounts_data();
     void pageCounts();
     void rowsThatAreNotOrdersCount();
+    void rowsThatAreNotObjectsFailThePage();
 
 private:
     void choose(const QString& selection);
+    void compareBothWays(const QList<QByteArray>& pages, bool apart);
 
     QList<QByteArray> m_pages;
     QJsonObject m_answer;
@@ -142,18 +146,24 @@ void TestSummaryFigures::sameAsFromTheAnswer()
     QFETCH(QString, selection);
     QFETCH(bool, apart);
     choose(selection);
+    compareBothWays(m_pages, apart);
+    QVERIFY(!m_env->revenueByWaiters.isEmpty() || selection == "unknown shift");
+}
+
+void TestSummaryFigures::compareBothWays(const QList<QByteArray>& pages, bool apart)
+{
     const bool dishesFromOrders = !m_env->isUsePeriodFilter;
     const SummaryFigures figures = SummaryFigures::of(
-            recordsOf(m_pages, apart),
+            recordsOf(pages, apart),
             m_handler->summarySelection(m_env->periodStart, m_env->periodEnd, dishesFromOrders));
 
-    m_handler->updateRevenueByStaff(m_answer);
-    m_handler->updateRevenueByHours(m_answer);
-    m_handler->updateTopDishesFromOrders(m_answer);
+    const QJsonObject answer = answerOf(pages);
+    m_handler->updateRevenueByStaff(answer);
+    m_handler->updateRevenueByHours(answer);
+    m_handler->updateTopDishesFromOrders(answer);
     m_handler->initializeOrdersAmountRangeIfNeeded(
-            m_handler->getOrdersPageInfo(m_answer).value("orders").toArray());
+            m_handler->getOrdersPageInfo(answer).value("orders").toArray());
 
-    QVERIFY(!m_env->revenueByWaiters.isEmpty() || selection == "unknown shift");
     QCOMPARE(figures.revenueByWaiters, m_env->revenueByWaiters);
     QCOMPARE(figures.revenueByClients, m_env->revenueByClients);
     QCOMPARE(figures.revenueByHours, m_env->revenueByHours);
@@ -162,6 +172,65 @@ void TestSummaryFigures::sameAsFromTheAnswer()
         QCOMPARE(figures.topDishes, m_env->topDishes);
     QCOMPARE(figures.smallestAmount, qint64(m_env->ordersAmountMin));
     QCOMPARE(figures.largestAmount, qint64(m_env->ordersAmountMax));
+}
+
+// Pages that simdjson alone would refuse or read apart from Qt's parser: each is the first
+// generated page with one change, and both ways give the same figures from it.
+void TestSummaryFigures::pagesQtReadsSameFigures_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    const QByteArray first = m_pages.first();
+    const auto changed = [&first](const char* from, const char* to) {
+        QByteArray page = first;
+        return page.replace(from, to);
+    };
+    const char* huge = "123456789012345678901234567890";
+    QTest::newRow("huge number in a member not read")
+            << changed("\"items\":[{", "\"items\":[{\"extra\":123456789012345678901234567890,");
+    QTest::newRow("huge number in the page's meta")
+            << changed("\"_meta\":{", "\"_meta\":{\"totalCount\":123456789012345678901234567890,");
+    QTest::newRow("huge line totals")
+            << changed("\"total\":", (QByteArray("\"total\":") + huge + ",\"was\":").constData());
+    QTest::newRow("2^64 amounts") << changed("\"amount\":",
+                                             "\"amount\":18446744073709551616,\"was\":");
+    QTest::newRow("2^63 amounts") << changed("\"amount\":",
+                                             "\"amount\":9223372036854775808,\"was\":");
+    QTest::newRow("1e300 amounts") << changed("\"amount\":", "\"amount\":1e300,\"was\":");
+    QTest::newRow("-1e300 totals") << changed("\"total\":", "\"total\":-1e300,\"was\":");
+    QTest::newRow("1e400 amounts") << changed("\"amount\":", "\"amount\":1e400,\"was\":");
+    QTest::newRow("repeated totals") << changed("\"total\":", "\"total\":777777,\"total\":");
+    QTest::newRow("repeated amounts") << changed("\"amount\":", "\"amount\":55555,\"amount\":");
+    QTest::newRow("deleted, then not")
+            << changed("\"items\":[{",
+                       "\"items\":[{\"deleted_at\":\"2024-03-05 10:00:00\",\"deleted_at\":null,");
+    QTest::newRow("not deleted, then deleted")
+            << changed("\"items\":[{",
+                       "\"items\":[{\"deleted_at\":null,\"deleted_at\":\"2024-03-05 10:00:00\",");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + first;
+    QTest::newRow("lone high surrogate in names")
+            << changed("\"firstname\":\"", "\"firstname\":\"\\ud83d ");
+    QTest::newRow("lone low surrogate in names")
+            << changed("\"lastname\":\"", "\"lastname\":\"\\udc00");
+    QTest::newRow("invalid UTF-8 in dish names")
+            << changed("\"menu_name\":\"", "\"menu_name\":\"\xFF\xC0");
+}
+
+void TestSummaryFigures::pagesQtReadsSameFigures()
+{
+    QFETCH(QByteArray, page);
+    choose("whole day");
+    QVERIFY(page != m_pages.first());
+    QJsonParseError error;
+    QJsonDocument::fromJson(page, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // Neither way reads what Qt's parser refuses.
+        QVERIFY_THROWS_EXCEPTION(BadAnswerException, recordsOf({page}));
+        QVERIFY_THROWS_EXCEPTION(BadAnswerException, recordsOf({page}, true));
+        return;
+    }
+    QCOMPARE(recordsOf({page}).rowCount(), qsizetype(GeneratedOrders::kPerPage));
+    compareBothWays({page}, false);
+    compareBothWays({page}, true);
 }
 
 // Pages read apart, taken in between pages read in place, make the same records: their texts
@@ -256,10 +325,17 @@ void TestSummaryFigures::pageCounts_data()
     QTest::newRow("as a double") << QByteArray("{\"_meta\": {\"pageCount\": 3.0}}") << 3 << none;
     QTest::newRow("no meta") << QByteArray("{\"items\": []}") << 0 << none;
     QTest::newRow("no count") << QByteArray("{\"_meta\": {}}") << 0 << none;
-    QTest::newRow("at the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1000}}")
-                                << IKPApi::maxPages << none;
-    QTest::newRow("past the cap") << QByteArray("{\"_meta\": {\"pageCount\": 1001}}") << 0
-                                  << int(BadAnswerException::Kind::TooManyPages);
+    // The summary of a large business's year reads past the thousand pages of other lists.
+    OrderRecords records;
+    const int cap = OrderRecordsReader(records).budget().pages;
+    QVERIFY(cap >= 10000);
+    QTest::newRow("past other lists' cap")
+            << QByteArray("{\"_meta\": {\"pageCount\": 1001}}") << 1001 << none;
+    QTest::newRow("at the cap") << "{\"_meta\": {\"pageCount\": " + QByteArray::number(cap) + "}}"
+                                << cap << none;
+    QTest::newRow("past the cap") << "{\"_meta\": {\"pageCount\": " + QByteArray::number(cap + 1)
+                                             + "}}"
+                                  << 0 << int(BadAnswerException::Kind::TooManyPages);
     QTest::newRow("fraction") << QByteArray("{\"_meta\": {\"pageCount\": 2.5}}") << 0 << wrongShape;
     QTest::newRow("negative") << QByteArray("{\"_meta\": {\"pageCount\": -1}}") << 0 << wrongShape;
     QTest::newRow("text") << QByteArray("{\"_meta\": {\"pageCount\": \"3\"}}") << 0 << wrongShape;
@@ -287,17 +363,41 @@ void TestSummaryFigures::rowsThatAreNotOrdersCount()
 {
     OrderRecords records;
     OrderRecordsReader reader(records);
-    const QByteArray page("{\"items\": [1, null, {\"deleted_at\": \"2024-01-01\"}, {}]}");
-    QCOMPARE(reader.addPage(page, QString()), qsizetype(4));
-    QCOMPARE(records.rowCount(), qsizetype(4));
+    const QByteArray page("{\"items\": [{\"deleted_at\": \"2024-01-01\"}, {}]}");
+    QCOMPARE(reader.addPage(page, QString()), qsizetype(2));
+    QCOMPARE(records.rowCount(), qsizetype(2));
     // The empty object is an order with nothing in it; the deleted one is left out.
     QCOMPARE(records.orders().size(), size_t(1));
-    QCOMPARE(reader.addRead(*reader.readPage(page, QString())), qsizetype(4));
-    QCOMPARE(records.rowCount(), qsizetype(8));
+    QCOMPARE(reader.addRead(*reader.readPage(page, QString())), qsizetype(2));
+    QCOMPARE(records.rowCount(), qsizetype(4));
     QCOMPARE(records.orders().size(), size_t(2));
     reader.clear();
     QCOMPARE(records.rowCount(), qsizetype(0));
     QCOMPARE(records.orders().size(), size_t(0));
+}
+
+// A row that is not an object is a bad answer, as in every list; the rows before it on the
+// page are not taken in either.
+void TestSummaryFigures::rowsThatAreNotObjectsFailThePage()
+{
+    for (const char* row : {"1", "\"x\"", "null", "true", "[]"}) {
+        const QByteArray page = QByteArray("{\"items\": [{}, ") + row + "]}";
+        OrderRecords records;
+        OrderRecordsReader reader(records);
+        for (const bool apart : {false, true}) {
+            try {
+                if (apart)
+                    reader.readPage(page, QString());
+                else
+                    reader.addPage(page, QString());
+                QFAIL(row);
+            } catch (const BadAnswerException& e) {
+                QCOMPARE(e.kind(), BadAnswerException::Kind::WrongShape);
+            }
+        }
+        QCOMPARE(records.rowCount(), qsizetype(0));
+        QCOMPARE(records.orders().size(), size_t(0));
+    }
 }
 
 int main(int argc, char** argv)

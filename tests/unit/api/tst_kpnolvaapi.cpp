@@ -85,7 +85,8 @@ private slots:
     void orderRecordsBadPageReadAheadFailsThem();
     void orderRecordsFailureOnALaterPageEmptiesThem_data();
     void orderRecordsFailureOnALaterPageEmptiesThem();
-    void nonObjectItemsBecomeEmptyObjects();
+    void nonObjectItemsFailTheList();
+    void heldPagesAheadLeaveThePoolFree();
     void failuresThatReachTheCaller_data();
     void failuresThatReachTheCaller();
 
@@ -551,7 +552,8 @@ void TestKPNolvaApi::orderRecordsFailureOnALaterPageEmptiesThem()
     QCOMPARE(orders->records.rowCount(), qsizetype(0));
 }
 
-void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
+// A row that is not an object is a bad answer, as any other shape a list cannot have.
+void TestKPNolvaApi::nonObjectItemsFailTheList()
 {
     FakeOwnerData data = FakeOwnerData::small();
     data.warehouses = {QJsonObject{{"id", 1}}, 7, QStringLiteral("text"), QJsonValue::Null};
@@ -559,8 +561,41 @@ void TestKPNolvaApi::nonObjectItemsBecomeEmptyObjects()
     signIn();
     APIFuture warehouses = m_api->requestWarehouses();
     QVERIFY(finishes(warehouses));
-    QCOMPARE(warehouses.result().value("warehouses").toArray(),
-             (QJsonArray{QJsonObject{{"id", 1}}, QJsonObject(), QJsonObject(), QJsonObject()}));
+    QCOMPARE(warehouses.result(),
+             (QJsonObject{{"warehouses", QJsonArray()},
+                          {"error",
+                           BadAnswerException(BadAnswerException::Kind::WrongShape).message()}}));
+}
+
+// Pages fetched ahead that a server holds leave the request pool to everything else: on the
+// pool of a two-core machine, another account's sign-in and a screen's list are answered while
+// they wait, and the list still reads every page once they come.
+void TestKPNolvaApi::heldPagesAheadLeaveThePoolFree()
+{
+    FakeOwnerData data = FakeOwnerData::small();
+    data.orders = numberedOrders(450);
+    m_fake.setData(data);
+    signIn();
+    AsyncHttpReply::pool()->setMaxThreadCount(2);
+    m_env->isUsePeriodFilter = false;
+    m_fake.setFault("GET", kOrders, FakeFault::whereQueryHas(FakeFault::held(1), "&page="));
+    QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 4, 20000);
+
+    APIFuture points = m_api->requestPoints();
+    QVERIFY(finishes(points));
+    QCOMPARE(points.result().value("points").toArray().size(), m_fake.data().points.size());
+    Client other(m_env);
+    APIFuture auth = other.requestAuth(QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"),
+                                       QStringLiteral("secret"));
+    QVERIFY(finishes(auth));
+    QVERIFY(!auth.result().value(QLatin1String("access_token")).toString().isEmpty());
+    QVERIFY(!read.isFinished());
+
+    m_fake.releaseHeld();
+    QVERIFY(finishes(read));
+    QCOMPARE(read.result()->error, QString());
+    QCOMPARE(read.result()->records.orders().size(), size_t(450));
 }
 
 namespace {

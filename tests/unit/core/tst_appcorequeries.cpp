@@ -143,6 +143,9 @@ private slots:
     void clientCardWhoseOrdersFail();
     void clientCardThatFails();
     void guestKnownByUuidAlone();
+    void guestKnownByIdAlone();
+    void guestKnownByNeither();
+    void clientOrdersReadOnAsTheOwnerScrolls();
     void laterClientCardWins();
     void subCategoriesAreCachedWhenFound();
     void remainsFirstPageThenTheModelsOwnPaging();
@@ -238,6 +241,8 @@ private:
         QCOMPARE(calls.count(), 1);
     }
     QJsonObject clientWithOrders() const;
+    // A client with orders over several pages, their live count under "liveOrders".
+    QJsonObject busiestClient();
     void askForClient(const QJsonObject& client, const ScriptCalls& calls)
     {
         m_core->getClientInformation(client.value("uuid").toString(), client.value("id").toInt(),
@@ -264,6 +269,28 @@ QJsonObject TestAppCoreQueries::clientWithOrders() const
         }
     }
     return {};
+}
+
+QJsonObject TestAppCoreQueries::busiestClient()
+{
+    FakeOwnerData data = m_fake.data();
+    QJsonObject client = data.clients.first().toObject();
+    const QString uuid = client.value("uuid").toString();
+    // Enough of the fake's orders become the guest's to fill a few pages.
+    for (qsizetype i = 0; i < data.orders.size() && i < 55; ++i) {
+        QJsonObject order = data.orders.at(i).toObject();
+        order.insert("client_uuid", uuid);
+        order.insert("client", client);
+        data.orders.replace(i, order);
+    }
+    m_fake.setData(data);
+    int liveOrders = 0;
+    for (const QJsonValue& value : std::as_const(data.orders)) {
+        const QJsonObject order = value.toObject();
+        liveOrders += !isDeleted(order) && order.value("client_uuid").toString() == uuid;
+    }
+    client.insert("liveOrders", liveOrders);
+    return client;
 }
 
 void TestAppCoreQueries::setRemains(const QJsonArray& rows)
@@ -303,7 +330,8 @@ void TestAppCoreQueries::clientCardWithTheClientsOrders()
     QCOMPARE(orders->rowCount(), wanted.value("liveOrders").toInt());
     for (int row = 0; row < orders->rowCount(); ++row)
         QCOMPARE(orders->at(row)->clientUuid, wanted.value("uuid").toString());
-    QCOMPARE(orders->paging.pagesCount, 0);
+    QCOMPARE(orders->paging.pagesCount, 1);
+    QVERIFY(!orders->paging.hasNextPage());
 }
 
 void TestAppCoreQueries::clientCardWhoseOrdersFail()
@@ -366,6 +394,84 @@ void TestAppCoreQueries::guestKnownByUuidAlone()
     QCOMPARE(calls.arguments(), QVariantList());
     QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
     QCOMPARE(m_env->clientOrderModel->rowCount(), liveOrders);
+}
+
+// A guest known only by id: the card names the uuid the guest's orders are asked for by, never
+// an empty one that would bring the orders of no guest.
+void TestAppCoreQueries::guestKnownByIdAlone()
+{
+    signInForQueries();
+    QJsonObject wanted = clientWithOrders();
+    const QString uuid = wanted.value("uuid").toString();
+    wanted.insert("uuid", QString());
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QCOMPARE(stepsSeen(seen),
+             (QStringList{QStringLiteral("/marketing/clients/%1").arg(wanted.value("id").toInt()),
+                          "/orders"}));
+    QCOMPARE(queryValue(seen.at(1), "client_uuid"), uuid);
+    QCOMPARE(m_core->getclient()->uuid, uuid);
+    OrderModel* orders = m_env->clientOrderModel;
+    QCOMPARE(orders->rowCount(), wanted.value("liveOrders").toInt());
+    for (int row = 0; row < orders->rowCount(); ++row)
+        QCOMPARE(orders->at(row)->clientUuid, uuid);
+}
+
+void TestAppCoreQueries::guestKnownByNeither()
+{
+    signInForQueries();
+    ScriptCalls first;
+    askForClient(clientWithOrders(), first);
+    waitForOneCall(first);
+    QVERIFY(m_env->clientOrderModel->rowCount() > 0);
+    m_fake.clearRequests();
+    ScriptCalls calls;
+    askForClient(QJsonObject{{"uuid", ""}, {"id", 0}}, calls);
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(m_fake.requests().size(), 0);
+    // Nothing of the previous guest stays, and nothing is read on as the page scrolls.
+    QCOMPARE(m_env->clientOrderModel->rowCount(), 0);
+    m_env->clientOrderModel->loadNextPage();
+    QCOMPARE(m_fake.requests().size(), 0);
+}
+
+// Past the first page, the guest's orders come page by page as the owner scrolls, each asked
+// for by the same guest's uuid.
+void TestAppCoreQueries::clientOrdersReadOnAsTheOwnerScrolls()
+{
+    signInForQueries();
+    const QJsonObject wanted = busiestClient();
+    const QString uuid = wanted.value("uuid").toString();
+    const int liveOrders = wanted.value("liveOrders").toInt();
+    OrderModel* orders = m_env->clientOrderModel;
+    QAbstractItemModelTester tester(orders);
+    ScriptCalls calls;
+    askForClient(wanted, calls);
+    waitForOneCall(calls);
+    const int firstPage = orders->rowCount();
+    QVERIFY2(firstPage > 0 && firstPage < liveOrders, qPrintable(QString::number(liveOrders)));
+    QVERIFY(orders->paging.hasNextPage());
+    m_fake.clearRequests();
+    while (orders->paging.hasNextPage()) {
+        const int before = orders->rowCount();
+        orders->loadNextPage();
+        QTRY_VERIFY_WITH_TIMEOUT(orders->rowCount() > before || !orders->paging.isLoading, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->paging.isLoading, 20000);
+    }
+    QCOMPARE(orders->rowCount(), liveOrders);
+    for (int row = 0; row < orders->rowCount(); ++row)
+        QCOMPARE(orders->at(row)->clientUuid, uuid);
+    const QList<RecordedRequest> seen = m_fake.requests();
+    QVERIFY(!seen.isEmpty());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen.at(i).path(), kOrders);
+        QCOMPARE(queryValue(seen.at(i), "client_uuid"), uuid);
+        QCOMPARE(queryValue(seen.at(i), "page"), QString::number(i + 2));
+    }
 }
 
 void TestAppCoreQueries::laterClientCardWins()
@@ -531,6 +637,12 @@ void TestAppCoreQueries::stockTotals_data()
     QTest::newRow("no remains") << QJsonArray() << false << 0.0 << 0.0;
     QTest::newRow("failed request")
             << QJsonArray{remainsRow(1, 1, 4, 1000, 2)} << true << 0.0 << 0.0;
+    // Amounts that sum to no number fail the total with the bad answer's text, never a zero.
+    QTest::newRow("infinite total")
+            << QJsonArray{remainsRow(1, 1, 4, 1.7e308, 2, true)} << true << 0.0 << 0.0;
+    QTest::newRow("total not a number")
+            << QJsonArray{remainsRow(1, 1, 4, 1e300, 1e300), remainsRow(2, 1, 4, -1e300, 1e300)}
+            << true << 0.0 << 0.0;
 }
 
 void TestAppCoreQueries::stockTotals()
@@ -541,8 +653,12 @@ void TestAppCoreQueries::stockTotals()
     QFETCH(double, lowQuantity);
     setRemains(rows);
     signInForQueries();
-    if (failing)
+    const bool requestFails = failing && QTest::currentDataTag() == QByteArray("failed request");
+    if (requestFails)
         m_fake.failPage(kRemains, 1);
+    const QString failure =
+            requestFails ? internalServerError()
+                         : BadAnswerException(BadAnswerException::Kind::WrongShape).message();
     // A failure comes as undefined amounts and its text: never as a stock worth nothing.
     const auto checkAmounts = [&](const QVariantList& arguments, const QList<double>& amounts) {
         QCOMPARE(arguments.size(), amounts.size() + (failing ? 1 : 0));
@@ -553,7 +669,7 @@ void TestAppCoreQueries::stockTotals()
                 QCOMPARE(arguments.value(i).toDouble(), amounts.at(i));
         }
         if (failing)
-            QCOMPARE(arguments.last().toString(), internalServerError());
+            QCOMPARE(arguments.last().toString(), failure);
     };
 
     ScriptCalls warehouse;

@@ -48,6 +48,8 @@ private slots:
     void lateAnswerOfAnOlderSessionIsDropped();
     void signOutDuringALoad();
     void failedPageEndsTheLoadAndSaysSo();
+    void emptyPageEndsTheLoad();
+    void listThatLoadsLaterIsComplete();
     void viewFiltersAndTotal();
 
 private:
@@ -190,6 +192,49 @@ void TestWriteOffModel::failedPageEndsTheLoadAndSaysSo()
     QVERIFY(m_model->loadError().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
+}
+
+// A server announcing pages it does not have costs one exchange more, not one per page.
+void TestWriteOffModel::emptyPageEndsTheLoad()
+{
+    QAbstractItemModelTester tester(m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_fake.setFault(
+            "GET", kWriteOffs,
+            FakeFault::whereQueryHas(
+                    FakeFault::answer(200, R"({"data":{"items":[],"_meta":{"pageCount":1000}}})"),
+                    "&page=2&"));
+    startLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2}));
+    QCOMPARE(m_model->rowCount(), 25);
+    QVERIFY(m_model->loadError().isEmpty());
+    m_model->loadNextPage();
+    QCOMPARE(pagesRequested(m_fake).size(), 2);
+}
+
+// A page that fails by an exception (here a refused token refresh) leaves the list incomplete;
+// loaded later as the owner scrolls, the whole list no longer says so.
+void TestWriteOffModel::listThatLoadsLaterIsComplete()
+{
+    QAbstractItemModelTester tester(m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_fake.setFault("GET", kWriteOffs, FakeFault::whereQueryHas(FakeFault::held(), "&page=2&"));
+    startLoad();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 15000);
+    m_fake.clearFaults();
+    m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
+    m_fake.refuseRefresh = true;
+    m_fake.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(m_model->rowCount(), 50);
+    QVERIFY(!m_model->loadError().isEmpty());
+
+    m_fake.refuseRefresh = false;
+    m_model->loadNextPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QCOMPARE(m_model->rowCount(), liveWriteOffs());
+    QCOMPARE(m_model->loadError(), QString());
 }
 
 void TestWriteOffModel::viewFiltersAndTotal()

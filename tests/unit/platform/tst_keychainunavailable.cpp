@@ -16,19 +16,26 @@ class TestKeychainUnavailable : public QObject
 private slots:
     void passwordsStayInMemoryWithAWarning();
     void readOfSeveralPasswordsAnswersWithWhatIsKnown();
+    void everyWriteAndRemovalTriesAgain();
 };
 
 void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
 {
     const QRegularExpression warning(QStringLiteral("^No keychain service is available"));
-    QTest::ignoreMessage(QtWarningMsg, warning);
+    const QRegularExpression failedWrite(QStringLiteral("^Keychain: Не удалось сохранить пароль"));
+    QTest::ignoreMessage(QtWarningMsg, failedWrite);
     KeychainCredentialStore store;
+    QObject context;
+    QStringList failures;
+    store.setFailureHandler(&context, [&failures](const QString& text) { failures.append(text); });
     store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
                         QStringLiteral("s3cret"));
     QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
              QStringLiteral("s3cret"));
-    // Let the failed write finish and report.
-    QTest::qWait(200);
+    // The failed write is told once it has finished.
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 20000);
+    QVERIFY2(failures.first().startsWith(QStringLiteral("Не удалось сохранить пароль")),
+             qPrintable(failures.first()));
     QTest::ignoreMessage(QtWarningMsg, warning);
     KeychainCredentialStore fresh;
     QCOMPARE(fresh.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
@@ -66,6 +73,36 @@ void TestKeychainUnavailable::readOfSeveralPasswordsAnswersWithWhatIsKnown()
             [&answers](const CredentialStore::Passwords& passwords) { answers.append(passwords); });
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.last().value({"demo", "owner@example.org"}), QStringLiteral("s3cret"));
+}
+
+// A failure fails that one operation: the next write or removal goes to the keychain again, and
+// a removal that failed is tried again with it.
+void TestKeychainUnavailable::everyWriteAndRemovalTriesAgain()
+{
+    KeychainCredentialStore store;
+    QObject context;
+    QStringList failures;
+    store.setFailureHandler(&context, [&failures](const QString& text) { failures.append(text); });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
+    store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
+                        QStringLiteral("s3cret"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 20000);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Keychain: Не удалось удалить")));
+    store.removePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, 20000);
+    QVERIFY(failures.last().startsWith(QStringLiteral("Не удалось удалить пароль")));
+    // The next write of another account tries it and the removal that failed.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Keychain: Не удалось удалить")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
+    store.writePassword(QStringLiteral("other"), QStringLiteral("boss@example.org"),
+                        QStringLiteral("pa55"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 4, 20000);
+    QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
+             QString());
 }
 
 int main(int argc, char** argv)
