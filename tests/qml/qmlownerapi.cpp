@@ -17,7 +17,9 @@ namespace {
 
 QmlOwnerApi* g_instance = nullptr;
 constexpr int kQuietMs = 300;
-constexpr int kQuietLimitMs = 60000;
+// How long the fake may see no new request while the pool stays busy before a wait gives up.
+constexpr int kStallLimitMs = 120000;
+constexpr int kPoolStepMs = 1000;
 
 // The tests' business with two more tenants, and one whose password begins and ends with
 // blanks, so a test can tell a password sent as typed from a trimmed one.
@@ -218,15 +220,25 @@ bool QmlOwnerApi::waitForQuiet()
     // answer: the pool can be idle between two steps. Quiet means no new request for a while.
     // A request that fails before it reaches the fake (no account, so no host) leaves no
     // trace in its log: the pool has to be idle at the end of the quiet time as well.
-    QElapsedTimer timer;
-    timer.start();
+    // Only time in which nothing moves counts against the limit: on a loaded machine a chain of
+    // requests takes longer as a whole, and each request that reaches the fake is progress.
+    QElapsedTimer stalled;
+    stalled.start();
+    qsizetype seen = m_fake.requests().size();
     for (;;) {
-        const qsizetype seen = m_fake.requests().size();
-        if (!TestEnvironment::waitForPoolIdle() || timer.elapsed() > kQuietLimitMs)
+        const bool idle = TestEnvironment::waitForPoolIdle(kPoolStepMs);
+        if (m_fake.requests().size() != seen) {
+            seen = m_fake.requests().size();
+            stalled.restart();
+            continue;
+        }
+        if (idle) {
+            QTest::qWait(kQuietMs);
+            if (seen == m_fake.requests().size() && TestEnvironment::poolIdle())
+                return true;
+        }
+        if (stalled.elapsed() > kStallLimitMs)
             return false;
-        QTest::qWait(kQuietMs);
-        if (seen == m_fake.requests().size() && TestEnvironment::poolIdle())
-            return true;
     }
 }
 

@@ -5,8 +5,8 @@ import "windowparts.js" as Parts
 
 // Walks the real window through named states, in each theme, and has the shooter save a
 // picture of each. A state is { name, enter(app), ready(app) }: `enter` acts on the window,
-// `ready` (optional) is polled until it holds, then the picture is taken once the frame has
-// settled. A state with `shot: false` only moves the window on. To add a picture, add a state.
+// `ready` (optional) is polled until it holds, then the picture is taken once the window has
+// stopped drawing (at most `settleMs` later, for what never stops, a spinner). A state with `shot: false` only moves the window on. To add a picture, add a state.
 Item {
     id: _root
 
@@ -1055,17 +1055,16 @@ Item {
             }
             const wanted = state.shot !== false && (_root.only.length === 0 || _root.only.indexOf(state.name) >= 0)
             if (wanted)
-                _settle.restart()
+                _root.shooter.waitForStill(_root.settleMs)
             else
                 _root._next()
         }
     }
 
-    Timer {
-        id: _settle
+    Connections {
+        target: _root.shooter
 
-        interval: _root.settleMs
-        onTriggered: {
+        function onStill() {
             if (!_root.shooter.save(_root._fileName())) {
                 _root.shooter.finish(false)
                 return

@@ -188,8 +188,7 @@ private:
         qsizetype seen = -1;
         while (seen != m_fake.requests().size()) {
             seen = m_fake.requests().size();
-            QVERIFY(TestEnvironment::waitForPoolIdle());
-            QTest::qWait(200);
+            QVERIFY(settlePool());
         }
     }
     // The tokens alone, for the queries that need none of the refreshed lists.

@@ -47,7 +47,8 @@ int TestFakeOwnerApi::statusOf(const QUrl& url)
 {
     QNetworkReply* reply = m_manager.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(5000))
+    // A limit against a hang only: a loaded machine runs this under the sanitizers.
+    if (!finished.wait(30000))
         return -1;
     reply->deleteLater();
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -109,14 +110,15 @@ void TestFakeOwnerApi::shiftFiguresMatchTheirOrders()
 
 void TestFakeOwnerApi::dataHoldsTheHardCases()
 {
-    const QByteArray orders = QJsonDocument(FakeOwnerData::small().orders).toJson();
+    const FakeOwnerData data = FakeOwnerData::small();
+    const QByteArray orders = QJsonDocument(data.orders).toJson();
     QVERIFY(orders.contains(R"("type": "return")"));
     QVERIFY(orders.contains(R"("type": "bonus")"));
     QVERIFY(orders.contains(R"("type": "cashless")"));
     QVERIFY(orders.contains(R"("type": "cash")"));
     QVERIFY(orders.contains(R"("closed_at": null)")); // open orders of the open shifts
     int deletedOrders = 0;
-    for (const QJsonValue& order : FakeOwnerData::small().orders)
+    for (const QJsonValue& order : data.orders)
         deletedOrders += order.toObject().value("deleted_at").isString() ? 1 : 0;
     QVERIFY(deletedOrders > 0);
     QVERIFY(QRegularExpression(QStringLiteral("\"deleted_at\": \"\\d{4}"))
