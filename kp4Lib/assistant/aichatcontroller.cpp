@@ -55,8 +55,12 @@ void AiChatController::connectParts()
             &AiChatController::pickConversationAfterRefresh);
     connect(m_conversations, &ChatConversations::historyLoaded, this,
             &AiChatController::showHistory);
-    connect(m_conversations, &ChatConversations::shownRemoved, this,
-            &AiChatController::clearShownConversation);
+    connect(m_conversations, &ChatConversations::shownRemoved, this, [this] {
+        // The run of a deleted conversation has no transcript to fill any more.
+        if (m_run->busy() || m_run->isStreaming())
+            m_run->detach();
+        clearShownConversation();
+    });
 
     connect(m_run, &ChatRun::busyChanged, this, &AiChatController::busyChanged);
     connect(m_run, &ChatRun::statusTextChanged, this, &AiChatController::statusTextChanged);

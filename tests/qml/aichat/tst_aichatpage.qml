@@ -395,6 +395,8 @@ TestCase {
             { tag: "refused", refusal: 409, dialog: "Достигнут лимит диалогов (3)", text: question, sent: false },
             { tag: "failed", refusal: 500, dialog: "Не удалось создать диалог", text: question, sent: false },
             { tag: "refused, typed meanwhile", refusal: 409, typed: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "refused, two sent", refusal: 409, second: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "switched away", switchTo: true, dialog: "", text: question, sent: false },
             { tag: "stopped", stop: true, dialog: "", text: question, sent: false },
             { tag: "other error meanwhile", link: "ftp://example.net/file", dialog: "Не удалось открыть ссылку", text: "", sent: true }
         ]
@@ -416,14 +418,21 @@ TestCase {
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
         verify(AppCore.aiChat.busy)
         compare(input(page).text, "")
+        if (data.second) {
+            send(page, data.second)
+            compare(input(page).text, "")
+        }
         if (data.typed)
             input(page).text = data.typed
+        if (data.switchTo)
+            AppCore.aiChat.newConversation()
         if (data.stop)
             mouseClick(find(input(page), item => item.hasOwnProperty("points") && item.visible && item.source.toString().indexOf("cross-bold") >= 0 && item.size === "m"))
         if (data.link)
             AppCore.aiChat.openLink(data.link)
         FakeAiService.release("/api/conversations")
         tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
+        tryCompare(input(page), "text", data.text, 20000)
         verify(FakeOwnerApi.waitForIdle())
         const dialog = errorDialog(page)
         compare(dialog.opened, data.dialog !== "")
