@@ -130,11 +130,22 @@ TestCase {
         return findAll(list(page).contentItem, item => item.hasOwnProperty("maxBubbleWidth"))
     }
 
-    function answerText(page) {
+    // The texts of the last answer, one per Markdown block, in order.
+    function answerTexts(page) {
         const rows = rowItems(page).filter(row => row.type === "assistant")
         if (rows.length === 0)
-            return null
-        return find(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
+            return []
+        return findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere && item.visible)
+    }
+
+    function answerText(page) {
+        const texts = answerTexts(page)
+        return texts.length > 0 ? texts[texts.length - 1] : null
+    }
+
+    // What the last answer shows, all its blocks.
+    function answerShown(page) {
+        return answerTexts(page).map(text => text.text).join("\n\n")
     }
 
     // Sends a message and waits until the run of `script` has ended: by default with a
@@ -215,12 +226,12 @@ TestCase {
         send(page, "Длинный ответ")
         tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
         FakeAiService.releaseEvents(3)
-        tryVerify(() => answerText(page) && answerText(page).text.indexOf("Строка 2.") >= 0, 20000)
+        tryVerify(() => answerShown(page).indexOf("Строка 2.") >= 0, 20000)
         verify(view.contentHeight < view.height)
         compare(view.contentY, view.originY, "content shorter than the list stays where it is")
 
         FakeAiService.releaseEvents(40)
-        tryVerify(() => answerText(page).text.indexOf("Строка 42.") >= 0, 20000)
+        tryVerify(() => answerShown(page).indexOf("Строка 42.") >= 0, 20000)
         tryVerify(() => view.contentHeight > view.height && view.atYEnd, 20000, "the end stays in view")
 
         mouseDrag(view, view.width / 2, view.height / 2, 0, 200)
@@ -249,8 +260,7 @@ TestCase {
             { type: "token", data: { text: "<iframe src=\"http://ai.example.net/frame\"></iframe><style>@import url(http://ai.example.net/s.css);</style>" } },
             { type: "done", data: {} }
         ]).page
-        const text = answerText(page)
-        verify(text.text.indexOf("картинка") >= 0)
+        verify(answerShown(page).indexOf("картинка") >= 0)
         waitForRendering(page)
         // The counter is live on this engine: a real image load shows up in it.
         const probe = createTemporaryObject(_probe, _case, { source: "http://ai.example.net/probe.png" })

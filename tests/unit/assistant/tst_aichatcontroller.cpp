@@ -1077,7 +1077,8 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade()
     const QList<RecordedRequest> started = requests("POST", kStart).mid(startsBefore);
     QCOMPARE(started.size(), starts);
     if (starts > 0) {
-        QCOMPARE(bodyOf(started.first()).value("message").toString(), QStringLiteral("Покажи выручку"));
+        QCOMPARE(bodyOf(started.first()).value("message").toString(),
+                 QStringLiteral("Покажи выручку"));
         QCOMPARE(bodyOf(started.first()).value("attachments").toArray().size(), attachments);
     }
     for (const RecordedRequest& request : requests("POST", QStringLiteral("/api/chat/v2/stop")))
@@ -1090,8 +1091,8 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade()
     if (!returned.isEmpty())
         QCOMPARE(back.first().first().toString(), returned);
     const QStringList shown = describeTranscript(*m_chat->messages());
-    QCOMPARE(shown.contains(QStringLiteral("user|Покажи выручку")) ||
-                     shown.contains(QStringLiteral("user|Покажи выручку|attachments=1")),
+    QCOMPARE(shown.contains(QStringLiteral("user|Покажи выручку"))
+                     || shown.contains(QStringLiteral("user|Покажи выручку|attachments=1")),
              starts > 0);
 }
 
