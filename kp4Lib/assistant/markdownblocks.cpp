@@ -115,8 +115,8 @@ void MarkdownBlocks::cutEarly(qsizetype from)
     // A reference definition or a list item is known only from more of the line.
     if (first.isSpace() || first == QLatin1Char('['))
         return;
-    const bool marker = first == QLatin1Char('-') || first == QLatin1Char('+')
-                        || first == QLatin1Char('*');
+    const bool marker =
+            first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('*');
     if (marker && start.size() < 2)
         return;
     if (first.isDigit()) {

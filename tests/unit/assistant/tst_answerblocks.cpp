@@ -71,8 +71,7 @@ void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
     QTest::addColumn<QStringList>("blocks");
 
     QTest::newRow("paragraphs") << "Один.\n\nДва." << QStringList{"Один.\n\n", "Два."};
-    QTest::newRow("loose numbered list stays one")
-            << "1. а\n\n2. б" << QStringList{"1. а\n\n2. б"};
+    QTest::newRow("loose numbered list stays one") << "1. а\n\n2. б" << QStringList{"1. а\n\n2. б"};
     QTest::newRow("bullets stay one") << "- а\n\n* б\n\n+ в" << QStringList{"- а\n\n* б\n\n+ в"};
     QTest::newRow("item continued by indent") << "- а\n\n  ещё" << QStringList{"- а\n\n  ещё"};
     QTest::newRow("fenced code with blank lines")
@@ -81,16 +80,15 @@ void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
             << "~~~\nа\n\n~~\n\n~~~~\n\nпосле" << QStringList{"~~~\nа\n\n~~\n\n~~~~\n\n", "после"};
     QTest::newRow("inline code is no fence")
             << "```код```\n\nпосле" << QStringList{"```код```\n\n", "после"};
-    QTest::newRow("unclosed fence keeps the rest")
-            << "```\nа\n\nб" << QStringList{"```\nа\n\nб"};
+    QTest::newRow("unclosed fence keeps the rest") << "```\nа\n\nб" << QStringList{"```\nа\n\nб"};
     QTest::newRow("table then text")
             << "| а |\n|---|\n| 1 |\n\nтекст" << QStringList{"| а |\n|---|\n| 1 |\n\n", "текст"};
     QTest::newRow("no blank line, no cut") << "а\nб\n# в" << QStringList{"а\nб\n# в"};
     QTest::newRow("blank line with spaces, CRLF")
             << "а\r\n  \r\nб" << QStringList{"а\r\n  \r\n", "б"};
     QTest::newRow("reference definition: one block")
-            << "[а][1]\n\nб\n\n[1]: https://help.example.net" << QStringList{
-                       "[а][1]\n\nб\n\n[1]: https://help.example.net"};
+            << "[а][1]\n\nб\n\n[1]: https://help.example.net"
+            << QStringList{"[а][1]\n\nб\n\n[1]: https://help.example.net"};
 }
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly()
@@ -122,7 +120,8 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QRandomGenerator random(20261216);
     for (qsizetype at = 0; at < kAnswer.size();) {
-        const qsizetype piece = qMin<qsizetype>(random.bounded(1, maxPiece + 1), kAnswer.size() - at);
+        const qsizetype piece =
+                qMin<qsizetype>(random.bounded(1, maxPiece + 1), kAnswer.size() - at);
         streamed.append(kAnswer.mid(at, piece));
         at += piece;
     }
@@ -140,7 +139,8 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     QStringList shown;
     for (const QString& block : atOnce.safeBlocks())
         shown.append(shownText(block));
-    QCOMPARE(shownLines(shown.join(QLatin1Char('\n'))), shownLines(shownText(safeMarkdown(kAnswer))));
+    QCOMPARE(shownLines(shown.join(QLatin1Char('\n'))),
+             shownLines(shownText(safeMarkdown(kAnswer))));
     for (int row = 0; row < streamed.rowCount(); ++row) {
         QCOMPARE(streamed.index(row).data(AnswerBlocks::MarkdownRole).toString(),
                  streamed.safeBlocks().at(row));
@@ -165,9 +165,8 @@ void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted.first().at(1).toInt(), 2);
     QCOMPARE(changed.last().first().toModelIndex().row(), 1);
-    QCOMPARE(blocks.safeBlocks(),
-             (QStringList{"Первый абзац.\n\n", "Второй абзац растёт.\n\n",
-                          safeMarkdown(QStringLiteral("<b>Третий</b>"))}));
+    QCOMPARE(blocks.safeBlocks(), (QStringList{"Первый абзац.\n\n", "Второй абзац растёт.\n\n",
+                                               safeMarkdown(QStringLiteral("<b>Третий</b>"))}));
     QCOMPARE(reset.size(), 0);
 }
 
