@@ -509,6 +509,10 @@ TestCase {
         const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
         const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
         verify(button, "the dialog's button")
+        // Qt's own texts read Russian under the tests' system locale (LANG=C.UTF-8, English),
+        // as in the application.
+        compare(box.standardButton(DialogButtonBox.Open).text, "Открыть")
+        compare(box.standardButton(DialogButtonBox.Cancel).text, "Отмена")
         mouseClick(button)
         tryCompare(dialog, "visible", false)
         verify(FakeOwnerApi.waitForIdle())
