@@ -55,8 +55,12 @@ void AiChatController::connectParts()
             &AiChatController::pickConversationAfterRefresh);
     connect(m_conversations, &ChatConversations::historyLoaded, this,
             &AiChatController::showHistory);
-    connect(m_conversations, &ChatConversations::shownRemoved, this,
-            &AiChatController::clearShownConversation);
+    connect(m_conversations, &ChatConversations::shownRemoved, this, [this] {
+        // The run of a deleted conversation has no transcript to fill any more.
+        if (m_run->busy() || m_run->isStreaming())
+            m_run->detach();
+        clearShownConversation();
+    });
 
     connect(m_run, &ChatRun::busyChanged, this, &AiChatController::busyChanged);
     connect(m_run, &ChatRun::statusTextChanged, this, &AiChatController::statusTextChanged);
@@ -64,6 +68,7 @@ void AiChatController::connectParts()
     connect(m_run, &ChatRun::askReceived, m_prompts, &ChatPrompts::setAskFromEvent);
     connect(m_run, &ChatRun::done, this, &AiChatController::applyDone);
     connect(m_run, &ChatRun::resendRequested, this, &AiChatController::sendMessage);
+    connect(m_run, &ChatRun::unsentReturned, this, &AiChatController::unsentTextReturned);
 
     connect(m_prompts, &ChatPrompts::pendingPlanChanged, this,
             &AiChatController::pendingPlanChanged);
@@ -248,7 +253,9 @@ void AiChatController::switchConversation(const QString& conversationId)
 {
     if (conversationId == m_conversations->currentId() && m_messages->rowCount() > 0)
         return;
-    if (m_run->busy())
+    // Also a connection still closing behind a turn that ended: nothing of it may reach the
+    // transcript of the conversation shown next.
+    if (m_run->busy() || m_run->isStreaming())
         m_run->detach();
     m_conversations->setCurrentId(conversationId);
     clearShownConversation();
@@ -329,13 +336,13 @@ void AiChatController::sendNewMessage(const QString& text)
 {
     if (!m_prompts->pendingAsk().isEmpty())
         m_prompts->setPendingAsk({});
-    const QVariantList attachments = m_attachments->pending();
-    m_run->beginTurn();
+    const QVariantList chosen = m_attachments->pending();
+    m_run->beginTurn(text);
     ensureConversation(
-            [this, text, attachments] {
+            [this, text, chosen] {
                 // Taken only once the conversation exists: a message that found none keeps its
-                // files.
-                m_attachments->take(attachments);
+                // files, and a file removed meanwhile is not sent.
+                const QVariantList attachments = m_attachments->take(chosen);
                 m_messages->appendUser(text, attachments);
                 QJsonObject body{{QStringLiteral("conversationId"), m_conversations->currentId()},
                                  {QStringLiteral("message"), text}};
@@ -387,10 +394,17 @@ void AiChatController::resumeIfNeeded()
 // ---------------------------------------------------------------------------------------------
 // Plans, questions, attachments, reports, feedback and links
 
+// The cards answer the turn that ended with them; while another turn goes they wait (the page
+// shows them disabled), so nothing is started beside a running turn.
+bool AiChatController::cardsEnabled() const
+{
+    return !m_run->busy();
+}
+
 void AiChatController::confirmPlan(const QVariantList& operations, const QString& comment)
 {
     const QString shown = m_conversations->currentId();
-    if (shown.isEmpty())
+    if (shown.isEmpty() || !cardsEnabled())
         return;
     m_prompts->setPendingPlan({});
     m_run->start({{QStringLiteral("conversationId"), shown},
@@ -400,11 +414,14 @@ void AiChatController::confirmPlan(const QVariantList& operations, const QString
 
 void AiChatController::rejectPlan()
 {
-    m_prompts->setPendingPlan({});
+    if (cardsEnabled())
+        m_prompts->setPendingPlan({});
 }
 
 void AiChatController::answerAsk(const QString& formattedAnswer)
 {
+    if (!cardsEnabled())
+        return;
     m_prompts->setPendingAsk({});
     sendMessage(formattedAnswer);
 }

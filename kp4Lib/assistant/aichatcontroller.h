@@ -39,6 +39,8 @@ class AiChatController : public QObject
     Q_PROPERTY(ConversationsModel* conversations READ conversations CONSTANT)
     Q_PROPERTY(ReportsModel* reports READ reports CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The plan and question cards can be acted on: no other turn is going.
+    Q_PROPERTY(bool cardsEnabled READ cardsEnabled NOTIFY busyChanged)
     Q_PROPERTY(bool initializing READ initializing NOTIFY initializingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
@@ -75,6 +77,7 @@ public:
     ConversationsModel* conversations() const;
     ReportsModel* reports() const;
     bool busy() const;
+    bool cardsEnabled() const;
     bool initializing() const { return m_initializing; }
     bool ready() const { return m_ready; }
     QString statusText() const;
@@ -130,6 +133,9 @@ signals:
     void conversationsLoadFailedChanged();
     void reportsLoadFailedChanged();
     void errorOccurred(QString message);
+    // A message, or text added to one, that never reached the service: it goes back into the
+    // input, before anything typed since.
+    void unsentTextReturned(QString text);
 
 protected:
     // Tests hand in a client pointed at the local fake; the controller takes it as its child.

@@ -159,12 +159,16 @@ void ChatAttachments::remove(int index)
     emit pendingChanged();
 }
 
-void ChatAttachments::take(const QVariantList& sent)
+QVariantList ChatAttachments::take(const QVariantList& chosen)
 {
     QVariantList remaining = m_pending;
-    for (const QVariant& attachment : sent)
-        remaining.removeOne(attachment);
+    QVariantList taken;
+    for (const QVariant& attachment : chosen) {
+        if (remaining.removeOne(attachment))
+            taken.append(attachment);
+    }
     setPending(remaining);
+    return taken;
 }
 
 void ChatAttachments::reset()

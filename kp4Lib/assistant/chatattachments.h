@@ -24,8 +24,9 @@ public:
 
     void attachFile(const QUrl& fileUrl);
     void remove(int index);
-    // The files a message has taken leave the list; ones attached meanwhile stay.
-    void take(const QVariantList& sent);
+    // The files of `chosen` still pending leave the list and are returned, in their order;
+    // ones attached meanwhile stay.
+    QVariantList take(const QVariantList& chosen);
     // Sign-out: files being read or uploaded for the previous account are dropped.
     void reset();
 

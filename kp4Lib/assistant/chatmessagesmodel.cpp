@@ -1,9 +1,11 @@
 #include "assistant/chatmessagesmodel.h"
 
+#include "assistant/answerblocks.h"
 #include "assistant/safemarkdown.h"
 #include "assistant/toollabels.h"
 
 #include <QJsonObject>
+#include <QQmlEngine>
 
 namespace {
 
@@ -46,6 +48,8 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
         if (row.type == kTool)
             return ToolLabels::label(row.content);
         // Answers are drawn as Markdown: no raw HTML, no remote images.
+        if (row.blocks)
+            return row.blocks->safeBlocks().join(QString());
         return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
     case IsStreamingRole:
         return row.isStreaming;
@@ -61,6 +65,8 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
         return row.attachments;
     case FileIdRole:
         return row.fileId;
+    case BlocksRole:
+        return QVariant::fromValue(static_cast<QObject*>(row.blocks.get()));
     default:
         return {};
     }
@@ -76,7 +82,8 @@ QHash<int, QByteArray> ChatMessagesModel::roleNames() const
             {RunIdRole, "runId"},
             {FeedbackRole, "feedback"},
             {AttachmentsRole, "attachments"},
-            {FileIdRole, "fileId"}};
+            {FileIdRole, "fileId"},
+            {BlocksRole, "blocks"}};
 }
 
 void ChatMessagesModel::clearModel()
@@ -99,12 +106,11 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         return;
     if (!m_rows.isEmpty() && m_rows.last().type == kAssistant && m_rows.last().isStreaming) {
         m_rows.last().content += text;
+        m_rows.last().blocks->append(text);
         changed(int(m_rows.size()) - 1, ContentRole);
         return;
     }
-    ChatRow row = makeRow(kAssistant, text);
-    row.isStreaming = true;
-    appendRow(std::move(row));
+    appendRow(makeAnswer(text, true));
 }
 
 int ChatMessagesModel::trailingTextLength() const
@@ -127,6 +133,7 @@ void ChatMessagesModel::truncateLastText(int length)
     if (length >= content.size())
         return;
     content.truncate(qMax(0, length));
+    m_rows.last().blocks->setText(content, !m_rows.last().isStreaming);
     changed(int(m_rows.size()) - 1, ContentRole);
 }
 
@@ -194,6 +201,8 @@ void ChatMessagesModel::finalizeStream(const QString& runId)
         if (!m_rows.at(i).isStreaming)
             continue;
         m_rows[i].isStreaming = false;
+        if (m_rows.at(i).blocks)
+            m_rows.at(i).blocks->finish();
         changed(i, IsStreamingRole);
     }
     const int answer = lastIndexOfType(kAssistant);
@@ -250,8 +259,7 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 {
     const QString content = message.value(QLatin1String("content")).toString();
     if (!content.isEmpty()) {
-        ChatRow row = makeRow(kAssistant, content);
-        rows.append(std::move(row));
+        rows.append(makeAnswer(content, false));
         answerRow = int(rows.size()) - 1;
     }
     const QJsonArray toolCalls = message.value(QLatin1String("toolCalls")).toArray();
@@ -291,6 +299,20 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
         rows.append(std::move(row));
     }
     answerRow = -1;
+}
+
+ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bool streaming)
+{
+    ChatRow row = makeRow(kAssistant, text);
+    row.isStreaming = streaming;
+    // Views may still hold the blocks while the row goes: they are deleted from the event loop,
+    // or with the transcript.
+    auto* blocks = new AnswerBlocks(this);
+    QQmlEngine::setObjectOwnership(blocks, QQmlEngine::CppOwnership);
+    blocks->setText(text, !streaming);
+    row.blocks =
+            std::shared_ptr<AnswerBlocks>(blocks, [](AnswerBlocks* gone) { gone->deleteLater(); });
+    return row;
 }
 
 void ChatMessagesModel::appendRow(ChatRow row)

@@ -6,6 +6,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class AnswerBlocks;
+Q_MOC_INCLUDE("assistant/answerblocks.h")
+
 // The transcript of the conversation on screen, oldest row first: the owner's messages, the
 // assistant's answers (the last one growing while a run streams), tool progress, generated
 // files and notes. Filled only by the assistant's controller; QML reads it through its roles.
@@ -26,6 +31,8 @@ public:
         QString feedback;
         QVariantList attachments;
         QString fileId;
+        // An answer's Markdown blocks, as the view lays them out.
+        std::shared_ptr<AnswerBlocks> blocks;
     };
 
     enum ChatRoles {
@@ -38,6 +45,7 @@ public:
         FeedbackRole,
         AttachmentsRole,
         FileIdRole,
+        BlocksRole,
     };
     Q_ENUM(ChatRoles)
 
@@ -69,9 +77,9 @@ public:
 
 private:
     void appendRow(ChatRow row);
+    ChatRow makeAnswer(const QString& text, bool streaming);
     void changed(int row, int role);
-    static void appendHistoryAssistant(QList<ChatRow>& rows, const QJsonObject& message,
-                                       int& answerRow);
+    void appendHistoryAssistant(QList<ChatRow>& rows, const QJsonObject& message, int& answerRow);
 
     QList<ChatRow> m_rows;
 };

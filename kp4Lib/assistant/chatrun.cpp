@@ -63,8 +63,16 @@ bool ChatRun::isStreaming() const
     return m_streamClient->isActive();
 }
 
-void ChatRun::beginTurn()
+void ChatRun::beginTurn(const QString& message)
 {
+    if (!m_busy) {
+        // The turn before has ended: a connection still closing behind it is not this turn's,
+        // and neither is the run it named.
+        if (m_streamClient->isActive())
+            m_streamClient->abortLocal();
+        m_currentRunId.clear();
+        m_unsentMessage = message;
+    }
     m_startPending = true;
     setBusyValue(true);
     setStatusValue(QString());
@@ -74,12 +82,13 @@ void ChatRun::abandonTurn(quint64 turn)
 {
     if (turn != m_turnTicket)
         return;
-    m_queuedSteers.clear(); // the refusal has already been reported
+    returnUnsent(); // the refusal has already been reported
     setBusyValue(false);
 }
 
 void ChatRun::start(const QJsonObject& body)
 {
+    m_unsentMessage.clear(); // posted now: the service has it
     m_lastStartBody = body;
     m_lastStartBody.insert(QStringLiteral("channel"), QLatin1String(kChannel));
     m_authRestartDone = false;
@@ -137,10 +146,12 @@ void ChatRun::steer(const QString& text)
                       const QJsonValue message = answer.value(QLatin1String("message"));
                       emit errorOccurred(message.isString() ? message.toString()
                                                             : tr("Не удалось дописать сообщение"));
+                      emit unsentReturned(text);
                   })
-            .onFailed(this, [this](const KPException& failure) {
+            .onFailed(this, [this, text](const KPException& failure) {
                 qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
                 emit errorOccurred(tr("Не удалось дописать сообщение"));
+                emit unsentReturned(text);
             });
 }
 
@@ -153,25 +164,40 @@ void ChatRun::sendQueuedSteers()
 
 void ChatRun::dropQueuedSteers()
 {
-    if (m_queuedSteers.isEmpty())
-        return;
-    m_queuedSteers.clear();
-    emit errorOccurred(tr("Не удалось дописать сообщение"));
+    if (returnUnsent())
+        emit errorOccurred(tr("Не удалось дописать сообщение"));
+}
+
+// Texts of the turn that no run has taken go back to the owner, in the order they were sent.
+bool ChatRun::returnUnsent()
+{
+    QStringList texts = std::exchange(m_queuedSteers, {});
+    if (!m_unsentMessage.isEmpty())
+        texts.prepend(std::exchange(m_unsentMessage, {}));
+    if (texts.isEmpty())
+        return false;
+    emit unsentReturned(texts.join(QLatin1Char('\n')));
+    return true;
 }
 
 void ChatRun::stop()
 {
+    // Only this turn's run: a turn still waiting for its run has none yet, and the record may
+    // then be a run left going in another conversation.
     if (m_busy && !m_currentRunId.isEmpty())
         m_llmApi->stopRun(m_currentRunId);
-    m_queuedSteers.clear(); // the owner ended the turn, text typed for it goes with it
+    if (!m_currentRunId.isEmpty() && ActiveRunRecord::load().runId == m_currentRunId)
+        ActiveRunRecord::clear();
+    ++m_followSerial;
+    returnUnsent(); // the owner ended the turn before a run took these
     m_attachQueued = false;
     m_streamClient->abortLocal();
-    ActiveRunRecord::clear();
 }
 
 void ChatRun::detach()
 {
-    m_queuedSteers.clear();
+    ++m_followSerial;
+    returnUnsent();
     m_attachQueued = false;
     m_streamClient->abortLocal();
     setBusyValue(false);
@@ -192,7 +218,9 @@ void ChatRun::attach(const QString& runId, qint64 lastEventId, qint64 replayMark
 void ChatRun::reset()
 {
     ++m_generation;
+    ++m_followSerial;
     m_queuedSteers.clear();
+    m_unsentMessage.clear();
     m_attachQueued = false;
     m_streamClient->abortLocal();
     m_currentRunId.clear();
@@ -280,11 +308,16 @@ void ChatRun::applyDone(const QJsonObject& data)
     // Queued: the stream client is still closing the connection that brought "done" and would
     // ignore a new start until it has.
     const quint64 generation = m_generation;
+    const quint64 followed = m_followSerial;
     QMetaObject::invokeMethod(
             this,
-            [this, joined, generation] {
-                if (generation == m_generation)
+            [this, joined, generation, followed] {
+                if (generation != m_generation)
+                    return;
+                if (followed == m_followSerial)
                     emit resendRequested(joined);
+                else
+                    emit unsentReturned(joined); // another conversation is shown by now
             },
             Qt::QueuedConnection);
 }

@@ -34,8 +34,9 @@ public:
 
     // A new message's turn is busy from here, before its conversation exists: a second message
     // meanwhile waits for this one's run as a steer instead of making a conversation of its own.
-    void beginTurn();
-    // The turn that waited for its conversation ends without one; text typed for it goes too.
+    // `message` is held until `start` posts it, so a turn that ends first can give it back.
+    void beginTurn(const QString& message = QString());
+    // The turn that waited for its conversation ends without one; its texts come back.
     void abandonTurn(quint64 turn);
     // Posts `body` as a new run of its conversation.
     void start(const QJsonObject& body);
@@ -59,11 +60,15 @@ signals:
     void done(const QJsonObject& data);
     // Text the service could not take into a run, to be sent as a message of its own.
     void resendRequested(const QString& text);
+    // Text the owner sent that never reached the service (the turn ended before its run could
+    // take it, or the service refused it), to be put back into the input.
+    void unsentReturned(const QString& text);
     void errorOccurred(const QString& message);
 
 private:
     void sendQueuedSteers();
     void dropQueuedSteers();
+    bool returnUnsent();
     void postStartBody();
     void handleStreamEvent(const SseEvent& event);
     void applyEvent(const QString& type, const QJsonObject& data);
@@ -96,6 +101,11 @@ private:
     // refusal seen meanwhile is the start's own, and steering text waits for the run id.
     bool m_startPending = false;
     QStringList m_queuedSteers;
+    // The message of a turn still waiting for its conversation, not yet posted.
+    QString m_unsentMessage;
+    // Bumped whenever the run followed is let go (stop, switch, reset): a re-send queued for
+    // it gives its text back instead of posting it into another conversation.
+    quint64 m_followSerial = 0;
     // A 409 gave the run to follow; the attach waits until the stream client has wound down
     // the connection that was refused.
     bool m_attachQueued = false;

@@ -59,9 +59,8 @@ bool LlmStreamClient::RetryBudget::answeredFailure()
 LlmStreamClient::LlmStreamClient(QObject* parent)
     : QObject(parent)
 {
-    m_idleTimer.setSingleShot(true);
     m_retryTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &LlmStreamClient::onIdleTimeout);
+    connect(&m_idleWatch, &IdleWatch::expired, this, &LlmStreamClient::onIdleTimeout);
     connect(&m_retryTimer, &QTimer::timeout, this, &LlmStreamClient::onRetryTimer);
 }
 
@@ -171,7 +170,7 @@ void LlmStreamClient::open(const QNetworkRequest& request, const QByteArray& bod
         if (reply == m_reply)
             onReplyFinished();
     });
-    m_idleTimer.start(LlmDelays::limit(kIdleTimeoutMs));
+    m_idleWatch.start(LlmDelays::limit(kIdleTimeoutMs));
 }
 
 void LlmStreamClient::abortReply()
@@ -196,7 +195,7 @@ void LlmStreamClient::onReadyRead()
         m_errorBody += bytes.left(kMaxErrorBodyBytes - m_errorBody.size());
         return;
     }
-    m_idleTimer.start(LlmDelays::limit(kIdleTimeoutMs));
+    m_idleWatch.start(LlmDelays::limit(kIdleTimeoutMs));
     const QList<SseEvent> events = m_parser.feed(bytes);
     m_progress += m_parser.takeKeepalives();
     const quint64 serial = m_runSerial;
@@ -244,7 +243,7 @@ void LlmStreamClient::onReplyFinished()
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;
-    m_idleTimer.stop();
+    m_idleWatch.stop();
     if (m_status == 0)
         m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())

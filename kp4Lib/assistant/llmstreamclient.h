@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/idlewatch.h"
 #include "assistant/sseparser.h"
 
 #include <QElapsedTimer>
@@ -95,7 +96,7 @@ private:
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
     SseParser m_parser;
-    QTimer m_idleTimer;
+    IdleWatch m_idleWatch;
     QTimer m_retryTimer;
     HeaderProvider m_headerProvider;
     QString m_baseUrl;

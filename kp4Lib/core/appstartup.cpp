@@ -1,6 +1,7 @@
 #include "core/appstartup.h"
 
 #include "core/appcore.h"
+#include "core/qttranslations.h"
 #include "kp4config.h"
 #include "platform/deferredcredentialstore.h"
 #include "platform/remoteloadguard.h"
@@ -51,6 +52,7 @@ void AppStartup::configureApplication(QGuiApplication& app)
     app.setProperty("VERSION_CODE", QStringLiteral(KP4_VERSION_CODE));
     // One style on every platform, so the interface looks as designed and as tested.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QtTranslations::install();
 }
 
 void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)

@@ -260,5 +260,24 @@ int main(int argc, char** argv)
         goal(2, "longest frame gap refreshing 100 000 orders / idle", median(busy) / median(idle),
              "<= 2");
     }
+
+    {
+        QList<double> idle;
+        QList<double> busy;
+        QList<double> streamedMs;
+        for (int i = 0; i < 3; ++i) {
+            const Run frames = session({QStringLiteral("--answer")});
+            if (!frames.ok)
+                return 1;
+            idle.append(frames.values.value(QStringLiteral("idle_gap_ms")));
+            busy.append(frames.values.value(QStringLiteral("answer_gap_ms")));
+            streamedMs.append(frames.values.value(QStringLiteral("answer_ms")));
+        }
+        std::printf("frame gaps: idle %.1f ms, while a 32 KB answer streams into the transcript "
+                    "%.1f ms (streamed in %.0f ms; medians of 3 runs)\n",
+                    median(idle), median(busy), median(streamedMs));
+        goal(7, "longest frame gap streaming a 32 KB answer (tables, links, escaped HTML) / idle",
+             median(busy) / median(idle), "<= 2");
+    }
     return 0;
 }

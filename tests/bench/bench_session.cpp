@@ -8,8 +8,11 @@
 //   --frames PORT          an animating window beside a signed-in core: the longest frame gap
 //                          idle and during a summary refresh
 //   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
+//   --answer               an animating window with the assistant's transcript: the longest
+//                          frame gap idle and while a 32 KB answer streams in
 // Each prints "key value" lines on stdout.
 #include "api/asynchttpreply.h"
+#include "assistant/chatmessagesmodel.h"
 #include "core/appcore.h"
 #include "core/appenv.h"
 #include "core/appstartup.h"
@@ -25,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QThread>
@@ -48,6 +52,45 @@ Window {
         RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
     }
 })";
+
+// The transcript as the chat page shows it, beside the same animation.
+const char* kTranscriptWindow = R"(
+import QtQuick
+import "../Widgets"
+Window {
+    width: 400; height: 720; visible: true
+    AiTranscriptView { anchors.fill: parent; model: transcript }
+    Rectangle {
+        width: 120; height: 120; anchors.centerIn: parent; color: "steelblue"
+        RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+    }
+})";
+
+// An answer as the agent writes long ones: headings, prose dense in links and in HTML that is
+// shown as text, tables and lists, to 32 KB.
+QString longAnswer()
+{
+    QString answer;
+    for (int part = 1; answer.size() < 32 * 1024; ++part) {
+        answer += QStringLiteral("## Раздел %1\n\n").arg(part);
+        for (int i = 0; i < 6; ++i) {
+            answer +=
+                    QStringLiteral("Точка [Вокзал](https://help.example.net/p%1) выросла на "
+                                   "<b>%2%</b>, &lt;i&gt; и <span class=\"x\">теги</span> "
+                                   "остаются текстом; см. [отчёт](https://help.example.net/r%1). ")
+                            .arg(part)
+                            .arg(i + 3);
+        }
+        answer += QStringLiteral("\n\n| Точка | Выручка | Гости |\n|---|---:|---:|\n");
+        for (int row = 0; row < 12; ++row)
+            answer += QStringLiteral("| Точка %1 | %2 ₽ | %3 |\n")
+                              .arg(row)
+                              .arg(1000 * row)
+                              .arg(row);
+        answer += QStringLiteral("\n- кофе <i>и</i> чай\n- выпечка\n\n");
+    }
+    return answer;
+}
 
 qint64 residentKiB()
 {
@@ -286,6 +329,61 @@ int frames(quint16 port)
     return 0;
 }
 
+int answer()
+{
+    ChatMessagesModel transcript;
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("transcript"), &transcript);
+    engine.loadData(kTranscriptWindow,
+                    QUrl(QStringLiteral("qrc:/qt/qml/kp4App/KSUI/Pages/BenchAnswer.qml")));
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = -1;
+    qint64 longest = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            longest = qMax(longest, now - last);
+        last = now;
+    });
+    waitFor([&] { return clock.elapsed() > 1000; });
+    longest = 0;
+    waitFor([&] { return clock.elapsed() > 4000; });
+    const double idle = longest / 1e6;
+
+    // As a run streams: the tokens of 80 ms go into the transcript at once.
+    const QString text = longAnswer();
+    constexpr int kPerFlush = 400;
+    transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
+    longest = 0;
+    QElapsedTimer streaming;
+    streaming.start();
+    qsizetype sent = 0;
+    QTimer flush;
+    flush.setInterval(80);
+    QObject::connect(&flush, &QTimer::timeout, &flush, [&] {
+        transcript.appendToLastText(text.mid(sent, kPerFlush));
+        sent += kPerFlush;
+        if (sent < text.size())
+            return;
+        flush.stop();
+        transcript.finalizeStream(QStringLiteral("run-1"));
+    });
+    flush.start();
+    if (!waitFor([&] { return !flush.isActive(); }))
+        return 1;
+    const qint64 ended = clock.elapsed();
+    waitFor([&] { return clock.elapsed() > ended + 500; }); // the last layout drawn
+    print("idle_gap_ms", idle);
+    print("answer_gap_ms", longest / 1e6);
+    print("answer_ms", double(streaming.elapsed()));
+    print("answer_kib", text.size() / 1024.0);
+    return 0;
+}
+
 int refresh(quint16 port, const QString& logPath)
 {
     AppCore* core = signedInCore(port);
@@ -354,6 +452,8 @@ int main(int argc, char** argv)
         return memory(app, port);
     if (mode == QLatin1String("--frames"))
         return frames(port);
+    if (mode == QLatin1String("--answer"))
+        return answer();
     if (mode == QLatin1String("--refresh"))
         return refresh(port, args.value(3));
     return 2;

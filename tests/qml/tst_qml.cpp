@@ -1,5 +1,6 @@
 #include "core/appcore.h"
 #include "core/appstartup.h"
+#include "core/qttranslations.h"
 #include "platform/appmetricapushbridge.h"
 #include "qmlaiservice.h"
 #include "qmlloadedlibraries.h"
@@ -31,6 +32,8 @@ public slots:
         const QString openedLink = qEnvironmentVariable("KP4_QML_OPENED_LINK");
         if (!openedLink.isEmpty())
             AppMetricaPushBridge::instance()->handlePushOpenedPayload(openedLink);
+        // Qt's own texts as the application shows them, whatever the test's locale.
+        QtTranslations::install();
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);
         QmlOwnerApi::install(*AppCore::instance);

@@ -885,6 +885,18 @@ Item {
             shot: false,
             enter: () => Parts.errorDialog(Parts.chatPage(app.window)).close(),
             ready: () => !Parts.errorDialog(Parts.chatPage(app.window)).visible
+        },
+        {
+            // Qt's own dialog, in Russian whatever the system's locale.
+            name: "agent-file-dialog",
+            enter: () => Parts.fileDialog(Parts.chatPage(app.window)).open(),
+            ready: () => Parts.fileDialog(Parts.chatPage(app.window)).visible
+        },
+        {
+            name: "agent-file-dialog-closed",
+            shot: false,
+            enter: () => Parts.fileDialog(Parts.chatPage(app.window)).close(),
+            ready: () => !Parts.fileDialog(Parts.chatPage(app.window)).visible
         }
     ]
 

@@ -101,3 +101,12 @@ function askCard(page) {
 function planCard(page) {
     return findItem(page, item => item.hasOwnProperty("planOperations"))
 }
+
+// The chat page's file dialog (a dialog is no item: it is among the page's data).
+function fileDialog(page) {
+    for (let i = 0; i < page.data.length; ++i) {
+        if (page.data[i].hasOwnProperty("selectedFile") && page.data[i].hasOwnProperty("fileMode"))
+            return page.data[i]
+    }
+    return null
+}

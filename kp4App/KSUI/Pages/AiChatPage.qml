@@ -20,10 +20,6 @@ Rectangle {
     // binds it to the tab's place in its view.
     property bool shownTab: SwipeView.isCurrentItem
     readonly property bool _isCurrentTab: shownTab
-    // Text that left the input for a message whose conversation is still being created. When
-    // the turn ends before a conversation exists (refused, failed, stopped), nothing was sent,
-    // and the text goes back into the input instead of being lost.
-    property string _unsentText: ""
 
     signal conversationsClicked
     signal reportsClicked
@@ -35,7 +31,6 @@ Rectangle {
     }
 
     function send(text) {
-        _root._unsentText = _root.chat.currentConversationId === "" && !_root.chat.busy ? text : ""
         _root.chat.sendMessage(text)
     }
 
@@ -45,11 +40,9 @@ Rectangle {
         _errorDialog.open()
     }
 
-    function restoreUnsentText() {
-        if (_root._unsentText === "" || _root.chat.currentConversationId !== "")
-            return
-        _input.text = _input.text === "" ? _root._unsentText : _root._unsentText + "\n" + _input.text
-        _root._unsentText = ""
+    // Text the controller could not hand to the service comes back before what was typed since.
+    function restoreUnsentText(text) {
+        _input.text = _input.text === "" ? text : text + "\n" + _input.text
     }
 
     color: Theme.colorBackgroundMain
@@ -69,13 +62,8 @@ Rectangle {
             _root.showError(message)
         }
 
-        function onBusyChanged() {
-            if (!_root.chat.busy)
-                _root.restoreUnsentText()
-        }
-
-        function onCurrentConversationIdChanged() {
-            _root._unsentText = ""
+        function onUnsentTextReturned(text) {
+            _root.restoreUnsentText(text)
         }
     }
 
@@ -182,6 +170,7 @@ Rectangle {
 
             width: _bottomControls.width
             visible: _root.hasPendingAsk
+            enabled: _root.chat.cardsEnabled
             ask: _root.chat.pendingAsk
             onAnswerClicked: formattedAnswer => _root.chat.answerAsk(formattedAnswer)
         }
@@ -191,6 +180,7 @@ Rectangle {
 
             width: _bottomControls.width
             visible: _root.hasPendingPlan
+            enabled: _root.chat.cardsEnabled
             plan: _root.chat.pendingPlan
             onConfirmClicked: (operations, comment) => _root.chat.confirmPlan(operations, comment)
             onRejectClicked: _root.chat.rejectPlan()

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import kp4Lib
 import "../Shared"
 import "../UIKit"
 
@@ -20,8 +19,13 @@ Item {
     required property string feedback
     required property var attachments
     required property string fileId
+    // An answer's Markdown blocks (a list model of "markdown"), each laid out by an item of its
+    // own: a growing answer lays out again only its open last block. Without it the whole
+    // `content` is one text.
+    required property var blocks
 
     readonly property bool isUser: type === "user"
+    readonly property bool _inBlocks: !isUser && blocks !== null && blocks !== undefined
     // The model's lists as arrays (not `??`, which Qt 6.4's compiled bindings get wrong for lists).
     readonly property var _files: Utils.asList(attachments)
     readonly property var _sources: Utils.asList(sources)
@@ -55,7 +59,7 @@ Item {
                 id: _measure
 
                 visible: false
-                text: _root.content
+                text: _root.isUser ? _root.content : ""
                 textFormat: Text.PlainText
                 font: _message.font
             }
@@ -79,21 +83,33 @@ Item {
                     width: _bubbleRect.width - DpiSettings.scaling(24)
                     spacing: DpiSettings.scaling(6)
 
-                    Text {
+                    AiMessageText {
                         id: _message
 
                         width: _column.width
-                        visible: _root.content !== "" || _root.isStreaming
-                        text: _root.isUser || !_root.isStreaming ? _root.content : _root.content + " ▍"
+                        visible: !_root._inBlocks && (_root.content !== "" || _root.isStreaming)
+                        // Not laid out at all while the blocks show the answer.
+                        text: _root._inBlocks ? "" : _root.isUser || !_root.isStreaming ? _root.content : _root.content + " ▍"
                         textFormat: _root.isUser ? Text.PlainText : Text.MarkdownText
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         color: _root.isUser ? Theme.colorTextButton : Theme.colorTextPrimary
-                        linkColor: Theme.colorBrand
-                        font.pixelSize: DpiSettings.fontScaling(15)
-                        onLinkActivated: link => AppCore.aiChat.openLink(link)
+                    }
 
-                        HoverHandler {
-                            cursorShape: _message.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    Repeater {
+                        id: _blockTexts
+
+                        model: _root._inBlocks ? _root.blocks : null
+
+                        delegate: AiMessageText {
+                            required property string markdown
+                            required property int index
+
+                            readonly property bool last: index === _blockTexts.count - 1
+
+                            width: _column.width
+                            visible: markdown !== "" || (last && _root.isStreaming)
+                            text: last && _root.isStreaming ? markdown + " ▍" : markdown
+                            textFormat: Text.MarkdownText
+                            color: Theme.colorTextPrimary
                         }
                     }
 

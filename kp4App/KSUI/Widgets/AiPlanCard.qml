@@ -82,6 +82,17 @@ Rectangle {
             }
         }
 
+        // While another answer runs the card waits: its buttons are disabled, and this says why.
+        Label {
+            width: _content.width
+            visible: !_root.enabled
+            text: qsTr("Дождитесь окончания ответа")
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.colorTextSecondary
+            font.pixelSize: DpiSettings.fontScaling(13)
+        }
+
         Row {
             width: _content.width
             spacing: DpiSettings.scaling(8)

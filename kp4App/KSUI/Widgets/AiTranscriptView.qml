@@ -7,7 +7,7 @@ import "../UIKit"
 
 // The transcript list. While it sticks to the bottom, growth of the content (a new row, the
 // answer streaming in, another conversation) keeps its end in view; any movement by the user
-// lets go, and coming to rest at the very end takes hold again. Over it, fixed to its area:
+// lets go, and coming to rest at the very end takes hold again; so does a shorter list. Over it, fixed to its area:
 // the empty-state text and the busy indicator of the set-up.
 Item {
     id: _root
@@ -31,6 +31,12 @@ Item {
         cacheBuffer: DpiSettings.scaling(800)
 
         onContentHeightChanged: {
+            if (stickToBottom && !dragging && !flicking && contentHeight > height)
+                positionViewAtEnd()
+        }
+        // The list grows shorter when the input gains a row of files or a card shows: the last
+        // message stays in view above them instead of going under them.
+        onHeightChanged: {
             if (stickToBottom && !dragging && !flicking && contentHeight > height)
                 positionViewAtEnd()
         }

@@ -130,11 +130,22 @@ TestCase {
         return findAll(list(page).contentItem, item => item.hasOwnProperty("maxBubbleWidth"))
     }
 
-    function answerText(page) {
+    // The texts of the last answer, one per Markdown block, in order.
+    function answerTexts(page) {
         const rows = rowItems(page).filter(row => row.type === "assistant")
         if (rows.length === 0)
-            return null
-        return find(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
+            return []
+        return findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere && item.visible)
+    }
+
+    function answerText(page) {
+        const texts = answerTexts(page)
+        return texts.length > 0 ? texts[texts.length - 1] : null
+    }
+
+    // What the last answer shows, all its blocks.
+    function answerShown(page) {
+        return answerTexts(page).map(text => text.text).join("\n\n")
     }
 
     // Sends a message and waits until the run of `script` has ended: by default with a
@@ -215,12 +226,12 @@ TestCase {
         send(page, "Длинный ответ")
         tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
         FakeAiService.releaseEvents(3)
-        tryVerify(() => answerText(page) && answerText(page).text.indexOf("Строка 2.") >= 0, 20000)
+        tryVerify(() => answerShown(page).indexOf("Строка 2.") >= 0, 20000)
         verify(view.contentHeight < view.height)
         compare(view.contentY, view.originY, "content shorter than the list stays where it is")
 
         FakeAiService.releaseEvents(40)
-        tryVerify(() => answerText(page).text.indexOf("Строка 42.") >= 0, 20000)
+        tryVerify(() => answerShown(page).indexOf("Строка 42.") >= 0, 20000)
         tryVerify(() => view.contentHeight > view.height && view.atYEnd, 20000, "the end stays in view")
 
         mouseDrag(view, view.width / 2, view.height / 2, 0, 200)
@@ -249,8 +260,7 @@ TestCase {
             { type: "token", data: { text: "<iframe src=\"http://ai.example.net/frame\"></iframe><style>@import url(http://ai.example.net/s.css);</style>" } },
             { type: "done", data: {} }
         ]).page
-        const text = answerText(page)
-        verify(text.text.indexOf("картинка") >= 0)
+        verify(answerShown(page).indexOf("картинка") >= 0)
         waitForRendering(page)
         // The counter is live on this engine: a real image load shows up in it.
         const probe = createTemporaryObject(_probe, _case, { source: "http://ai.example.net/probe.png" })
@@ -395,6 +405,8 @@ TestCase {
             { tag: "refused", refusal: 409, dialog: "Достигнут лимит диалогов (3)", text: question, sent: false },
             { tag: "failed", refusal: 500, dialog: "Не удалось создать диалог", text: question, sent: false },
             { tag: "refused, typed meanwhile", refusal: 409, typed: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "refused, two sent", refusal: 409, second: "и позавчера", dialog: "Достигнут лимит диалогов (3)", text: question + "\nи позавчера", sent: false },
+            { tag: "switched away", switchTo: true, dialog: "", text: question, sent: false },
             { tag: "stopped", stop: true, dialog: "", text: question, sent: false },
             { tag: "other error meanwhile", link: "ftp://example.net/file", dialog: "Не удалось открыть ссылку", text: "", sent: true }
         ]
@@ -416,14 +428,21 @@ TestCase {
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
         verify(AppCore.aiChat.busy)
         compare(input(page).text, "")
+        if (data.second) {
+            send(page, data.second)
+            compare(input(page).text, "")
+        }
         if (data.typed)
             input(page).text = data.typed
+        if (data.switchTo)
+            AppCore.aiChat.newConversation()
         if (data.stop)
             mouseClick(find(input(page), item => item.hasOwnProperty("points") && item.visible && item.source.toString().indexOf("cross-bold") >= 0 && item.size === "m"))
         if (data.link)
             AppCore.aiChat.openLink(data.link)
         FakeAiService.release("/api/conversations")
         tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
+        tryCompare(input(page), "text", data.text, 20000)
         verify(FakeOwnerApi.waitForIdle())
         const dialog = errorDialog(page)
         compare(dialog.opened, data.dialog !== "")
@@ -490,6 +509,10 @@ TestCase {
         const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
         const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
         verify(button, "the dialog's button")
+        // Qt's own texts read Russian under the tests' system locale (LANG=C.UTF-8, English),
+        // as in the application.
+        compare(box.standardButton(DialogButtonBox.Open).text, "Открыть")
+        compare(box.standardButton(DialogButtonBox.Cancel).text, "Отмена")
         mouseClick(button)
         tryCompare(dialog, "visible", false)
         verify(FakeOwnerApi.waitForIdle())

@@ -15,7 +15,7 @@ TestCase {
 
     readonly property var blank: ({
             type: "assistant", content: "", isStreaming: false, toolStatus: "", sources: [],
-            runId: "", feedback: "", attachments: [], fileId: ""
+            runId: "", feedback: "", attachments: [], fileId: "", blocks: null
         })
 
     Component {

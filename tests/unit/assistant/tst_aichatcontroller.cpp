@@ -1,5 +1,6 @@
 #include "assistant/aichatcontroller.h"
 #include "assistant/chatmessagesmodel.h"
+#include "assistant/chatprompts.h"
 #include "assistant/conversationsmodel.h"
 #include "assistant/llmdelays.h"
 #include "assistant/reportsmodel.h"
@@ -78,6 +79,11 @@ private slots:
     void stopBeforeTheConversationExistsSendsNothing();
     void repeatedLoadsReplaceTheHistory();
     void historyDoesNotForgetAPendingStart();
+    void ownerActsWhileAnAnswerRuns_data();
+    void ownerActsWhileAnAnswerRuns();
+    void ownerActsWhileTheConversationIsMade_data();
+    void ownerActsWhileTheConversationIsMade();
+    void refusedConversationGivesBackEveryQueuedMessage();
 
     // plans, questions, attachments, reports, feedback, files
     void planConfirmed();
@@ -101,6 +107,7 @@ private:
     void drain();
     void attachSmallFile(const QString& name, const QByteArray& content);
     void runOnce(const QString& text = QStringLiteral("Покажи выручку"));
+    void startHeldRunInAConversationWithAPlan();
     QList<RecordedRequest> requests(const QByteArray& method, const QString& path) const;
     QString startAnswerRunId() const;
 
@@ -889,6 +896,228 @@ void TestAiChatController::historyDoesNotForgetAPendingStart()
     QVERIFY(requests("GET", kResume).isEmpty());
     QCOMPARE(describeTranscript(*m_chat->messages()).mid(0, 2),
              (QStringList{"user|Вчера", "user|Сегодня"}));
+}
+
+// The shown conversation "c1" ends with a plan; the owner's question is answered by a run
+// whose stream has given its start and first words and holds the rest.
+void TestAiChatController::startHeldRunInAConversationWithAPlan()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c2")),
+                          jsonArray(R"([{"role": "user", "content": "Привет"},
+                                        {"role": "assistant", "content": "Здравствуйте"}])"));
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Спиши молоко"},
+                                        {"role": "assistant", "content": "План",
+                                         "blocks": {"plan": {"operations": [{"kind": "create",
+                                             "label": "Списание молока"}]}}}])"));
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Первая часть. "})"),
+                        aiEvent("token", R"({"text": "Вторая часть."})"),
+                        aiEvent("done", R"({"contextPressure": false})")});
+    FakeStreamPlan held;
+    held.held = true;
+    m_ai->queueStreamPlan(held);
+    activate();
+    m_chat->switchConversation(QStringLiteral("c1"));
+    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_COMPARE(m_ai->heldStreams(), 1);
+    m_ai->releaseEvents(2); // "start" and the first words
+    QTRY_COMPARE(m_chat->messages()->trailingTextLength(), 14);
+    QVERIFY(m_chat->busy());
+    QVERIFY(!m_chat->cardsEnabled());
+}
+
+// Whatever the owner does while an answer runs acts on that answer's turn, or waits: what the
+// service receives and what the transcript shows once the stream has said all it had to say.
+void TestAiChatController::ownerActsWhileAnAnswerRuns_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("steers");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("planKept");
+    QTest::addColumn<QStringList>("transcript");
+
+    const QStringList asked{"user|Спиши молоко", "assistant|План", "user|Покажи выручку"};
+    const QStringList answered = asked + QStringList{"assistant|Первая часть. Вторая часть.|run"};
+    const QStringList cut = asked + QStringList{"assistant|Первая часть. |run"};
+    const QStringList fresh{"user|Привет", "assistant|Здравствуйте"};
+    QTest::newRow("send") << "send" << QStringList{"и прибыль"} << false << true << answered;
+    QTest::newRow("stop") << "stop" << QStringList{} << true << true << cut;
+    QTest::newRow("confirm") << "confirm" << QStringList{} << false << true << answered;
+    QTest::newRow("reject") << "reject" << QStringList{} << false << true << answered;
+    QTest::newRow("answer") << "answer" << QStringList{} << false << true << answered;
+    QTest::newRow("remove chip") << "remove chip" << QStringList{} << false << true << answered;
+    QTest::newRow("switch") << "switch" << QStringList{} << false << false << fresh;
+    QTest::newRow("new conversation")
+            << "new conversation" << QStringList{} << true << false << QStringList{};
+}
+
+void TestAiChatController::ownerActsWhileAnAnswerRuns()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, steers);
+    QFETCH(bool, stopped);
+    QFETCH(bool, planKept);
+    QFETCH(QStringList, transcript);
+
+    startHeldRunInAConversationWithAPlan();
+    if (action == QLatin1String("remove chip")) // a file for the next message, then not
+        attachSmallFile(QStringLiteral("a.txt"), "a");
+    const QString runId = m_ai->lastRunId();
+    const QVariantList operations = m_chat->pendingPlan().value("operations").toList();
+    QSignalSpy returned(m_chat.get(), &AiChatController::unsentTextReturned);
+
+    if (action == QLatin1String("send"))
+        m_chat->sendMessage(QStringLiteral("и прибыль"));
+    else if (action == QLatin1String("stop"))
+        m_chat->stopRun();
+    else if (action == QLatin1String("confirm"))
+        m_chat->confirmPlan(operations, QString());
+    else if (action == QLatin1String("reject"))
+        m_chat->rejectPlan();
+    else if (action == QLatin1String("answer"))
+        m_chat->answerAsk(QStringLiteral("Период: Месяц"));
+    else if (action == QLatin1String("remove chip"))
+        m_chat->removeAttachment(0);
+    else if (action == QLatin1String("switch"))
+        m_chat->switchConversation(QStringLiteral("c2"));
+    else if (action == QLatin1String("new conversation"))
+        m_chat->newConversation();
+    m_ai->releaseEvents(10);
+    waitIdle();
+    settle();
+
+    QStringList shown = describeTranscript(*m_chat->messages());
+    for (QString& line : shown) // the run id is the fake's own
+        line.replace(QStringLiteral("|run=") + runId, QStringLiteral("|run"));
+    QCOMPARE(shown, transcript);
+    QStringList steered;
+    for (const RecordedRequest& request : requests("POST", QStringLiteral("/api/chat/v2/steer"))) {
+        QCOMPARE(bodyOf(request).value("runId").toString(), runId);
+        steered.append(bodyOf(request).value("message").toString());
+    }
+    QCOMPARE(steered, steers);
+    const QList<RecordedRequest> stops = requests("POST", QStringLiteral("/api/chat/v2/stop"));
+    QCOMPARE(stops.size(), stopped ? 1 : 0);
+    if (stopped)
+        QCOMPARE(bodyOf(stops.first()).value("runId").toString(), runId);
+    QCOMPARE(requests("POST", kStart).size(), 1); // no start beside the running one
+    QCOMPARE(!m_chat->pendingPlan().isEmpty(), planKept);
+    QVERIFY(m_chat->pendingAttachments().isEmpty());
+    QCOMPARE(returned.size(), 0);
+    QCOMPARE(m_errors->size(), 0);
+
+    // Once the answer has ended, the card that waited acts on its own turn.
+    if (!planKept)
+        return;
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Списано."})"), aiEvent("done")});
+    QVERIFY(m_chat->cardsEnabled());
+    m_chat->confirmPlan(operations, QString());
+    waitIdle();
+    QCOMPARE(requests("POST", kStart).size(), 2);
+    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("confirm").toObject(),
+             ChatPrompts::confirmation(operations, QString()));
+    QCOMPARE(describeTranscript(*m_chat->messages()).last().section(QLatin1Char('|'), 0, 1),
+             QStringLiteral("assistant|Списано."));
+}
+
+// The first message waits for its conversation to be made while a run of another conversation
+// goes on at the service: what the owner does meanwhile acts on the waiting message only.
+void TestAiChatController::ownerActsWhileTheConversationIsMade_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<int>("attachments");
+    QTest::addColumn<QString>("returned");
+
+    QTest::newRow("nothing") << "" << 1 << 1 << "";
+    QTest::newRow("stop") << "stop" << 0 << 0 << "Покажи выручку";
+    QTest::newRow("remove chip") << "remove chip" << 1 << 0 << "";
+    QTest::newRow("switch") << "switch" << 0 << 0 << "Покажи выручку";
+}
+
+void TestAiChatController::ownerActsWhileTheConversationIsMade()
+{
+    QFETCH(QString, action);
+    QFETCH(int, starts);
+    QFETCH(int, attachments);
+    QFETCH(QString, returned);
+
+    // A run of "other", left going when a new conversation was asked for.
+    m_ai->addConversation(conversation(QStringLiteral("other")));
+    m_ai->setDefaultStreamPlan({0, 0, 0, 1, FakeStreamPlan::Ending::Silent, {}});
+    activate();
+    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("other"));
+    settle();
+    m_chat->sendMessage(QStringLiteral("Выручка за вчера"));
+    QTRY_VERIFY(hasRunRecord());
+    const QString otherRun = m_ai->lastRunId();
+    m_chat->removeConversation(QStringLiteral("other")); // the run goes on at the service
+    QTRY_COMPARE(m_chat->currentConversationId(), QString());
+    QVERIFY(!m_chat->busy());
+    m_ai->addConversation(conversation(QStringLiteral("other")));
+    m_ai->setDefaultStreamPlan({});
+    attachSmallFile(QStringLiteral("a.txt"), "a");
+    const int startsBefore = int(requests("POST", kStart).size());
+
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
+    m_ai->hold(QStringLiteral("/api/conversations"));
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    if (action == QLatin1String("stop"))
+        m_chat->stopRun();
+    else if (action == QLatin1String("remove chip"))
+        m_chat->removeAttachment(0);
+    else if (action == QLatin1String("switch"))
+        m_chat->switchConversation(QStringLiteral("other"));
+    m_ai->release(QStringLiteral("/api/conversations"));
+    waitIdle();
+    settle();
+
+    const QList<RecordedRequest> started = requests("POST", kStart).mid(startsBefore);
+    QCOMPARE(started.size(), starts);
+    if (starts > 0) {
+        QCOMPARE(bodyOf(started.first()).value("message").toString(),
+                 QStringLiteral("Покажи выручку"));
+        QCOMPARE(bodyOf(started.first()).value("attachments").toArray().size(), attachments);
+    }
+    for (const RecordedRequest& request : requests("POST", QStringLiteral("/api/chat/v2/stop")))
+        QVERIFY(bodyOf(request).value("runId").toString() != otherRun);
+    // Stopped before its own run existed: the other run's record stays, so coming back to that
+    // conversation attaches again.
+    if (action == QLatin1String("stop"))
+        QCOMPARE(QSettings().value(kSettingsRunId).toString(), otherRun);
+    QCOMPARE(back.size(), returned.isEmpty() ? 0 : 1);
+    if (!returned.isEmpty())
+        QCOMPARE(back.first().first().toString(), returned);
+    const QStringList shown = describeTranscript(*m_chat->messages());
+    QCOMPARE(shown.contains(QStringLiteral("user|Покажи выручку"))
+                     || shown.contains(QStringLiteral("user|Покажи выручку|attachments=1")),
+             starts > 0);
+}
+
+// Two messages wait for a conversation the service then refuses: both come back, in order.
+void TestAiChatController::refusedConversationGivesBackEveryQueuedMessage()
+{
+    activate();
+    m_ai->setConversationLimit(0);
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
+    m_ai->hold(QStringLiteral("/api/conversations"));
+    m_chat->sendMessage(QStringLiteral("Покажи выручку"));
+    m_chat->sendMessage(QStringLiteral("и прибыль"));
+    m_chat->answerAsk(QStringLiteral("Период: Месяц")); // no card waits: nothing is sent
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    m_ai->release(QStringLiteral("/api/conversations"));
+    QTRY_COMPARE(back.size(), 1);
+    QCOMPARE(back.first().first().toString(), QStringLiteral("Покажи выручку\nи прибыль"));
+    waitIdle();
+    settle();
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QVERIFY(requests("POST", kStart).isEmpty());
+    QVERIFY(requests("POST", QStringLiteral("/api/chat/v2/steer")).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------

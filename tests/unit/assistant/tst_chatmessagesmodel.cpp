@@ -76,7 +76,7 @@ void TestChatMessagesModel::rolesAreNumberedFromUserRole()
 {
     const QHash<int, QByteArray> roles = m_model->roleNames();
     const QList<QByteArray> names{"type",  "content",  "isStreaming", "toolStatus", "sources",
-                                  "runId", "feedback", "attachments", "fileId"};
+                                  "runId", "feedback", "attachments", "fileId",     "blocks"};
     QCOMPARE(roles.size(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(roles.value(257 + i), names.at(i));

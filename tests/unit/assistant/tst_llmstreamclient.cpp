@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -143,6 +144,7 @@ private slots:
     void unansweredResumesStopAfterOfflineWindow();
     void commentsRenewTheBudget();
     void silentStreamTimesOutAndResumes();
+    void windowStallIsNoSilence();
     void attachSendsHistoryLoadedOnEveryResume();
     void resumeQueryIsPercentEncoded();
     void abortWhileWaitingForReconnect();
@@ -531,6 +533,27 @@ void TestLlmStreamClient::silentStreamTimesOutAndResumes()
     QCOMPARE(m_journal->without("event"),
              (QStringList{"reconnecting 1", "replay", "finished 1 0"}));
     QVERIFY(targetOf(m_server->requestsTo(kResume).first()).endsWith("&lastEventId=3"));
+}
+
+// The window is busy for twice the idle limit, and the next event comes as soon as it is free
+// again: the time the window was busy is no silence of the stream, which goes on.
+void TestLlmStreamClient::windowStallIsNoSilence()
+{
+    LlmDelays::setLimitFactor(kDelayFactor); // the time-out under test
+    FakeStreamPlan held;
+    held.held = true;
+    m_ai->queueStreamPlan(held);
+    m_client->startChat(kBody);
+    QTRY_COMPARE(m_ai->heldStreams(), 1);
+    m_ai->releaseEvents(1);
+    QTRY_COMPARE(m_journal->events.size(), 1);
+    QThread::msleep(2 * 90000 * kDelayFactor); // the stall: no event loop meanwhile
+    m_ai->releaseEvents(1);
+    QTRY_COMPARE(m_journal->events.size(), 2);
+    m_ai->releaseEvents(100);
+    waitFinished();
+    QCOMPARE(m_journal->without("event"), QStringList{"finished 1 0"});
+    QVERIFY(m_server->requestsTo(kResume).isEmpty());
 }
 
 void TestLlmStreamClient::attachSendsHistoryLoadedOnEveryResume()

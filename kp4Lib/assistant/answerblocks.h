@@ -1,0 +1,43 @@
+#pragma once
+
+#include "assistant/markdownblocks.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// One answer of the transcript as its Markdown blocks, each made safe (`safeMarkdown`) on its
+// own, for a view that lays out every block in an item of its own. While the answer streams
+// only the open last block is made safe and changes again; a closed block is done once, so a
+// flush costs what arrived, not the whole answer. There is always one row, the open block.
+class AnswerBlocks : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    enum Roles { MarkdownRole = Qt::UserRole + 1 };
+    Q_ENUM(Roles)
+
+    explicit AnswerBlocks(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void append(const QString& text);
+    // The answer is complete.
+    void finish();
+    // The answer read anew (history, a replay cutting it back).
+    void setText(const QString& text, bool finished);
+
+    // The blocks' safe Markdown, in order.
+    QStringList safeBlocks() const;
+
+private:
+    void closeBlocks(qsizetype closedBefore, bool finished);
+
+    MarkdownBlocks m_blocks;
+    QStringList m_safeClosed;
+    QString m_safeOpen;
+};

@@ -1,0 +1,27 @@
+#include "core/qttranslations.h"
+
+#include "core/corelog.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool QtTranslations::install()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // "qt" is the meta catalogue: it pulls in qtbase, qtdeclarative and the other modules'.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"),
+                          QStringLiteral("_"), folder)) {
+        qCWarning(lcCore) << "no Russian catalogue of Qt in" << folder;
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}

@@ -1,0 +1,187 @@
+#include "assistant/answerblocks.h"
+#include "assistant/markdownblocks.h"
+#include "assistant/safemarkdown.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// An answer as the agent writes them: headings, prose with links and escaped HTML, lists (one
+// loose, numbered), a table, fenced code with blank lines, a quote and a rule.
+const QString kAnswer = QStringLiteral(
+        "# Выручка за неделю\n\n"
+        "Выручка выросла на **12%**, см. [отчёт](https://help.example.net/r) и "
+        "[смены](https://help.example.net/s). Тег <b>жирный</b> и &lt;i&gt; остаются текстом.\n\n"
+        "1. Вокзал\n\n2. Центр\n3. Парк\n\n"
+        "- кофе\n  продолжение пункта\n\n  второй абзац пункта\n- чай\n\n"
+        "| Точка | Выручка |\n|---|---:|\n| Вокзал | 48 250 |\n| Центр | 31 100 |\n\n"
+        "```sql\nselect 1;\n\nselect 2;\n```\n\n"
+        "> Цитата\nпродолжение\n\n"
+        "---\n\n"
+        "    отступ кода\n\n    ещё\n\n"
+        "Итог: <img src=\"http://ai.example.net/x.png\"> без картинок.");
+
+QStringList blocksOf(const MarkdownBlocks& blocks)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i <= blocks.closedCount(); ++i)
+        texts.append(blocks.block(i).toString());
+    return texts;
+}
+
+// The text as the text element shows it, without markup.
+QString shownText(const QString& markdown)
+{
+    QTextDocument document;
+    document.setMarkdown(markdown);
+    return document.toPlainText();
+}
+
+// Its lines with text: a document that begins with a table or a code block has an empty first
+// line, which the view does not show either.
+QStringList shownLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace
+
+class TestAnswerBlocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutsFallBetweenBlocksOnly_data();
+    void cutsFallBetweenBlocksOnly();
+    void streamedAnswerEndsAsTheWholeRenderedAtOnce_data();
+    void streamedAnswerEndsAsTheWholeRenderedAtOnce();
+    void aFlushChangesOnlyTheOpenBlock();
+    void referenceDefinitionJoinsTheBlocks();
+};
+
+void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("paragraphs") << "Один.\n\nДва." << QStringList{"Один.\n\n", "Два."};
+    QTest::newRow("loose numbered list stays one") << "1. а\n\n2. б" << QStringList{"1. а\n\n2. б"};
+    QTest::newRow("bullets stay one") << "- а\n\n* б\n\n+ в" << QStringList{"- а\n\n* б\n\n+ в"};
+    QTest::newRow("item continued by indent") << "- а\n\n  ещё" << QStringList{"- а\n\n  ещё"};
+    QTest::newRow("fenced code with blank lines")
+            << "```\nа\n\nб\n```\n\nпосле" << QStringList{"```\nа\n\nб\n```\n\n", "после"};
+    QTest::newRow("tilde fence, longer closer")
+            << "~~~\nа\n\n~~\n\n~~~~\n\nпосле" << QStringList{"~~~\nа\n\n~~\n\n~~~~\n\n", "после"};
+    QTest::newRow("inline code is no fence")
+            << "```код```\n\nпосле" << QStringList{"```код```\n\n", "после"};
+    QTest::newRow("unclosed fence keeps the rest") << "```\nа\n\nб" << QStringList{"```\nа\n\nб"};
+    QTest::newRow("table then text")
+            << "| а |\n|---|\n| 1 |\n\nтекст" << QStringList{"| а |\n|---|\n| 1 |\n\n", "текст"};
+    QTest::newRow("no blank line, no cut") << "а\nб\n# в" << QStringList{"а\nб\n# в"};
+    QTest::newRow("blank line with spaces, CRLF")
+            << "а\r\n  \r\nб" << QStringList{"а\r\n  \r\n", "б"};
+    QTest::newRow("reference definition: one block")
+            << "[а][1]\n\nб\n\n[1]: https://help.example.net"
+            << QStringList{"[а][1]\n\nб\n\n[1]: https://help.example.net"};
+}
+
+void TestAnswerBlocks::cutsFallBetweenBlocksOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, blocks);
+    MarkdownBlocks whole;
+    whole.append(text);
+    whole.finish();
+    QCOMPARE(blocksOf(whole), blocks);
+}
+
+// However the answer was broken into tokens, the blocks at the end are those of the whole text
+// read at once, and they show what the whole text shows.
+void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce_data()
+{
+    QTest::addColumn<int>("maxPiece");
+    QTest::newRow("one character") << 1;
+    QTest::newRow("up to 7") << 7;
+    QTest::newRow("up to 64") << 64;
+    QTest::newRow("all at once") << int(kAnswer.size());
+}
+
+void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
+{
+    QFETCH(int, maxPiece);
+    AnswerBlocks streamed;
+    QAbstractItemModelTester tester(&streamed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QRandomGenerator random(20261216);
+    for (qsizetype at = 0; at < kAnswer.size();) {
+        const qsizetype piece =
+                qMin<qsizetype>(random.bounded(1, maxPiece + 1), kAnswer.size() - at);
+        streamed.append(kAnswer.mid(at, piece));
+        at += piece;
+    }
+    streamed.finish();
+
+    AnswerBlocks atOnce;
+    atOnce.setText(kAnswer, true);
+    QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
+    QCOMPARE(atOnce.safeBlocks().size(), 7);
+
+    MarkdownBlocks whole;
+    whole.append(kAnswer);
+    whole.finish();
+    QCOMPARE(blocksOf(whole).join(QString()), kAnswer);
+    QStringList shown;
+    for (const QString& block : atOnce.safeBlocks())
+        shown.append(shownText(block));
+    QCOMPARE(shownLines(shown.join(QLatin1Char('\n'))),
+             shownLines(shownText(safeMarkdown(kAnswer))));
+    for (int row = 0; row < streamed.rowCount(); ++row) {
+        QCOMPARE(streamed.index(row).data(AnswerBlocks::MarkdownRole).toString(),
+                 streamed.safeBlocks().at(row));
+    }
+}
+
+void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
+{
+    AnswerBlocks blocks;
+    QAbstractItemModelTester tester(&blocks,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    blocks.append(QStringLiteral("Первый абзац.\n\nВторой"));
+    QCOMPARE(blocks.rowCount(), 2);
+    QSignalSpy changed(&blocks, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&blocks, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&blocks, &QAbstractItemModel::modelReset);
+    blocks.append(QStringLiteral(" абзац растёт"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().toModelIndex().row(), 1);
+    QCOMPARE(inserted.size(), 0);
+    blocks.append(QStringLiteral(".\n\n<b>Третий</b>"));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 2);
+    QCOMPARE(changed.last().first().toModelIndex().row(), 1);
+    QCOMPARE(blocks.safeBlocks(), (QStringList{"Первый абзац.\n\n", "Второй абзац растёт.\n\n",
+                                               safeMarkdown(QStringLiteral("<b>Третий</b>"))}));
+    QCOMPARE(reset.size(), 0);
+}
+
+void TestAnswerBlocks::referenceDefinitionJoinsTheBlocks()
+{
+    AnswerBlocks blocks;
+    QAbstractItemModelTester tester(&blocks,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    blocks.append(QStringLiteral("См. [отчёт][1].\n\nДальше.\n\n"));
+    QCOMPARE(blocks.rowCount(), 2);
+    blocks.append(QStringLiteral("[1]: https://help.example.net/r\n"));
+    blocks.finish();
+    QCOMPARE(blocks.rowCount(), 1);
+    QVERIFY(shownText(blocks.safeBlocks().first()).startsWith(QStringLiteral("См. отчёт.")));
+}
+
+QTEST_GUILESS_MAIN(TestAnswerBlocks)
+#include "tst_answerblocks.moc"
