@@ -81,7 +81,7 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                                             const QJSValue& callback)
 {
     const ScriptCallback done(callback);
-    const quint64 query = ++clientQuery;
+    const NewestRequest::Ticket query = clientQuery.begin();
     const quint64 asked = account();
     // The two requests follow each other as a chain rather than inside one waiting pool task:
     // the same order, and no pool thread is held while the server thinks. Orders that fail
@@ -110,10 +110,14 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                                     QJsonObject{{QStringLiteral("error"), message}}}};
             })
             .then(qApp, [this, query, asked, done](const QJsonObject& result) {
+                if (!isCurrent(asked))
+                    return;
                 // The page shows one client: the card of a client asked for earlier must not
                 // replace the one asked for last.
-                if (query != clientQuery || !isCurrent(asked))
+                if (!clientQuery.isNewest(query)) {
+                    done.call();
                     return;
+                }
                 applyClientInformation(result);
                 // A card of blanks is no client: its failure is the caller's to show.
                 done.call(errorArguments(
@@ -229,18 +233,22 @@ void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool wi
                       ScriptCallback(callback));
 }
 
-void DataQueryService::requestStockValue(quint64& query, int categoryId, int wareHouseId,
+void DataQueryService::requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
                                          bool withTransactions, bool withLowQuantity,
                                          const ScriptCallback& done)
 {
     const quint64 account = this->account();
-    const quint64 asked = ++query;
+    const NewestRequest::Ticket asked = kind.begin();
     // A screen shows one total of each kind: an answer for a warehouse or category asked for
     // before the last one, or under an account that has gone, must not replace it.
-    const auto answered = [this, account, &query, asked, withLowQuantity,
+    const auto answered = [this, account, &kind, asked, withLowQuantity,
                            done](const QJsonObject& answer) {
-        if (asked != query || !isCurrent(account))
+        if (!isCurrent(account))
             return;
+        if (!kind.isNewest(asked)) {
+            done.call();
+            return;
+        }
         const QString failure = failureOf(answer);
         if (!failure.isEmpty()) {
             qCCritical(lcCore) << "DataQueryService::requestStockValue" << failure;
@@ -351,10 +359,12 @@ void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
     refreshes->requestFlatFirstOrdersPage()
             .then(qApp,
                   [this, asked, run, done](const QJsonObject& page) {
-                      // A newer page 1 is on its way or in: this one would only set it back.
-                      if (!isCurrent(asked) || !refreshes->isNewestFirstOrdersPage(run))
+                      if (!isCurrent(asked))
                           return;
-                      refreshes->applyOrdersFirstPage(page);
+                      // A newer page 1 is on its way or in: this one would only set it back,
+                      // and the caller hears back all the same.
+                      if (refreshes->isNewestFirstOrdersPage(run))
+                          refreshes->applyOrdersFirstPage(page);
                       done.call({false});
                   })
             .onFailed(qApp, unlessStale(asked, done.failureHandler(
