@@ -185,8 +185,13 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
             .then(qApp,
                   [this, listing, asked, done](const QJsonObject& answer) {
                       RemainsModel* remains = env->remainsModel;
-                      if (!remains->isCurrent(listing) || !isCurrent(asked))
+                      if (!isCurrent(asked))
                           return;
+                      // Another category asked for since: its own answer fills the list.
+                      if (!remains->isCurrent(listing)) {
+                          done.call();
+                          return;
+                      }
                       remains->startListing(pagesCountOf(answer));
                       remains->update(answer);
                       done.call();
@@ -195,8 +200,10 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
                           const QString message = ScriptCallback::errorText(error);
                           qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
                           RemainsModel* remains = env->remainsModel;
-                          if (!remains->isCurrent(listing))
+                          if (!remains->isCurrent(listing)) {
+                              done.call();
                               return;
+                          }
                           // The rows of the previous listing do not belong to the one asked for.
                           remains->clearModel();
                           remains->reset();
@@ -320,8 +327,9 @@ void DataQueryService::loadWriteOffs(const ScriptCallback& done)
                                                                   ScriptCallback::errorText(error),
                                                                   done);
                                         }))
-            .onCanceled(qApp, [this, session, done] {
-                failFirstWriteOffPage(session, KPException().message(), done);
+            .onCanceled(qApp, [this, asked, session, done] {
+                if (isCurrent(asked))
+                    failFirstWriteOffPage(session, KPException().message(), done);
             });
 }
 
@@ -340,9 +348,12 @@ void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& pa
                                               const ScriptCallback& done)
 {
     WriteOffModel* writeOffs = env->writeOffModel;
-    // A newer load or a clearing of the list came between: this answer belongs to nothing.
-    if (!writeOffs->isLoadingSessionActive(session))
+    // A newer load or a clearing of the list came between: this answer belongs to nothing,
+    // and the caller hears back all the same.
+    if (!writeOffs->isLoadingSessionActive(session)) {
+        done.call();
         return;
+    }
     writeOffs->pagesCount = pagesCountOf(page);
     writeOffs->currentPage = 1;
     writeOffs->isPageLoading = false;
