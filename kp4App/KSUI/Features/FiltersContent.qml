@@ -41,6 +41,9 @@ Column {
         { "title": qsTr("30 дней"), "days": Presets.month }
     ]
 
+    // The applied amount filter the field last showed.
+    property string _shownAmount: ""
+
     signal showFilterPointsClicked
     signal showFilterPeriodClicked
     signal showFilterShiftsClicked
@@ -49,6 +52,18 @@ Column {
 
     function resetOrderAmount() {
         _amountRange.resetToDefaults()
+    }
+
+    // The field shows the amount filter that applies: whenever what applies changes (from this
+    // screen, a notification's shift, a change of account) and whenever the bounds move. An
+    // edit not applied yet stays over other changes of the selection.
+    function showAppliedAmount() {
+        const env = AppCore.env
+        _shownAmount = [env.orderAmountFilterEnabled, env.orderAmountFilterMin, env.orderAmountFilterMax].join()
+        if (env.orderAmountFilterEnabled)
+            _amountRange.showRange(env.orderAmountFilterMin / 100, env.orderAmountFilterMax / 100)
+        else
+            _amountRange.resetToDefaults()
     }
 
     // An amount still being typed counts as typed to the end.
@@ -90,6 +105,20 @@ Column {
 
     width: parent ? parent.width : 0
     spacing: DpiSettings.scaling(20)
+
+    onOrderAmountSliderMinChanged: Qt.callLater(showAppliedAmount)
+    onOrderAmountSliderMaxChanged: Qt.callLater(showAppliedAmount)
+    Component.onCompleted: Qt.callLater(showAppliedAmount)
+
+    Connections {
+        function onSelectionChanged() {
+            const env = AppCore.env
+            if ([env.orderAmountFilterEnabled, env.orderAmountFilterMin, env.orderAmountFilterMax].join() !== _content._shownAmount)
+                _content.showAppliedAmount()
+        }
+
+        target: AppCore.env
+    }
 
     component SectionLabel: Label {
         height: DpiSettings.scaling(20)
