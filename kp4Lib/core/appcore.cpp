@@ -218,9 +218,8 @@ void AppCore::resetAccount(AppEnv::AccountReset reset)
         m_aiChat->resetState();
         // The chips name the previous account's points, shifts, staff and clients; the period
         // is no id of it.
-        for (const char* type :
-             {"point", "shift", "user", "client", "paymentStatus", "paymentMethod",
-              "orderSourceType"})
+        for (const char* type : {"point", "shift", "user", "client", "paymentStatus",
+                                 "paymentMethod", "orderSourceType"})
             m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
     }
 }

@@ -165,10 +165,17 @@ void AppEnv::normalizeDomains()
 
 const QStringList& AppEnv::appScopedProperties()
 {
-    static const QStringList names{"currency",          "versionName",      "versionCode",
-                                   "passwordsLoaded",   "theme",            "accountsArray",
-                                   "likeForLike",       "showNotifications", "showTransactions",
-                                   "showRefunds",       "showRemovedPositions",
+    static const QStringList names{"currency",
+                                   "versionName",
+                                   "versionCode",
+                                   "passwordsLoaded",
+                                   "theme",
+                                   "accountsArray",
+                                   "likeForLike",
+                                   "showNotifications",
+                                   "showTransactions",
+                                   "showRefunds",
+                                   "showRemovedPositions",
                                    "showOpeningClosing"};
     return names;
 }
@@ -214,6 +221,7 @@ void AppEnv::resetAccountScope(AccountReset reset)
         showPreviousPeriodAmounts = false;
         comparisonPeriodName.clear();
     }
+    emit accountScopeReset();
 }
 
 void AppEnv::resetOrderFilters()
@@ -232,8 +240,7 @@ void AppEnv::resetOrderFilters()
     for (QList<QString>* keys :
          {&selectedPaymentStatusKeys, &selectedPaymentMethodKeys, &selectedSourceTypeKeys})
         keys->clear();
-    for (FixedFilterListModel* fixed :
-         std::initializer_list<FixedFilterListModel*>{
+    for (FixedFilterListModel* fixed : std::initializer_list<FixedFilterListModel*>{
                  paymentStatusFilterModel, paymentMethodFilterModel, sourceTypeFilterModel})
         fixed->resetSelectedFilters();
     for (QString* caption :

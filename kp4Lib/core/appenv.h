@@ -280,7 +280,9 @@ public:
     // view's filter (search texts included) go back to what a fresh start shows. The owner's
     // choice (`selectionProperties`) stays over a sign-out, for the same account signing in
     // again, and is reset too when the account changes. What belongs to the app and outlives
-    // every account is named by `appScopedProperties`. Emits nothing: the caller notifies.
+    // every account is named by `appScopedProperties`. Emits `accountScopeReset` alone, for the
+    // long-lived fields of the interface that feed these views; the caller notifies the
+    // groups.
     enum class AccountReset { SignOut, AccountChange };
     void resetAccountScope(AccountReset reset);
     // Every order filter off and nothing chosen, the period aside: the whole business, no
@@ -482,6 +484,8 @@ signals:
     void versionNameChanged();
     void versionCodeChanged();
     void passwordsLoadedChanged();
+    // The account scope has been reset (`resetAccountScope`).
+    void accountScopeReset();
 
 private:
     void createModels();

@@ -70,8 +70,8 @@ private:
     FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
     QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
-    void requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId, bool withTransactions,
-                           bool withLowQuantity, const ScriptCallback& done);
+    void requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
+                           bool withTransactions, bool withLowQuantity, const ScriptCallback& done);
     void loadWriteOffs(const ScriptCallback& done);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
     void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
