@@ -59,11 +59,16 @@ Column {
     // edit not applied yet stays over other changes of the selection.
     function showAppliedAmount() {
         const env = AppCore.env
-        _shownAmount = [env.orderAmountFilterEnabled, env.orderAmountFilterMin, env.orderAmountFilterMax].join()
+        _shownAmount = _appliedAmountKey()
         if (env.orderAmountFilterEnabled)
             _amountRange.showRange(env.orderAmountFilterMin / 100, env.orderAmountFilterMax / 100)
         else
             _amountRange.resetToDefaults()
+    }
+
+    function _appliedAmountKey() {
+        const env = AppCore.env
+        return String(env.orderAmountFilterEnabled) + ":" + env.orderAmountFilterMin + ":" + env.orderAmountFilterMax
     }
 
     // An amount still being typed counts as typed to the end.
@@ -106,14 +111,21 @@ Column {
     width: parent ? parent.width : 0
     spacing: DpiSettings.scaling(20)
 
-    onOrderAmountSliderMinChanged: Qt.callLater(showAppliedAmount)
-    onOrderAmountSliderMaxChanged: Qt.callLater(showAppliedAmount)
-    Component.onCompleted: Qt.callLater(showAppliedAmount)
+    // After the field's own reset to its new bounds.
+    onOrderAmountSliderMinChanged: _showApplied.restart()
+    onOrderAmountSliderMaxChanged: _showApplied.restart()
+    Component.onCompleted: _showApplied.restart()
+
+    Timer {
+        id: _showApplied
+
+        interval: 0
+        onTriggered: _content.showAppliedAmount()
+    }
 
     Connections {
         function onSelectionChanged() {
-            const env = AppCore.env
-            if ([env.orderAmountFilterEnabled, env.orderAmountFilterMin, env.orderAmountFilterMax].join() !== _content._shownAmount)
+            if (_content._appliedAmountKey() !== _content._shownAmount)
                 _content.showAppliedAmount()
         }
 
