@@ -23,8 +23,6 @@ Page {
 
     // Why the last read of the server's switches failed; empty once a read succeeds.
     property string readError: ""
-    // The current account's switches have come: until then the server rows show nothing.
-    property bool readDone: false
     // Per key, the newest change on its way: { "enabled", "serial" }.
     property var _pending: ({})
     property int _changeSerial: 0
@@ -34,7 +32,6 @@ Page {
     function loadPushSettings() {
         AppCore.loadPushSettings(error => {
             _page.readError = error ? String(error) : ""
-            _page.readDone = !error
         })
     }
 
@@ -182,7 +179,7 @@ Page {
             Column {
                 objectName: "serverRows"
                 width: parent.width
-                visible: _page.readDone && _page.readError === ""
+                visible: _page.readError === ""
 
                 ServerRow {
                     id: _openCloseSwitch
