@@ -47,11 +47,11 @@ void ChatConversations::refresh()
 
 void ChatConversations::requestHistory(const QString& conversationId)
 {
-    const quint64 ticket = ++m_historyTicket;
+    const NewestRequest::Ticket ticket = m_historyTicket.begin();
     m_llmApi->loadMessages(conversationId)
             .then(this, [this, conversationId, ticket](const QJsonObject& answer) {
                 // Switched meanwhile, or asked again: only the latest answer fills the rows.
-                if (ticket != m_historyTicket || conversationId != m_currentId)
+                if (!m_historyTicket.isNewest(ticket) || conversationId != m_currentId)
                     return;
                 if (ServiceAnswer::status(answer) != 200) {
                     emit errorOccurred(tr("Не удалось загрузить диалог"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/newestrequest.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -67,7 +69,7 @@ private:
     bool m_loadFailed = false;
     bool m_contextPressure = false;
     // Bumped by every history request: only the latest one's answer fills the transcript.
-    quint64 m_historyTicket = 0;
+    NewestRequest m_historyTicket;
     // Bumped by every reset: a refusal met for the previous account is not reported.
     quint64 m_generation = 0;
 };

@@ -41,22 +41,22 @@ void ChatReports::load()
 
 void ChatReports::open(const QString& reportId)
 {
-    const quint64 ticket = ++m_ticket;
+    const NewestRequest::Ticket ticket = m_ticket.begin();
     setOpened({});
     setLoading(true);
     m_llmApi->report(reportId)
             .then(this,
                   [this, reportId, ticket](const QJsonObject& answer) {
-                      if (ticket == m_ticket)
+                      if (m_ticket.isNewest(ticket))
                           applyOpened(reportId, answer);
                   })
             .onFailed(this, [this, ticket](const KPException&) { failOpen(ticket); })
             .onCanceled(this, [this, ticket] { failOpen(ticket); });
 }
 
-void ChatReports::failOpen(quint64 ticket)
+void ChatReports::failOpen(NewestRequest::Ticket ticket)
 {
-    if (ticket != m_ticket)
+    if (!m_ticket.isNewest(ticket))
         return;
     setLoading(false);
     emit errorOccurred(tr("Не удалось загрузить отчёт"));
@@ -83,7 +83,7 @@ void ChatReports::applyOpened(const QString& reportId, const QJsonObject& answer
 
 void ChatReports::close()
 {
-    ++m_ticket;
+    m_ticket.overtakeAll();
     setOpened({});
     setLoading(false);
 }
@@ -91,7 +91,7 @@ void ChatReports::close()
 void ChatReports::reset()
 {
     ++m_generation;
-    ++m_ticket;
+    m_ticket.overtakeAll();
     m_list->setFromJson(QJsonArray());
     setUnread(0);
     setLoading(false);

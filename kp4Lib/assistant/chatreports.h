@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/newestrequest.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -38,7 +40,7 @@ signals:
 
 private:
     void applyOpened(const QString& reportId, const QJsonObject& answer);
-    void failOpen(quint64 ticket);
+    void failOpen(NewestRequest::Ticket ticket);
     void setUnread(int value);
     void setLoading(bool value);
     void setOpened(const QVariantMap& report);
@@ -52,7 +54,7 @@ private:
     bool m_loadFailed = false;
     // Bumped by every open and close of a report: an answer for a report no longer open is
     // dropped.
-    quint64 m_ticket = 0;
+    NewestRequest m_ticket;
     // Bumped by every reset: a list refused for the previous account raises no flag.
     quint64 m_generation = 0;
 };

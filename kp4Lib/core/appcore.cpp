@@ -168,10 +168,8 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                   })
             .unwrap()
             .then(qApp,
-                  [this, current, accountChanged](const QJsonObject& config) {
+                  [this, current](const QJsonObject& config) {
                       current();
-                      if (accountChanged)
-                          m_aiChat->resetState();
                       env->domenConfig = config;
                       env->notify(AppEnv::Account);
                       return update();
@@ -194,19 +192,16 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
 void AppCore::signedIn(bool accountChanged, const QString& domain, const QString& username,
                        const QString& password)
 {
+    // What the previous account left in lists the refresh does not read again (write-offs,
+    // remains, the cash journal, a client's card) must not show under this one, and the ids
+    // it chose must not filter this one's data.
+    if (accountChanged)
+        resetAccount(AppEnv::AccountReset::AccountChange);
     env->domain = domain;
     env->username = username;
     env->password = password;
     m_selectionDomain = domain;
     m_selectionUser = username;
-    if (accountChanged) {
-        // What the previous account left in lists the refresh does not read again (write-offs,
-        // remains, the cash journal, a client's card) must not show under this one.
-        env->clearAccountData();
-        client->fromJson({});
-        emit clientChanged();
-        resetTenantSelection();
-    }
     const QJsonObject entry{{"domain", domain},
                             {"username", username},
                             {"password", password},
@@ -219,29 +214,19 @@ void AppCore::signedIn(bool accountChanged, const QString& domain, const QString
     env->notify(AppEnv::AllGroups);
 }
 
-void AppCore::resetTenantSelection()
+void AppCore::resetAccount(AppEnv::AccountReset reset)
 {
-    env->selectEntity = QStringLiteral("business");
-    env->selectedPointUuids.clear();
-    env->pointModel->resetSelectedPoints();
-    env->selectedPointsName = env->pointModel->getPointHeaderName();
-    if (!env->isUsePeriodFilter) {
-        env->isUsePeriodFilter = true;
-        env->showPreviousPeriodAmounts = false;
+    env->resetAccountScope(reset);
+    client->fromJson({});
+    emit clientChanged();
+    if (reset == AppEnv::AccountReset::AccountChange) {
+        m_aiChat->resetState();
+        // The chips name the previous account's points, shifts, staff and clients; the period
+        // is no id of it.
+        for (const char* type : {"point", "shift", "user", "client", "paymentStatus",
+                                 "paymentMethod", "orderSourceType"})
+            m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
     }
-    env->selectedShiftUuids.clear();
-    env->shiftModel->clearSelectedShifts();
-    env->selectedUserIds.clear();
-    env->userModel->resetSelectedUsers();
-    env->selectedClientUuids.clear();
-    env->clientModel->resetSelectedClients();
-    env->filteredOrdersModel->filterByAllBusiness(false);
-    env->filteredOrdersModel->filterByUserIds({}, false);
-    env->filteredOrdersModel->filterByClientUuids({}, false);
-    env->filteredOrdersModel->filterByShiftUuids({}, false);
-    env->filterShiftModel->filterByAllBusiness();
-    for (const char* type : {"point", "shift", "user", "client"})
-        m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
 }
 
 QFuture<void> AppCore::update()
@@ -255,38 +240,26 @@ QFuture<void> AppCore::update()
     });
 }
 
+// The refresh has replaced the lists: the view shows what the owner chose meanwhile, emptied
+// choices included. Marks are set only for a choice that is made, so rows picked and not yet
+// applied stay picked.
 void AppCore::reapplySelection()
 {
-    FilteredOrdersModel* view = env->filteredOrdersModel;
-    if (env->isUsePeriodFilter)
-        view->filterByPeriod(env->periodStart, env->periodEnd);
-    if (!env->selectedPointUuids.isEmpty()) {
+    if (env->selectedPointUuids.isEmpty()) {
+        env->filterShiftModel->filterByAllBusiness();
+    } else {
         env->pointModel->setIsSelectedByUuids(env->selectedPointUuids);
-        view->filterByPointUuids(env->selectedPointUuids);
         env->filterShiftModel->filterByPoints(env->selectedPointUuids);
     }
-    if (!env->selectedShiftUuids.isEmpty()) {
+    if (!env->selectedShiftUuids.isEmpty())
         env->shiftModel->setSelectedByUuids(env->selectedShiftUuids);
-        view->filterByShiftUuids(env->selectedShiftUuids);
-    }
-    if (!env->selectedPaymentStatusKeys.isEmpty()) {
+    if (!env->selectedPaymentStatusKeys.isEmpty())
         env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);
-        view->filterByPaymentStatuses(env->selectedPaymentStatusKeys);
-    }
-    if (!env->selectedSourceTypeKeys.isEmpty()) {
+    if (!env->selectedSourceTypeKeys.isEmpty())
         env->sourceTypeFilterModel->setIsSelectedByKeys(env->selectedSourceTypeKeys);
-        view->filterBySourceTypes(env->selectedSourceTypeKeys);
-    }
-    if (!env->selectedPaymentMethodKeys.isEmpty()) {
+    if (!env->selectedPaymentMethodKeys.isEmpty())
         env->paymentMethodFilterModel->setIsSelectedByKeys(env->selectedPaymentMethodKeys);
-        view->filterByPaymentMethods(env->selectedPaymentMethodKeys);
-    }
-    if (env->orderAmountFilterEnabled)
-        view->filterByOrderAmount(env->orderAmountFilterMin, env->orderAmountFilterMax, false);
-    if (!env->selectedUserIds.isEmpty())
-        view->filterByUserIds(env->selectedUserIds);
-    if (!env->selectedClientUuids.isEmpty())
-        view->filterByClientUuids(env->selectedClientUuids);
+    updatePageService.applyOrderFilters();
 }
 
 void AppCore::selectedPoints()
@@ -457,14 +430,7 @@ void AppCore::logout()
     m_aiChat->resetState();
     // Nothing more leaves with the account's token, and whatever it asked for lands nowhere.
     nolvaApi.endSession();
-    env->clearAccountData();
-    client->fromJson({});
-    emit clientChanged();
-    env->domain.clear();
-    env->username.clear();
-    env->password.clear();
-    env->domenConfig = QJsonObject();
-    env->pushConfig = QJsonObject();
+    resetAccount(AppEnv::AccountReset::SignOut);
     env->save();
     env->notify(AppEnv::AllGroups);
 }
@@ -548,52 +514,14 @@ QVariantMap shiftPayloadByUuid(const ShiftModel* shifts, const QString& uuid)
 void clearFiltersForShiftDeepLink(AppEnv* env, FiltersModel* filters)
 {
     filters->clearAll();
+    env->resetOrderFilters();
     env->showPreviousPeriodAmounts = false;
-    env->selectEntity = QStringLiteral("business");
-    env->selectedPointUuids.clear();
-    env->pointModel->resetSelectedPoints();
-    env->selectedPointsName = env->pointModel->getPointHeaderName();
-    env->filterShiftModel->filterByAllBusiness();
-
     const QDate today = QDate::currentDate();
     env->isUsePeriodFilter = true;
     env->periodStart = PeriodDays::startOf(today);
     env->periodEnd = PeriodDays::endOf(today);
     env->selectedPeriodName = QStringLiteral("Сегодня");
-
-    env->selectedShiftUuids.clear();
-    env->selectedShiftName.clear();
-    env->shiftModel->clearSelectedShifts();
-
-    env->selectedPaymentStatusKeys.clear();
-    env->selectedOrderStatusName.clear();
-    env->paymentStatusFilterModel->resetSelectedFilters();
-    env->selectedPaymentMethodKeys.clear();
-    env->selectedPaymentMethodName.clear();
-    env->paymentMethodFilterModel->resetSelectedFilters();
-    env->selectedSourceTypeKeys.clear();
-    env->selectedSourceTypeName.clear();
-    env->sourceTypeFilterModel->resetSelectedFilters();
-
-    env->selectedUserIds.clear();
-    env->userModel->resetSelectedUsers();
-    env->selectedClientUuids.clear();
-    env->clientModel->resetSelectedClients();
-
-    env->orderAmountFilterEnabled = false;
-    env->orderAmountFilterMin = 0;
-    env->orderAmountFilterMax = 0;
-
-    FilteredOrdersModel* view = env->filteredOrdersModel;
-    view->filterByAllBusiness(false);
-    view->filterByShiftUuids({}, false);
-    view->filterByPeriod(env->periodStart, env->periodEnd, false);
-    view->filterByPaymentStatuses({}, false);
-    view->filterByPaymentMethods({}, false);
-    view->filterBySourceTypes({}, false);
-    view->filterByUserIds({}, false);
-    view->filterByClientUuids({}, false);
-    view->resetOrderAmountFilter(false);
+    env->filteredOrdersModel->filterByPeriod(env->periodStart, env->periodEnd, false);
 }
 
 // The server hands the switches out as [{"key", "value"}], or as an object under "config".
@@ -689,14 +617,20 @@ void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback
 
 void AppCore::loadPushSettings(const QJSValue& callback)
 {
+    // Like every query of the account: an answer for an account gone since is dropped unseen.
+    const quint64 account = nolvaApi.accountGeneration();
     nolvaApi.requestNolvaConfig()
             .then(qApp,
-                  [this, callback](const QJsonObject& answer) {
+                  [this, callback, account](const QJsonObject& answer) {
+                      if (nolvaApi.accountGeneration() != account)
+                          return;
                       env->pushConfig = normalizedPushConfig(answer);
                       env->notify(AppEnv::Account);
                       callBack(callback, {false});
                   })
-            .onFailed(qApp, [this, callback](const std::exception& error) {
+            .onFailed(qApp, [this, callback, account](const std::exception& error) {
+                if (isStale(error) || nolvaApi.accountGeneration() != account)
+                    return;
                 // No configuration on the server yet: the switches show their defaults.
                 if (isMissingConfiguration(error)) {
                     env->pushConfig = QJsonObject();
@@ -715,14 +649,19 @@ void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& c
     const QString value = enabled ? QStringLiteral("1") : QStringLiteral("0");
     const QJsonArray change{
             QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}}};
+    const quint64 account = nolvaApi.accountGeneration();
     nolvaApi.updateNolvaConfig(change)
             .then(qApp,
-                  [this, callback, key, value](const QJsonObject&) {
+                  [this, callback, key, value, account](const QJsonObject&) {
+                      if (nolvaApi.accountGeneration() != account)
+                          return;
                       env->pushConfig.insert(key, value);
                       env->notify(AppEnv::Account);
                       callBack(callback, {false});
                   })
-            .onFailed(qApp, [callback](const std::exception& error) {
+            .onFailed(qApp, [this, callback, account](const std::exception& error) {
+                if (isStale(error) || nolvaApi.accountGeneration() != account)
+                    return;
                 const QString message = messageOf(error);
                 qCCritical(lcCore) << "AppCore::setPushSetting" << message;
                 callBack(callback, {message});

@@ -2,6 +2,7 @@
 
 #include "api/kpnolvaapi.h"
 #include "api/kpspaapi.h"
+#include "core/appenv.h"
 #include "core/kpnolvapihandler.h"
 #include "core/updatepageservice.h"
 
@@ -16,14 +17,12 @@
 #include <memory>
 
 class AiChatController;
-class AppEnv;
 class AppMetricaPushBridge;
 class Client;
 class DataQueryService;
 class FiltersModel;
 class QJSEngine;
 Q_MOC_INCLUDE("assistant/aichatcontroller.h")
-Q_MOC_INCLUDE("core/appenv.h")
 Q_MOC_INCLUDE("entities/client.h")
 Q_MOC_INCLUDE("core/filtersmodel.h")
 class QQmlEngine;
@@ -126,8 +125,9 @@ public:
 private:
     void signedIn(bool accountChanged, const QString& domain, const QString& username,
                   const QString& password);
-    // Ids of the previous tenant must not filter the next one's data.
-    void resetTenantSelection();
+    // The one reset of the account scope, with what the core holds beside AppEnv: the client
+    // card, and on a change of account the assistant and the chips.
+    void resetAccount(AppEnv::AccountReset reset);
     void reapplySelection();
     // Makes the shift (and its point) the whole selection, or reports it missing.
     void applyShiftRoute(const QString& shiftUuid, const QJSValue& callback);

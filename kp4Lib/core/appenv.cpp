@@ -164,7 +164,130 @@ void AppEnv::normalizeDomains()
     accountsArray = accounts;
 }
 
-void AppEnv::clearAccountData()
+const QStringList& AppEnv::appScopedProperties()
+{
+    static const QStringList names{"currency",
+                                   "versionName",
+                                   "versionCode",
+                                   "passwordsLoaded",
+                                   "theme",
+                                   "accountsArray",
+                                   "likeForLike",
+                                   "showNotifications",
+                                   "showTransactions",
+                                   "showRefunds",
+                                   "showRemovedPositions",
+                                   "showOpeningClosing"};
+    return names;
+}
+
+const QStringList& AppEnv::periodProperties()
+{
+    static const QStringList names{"selectedPeriodName"};
+    return names;
+}
+
+const QStringList& AppEnv::selectionProperties()
+{
+    static const QStringList names{"selectEntity",
+                                   "isUsePeriodFilter",
+                                   "selectedPointsName",
+                                   "selectedShiftName",
+                                   "selectedOrderStatusName",
+                                   "selectedPaymentMethodName",
+                                   "selectedSourceTypeName",
+                                   "orderAmountFilterEnabled",
+                                   "orderAmountFilterMin",
+                                   "orderAmountFilterMax",
+                                   "currentNetworkId",
+                                   "currentPointId",
+                                   "showPreviousPeriodAmounts",
+                                   "comparisonPeriodName"};
+    return names;
+}
+
+void AppEnv::resetAccountScope(AccountReset reset)
+{
+    domain.clear();
+    username.clear();
+    password.clear();
+    domenConfig = QJsonObject();
+    pushConfig = QJsonObject();
+    clearAccountRows();
+    clearViewFilters();
+    if (reset == AccountReset::AccountChange) {
+        resetOrderFilters();
+        currentNetworkId = 0;
+        currentPointId = 0;
+        showPreviousPeriodAmounts = false;
+        comparisonPeriodName.clear();
+    }
+    emit accountScopeReset();
+}
+
+void AppEnv::resetOrderFilters()
+{
+    selectEntity = QStringLiteral("business");
+    selectedPointUuids.clear();
+    pointModel->resetSelectedPoints();
+    selectedPointsName = pointModel->getPointHeaderName();
+    if (!isUsePeriodFilter) {
+        isUsePeriodFilter = true;
+        showPreviousPeriodAmounts = false;
+    }
+    selectedShiftUuids.clear();
+    selectedShiftName.clear();
+    shiftModel->clearSelectedShifts();
+    for (QList<QString>* keys :
+         {&selectedPaymentStatusKeys, &selectedPaymentMethodKeys, &selectedSourceTypeKeys})
+        keys->clear();
+    for (FixedFilterListModel* fixed : std::initializer_list<FixedFilterListModel*>{
+                 paymentStatusFilterModel, paymentMethodFilterModel, sourceTypeFilterModel})
+        fixed->resetSelectedFilters();
+    for (QString* caption :
+         {&selectedOrderStatusName, &selectedPaymentMethodName, &selectedSourceTypeName})
+        caption->clear();
+    selectedUserIds.clear();
+    userModel->resetSelectedUsers();
+    selectedClientUuids.clear();
+    clientModel->resetSelectedClients();
+    orderAmountFilterEnabled = false;
+    orderAmountFilterMin = 0;
+    orderAmountFilterMax = 0;
+    FilteredOrdersModel* view = filteredOrdersModel;
+    view->filterByAllBusiness(false);
+    view->filterByShiftUuids({}, false);
+    view->filterByPaymentStatuses({}, false);
+    view->filterByPaymentMethods({}, false);
+    view->filterBySourceTypes({}, false);
+    view->filterByUserIds({}, false);
+    view->filterByClientUuids({}, false);
+    view->resetOrderAmountFilter(false);
+    view->invalidate();
+    filterShiftModel->filterByAllBusiness();
+}
+
+// The views a screen narrows: the next account's screens start from everything.
+void AppEnv::clearViewFilters()
+{
+    for (FilteredOrdersModel* view : {filteredOrdersModel, serviceOrderModel})
+        view->filterBySearch({});
+    for (SearchFilterProxyModel* search : std::initializer_list<SearchFilterProxyModel*>{
+                 filteredPointsModel, filterShiftModel, filterClientModel, filterUserModel})
+        search->setSearchText({});
+    for (SourceFilterProxyModel* search : std::initializer_list<SourceFilterProxyModel*>{
+                 filteredCategoryModel, filterRemainsModel, filterWriteOffModel,
+                 filterWarehouseModel, filterTransactionModel})
+        search->setSearchText({});
+    filterWarehouseModel->filterByPointId(0);
+    filterTransactionModel->filterByPointId(0);
+    filterWriteOffModel->filterByWarehouseId(0);
+    filterRemainsModel->filterByWarehouseId(0);
+    filterRemainsModel->filterByCategoryId(0);
+    filterRemainsModel->filterByCriticalQuantity(false);
+}
+
+void AppEnv::clearAccountRows()
 {
     for (OrderModel* orders : {orderModel, clientOrderModel})
         orders->clearModel();
@@ -178,8 +301,12 @@ void AppEnv::clearAccountData()
     shiftModel->update({});
     clientModel->update({});
     userModel->update({});
-    orderStatusesModel->update({});
-    business->reset();
+    orderStatusesModel->clearModel();
+    business->resetWithComparison();
+    // Not read from an answer: a fresh point's.
+    point->currentShiftId = 0;
+    point->currentShiftNumber = 0;
+    point->resetWithComparison();
     point->fromJson({});
     for (QJsonArray* figures :
          {&selectedSells, &revenueByWaiters, &revenueByClients, &revenueByHours, &topDishes,
@@ -187,6 +314,8 @@ void AppEnv::clearAccountData()
           &previousRevenueByHours})
         *figures = QJsonArray();
     totalSelectedSells = 0;
+    previousPeriodStart = QDateTime();
+    previousPeriodEnd = QDateTime();
     allOrdersCount = 0;
     ordersAmountMin = 0;
     ordersAmountMax = 0;

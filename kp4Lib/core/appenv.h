@@ -21,6 +21,7 @@
 #include <QPair>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class CategoryModel;
@@ -273,8 +274,28 @@ public:
     // writing the members.
     void notify(AppEnv::Groups groups);
 
-    // Empties every model and figure that holds an account's data, as a sign-out must.
-    void clearAccountData();
+    // The account scope: everything bound to the signed-in account. `resetAccountScope` is the
+    // one reset of it, run on sign-out, on removal and on every change of account: the
+    // account's strings and server settings, every row, figure and loading flag, and every
+    // view's filter (search texts included) go back to what a fresh start shows. The owner's
+    // choice (`selectionProperties`) stays over a sign-out, for the same account signing in
+    // again, and is reset too when the account changes. What belongs to the app and outlives
+    // every account is named by `appScopedProperties`. Emits `accountScopeReset` alone, for the
+    // long-lived fields of the interface that feed these views; the caller notifies the
+    // groups.
+    enum class AccountReset { SignOut, AccountChange };
+    void resetAccountScope(AccountReset reset);
+    // Every order filter off and nothing chosen, the period aside: the whole business, no
+    // shift, status, payment method, order type, staff, client or amount filter.
+    void resetOrderFilters();
+    // The properties that belong to the app, never to an account.
+    static const QStringList& appScopedProperties();
+    // The properties of the owner's choice, kept over a sign-out and reset on a change of
+    // account.
+    static const QStringList& selectionProperties();
+    // The chosen period (with `periodStart` and `periodEnd`): no id of an account, it is kept
+    // over every reset.
+    static const QStringList& periodProperties();
 
     Business* getbusiness() const { return business; }
     Point* getpoint() const { return point; }
@@ -463,9 +484,13 @@ signals:
     void versionNameChanged();
     void versionCodeChanged();
     void passwordsLoadedChanged();
+    // The account scope has been reset (`resetAccountScope`).
+    void accountScopeReset();
 
 private:
     void createModels();
+    void clearAccountRows();
+    void clearViewFilters();
     void emitGroupSignals(AppEnv::Groups groups);
     void followGroupSignal();
     void spreadChanged();

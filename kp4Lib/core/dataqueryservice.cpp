@@ -81,7 +81,7 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                                             const QJSValue& callback)
 {
     const ScriptCallback done(callback);
-    const quint64 query = ++clientQuery;
+    const NewestRequest::Ticket query = clientQuery.begin();
     const quint64 asked = account();
     requestClient(clientUuid, clientId)
             .onFailed([](const std::exception& error) {
@@ -91,10 +91,14 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                                     QJsonObject{{QStringLiteral("error"), message}}}};
             })
             .then(qApp, [this, query, asked, done](const QJsonObject& result) {
+                if (!isCurrent(asked))
+                    return;
                 // The page shows one client: the card of a client asked for earlier must not
                 // replace the one asked for last.
-                if (query != clientQuery || !isCurrent(asked))
+                if (!clientQuery.isNewest(query)) {
+                    done.call();
                     return;
+                }
                 applyClientInformation(result);
                 // A card of blanks is no client: its failure is the caller's to show.
                 done.call(errorArguments(
@@ -221,8 +225,13 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
             .then(qApp,
                   [this, listing, asked, done](const QJsonObject& answer) {
                       RemainsModel* remains = env->remainsModel;
-                      if (!remains->isCurrent(listing) || !isCurrent(asked))
+                      if (!isCurrent(asked))
                           return;
+                      // Another category asked for since: its own answer fills the list.
+                      if (!remains->isCurrent(listing)) {
+                          done.call();
+                          return;
+                      }
                       remains->startListing(pagesCountOf(answer));
                       remains->update(answer);
                       done.call();
@@ -231,8 +240,10 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
                           const QString message = ScriptCallback::errorText(error);
                           qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
                           RemainsModel* remains = env->remainsModel;
-                          if (!remains->isCurrent(listing))
+                          if (!remains->isCurrent(listing)) {
+                              done.call();
                               return;
+                          }
                           // The rows of the previous listing do not belong to the one asked for.
                           remains->clearModel();
                           remains->reset();
@@ -269,18 +280,22 @@ void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool wi
                       ScriptCallback(callback));
 }
 
-void DataQueryService::requestStockValue(quint64& query, int categoryId, int wareHouseId,
+void DataQueryService::requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
                                          bool withTransactions, bool withLowQuantity,
                                          const ScriptCallback& done)
 {
     const quint64 account = this->account();
-    const quint64 asked = ++query;
+    const NewestRequest::Ticket asked = kind.begin();
     // A screen shows one total of each kind: an answer for a warehouse or category asked for
     // before the last one, or under an account that has gone, must not replace it.
-    const auto answered = [this, account, &query, asked, withLowQuantity,
+    const auto answered = [this, account, &kind, asked, withLowQuantity,
                            done](const QJsonObject& answer) {
-        if (asked != query || !isCurrent(account))
+        if (!isCurrent(account))
             return;
+        if (!kind.isNewest(asked)) {
+            done.call();
+            return;
+        }
         const QString failure = failureOf(answer);
         if (!failure.isEmpty()) {
             qCCritical(lcCore) << "DataQueryService::requestStockValue" << failure;
@@ -359,8 +374,9 @@ void DataQueryService::loadWriteOffs(const ScriptCallback& done)
                                                                   ScriptCallback::errorText(error),
                                                                   done);
                                         }))
-            .onCanceled(qApp, [this, session, done] {
-                failFirstWriteOffPage(session, KPException().message(), done);
+            .onCanceled(qApp, [this, asked, session, done] {
+                if (isCurrent(asked))
+                    failFirstWriteOffPage(session, KPException().message(), done);
             });
 }
 
@@ -379,9 +395,12 @@ void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& pa
                                               const ScriptCallback& done)
 {
     WriteOffModel* writeOffs = env->writeOffModel;
-    // A newer load or a clearing of the list came between: this answer belongs to nothing.
-    if (!writeOffs->isLoadingSessionActive(session))
+    // A newer load or a clearing of the list came between: this answer belongs to nothing,
+    // and the caller hears back all the same.
+    if (!writeOffs->isLoadingSessionActive(session)) {
+        done.call();
         return;
+    }
     writeOffs->pagesCount = pagesCountOf(page);
     writeOffs->currentPage = 1;
     writeOffs->isPageLoading = false;
@@ -398,10 +417,12 @@ void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
     refreshes->requestFlatFirstOrdersPage()
             .then(qApp,
                   [this, asked, run, done](const QJsonObject& page) {
-                      // A newer page 1 is on its way or in: this one would only set it back.
-                      if (!isCurrent(asked) || !refreshes->isNewestFirstOrdersPage(run))
+                      if (!isCurrent(asked))
                           return;
-                      refreshes->applyOrdersFirstPage(page);
+                      // A newer page 1 is on its way or in: this one would only set it back,
+                      // and the caller hears back all the same.
+                      if (refreshes->isNewestFirstOrdersPage(run))
+                          refreshes->applyOrdersFirstPage(page);
                       done.call({false});
                   })
             .onFailed(qApp, unlessStale(asked, done.failureHandler(

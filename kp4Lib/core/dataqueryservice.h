@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/newestrequest.h"
+
 #include <QFuture>
 #include <QJSValue>
 #include <QJsonArray>
@@ -18,9 +20,10 @@ class UpdatePageService;
 // The on-demand queries of single screens: the client card, the warehouse screens, the
 // write-offs, the first orders page, the cash journal and the sales. Each starts its requests
 // and returns at once; the answer is applied on the GUI thread and then the script callback is
-// called at most once. An answer that a newer query of the same kind has overtaken is dropped
-// with its callback, so a slow answer never fills a screen that asked again, and so is every
-// answer asked for under an account that has signed out or been replaced since.
+// called at most once. An answer that a newer query of the same kind has overtaken applies
+// nothing, so a slow answer never fills a screen that asked again, and its callback still comes
+// with no failure and no figures (`NewestRequest`); an answer asked for under an account that
+// has signed out or been replaced since is dropped with its callback.
 class DataQueryService : public QObject
 {
     Q_OBJECT
@@ -69,8 +72,8 @@ private:
     QFuture<QJsonObject> requestClientOrders(int page, const QString& clientUuid);
     QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
-    void requestStockValue(quint64& query, int categoryId, int wareHouseId, bool withTransactions,
-                           bool withLowQuantity, const ScriptCallback& done);
+    void requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
+                           bool withTransactions, bool withLowQuantity, const ScriptCallback& done);
     void loadWriteOffs(const ScriptCallback& done);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
     void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
@@ -81,7 +84,7 @@ private:
     KPSpaApi* spaApi;
     KPNolvApiHandler* handler;
     UpdatePageService* refreshes;
-    quint64 clientQuery = 0;
-    quint64 warehouseTotalQuery = 0;
-    quint64 categoryTotalQuery = 0;
+    NewestRequest clientQuery;
+    NewestRequest warehouseTotalQuery;
+    NewestRequest categoryTotalQuery;
 };

@@ -141,6 +141,7 @@ void FiltersModel::clearAll()
         return;
     beginResetModel();
     m_chips.clear();
+    m_picksReset.clear();
     endResetModel();
     emit changed();
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -84,6 +85,9 @@ public slots:
     void normalizeChipList();
     void syncSelectionModels();
     void toggleFilter(const QJsonObject& obj);
+    // "Сбросить" of a paged pick list (staff, guests): no row marked, and the chips' choices of
+    // rows not loaded yet are dropped too at the next "Выбрать", not brought back.
+    void resetPicks(const QString& type);
     void togglePeriodFilter(const QJsonObject& periodJson);
 
 signals:
@@ -125,4 +129,6 @@ private:
 
     AppEnv* m_env;
     QList<FilterSelection> m_chips;
+    // The paged pick lists reset since their chips last changed.
+    QSet<QString> m_picksReset;
 };

@@ -1,8 +1,12 @@
 // Editing the chip list on behalf of the filter screens and the selection drawers.
 #include "core/filtersmodel.h"
 
+#include <algorithm>
+
 void FiltersModel::dropChipsOfType(const QString& type)
 {
+    // The chips of the type change: a reset of its pick list has been taken in.
+    m_picksReset.remove(type);
     const QString coupled = type == QLatin1String("shift")    ? QStringLiteral("period")
                             : type == QLatin1String("period") ? QStringLiteral("shift")
                                                               : QString();
@@ -94,6 +98,12 @@ void FiltersModel::togglePeriodFilter(const QJsonObject& periodJson)
     }
     if (!pending.isEmpty())
         removeSelectedFilter(pendingPeriodData());
+    // A period and shifts exclude each other: a preset drops the shifts picked, as the custom
+    // period does.
+    if (std::any_of(m_chips.cbegin(), m_chips.cend(), [](const FilterSelection& chip) {
+            return chip.type == QLatin1String("shift");
+        }))
+        removeFiltersOfType(QStringLiteral("shift"), false);
     appendSelectedFilter(periodJson);
     syncSelectionModels();
 }

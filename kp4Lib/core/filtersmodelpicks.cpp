@@ -63,10 +63,21 @@ QStringList FiltersModel::loadedKeys(const QString& type) const
     return keys;
 }
 
+void FiltersModel::resetPicks(const QString& type)
+{
+    if (type == QLatin1String("user"))
+        m_env->userModel->resetSelectedUsers();
+    else if (type == QLatin1String("client"))
+        m_env->clientModel->resetSelectedClients();
+    else
+        return;
+    m_picksReset.insert(type);
+}
+
 QJsonArray FiltersModel::withUnloadedChoices(const QString& type,
                                              const QJsonArray& selections) const
 {
-    if (!pagedPickList(type).model)
+    if (!pagedPickList(type).model || m_picksReset.contains(type))
         return selections;
     const QStringList loaded = loadedKeys(type);
     QJsonArray merged = selections;
@@ -79,6 +90,8 @@ QJsonArray FiltersModel::withUnloadedChoices(const QString& type,
 
 void FiltersModel::markArrivedRows(const QString& type, int first, int last)
 {
+    if (m_picksReset.contains(type))
+        return;
     QStringList chosen;
     for (const QJsonValue& item : itemsOfType(type))
         chosen.append(itemKey(item.toObject()));

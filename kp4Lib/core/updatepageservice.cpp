@@ -154,12 +154,12 @@ bool UpdatePageService::isAccountCurrent(quint64 account) const
 
 quint64 UpdatePageService::beginFirstOrdersPage()
 {
-    return ++ordersGeneration;
+    return firstOrdersPages.begin();
 }
 
 bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
 {
-    return run == ordersGeneration;
+    return firstOrdersPages.isNewest(run);
 }
 
 // Why the steps may overlap: only the first orders page carries the points in its query (their
@@ -359,7 +359,7 @@ void UpdatePageService::applyOrdersFirstPage(const QJsonObject& page)
 
 bool UpdatePageService::isCurrent(const SummaryRun& run) const
 {
-    return run.generation == summaryGeneration && isAccountCurrent(run.account);
+    return summaryRuns.isNewest(run.generation) && isAccountCurrent(run.account);
 }
 
 // The summary steps write the loading and failure flags together with the figures they wait for.
@@ -392,7 +392,7 @@ void UpdatePageService::updateSummaryAfterRefresh()
 void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
 {
     auto run = std::make_shared<SummaryRun>();
-    run->generation = ++summaryGeneration;
+    run->generation = summaryRuns.begin();
     run->account = api->accountGeneration();
     env->isLoadingSummary = true;
     env->isLoadingRevenueByStaff = true;
@@ -567,9 +567,9 @@ void UpdatePageService::updateComparisonData()
 {
     if (!env->showPreviousPeriodAmounts)
         return;
-    const quint64 generation = ++comparisonGeneration;
+    const NewestRequest::Ticket generation = comparisonRuns.begin();
     auto current = [this, generation, account = api->accountGeneration()] {
-        return generation == comparisonGeneration && isAccountCurrent(account);
+        return comparisonRuns.isNewest(generation) && isAccountCurrent(account);
     };
     auto logFailure = [](const std::exception& error) {
         qCCritical(lcCore) << "UpdatePageService::updateComparisonData" << messageOf(error);

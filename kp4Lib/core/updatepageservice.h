@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/newestrequest.h"
+
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
@@ -18,8 +20,9 @@ template<typename T>
 class QPromise;
 
 // Chains owner-API requests into the refreshes that keep AppEnv and its models in step with the
-// server. Runs are numbered per kind: an answer is applied only while its run is the newest of
-// its kind, so a slow answer of an older run never overwrites a newer one. Nothing is aborted.
+// server. Runs are numbered per kind (`NewestRequest`): an answer is applied only while its run
+// is the newest of its kind, so a slow answer of an older run never overwrites a newer one.
+// Nothing is aborted.
 class UpdatePageService : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,9 @@ public:
     // "pagesCount"}. Applying it shows its rows and starts the list's paging anew.
     QFuture<QJsonObject> requestFlatFirstOrdersPage();
     void applyOrdersFirstPage(const QJsonObject& page);
+    // Every order filter of AppEnv set on the orders view, the emptied ones included, and the
+    // view filtered once.
+    void applyOrderFilters();
 
 public slots:
     void updateDependentOnFilters();
@@ -81,7 +87,6 @@ private:
     void finishFullRefresh(FullRefresh& refresh);
     void runSummary(std::shared_ptr<OrdersReadAhead> ahead);
 
-    void applyOrderFilters();
     void requestSummaryOrders(const std::shared_ptr<SummaryRun>& run,
                               const std::shared_ptr<OrdersReadAhead>& ahead);
     void requestSummarySells(const std::shared_ptr<SummaryRun>& run);
@@ -98,9 +103,9 @@ private:
     AppEnv* env;
     KPNolvaApi* api;
     KPNolvApiHandler* handler;
-    quint64 ordersGeneration = 0;
-    quint64 summaryGeneration = 0;
-    quint64 comparisonGeneration = 0;
+    NewestRequest firstOrdersPages;
+    NewestRequest summaryRuns;
+    NewestRequest comparisonRuns;
     // The summary's orders read by the latest full refresh, until its summary run takes them
     // or anything else asks for the summary.
     std::shared_ptr<OrdersReadAhead> ordersReadAhead;

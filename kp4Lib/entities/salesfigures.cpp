@@ -28,6 +28,23 @@ void SalesFigures::reset()
     emit changed();
 }
 
+void SalesFigures::resetWithComparison()
+{
+    id = 0;
+    name.clear();
+    address.clear();
+    lastProfit = 0;
+    lastRevenue = 0;
+    lastAvgReceipt = 0;
+    lastFoodCost = 0;
+    lastGuests = 0;
+    lastReceipts = 0;
+    lastDiscountSum = 0;
+    lastReplenishmentPointsSum = 0;
+    lastExpensePointsSum = 0;
+    reset();
+}
+
 void SalesFigures::assignWide(qint64& member, double value)
 {
     // Beyond 2^63 or not a number: no meaningful amount, read as 0 like malformed JSON.

@@ -56,6 +56,9 @@ public:
 
     // Clears the current figures and emits `changed`; identity and comparison figures stay.
     void reset();
+    // Clears the identity and the comparison figures too, as an account's end must; emits
+    // `changed`.
+    void resetWithComparison();
 
     // QML sees the 64-bit sums as numbers (exact up to 2^53 kopecks).
     double readDiscountSum() const { return double(discountSum); }

@@ -41,6 +41,9 @@ Column {
         { "title": qsTr("30 дней"), "days": Presets.month }
     ]
 
+    // The applied amount filter the field last showed.
+    property string _shownAmount: ""
+
     signal showFilterPointsClicked
     signal showFilterPeriodClicked
     signal showFilterShiftsClicked
@@ -49,6 +52,23 @@ Column {
 
     function resetOrderAmount() {
         _amountRange.resetToDefaults()
+    }
+
+    // The field shows the amount filter that applies: whenever what applies changes (from this
+    // screen, a notification's shift, a change of account) and whenever the bounds move. An
+    // edit not applied yet stays over other changes of the selection.
+    function showAppliedAmount() {
+        const env = AppCore.env
+        _shownAmount = _appliedAmountKey()
+        if (env.orderAmountFilterEnabled)
+            _amountRange.showRange(env.orderAmountFilterMin / 100, env.orderAmountFilterMax / 100)
+        else
+            _amountRange.resetToDefaults()
+    }
+
+    function _appliedAmountKey() {
+        const env = AppCore.env
+        return String(env.orderAmountFilterEnabled) + ":" + env.orderAmountFilterMin + ":" + env.orderAmountFilterMax
     }
 
     // An amount still being typed counts as typed to the end.
@@ -90,6 +110,27 @@ Column {
 
     width: parent ? parent.width : 0
     spacing: DpiSettings.scaling(20)
+
+    // After the field's own reset to its new bounds.
+    onOrderAmountSliderMinChanged: _showApplied.restart()
+    onOrderAmountSliderMaxChanged: _showApplied.restart()
+    Component.onCompleted: _showApplied.restart()
+
+    Timer {
+        id: _showApplied
+
+        interval: 0
+        onTriggered: _content.showAppliedAmount()
+    }
+
+    Connections {
+        function onSelectionChanged() {
+            if (_content._appliedAmountKey() !== _content._shownAmount)
+                _content.showAppliedAmount()
+        }
+
+        target: AppCore.env
+    }
 
     component SectionLabel: Label {
         height: DpiSettings.scaling(20)

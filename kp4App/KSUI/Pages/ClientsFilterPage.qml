@@ -17,7 +17,7 @@ FilterPickListPage {
     pagedModel: AppCore.env.clientModel
     selectedCount: selectedGuestsCount
     onSearchRequested: text => AppCore.env.filterClientModel.filterByName(text)
-    onResetClicked: AppCore.env.clientModel.resetSelectedClients()
+    onResetClicked: AppCore.selectedFiltersModel.resetPicks("client")
 
     delegate: BusinessDelegate {
         required property var model

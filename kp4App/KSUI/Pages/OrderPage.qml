@@ -15,6 +15,9 @@ import "../Shared/orderrules.js" as OrderRules
 Rectangle {
     id: _root
 
+    // The newest client asked for; an overtaken answer opens nothing.
+    property int _clientQuery: 0
+
     property var orderUuid
     property int orderNumber: 0
     property int clientId: 0
@@ -56,7 +59,11 @@ Rectangle {
         if (!OrderRules.hasClientReference(clientId, clientUuid))
             return
         const id = clientId
+        const asked = ++_root._clientQuery
         AppCore.getClientInformation(clientUuid, id, error => {
+            // A newer tap has overtaken this one: its own answer opens the page.
+            if (asked !== _root._clientQuery)
+                return
             if (error)
                 _root.clientLoadFailed(String(error))
             else

@@ -16,7 +16,7 @@ FilterPickListPage {
     pagedModel: AppCore.env.userModel
     selectedCount: selectedWaitersCount
     onSearchRequested: text => AppCore.env.filterUserModel.filterByName(text)
-    onResetClicked: AppCore.env.userModel.resetSelectedUsers()
+    onResetClicked: AppCore.selectedFiltersModel.resetPicks("user")
 
     delegate: StaffFilterDelegate {
         required property var model

@@ -157,7 +157,10 @@ Rectangle {
         fieldHeight: DpiSettings.scaling(40)
         placeholderText: qsTr("Поиск по товарам")
         beforeIcon: Theme.isDark ? "qrc:/icons/magnifier-white.svg" : "qrc:/icons/magnifier-gray.svg"
-        onTextChanged: AppCore.env.filterRemainsModel.filterByName(text)
+        onTextChanged: AppCore.env.filterRemainsModel.searchText = text
+        // The shared view starts from what this field shows and ends with the page.
+        Component.onCompleted: AppCore.env.filterRemainsModel.searchText = text
+        Component.onDestruction: AppCore.env.filterRemainsModel.searchText = ""
     }
 
     Column {

@@ -109,7 +109,10 @@ Rectangle {
             fieldHeight: DpiSettings.scaling(40)
             placeholderText: qsTr("Поиск по категориям")
             beforeIcon: Theme.isDark ? "qrc:/icons/magnifier-white.svg" : "qrc:/icons/magnifier-gray.svg"
-            onTextChanged: AppCore.env.filteredCategoryModel.filterByName(text)
+            onTextChanged: AppCore.env.filteredCategoryModel.searchText = text
+            // The shared view starts from what this field shows and ends with the page.
+            Component.onCompleted: AppCore.env.filteredCategoryModel.searchText = text
+            Component.onDestruction: AppCore.env.filteredCategoryModel.searchText = ""
         }
 
         WarehouseChips {

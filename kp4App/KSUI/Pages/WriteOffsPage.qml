@@ -70,7 +70,10 @@ Rectangle {
             fieldHeight: DpiSettings.scaling(40)
             placeholderText: qsTr("Поиск")
             beforeIcon: Theme.isDark ? "qrc:/icons/magnifier-white.svg" : "qrc:/icons/magnifier-gray.svg"
-            onTextChanged: AppCore.env.filterWriteOffModel.filterByName(text)
+            onTextChanged: AppCore.env.filterWriteOffModel.searchText = text
+            // The shared view starts from what this field shows and ends with the page.
+            Component.onCompleted: AppCore.env.filterWriteOffModel.searchText = text
+            Component.onDestruction: AppCore.env.filterWriteOffModel.searchText = ""
         }
 
         WarehouseChips {

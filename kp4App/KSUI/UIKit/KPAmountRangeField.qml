@@ -44,16 +44,25 @@ Column {
     }
 
     function resetToDefaults() {
+        _show(sliderFrom, sliderTo)
+    }
+
+    // Shows a range set from outside (kept within the bounds), with no edit pending.
+    function showRange(from, to) {
+        _show(_clamp(Math.min(from, to)), _clamp(Math.max(from, to)))
+    }
+
+    function _show(from, to) {
         _syncing = true
-        // The slider's bounds first, so that the new defaults are not clamped to the old ones.
+        // The slider's bounds first, so that the new values are not clamped to the old ones.
         _rangeSlider.from = minValue
         _rangeSlider.to = maxValue
-        _rangeSlider.setValues(sliderFrom, sliderTo)
-        _fromInput.text = formatAmount(sliderFrom)
-        _toInput.text = formatAmount(sliderTo)
+        _rangeSlider.setValues(from, to)
+        _fromInput.text = formatAmount(from)
+        _toInput.text = formatAmount(to)
         _editPending = false
         _syncing = false
-        rangeChanged(sliderFrom, sliderTo)
+        rangeChanged(from, to)
     }
 
     // Checks the typed text now, as the end of an edit does; nothing when no edit is pending.

@@ -14,6 +14,7 @@ void SearchFilterProxyModel::setSearchText(const QString& text)
         return;
     m_searchText = text;
     invalidateFilter();
+    emit searchTextChanged();
 }
 
 bool SearchFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

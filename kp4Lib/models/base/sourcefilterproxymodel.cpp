@@ -17,3 +17,9 @@ bool SourceFilterProxyModel::containsText(const QString& haystack, const QString
 {
     return needle.isEmpty() || haystack.contains(needle, Qt::CaseInsensitive);
 }
+
+void SourceFilterProxyModel::setSearchText(const QString& text)
+{
+    if (changeFilter(m_searchText, text))
+        emit searchTextChanged();
+}

@@ -150,7 +150,18 @@ void FilteredOrdersModel::filterByClientUuids(const QStringList& uuids, bool isI
 
 void FilteredOrdersModel::filterBySearch(const QString& name)
 {
+    if (name == m_filters.search)
+        return;
     change([&](Filters& f) { f.search = name; }, true);
+    emit searchTextChanged();
+}
+
+void FilteredOrdersModel::clearFilters()
+{
+    const bool searched = !m_filters.search.isEmpty();
+    change([](Filters& f) { f = Filters(); }, true);
+    if (searched)
+        emit searchTextChanged();
 }
 
 bool FilteredOrdersModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -17,9 +17,12 @@ class FilteredOrdersModel : public QSortFilterProxyModel
 {
     Q_OBJECT
     QML_ANONYMOUS
+    Q_PROPERTY(QString searchText READ searchText WRITE filterBySearch NOTIFY searchTextChanged)
 
 public:
     explicit FilteredOrdersModel(OrderModel* source, QObject* parent = nullptr);
+
+    const QString& searchText() const { return m_filters.search; }
 
     static QString paymentStatusFilterKey(bool isCanceled, bool isReturned, bool isPartlyReturned,
                                           bool isPaid, bool isPartlyPaid);
@@ -37,6 +40,11 @@ public slots:
     void filterByUserIds(const QList<int>& ids, bool isInvalidate = true);
     void filterByClientUuids(const QStringList& uuids, bool isInvalidate = true);
     void filterBySearch(const QString& name);
+    // Every filter off, the search included, as a fresh view.
+    void clearFilters();
+
+signals:
+    void searchTextChanged();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

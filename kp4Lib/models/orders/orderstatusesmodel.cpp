@@ -86,6 +86,13 @@ QHash<QString, QString> OrderStatusesModel::colorsByName() const
     return colors;
 }
 
+void OrderStatusesModel::clearModel()
+{
+    beginResetModel();
+    m_statuses.clear();
+    endResetModel();
+}
+
 void OrderStatusesModel::updateStatusCount(const QString& name, int count)
 {
     const int row = rowOf(name);

@@ -39,6 +39,8 @@ public:
 
 public slots:
     void update(const QJsonObject& object);
+    // No statuses, not even "Все": as before the first answer.
+    void clearModel();
 
 private:
     int rowOf(const QString& name) const;

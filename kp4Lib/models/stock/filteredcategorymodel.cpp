@@ -6,12 +6,7 @@ FilteredCategoryModel::FilteredCategoryModel(CategoryModel* source, QObject* par
     : SourceFilterProxyModel(source, parent)
 {}
 
-void FilteredCategoryModel::filterByName(const QString& name)
-{
-    changeFilter(m_name, name);
-}
-
 bool FilteredCategoryModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    return containsText(sourceValue(sourceRow, CategoryModel::nameRole).toString(), m_name);
+    return matchesSearchText(sourceValue(sourceRow, CategoryModel::nameRole).toString());
 }

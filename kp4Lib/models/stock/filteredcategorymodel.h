@@ -16,11 +16,10 @@ public:
     explicit FilteredCategoryModel(CategoryModel* source, QObject* parent = nullptr);
 
 public slots:
-    void filterByName(const QString& name);
+    void filterByName(const QString& name) { setSearchText(name); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QString m_name;
 };

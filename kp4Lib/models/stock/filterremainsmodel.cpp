@@ -16,11 +16,6 @@ void FilterRemainsModel::filterByCategoryId(int categoryId)
     changeFilter(m_categoryId, categoryId);
 }
 
-void FilterRemainsModel::filterByName(const QString& name)
-{
-    changeFilter(m_name, name);
-}
-
 void FilterRemainsModel::filterByCriticalQuantity(bool isFilter)
 {
     changeFilter(m_criticalOnly, isFilter);
@@ -51,7 +46,7 @@ bool FilterRemainsModel::filterAcceptsRow(int sourceRow, const QModelIndex&) con
     };
     return (m_warehouseId == 0 || value(RemainsModel::warehouseIdRole).toInt() == m_warehouseId)
            && (m_categoryId == 0 || value(RemainsModel::categoryIdRole).toInt() == m_categoryId)
-           && containsText(value(RemainsModel::nameRole).toString(), m_name)
+           && matchesSearchText(value(RemainsModel::nameRole).toString())
            && (!m_criticalOnly || value(RemainsModel::isCriticalRole).toBool());
 }
 

@@ -22,7 +22,7 @@ public:
 public slots:
     void filterByWarehouseId(int warehouseId);
     void filterByCategoryId(int categoryId);
-    void filterByName(const QString& name);
+    void filterByName(const QString& name) { setSearchText(name); }
     void filterByCriticalQuantity(bool isFilter);
     void sortByQuantity(bool isSort, FilterRemainsModel::SortParam sortParam);
     void sortByRemainsName(bool isSort, FilterRemainsModel::SortParam sortParam);
@@ -43,7 +43,6 @@ private:
 
     int m_warehouseId = 0;
     int m_categoryId = 0;
-    QString m_name;
     bool m_criticalOnly = false;
     SortKey m_quantityKey;
     SortKey m_nameKey;

@@ -15,6 +15,8 @@ FilterWriteOffModel::FilterWriteOffModel(WriteOffModel* source, QObject* parent)
             &FilterWriteOffModel::totalAmountChanged);
     connect(source, &QAbstractItemModel::rowsRemoved, this,
             &FilterWriteOffModel::totalAmountChanged);
+    connect(this, &SourceFilterProxyModel::searchTextChanged, this,
+            &FilterWriteOffModel::totalAmountChanged);
 }
 
 double FilterWriteOffModel::totalAmount() const
@@ -31,22 +33,16 @@ void FilterWriteOffModel::filterByWarehouseId(int warehouseId)
         emit totalAmountChanged();
 }
 
-void FilterWriteOffModel::filterByName(const QString& name)
-{
-    if (changeFilter(m_name, name))
-        emit totalAmountChanged();
-}
-
 bool FilterWriteOffModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
     if (m_warehouseId != 0
         && sourceValue(sourceRow, WriteOffModel::warehouseIdRole).toInt() != m_warehouseId)
         return false;
-    if (m_name.isEmpty())
+    if (searchText().isEmpty())
         return true;
     for (const int role : {WriteOffModel::warehouseNameRole, WriteOffModel::reasonNameRole,
                            WriteOffModel::commentRole, WriteOffModel::createdByNameRole}) {
-        if (containsText(sourceValue(sourceRow, role).toString(), m_name))
+        if (matchesSearchText(sourceValue(sourceRow, role).toString()))
             return true;
     }
     return false;

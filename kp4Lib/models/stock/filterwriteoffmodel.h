@@ -21,7 +21,7 @@ public:
 
 public slots:
     void filterByWarehouseId(int warehouseId);
-    void filterByName(const QString& name);
+    void filterByName(const QString& name) { setSearchText(name); }
 
 signals:
     void totalAmountChanged();
@@ -31,5 +31,4 @@ protected:
 
 private:
     int m_warehouseId = 0;
-    QString m_name;
 };

@@ -314,6 +314,24 @@ FiltersCase {
         verify(sectionChip("Карта").isSelected)
     }
 
+    // The field shows the amount filter that applies, whoever changed it: applied elsewhere it
+    // narrows the handles, withdrawn elsewhere (a notification's shift, another account) it
+    // leaves none narrowed.
+    function test_amountFieldShowsTheAppliedFilter() {
+        const range = named(page, "amountRange")
+        verify(range.maxValue - range.minValue > 2, "no amount range to narrow")
+        const from = range.minValue + 1
+        const to = range.maxValue - 1
+        AppCore.aplySelectedFilters(from, to, true)
+        tryCompare(range, "fromValue", from)
+        compare(range.toValue, to)
+        compare(named(range, "toInput").text, range.formatAmount(to))
+        AppCore.aplySelectedFilters(0, 0, false)
+        tryCompare(range, "fromValue", range.minValue)
+        compare(range.toValue, range.maxValue)
+        compare(footerButton("resetButton").enabled, false)
+    }
+
     // The period reset of the orders tab drops the pending period chip, applying nothing.
     function test_periodResetFromTheTab() {
         mouseClick(shown(sectionChip("Завтра")))

@@ -125,6 +125,28 @@ StockCase {
         compare(shownAmounts(page).count, 60)
     }
 
+    // A page made anew starts from what its field shows: the shared view's search ends with the
+    // page that set it, and the next page's field and view are empty.
+    function test_revisitStartsFromAnEmptySearch_data() {
+        return [
+            { tag: "write-offs", component: _writeOffsComponent, field: "writeOffSearch", view: "filterWriteOffModel" },
+            { tag: "categories", component: _remainsComponent, field: "categorySearch", view: "filteredCategoryModel" }
+        ]
+    }
+
+    function test_revisitStartsFromAnEmptySearch(data) {
+        const view = AppCore.env[data.view]
+        const first = data.component.createObject(_case)
+        findChild(first, data.field).text = "нет такого"
+        compare(view.searchText, "нет такого")
+        compare(view.rowCount(), 0)
+        first.destroy()
+        tryCompare(view, "searchText", "")
+        const second = createTemporaryObject(data.component, _case)
+        compare(findChild(second, data.field).text, "")
+        compare(view.searchText, "")
+    }
+
     function test_cardTexts_data() {
         return [
             { tag: "named item with a unit", item: { "nomenclatureId": 7, "name": "Молоко", "measurement": "л", "quantity": 1.5, "amount": 12550 }, name: "Молоко", quantity: "1.5 л", amount: "125,50" },

@@ -119,6 +119,11 @@ const QHash<QString, HeldCase>& heldCases()
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getSellsInfo(cb);
               }}},
+            {"server switches",
+             {kNolva + "/system/user/nolva-config", 0,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->loadPushSettings(cb);
+              }}},
             {"clients page",
              {kNolva + "/marketing/clients", 0,
               [](AppCore*, AppEnv* env, const QJSValue&) {

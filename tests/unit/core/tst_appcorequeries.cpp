@@ -222,8 +222,8 @@ private:
         m_fake.clearFaults();
     }
     // Asks twice (ask 0, then ask 1), the first ask's answers at path held until the second
-    // ask is made. Waits for the second call, for allAnswered(), then lateMs more for a call
-    // of the first ask, which must never come.
+    // ask is made. Waits for the second call, for allAnswered(), then lateMs more: the first
+    // ask, overtaken, has called back once, with no failure and no figures.
     void overtake(const QString& path, ScriptCalls& overtaken, ScriptCalls& calls,
                   const std::function<void(int ask, const ScriptCalls&)>& ask,
                   const std::function<bool()>& allAnswered, int lateMs)
@@ -236,7 +236,9 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 20000);
         QVERIFY(TestEnvironment::waitForPoolIdle());
         QTest::qWait(lateMs);
-        QCOMPARE(overtaken.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(overtaken.count(), 1, 20000);
+        QCOMPARE(overtaken.arguments(), QVariantList());
+        QVERIFY(overtaken.allOnGuiThread());
         QCOMPARE(calls.count(), 1);
     }
     QJsonObject clientWithOrders() const;

@@ -192,6 +192,8 @@ private slots:
     void replaceGroupsTheSelections();
     void syncMarksExactlyTheChips();
     void aNewPickKeepsChoicesNotLoadedYet();
+    void resetPicksDropsChoicesNotLoadedYet();
+    void periodPresetDropsPendingShifts();
 
     void scenario_data();
     void scenario();
@@ -383,6 +385,40 @@ void TestFiltersModel::aNewPickKeepsChoicesNotLoadedYet()
     QCOMPARE(f.chips.collectChipSelections().userIds, (QList<int>{8, 42}));
     QCOMPARE(f.chips.collectChipSelections().clientUuids, QStringList{"c9"});
     QCOMPARE(f.env.userModel->getSelectedUserIds(), QList<int>{8});
+}
+
+// "Сбросить" on the staff page and then "Выбрать": 42, on a page not loaded yet, goes with 7;
+// a page that brings 42 afterwards does not mark it again.
+void TestFiltersModel::resetPicksDropsChoicesNotLoadedYet()
+{
+    Fixture f;
+    f.chips.replaceFiltersOfType("user", {userChip(7, "Орлов"), userChip(42, "Нет")});
+    f.chips.replaceFiltersOfType("client", {uuidChip("client", "Дальний", "c9")});
+    f.chips.resetPicks("user");
+    QCOMPARE(f.env.userModel->getSelectedUserIds(), QList<int>());
+    f.chips.replaceFiltersOfType("user", f.env.userModel->buildFilterSelections());
+    QCOMPARE(f.titles(), QStringList{"Гости: 1"});
+    QVERIFY(f.chips.collectChipSelections().userIds.isEmpty());
+    QCOMPARE(f.chips.collectChipSelections().clientUuids, QStringList{"c9"});
+
+    // Once taken in, the next pick keeps the unloaded choices of its chips again.
+    f.chips.replaceFiltersOfType("user", {userChip(7, "Орлов"), userChip(42, "Нет")});
+    f.chips.replaceFiltersOfType("user", {userChip(8, "Ким")});
+    QCOMPARE(f.chips.collectChipSelections().userIds, (QList<int>{8, 42}));
+}
+
+// A preset tapped while a shift is picked is the period that applies; removing it leaves no
+// shift behind.
+void TestFiltersModel::periodPresetDropsPendingShifts()
+{
+    Fixture f;
+    f.chips.replaceFiltersOfType("shift", {uuidChip("shift", "Смена №1", "s1")});
+    f.chips.togglePeriodFilter(todayChip());
+    QCOMPARE(f.titles(), QStringList{"Сегодня"});
+    QCOMPARE(f.chips.pendingPeriodTitle(), QStringLiteral("Сегодня"));
+    QVERIFY(f.chips.collectChipSelections().shiftUuids.isEmpty());
+    f.chips.togglePeriodFilter(todayChip());
+    QCOMPARE(f.titles(), QStringList());
 }
 
 void TestFiltersModel::scenario_data()
