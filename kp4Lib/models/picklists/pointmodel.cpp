@@ -1,6 +1,7 @@
 #include "models/picklists/pointmodel.h"
 
 #include "analytics/figuressum.h"
+#include "entities/jsonread.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -136,6 +137,10 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         if (opened.isValid() && opened.toSecsSinceEpoch() > 0)
             point->currentShiftCreatedAt = opened.toSecsSinceEpoch();
+        // The cash journal names the shift by its number and finds its cash movements and
+        // takings by its uuid.
+        point->currentShiftNumber = JsonRead::toInt(shift->value(QLatin1String("number")));
+        point->currentShiftUuid = JsonRead::toText(shift->value(QLatin1String("uuid")));
     }
     endResetModel();
 }
