@@ -1,5 +1,4 @@
 #include "fakeaiservice.h"
-
 #include "fakeownerdata.h"
 
 #include <QDateTime>
@@ -136,7 +135,7 @@ QString change(qint64 now, qint64 before)
 
 QString direction(qint64 now, qint64 before)
 {
-    return now > before ? QStringLiteral("up")
+    return now > before   ? QStringLiteral("up")
            : now < before ? QStringLiteral("down")
                           : QStringLiteral("flat");
 }
@@ -350,10 +349,10 @@ QList<FakeAiEvent> salesAnswer(const QStringList& parts)
     const QJsonArray sources{
             QJsonObject{{QStringLiteral("title"), QStringLiteral("Продажи за день")},
                         {QStringLiteral("url"), QStringLiteral("https://help.example.net/sales")}}};
-    QList<FakeAiEvent> events{{QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
-                              {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
-                              {QStringLiteral("tool_result"),
-                               name(QStringLiteral("analytics_sells"))}};
+    QList<FakeAiEvent> events{
+            {QStringLiteral("status"), text(QStringLiteral("Смотрю продажи…"))},
+            {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
+            {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))}};
     for (const QString& part : parts)
         events.append({QStringLiteral("token"), text(part)});
     events.append({QStringLiteral("sources"), {{QStringLiteral("sources"), sources}}});
@@ -365,10 +364,9 @@ QList<FakeAiEvent> salesAnswer(const QStringList& parts)
 QList<FakeAiEvent> todayScript(const DemoFacts& facts)
 {
     QList<PointTakings> points = facts.byPoint(0, 0);
-    std::stable_sort(points.begin(), points.end(),
-                     [](const PointTakings& a, const PointTakings& b) {
-                         return a.revenue > b.revenue;
-                     });
+    std::stable_sort(
+            points.begin(), points.end(),
+            [](const PointTakings& a, const PointTakings& b) { return a.revenue > b.revenue; });
     QStringList parts{QStringLiteral("Сегодня выручка "),
                       QStringLiteral("составила **%1** ").arg(money(facts.revenue(0, 0))),
                       QStringLiteral("по %1 заказам. ").arg(facts.receipts(0, 0))};
@@ -384,8 +382,8 @@ QList<FakeAiEvent> fileScript(const DemoFacts& facts)
             {QStringLiteral("status"), text(QStringLiteral("Собираю отчёт…"))},
             {QStringLiteral("tool_call"), name(QStringLiteral("analytics_sells"))},
             {QStringLiteral("tool_result"), name(QStringLiteral("analytics_sells"))},
-            {QStringLiteral("token"),
-             text(QStringLiteral("Выгрузил продажи за неделю (%1) ").arg(money(facts.revenue(0, 6))))},
+            {QStringLiteral("token"), text(QStringLiteral("Выгрузил продажи за неделю (%1) ")
+                                                   .arg(money(facts.revenue(0, 6))))},
             {QStringLiteral("token"), text(QStringLiteral("по дням и точкам в таблицу."))},
             {QStringLiteral("file"),
              {{QStringLiteral("fileId"), QStringLiteral("file-demo-sales")},
@@ -426,7 +424,7 @@ QList<FakeAiEvent> comparisonScript(const DemoFacts& facts, const QString& answe
     const QString lower = answer.toLower();
     const int days = lower.contains(QLatin1String("квартал")) ? 91
                      : lower.contains(QLatin1String("месяц")) ? 30
-                                                               : 7;
+                                                              : 7;
     QStringList chosen;
     for (const QString& point : facts.pointNames()) {
         if (answer.contains(point))
@@ -437,9 +435,10 @@ QList<FakeAiEvent> comparisonScript(const DemoFacts& facts, const QString& answe
     QStringList parts{QStringLiteral("За последние %1 дн. против %1 дн. до них:\n\n").arg(days)};
     for (qsizetype i = 0; i < now.size(); ++i) {
         const QString delta = change(now.at(i).revenue, before.at(i).revenue);
-        parts.append(QStringLiteral("- «%1»: **%2**%3\n")
-                             .arg(now.at(i).name, money(now.at(i).revenue),
-                                  delta.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(delta)));
+        parts.append(
+                QStringLiteral("- «%1»: **%2**%3\n")
+                        .arg(now.at(i).name, money(now.at(i).revenue),
+                             delta.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(delta)));
     }
     return salesAnswer(parts);
 }
@@ -452,12 +451,16 @@ QList<FakeAiEvent> planScript(const DemoFacts& facts)
     for (qsizetype i = 0; i < goods.size(); ++i) {
         const Good& good = goods.at(i);
         const int quantity = std::max(1, int(good.quantity / 2));
-        operations.append(i < 2 ? operation(QStringLiteral("create"),
-                                            QStringLiteral("Списать %1 — %2").arg(good.name, quantityText(quantity, good.unit)),
-                                            quantity)
-                                : operation(QStringLiteral("update"),
-                                            QStringLiteral("Остаток %1 — %2").arg(good.name, quantityText(good.quantity - quantity, good.unit)),
-                                            quantity));
+        operations.append(
+                i < 2 ? operation(QStringLiteral("create"),
+                                  QStringLiteral("Списать %1 — %2")
+                                          .arg(good.name, quantityText(quantity, good.unit)),
+                                  quantity)
+                      : operation(QStringLiteral("update"),
+                                  QStringLiteral("Остаток %1 — %2")
+                                          .arg(good.name,
+                                               quantityText(good.quantity - quantity, good.unit)),
+                                  quantity));
     }
     const QJsonObject plan{
             {QStringLiteral("summary"),
@@ -471,7 +474,8 @@ QList<FakeAiEvent> planScript(const DemoFacts& facts)
             {QStringLiteral("tool_call"), name(QStringLiteral("list_remains"))},
             {QStringLiteral("tool_result"), name(QStringLiteral("list_remains"))},
             {QStringLiteral("token"),
-             text(QStringLiteral("Нашёл на складе «%1» то, что пора списать. ").arg(facts.warehouse()))},
+             text(QStringLiteral("Нашёл на складе «%1» то, что пора списать. ")
+                          .arg(facts.warehouse()))},
             {QStringLiteral("token"), text(QStringLiteral("Подтвердите списание."))},
             {QStringLiteral("plan"), {{QStringLiteral("plan"), plan}}},
     };
@@ -498,7 +502,8 @@ QList<FakeAiEvent> attachmentScript()
               {QStringLiteral("fatal"), false}}},
             {QStringLiteral("token"),
              text(QStringLiteral("По первой странице расхождений с приходом нет: "))},
-            {QStringLiteral("token"), text(QStringLiteral("12 позиций на 48 300,00 ₽."))},
+            {QStringLiteral("token"),
+             text(QStringLiteral("12 позиций на 48 300,00 ₽."))},
             {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
     };
 }
@@ -506,9 +511,9 @@ QList<FakeAiEvent> attachmentScript()
 // Yesterday's summary, with every kind of block, on the business's own figures.
 QJsonObject dailyReport(const DemoFacts& facts, const QDateTime& created)
 {
-    QJsonObject daily = report(QStringLiteral("rep-day"), QStringLiteral("daily"),
-                               QStringLiteral("Сводка дня"), created, false,
-                               QStringLiteral("partial"));
+    QJsonObject daily =
+            report(QStringLiteral("rep-day"), QStringLiteral("daily"), QStringLiteral("Сводка дня"),
+                   created, false, QStringLiteral("partial"));
     const qint64 revenue = facts.revenue(1, 1);
     const qint64 weekBefore = facts.revenue(8, 8);
     const qint64 receipts = facts.receipts(1, 1);
@@ -521,14 +526,15 @@ QJsonObject dailyReport(const DemoFacts& facts, const QDateTime& created)
     daily.insert(QStringLiteral("hasSummary"), true);
     daily.insert(QStringLiteral("summary"),
                  QStringLiteral("Вчера выручка составила %1%2.")
-                         .arg(money(revenue),
-                              delta.isEmpty() ? QString()
-                                              : QStringLiteral(" (%1 к тому же дню неделей "
-                                                               "раньше)")
-                                                        .arg(delta))
-                         + (dishes.isEmpty() ? QString()
-                                             : QStringLiteral(" Лучше всего продавалось блюдо «%1».")
-                                                       .arg(dishes.first().name)));
+                                 .arg(money(revenue),
+                                      delta.isEmpty() ? QString()
+                                                      : QStringLiteral(" (%1 к тому же дню неделей "
+                                                                       "раньше)")
+                                                                .arg(delta))
+                         + (dishes.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" Лучше всего продавалось блюдо «%1».")
+                                              .arg(dishes.first().name)));
     daily.insert(QStringLiteral("discussPrompt"),
                  QStringLiteral("Расскажи подробнее о вчерашней выручке"));
     QJsonArray bars;
@@ -544,24 +550,24 @@ QJsonObject dailyReport(const DemoFacts& facts, const QDateTime& created)
         advice.append(QStringLiteral("Заказать «%1» на «%2»: осталось %3")
                               .arg(scarce.name, facts.warehouse(),
                                    quantityText(scarce.quantity, scarce.unit)));
-        notes.append(note(QStringLiteral("warn"),
-                          QStringLiteral("На складе «%1» заканчивается «%2».")
-                                  .arg(facts.warehouse(), scarce.name)));
+        notes.append(
+                note(QStringLiteral("warn"), QStringLiteral("На складе «%1» заканчивается «%2».")
+                                                     .arg(facts.warehouse(), scarce.name)));
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const PointTakings& a, const PointTakings& b) {
-                         return a.revenue > b.revenue;
-                     });
+    std::stable_sort(
+            points.begin(), points.end(),
+            [](const PointTakings& a, const PointTakings& b) { return a.revenue > b.revenue; });
     if (!points.isEmpty()) {
-        advice.append(QStringLiteral("Добавить официанта на вечер в «%1»").arg(points.first().name));
+        advice.append(
+                QStringLiteral("Добавить официанта на вечер в «%1»").arg(points.first().name));
         notes.append(note(QStringLiteral("crit"),
                           QStringLiteral("У точки «%1» самая низкая выручка дня: %2.")
                                   .arg(points.last().name, money(points.last().revenue))));
     }
     if (!dishes.isEmpty())
-        notes.append(note(QStringLiteral("info"),
-                          QStringLiteral("«%1» — самое продаваемое блюдо дня.")
-                                  .arg(dishes.first().name)));
+        notes.append(note(
+                QStringLiteral("info"),
+                QStringLiteral("«%1» — самое продаваемое блюдо дня.").arg(dishes.first().name)));
     daily.insert(
             QStringLiteral("blocks"),
             QJsonArray{block(QStringLiteral("kpi"), {},
@@ -570,8 +576,7 @@ QJsonObject dailyReport(const DemoFacts& facts, const QDateTime& created)
                               figure(QStringLiteral("Средний чек"), money(average),
                                      change(average, averageBefore),
                                      direction(average, averageBefore)),
-                              figure(QStringLiteral("Гости"),
-                                     QString::number(facts.guests(1, 1))),
+                              figure(QStringLiteral("Гости"), QString::number(facts.guests(1, 1))),
                               figure(QStringLiteral("Фудкост"),
                                      QStringLiteral("%1,%2%")
                                              .arg(facts.foodCost(1, 1) / 10)
@@ -590,9 +595,9 @@ QJsonObject dailyReport(const DemoFacts& facts, const QDateTime& created)
 
 QJsonObject weeklyReport(const DemoFacts& facts, const QDateTime& created)
 {
-    QJsonObject weekly = report(QStringLiteral("rep-week"), QStringLiteral("weekly"),
-                                QStringLiteral("Итоги недели"), created, false,
-                                QStringLiteral("ready"));
+    QJsonObject weekly =
+            report(QStringLiteral("rep-week"), QStringLiteral("weekly"),
+                   QStringLiteral("Итоги недели"), created, false, QStringLiteral("ready"));
     const qint64 week = facts.revenue(1, 7);
     const qint64 before = facts.revenue(8, 14);
     weekly.insert(QStringLiteral("hasSummary"), true);
@@ -635,24 +640,22 @@ QJsonArray bestShiftTranscript(const DemoFacts& facts)
 {
     const QJsonObject best = facts.bestShift(1, 7);
     const QString answer =
-            best.isEmpty()
-                    ? QStringLiteral("За неделю нет закрытых смен.")
-                    : QStringLiteral("Лучшей была смена №%1 точки «%2» от %3: %4.")
-                              .arg(best.value(QLatin1String("number")).toInt())
-                              .arg(best.value(QLatin1String("point"))
-                                           .toObject()
-                                           .value(QLatin1String("name"))
-                                           .toString())
-                              .arg(QDate::fromString(
-                                           best.value(QLatin1String("created_at"))
-                                                   .toString()
-                                                   .left(10),
-                                           Qt::ISODate)
-                                           .toString(QStringLiteral("dd.MM")))
-                              .arg(money(best.value(QLatin1String("revenueAndProfit"))
-                                                 .toObject()
-                                                 .value(QLatin1String("revenue"))
-                                                 .toInteger()));
+            best.isEmpty() ? QStringLiteral("За неделю нет закрытых смен.")
+                           : QStringLiteral("Лучшей была смена №%1 точки «%2» от %3: %4.")
+                                     .arg(best.value(QLatin1String("number")).toInt())
+                                     .arg(best.value(QLatin1String("point"))
+                                                  .toObject()
+                                                  .value(QLatin1String("name"))
+                                                  .toString())
+                                     .arg(QDate::fromString(best.value(QLatin1String("created_at"))
+                                                                    .toString()
+                                                                    .left(10),
+                                                            Qt::ISODate)
+                                                  .toString(QStringLiteral("dd.MM")))
+                                     .arg(money(best.value(QLatin1String("revenueAndProfit"))
+                                                        .toObject()
+                                                        .value(QLatin1String("revenue"))
+                                                        .toInteger()));
     const QJsonArray sources{QJsonObject{{QStringLiteral("title"), QStringLiteral("Смены")}}};
     // As the service stores a run: the tool calls first, then the closing message with the
     // text, the run and its sources.

@@ -103,7 +103,8 @@ public:
     // For the demo, on the business of `data` as it is today: a paced stream whose runs speak
     // of that business's own figures, points and warehouse, picked by what is asked (see
     // demoScriptFor), finished conversations and reports.
-    void addDemoData(const FakeOwnerData& data, const QDateTime& now = QDateTime::currentDateTime());
+    void addDemoData(const FakeOwnerData& data,
+                     const QDateTime& now = QDateTime::currentDateTime());
     // The demo's run for a start body: a message with attachments reads them; one that asks
     // to write off ("спиши") brings a plan, to export ("выгрузи", "таблиц", "файл") a file, to
     // compare ("сравни") questions, and the answer to those questions (a period: "неделя",

@@ -195,7 +195,8 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
               const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
               if (m_pageFaults.value(path).contains(page))
                   return Reply::refused(m_pageFaultStatus.value(path));
-              const QJsonObject answer = pageOf(rows(dataFor(request), query), query, defaultPerPage);
+              const QJsonObject answer =
+                      pageOf(rows(dataFor(request), query), query, defaultPerPage);
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
 }
@@ -438,7 +439,9 @@ void FakeOwnerApi::installRoutes()
 
     // The rows of a list of the request's tenant, every one of them, or those not deleted.
     const auto all = [](QJsonArray FakeOwnerData::*rows) -> Rows {
-        return [rows](const FakeOwnerData& data, const QUrlQuery&) { return data.*rows; };
+        return [rows](const FakeOwnerData& data, const QUrlQuery&) {
+            return data.*rows;
+        };
     };
     const auto live = [](QJsonArray FakeOwnerData::*rows) -> Rows {
         return [rows](const FakeOwnerData& data, const QUrlQuery&) {
@@ -480,9 +483,8 @@ void FakeOwnerApi::installRoutes()
     serve("PUT", kNolva + QStringLiteral("/system/user/nolva-config"),
           [this](const RecordedRequest& request) -> QJsonValue {
               const QString tenant = tenantOf(request);
-              QJsonArray& config = m_tenantData.contains(tenant)
-                                           ? m_tenantData[tenant].nolvaConfig
-                                           : m_data.nolvaConfig;
+              QJsonArray& config = m_tenantData.contains(tenant) ? m_tenantData[tenant].nolvaConfig
+                                                                 : m_data.nolvaConfig;
               const QJsonArray changes = QJsonDocument::fromJson(request.body).array();
               for (const QJsonValue& change : changes) {
                   const QString key = change.toObject().value(QLatin1String("key")).toString();
@@ -501,7 +503,9 @@ void FakeOwnerApi::installRoutes()
               }
               return QJsonObject{{QStringLiteral("success"), true}};
           });
-    const auto itself = [](const QJsonObject& row) -> QJsonValue { return row; };
+    const auto itself = [](const QJsonObject& row) -> QJsonValue {
+        return row;
+    };
     const auto wrapped = [](const QJsonObject& row) -> QJsonValue {
         return QJsonObject{{QStringLiteral("data"), row}};
     };

@@ -204,7 +204,8 @@ void Generator::makeDirectories()
         QJsonObject user = person(u).value(QLatin1String("userGeneral")).toObject();
         user.insert(QStringLiteral("id"), u + 1);
         user.insert(QStringLiteral("patronymic"), QString());
-        user.insert(QStringLiteral("email"), QStringLiteral("staff%1@%2").arg(u + 1).arg(m_size.staffMailDomain));
+        user.insert(QStringLiteral("email"),
+                    QStringLiteral("staff%1@%2").arg(u + 1).arg(m_size.staffMailDomain));
         user.insert(QStringLiteral("is_deleted"), false);
         m_data.users.append(user);
     }
@@ -719,11 +720,11 @@ QList<FakeSampleLink> FakeOwnerData::sampleLinks(const QDate& today) const
         const qsizetype receipts = order.value(QLatin1String("receipts")).toArray().size();
         if (receipts < 3)
             continue;
-        links.append({QStringLiteral("kpnolva://order/")
-                              + order.value(QLatin1String("uuid")).toString(),
-                      QStringLiteral("order №%1 with %2 receipts")
-                              .arg(order.value(QLatin1String("number")).toString())
-                              .arg(receipts)});
+        links.append(
+                {QStringLiteral("kpnolva://order/") + order.value(QLatin1String("uuid")).toString(),
+                 QStringLiteral("order №%1 with %2 receipts")
+                         .arg(order.value(QLatin1String("number")).toString())
+                         .arg(receipts)});
         if (links.size() == 3)
             break;
     }
@@ -731,14 +732,14 @@ QList<FakeSampleLink> FakeOwnerData::sampleLinks(const QDate& today) const
         const QJsonObject shift = value.toObject();
         if (!shift.value(QLatin1String("created_at")).toString().startsWith(day))
             continue;
-        links.append({QStringLiteral("kpnolva://shift/")
-                              + shift.value(QLatin1String("uuid")).toString(),
-                      QStringLiteral("shift №%1 of %2")
-                              .arg(shift.value(QLatin1String("number")).toInt())
-                              .arg(shift.value(QLatin1String("point"))
-                                           .toObject()
-                                           .value(QLatin1String("name"))
-                                           .toString())});
+        links.append(
+                {QStringLiteral("kpnolva://shift/") + shift.value(QLatin1String("uuid")).toString(),
+                 QStringLiteral("shift №%1 of %2")
+                         .arg(shift.value(QLatin1String("number")).toInt())
+                         .arg(shift.value(QLatin1String("point"))
+                                      .toObject()
+                                      .value(QLatin1String("name"))
+                                      .toString())});
         break;
     }
     return links;

@@ -115,12 +115,12 @@ void TestFakeOwnerApi::initTestCase()
 }
 
 std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> TestFakeOwnerApi::demoClient(AppEnv& env,
-                                                                            const QString& domain)
+                                                                             const QString& domain)
 {
     TestEnvironment::useProxy(m_demo.port());
     auto api = std::make_unique<OwnerApiTestClient<KPNolvaApi>>(&env);
-    APIFuture auth = api->requestAuth(domain, QStringLiteral("demo@example.net"),
-                                      QStringLiteral("demo"));
+    APIFuture auth =
+            api->requestAuth(domain, QStringLiteral("demo@example.net"), QStringLiteral("demo"));
     if (!finishes(auth) || !failureOf(auth).isEmpty())
         return nullptr;
     return api;
@@ -309,8 +309,8 @@ void TestFakeOwnerApi::printedLinksOpenWhatTheyName()
         const QJsonObject order = firstPage.value(link.link.mid(16));
         QVERIFY2(!order.isEmpty(), qPrintable(link.what + " is not on the first page"));
         QCOMPARE(order.value("receipts").toArray().size(), 3);
-        QCOMPARE(link.what, QStringLiteral("order №%1 with 3 receipts")
-                                    .arg(order.value("number").toString()));
+        QCOMPARE(link.what,
+                 QStringLiteral("order №%1 with 3 receipts").arg(order.value("number").toString()));
     }
     QVERIFY2(links.last().link.startsWith("kpnolva://shift/"), qPrintable(links.last().link));
     APIFuture shifts = api->requestShifts(true);
@@ -321,12 +321,13 @@ void TestFakeOwnerApi::printedLinksOpenWhatTheyName()
             shift = value.toObject();
     }
     QVERIFY2(!shift.isEmpty(), "the shift link names no shift the service has");
-    QVERIFY(shift.value("created_at").toString().startsWith(
-            QDate::currentDate().toString(Qt::ISODate)));
-    QCOMPARE(links.last().what, QStringLiteral("shift №%1 of %2")
-                                        .arg(shift.value("number").toInt())
-                                        .arg(shift.value("point").toObject().value("name")
-                                                     .toString()));
+    QVERIFY(shift.value("created_at")
+                    .toString()
+                    .startsWith(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(links.last().what,
+             QStringLiteral("shift №%1 of %2")
+                     .arg(shift.value("number").toInt())
+                     .arg(shift.value("point").toObject().value("name").toString()));
     TestEnvironment::useProxy(m_fake.port());
 }
 
@@ -398,7 +399,8 @@ void TestFakeOwnerApi::everyComparisonPeriodHasData()
     qint64 paid = 0;
     for (const QJsonValue& order : orders)
         paid += paidOf(order.toObject());
-    QVERIFY2(paid > 0, qPrintable(QStringLiteral("%1 orders paid %2").arg(orders.size()).arg(paid)));
+    QVERIFY2(paid > 0,
+             qPrintable(QStringLiteral("%1 orders paid %2").arg(orders.size()).arg(paid)));
     TestEnvironment::useProxy(m_fake.port());
 }
 
@@ -416,8 +418,8 @@ void TestFakeOwnerApi::demoAssistantSpeaksOfTheDemoBusiness_data()
     QTest::newRow("a comparison asks first")
             << "Сравни выручку точек" << false << "ask_user" << activePointNames(data);
     const QString point = activePointNames(data).first();
-    QTest::newRow("the answer compares")
-            << "Период: Неделя\nТочки: " + point << false << "done" << QStringList{"«" + point + "»"};
+    QTest::newRow("the answer compares") << "Период: Неделя\nТочки: " + point << false << "done"
+                                         << QStringList{"«" + point + "»"};
     QString warehouse;
     for (const QJsonValue& value : data.warehouses) {
         if (warehouse.isEmpty() && value.toObject().value("is_active").toBool())
