@@ -43,16 +43,18 @@ QSet<QString> listParam(const QUrlQuery& query, const QString& key)
     return QSet<QString>(parts.begin(), parts.end());
 }
 
-QJsonArray sortedNewestFirst(QJsonArray rows)
+QJsonArray sortedNewestFirst(const QJsonArray& rows)
 {
-    QList<QJsonValue> list(rows.begin(), rows.end());
-    std::stable_sort(list.begin(), list.end(), [](const QJsonValue& a, const QJsonValue& b) {
-        return a.toObject().value(QLatin1String("created_at")).toString()
-               > b.toObject().value(QLatin1String("created_at")).toString();
-    });
+    // Each row's time read once: a year of the demo's rows is sorted on every request.
+    QList<std::pair<QString, QJsonValue>> keyed;
+    keyed.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        keyed.append({row.toObject().value(QLatin1String("created_at")).toString(), row});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     QJsonArray sorted;
-    for (const QJsonValue& v : list)
-        sorted.append(v);
+    for (const auto& [time, row] : keyed)
+        sorted.append(row);
     return sorted;
 }
 
@@ -278,14 +280,15 @@ QJsonArray FakeOwnerApi::shiftsFor(const FakeOwnerData& data, const QUrlQuery& q
 
 QJsonArray FakeOwnerApi::ordersFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
-    QHash<QString, QDateTime> shiftOpened;
-    for (const QJsonValue& shift : data.shifts) {
-        shiftOpened.insert(shift.toObject().value(QLatin1String("uuid")).toString(),
-                           timeOf(shift.toObject(), QStringLiteral("created_at")));
-    }
     const bool liveOnly =
             query.queryItemValue(QStringLiteral("is_deleted")) == QLatin1String("false");
     const QString periodType = query.queryItemValue(QStringLiteral("period_type"));
+    QHash<QString, QDateTime> shiftOpened;
+    for (const QJsonValue& shift :
+         periodType == QLatin1String("shift") ? data.shifts : QJsonArray()) {
+        shiftOpened.insert(shift.toObject().value(QLatin1String("uuid")).toString(),
+                           timeOf(shift.toObject(), QStringLiteral("created_at")));
+    }
     const QDateTime periodStart = queryTime(query, QStringLiteral("period_start"));
     const QDateTime periodEnd = queryTime(query, QStringLiteral("period_end"));
     const QDateTime createdStart = queryTime(query, QStringLiteral("created_at_start"));

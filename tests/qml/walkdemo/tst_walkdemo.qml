@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import kp4Lib
 import kp4Test
+import "../walk"
 
 // The demo as README tells it, on the demo services' own data: each notification link they
 // print opens what it names, the second tenant shows a business of its own, and the assistant
