@@ -212,6 +212,14 @@ void FakeAiService::setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
     m_scripts = scripts.isEmpty() ? QList<QList<FakeAiEvent>>{{}} : scripts;
     m_confirmScript = confirmScript;
     m_runsStarted = 0;
+    m_chooser = {};
+}
+
+void FakeAiService::setRunScriptChooser(const ScriptChooser& chooser,
+                                        const QList<FakeAiEvent>& confirmScript)
+{
+    m_chooser = chooser;
+    m_confirmScript = confirmScript;
 }
 
 void FakeAiService::releaseEvents(int count)
@@ -231,6 +239,8 @@ QList<FakeAiEvent> FakeAiService::scriptFor(const QJsonObject& startBody)
 {
     if (startBody.contains(QStringLiteral("confirm")) && !m_confirmScript.isEmpty())
         return m_confirmScript;
+    if (m_chooser)
+        return m_chooser(startBody);
     return m_scripts.at(m_runsStarted++ % m_scripts.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include "fakehttpserver.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <QQueue>
 
 #include <functional>
+
+struct FakeOwnerData;
 
 // One event of a scripted run; its id is its position in the run, from 1.
 struct FakeAiEvent
@@ -78,6 +81,11 @@ public:
     // plan plays `confirmScript` instead when it is not empty.
     void setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
                        const QList<FakeAiEvent>& confirmScript = {});
+    // Runs take the script the chooser picks for their start body ("message", "attachments"),
+    // until the next setRunScripts; a confirmation plays `confirmScript` as above.
+    using ScriptChooser = std::function<QList<FakeAiEvent>(const QJsonObject& startBody)>;
+    void setRunScriptChooser(const ScriptChooser& chooser,
+                             const QList<FakeAiEvent>& confirmScript = {});
     // The next run takes the first script again.
     void rewindRunScripts() { m_runsStarted = 0; }
     // Writes the next `count` pieces of every held stream; the piece after the last one ends
@@ -88,17 +96,21 @@ public:
     void queueStreamPlan(const FakeStreamPlan& plan);
     void setDefaultStreamPlan(const FakeStreamPlan& plan);
     QString lastRunId() const { return m_lastRunId; }
+    // A run that looks at the sales and answers with sources.
     static QList<FakeAiEvent> demoScript();
-    // Runs of the demo that end in a generated file, in clarifying questions, in a plan, the
-    // answer to a confirmed plan, and one that reads an attachment with a notice on the way.
-    static QList<FakeAiEvent> demoFileScript();
-    static QList<FakeAiEvent> demoAskScript();
-    static QList<FakeAiEvent> demoPlanScript();
-    static QList<FakeAiEvent> demoConfirmScript();
-    static QList<FakeAiEvent> demoAttachmentScript();
-    // A paced stream taking the demo's runs in turn, a finished conversation and two reports
-    // for the demo.
-    void addDemoData();
+    // Runs answer as the demo's do (demoScriptFor), on the business of `data` at `now`.
+    void useDemoRuns(const FakeOwnerData& data, const QDateTime& now);
+    // For the demo, on the business of `data` as it is today: a paced stream whose runs speak
+    // of that business's own figures, points and warehouse, picked by what is asked (see
+    // demoScriptFor), finished conversations and reports.
+    void addDemoData(const FakeOwnerData& data,
+                     const QDateTime& now = QDateTime::currentDateTime());
+    // The demo's run for a start body: a message with attachments reads them; one that asks
+    // to write off ("спиши") brings a plan, to export ("выгрузи", "таблиц", "файл") a file, to
+    // compare ("сравни") questions, and the answer to those questions (a period: "неделя",
+    // "месяц", "квартал") the comparison; anything else gets today's revenue.
+    static QList<FakeAiEvent> demoScriptFor(const FakeOwnerData& data, const QDateTime& now,
+                                            const QJsonObject& startBody);
 
     // State the REST paths serve.
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
@@ -144,6 +156,7 @@ private:
     QHash<QString, QList<std::function<void()>>> m_held;
     QList<QList<FakeAiEvent>> m_scripts;
     QList<FakeAiEvent> m_confirmScript;
+    ScriptChooser m_chooser;
     int m_runsStarted = 0;
     QList<QPointer<QObject>> m_heldWriters;
     QQueue<FakeStreamPlan> m_plans;

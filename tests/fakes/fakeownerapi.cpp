@@ -43,16 +43,18 @@ QSet<QString> listParam(const QUrlQuery& query, const QString& key)
     return QSet<QString>(parts.begin(), parts.end());
 }
 
-QJsonArray sortedNewestFirst(QJsonArray rows)
+QJsonArray sortedNewestFirst(const QJsonArray& rows)
 {
-    QList<QJsonValue> list(rows.begin(), rows.end());
-    std::stable_sort(list.begin(), list.end(), [](const QJsonValue& a, const QJsonValue& b) {
-        return a.toObject().value(QLatin1String("created_at")).toString()
-               > b.toObject().value(QLatin1String("created_at")).toString();
-    });
+    // Each row's time read once: a year of the demo's rows is sorted on every request.
+    QList<std::pair<QString, QJsonValue>> keyed;
+    keyed.reserve(rows.size());
+    for (const QJsonValue& row : rows)
+        keyed.append({row.toObject().value(QLatin1String("created_at")).toString(), row});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     QJsonArray sorted;
-    for (const QJsonValue& v : list)
-        sorted.append(v);
+    for (const auto& [time, row] : keyed)
+        sorted.append(row);
     return sorted;
 }
 
@@ -104,7 +106,31 @@ FakeOwnerApi::FakeOwnerApi(const FakeOwnerData& data, QObject* parent)
 void FakeOwnerApi::setData(const FakeOwnerData& data)
 {
     m_data = data;
+    m_tenantData.clear();
     installRoutes();
+}
+
+void FakeOwnerApi::setTenantData(const QString& domain, const FakeOwnerData& data)
+{
+    m_tenantData.insert(domain, data);
+    installRoutes();
+}
+
+const FakeOwnerData& FakeOwnerApi::dataOf(const QString& domain) const
+{
+    const auto own = m_tenantData.constFind(domain);
+    return own == m_tenantData.cend() ? m_data : *own;
+}
+
+void FakeOwnerApi::useDemoData(const QDateTime& now)
+{
+    setData(FakeOwnerData::demo(now));
+    setTenantData(QStringLiteral("bistro"), FakeOwnerData::bistro(now));
+}
+
+const FakeOwnerData& FakeOwnerApi::dataFor(const RecordedRequest& request) const
+{
+    return dataOf(tenantOf(request));
 }
 
 void FakeOwnerApi::failPage(const QString& path, int page, int status)
@@ -163,8 +189,7 @@ void FakeOwnerApi::serve(const QByteArray& method, const QString& path, Answer a
           });
 }
 
-void FakeOwnerApi::serveList(const QString& path, std::function<QJsonArray(const QUrlQuery&)> rows,
-                             bool spa, int defaultPerPage)
+void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defaultPerPage)
 {
     serve("GET", path,
           [this, path, rows, spa, defaultPerPage](const RecordedRequest& request) -> Reply {
@@ -172,7 +197,8 @@ void FakeOwnerApi::serveList(const QString& path, std::function<QJsonArray(const
               const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
               if (m_pageFaults.value(path).contains(page))
                   return Reply::refused(m_pageFaultStatus.value(path));
-              const QJsonObject answer = pageOf(rows(query), query, defaultPerPage);
+              const QJsonObject answer =
+                      pageOf(rows(dataFor(request), query), query, defaultPerPage);
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
 }
@@ -229,14 +255,14 @@ void FakeOwnerApi::serveTokens(const QString& api)
             false);
 }
 
-QJsonArray FakeOwnerApi::shiftsFor(const QUrlQuery& query) const
+QJsonArray FakeOwnerApi::shiftsFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
     const QString expand = query.queryItemValue(QStringLiteral("expand"), QUrl::FullyDecoded);
     const QString type = query.queryItemValue(QStringLiteral("type"));
     const QDateTime start = queryTime(query, QStringLiteral("created_at_start"));
     const QDateTime end = queryTime(query, QStringLiteral("created_at_end"));
     QJsonArray rows;
-    for (const QJsonValue& value : m_data.shifts) {
+    for (const QJsonValue& value : data.shifts) {
         QJsonObject shift = value.toObject();
         if (!type.isEmpty() && shift.value(QLatin1String("type")).toString() != type)
             continue;
@@ -252,16 +278,17 @@ QJsonArray FakeOwnerApi::shiftsFor(const QUrlQuery& query) const
     return sortedNewestFirst(rows);
 }
 
-QJsonArray FakeOwnerApi::ordersFor(const QUrlQuery& query) const
+QJsonArray FakeOwnerApi::ordersFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
-    QHash<QString, QDateTime> shiftOpened;
-    for (const QJsonValue& shift : m_data.shifts) {
-        shiftOpened.insert(shift.toObject().value(QLatin1String("uuid")).toString(),
-                           timeOf(shift.toObject(), QStringLiteral("created_at")));
-    }
     const bool liveOnly =
             query.queryItemValue(QStringLiteral("is_deleted")) == QLatin1String("false");
     const QString periodType = query.queryItemValue(QStringLiteral("period_type"));
+    QHash<QString, QDateTime> shiftOpened;
+    for (const QJsonValue& shift :
+         periodType == QLatin1String("shift") ? data.shifts : QJsonArray()) {
+        shiftOpened.insert(shift.toObject().value(QLatin1String("uuid")).toString(),
+                           timeOf(shift.toObject(), QStringLiteral("created_at")));
+    }
     const QDateTime periodStart = queryTime(query, QStringLiteral("period_start"));
     const QDateTime periodEnd = queryTime(query, QStringLiteral("period_end"));
     const QDateTime createdStart = queryTime(query, QStringLiteral("created_at_start"));
@@ -271,7 +298,7 @@ QJsonArray FakeOwnerApi::ordersFor(const QUrlQuery& query) const
     const QString clientUuid =
             query.queryItemValue(QStringLiteral("client_uuid"), QUrl::FullyDecoded);
     QJsonArray rows;
-    for (const QJsonValue& value : m_data.orders) {
+    for (const QJsonValue& value : data.orders) {
         const QJsonObject order = value.toObject();
         const QDateTime created = timeOf(order, QStringLiteral("created_at"));
         if (liveOnly && isDeleted(order))
@@ -298,7 +325,7 @@ QJsonArray FakeOwnerApi::ordersFor(const QUrlQuery& query) const
     return sortedNewestFirst(rows);
 }
 
-QJsonObject FakeOwnerApi::sellsFor(const QUrlQuery& query) const
+QJsonObject FakeOwnerApi::sellsFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
     QUrlQuery orderQuery;
     orderQuery.addQueryItem(QStringLiteral("is_deleted"), QStringLiteral("false"));
@@ -313,7 +340,7 @@ QJsonObject FakeOwnerApi::sellsFor(const QUrlQuery& query) const
     QList<QString> names;
     QHash<QString, QJsonObject> sold;
     qint64 total = 0;
-    for (const QJsonValue& value : ordersFor(orderQuery)) {
+    for (const QJsonValue& value : ordersFor(data, orderQuery)) {
         const QJsonObject order = value.toObject();
         const QString pointId = QString::number(order.value(QLatin1String("shift"))
                                                         .toObject()
@@ -358,14 +385,14 @@ QJsonObject FakeOwnerApi::sellsFor(const QUrlQuery& query) const
     return {{QStringLiteral("items"), items}, {QStringLiteral("total"), total}};
 }
 
-QJsonArray FakeOwnerApi::categoriesFor(const QUrlQuery& query) const
+QJsonArray FakeOwnerApi::categoriesFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
     const bool byParent = query.hasQueryItem(QStringLiteral("parent_id"));
     const int parentId = query.queryItemValue(QStringLiteral("parent_id")).toInt();
     const bool liveOnly =
             query.queryItemValue(QStringLiteral("is_deleted")) == QLatin1String("false");
     QJsonArray rows;
-    for (const QJsonValue& value : m_data.categories) {
+    for (const QJsonValue& value : data.categories) {
         const QJsonObject category = value.toObject();
         if (byParent && category.value(QLatin1String("parent_id")).toInt() != parentId)
             continue;
@@ -376,14 +403,14 @@ QJsonArray FakeOwnerApi::categoriesFor(const QUrlQuery& query) const
     return rows;
 }
 
-QJsonArray FakeOwnerApi::remainingsFor(const QUrlQuery& query) const
+QJsonArray FakeOwnerApi::remainingsFor(const FakeOwnerData& data, const QUrlQuery& query)
 {
     const QString category = query.queryItemValue(QStringLiteral("nomenclature_category_id"));
     const QString warehouse = query.queryItemValue(QStringLiteral("warehouse_id"));
     const bool movedOnly =
             query.queryItemValue(QStringLiteral("with_transactions")) == QLatin1String("true");
     QJsonArray rows;
-    for (const QJsonValue& value : m_data.remainings) {
+    for (const QJsonValue& value : data.remainings) {
         const QJsonObject row = value.toObject();
         // The data set's own mark of goods without movements; a row without it has some.
         if (movedOnly && !row.value(QLatin1String("has_movements")).toBool(true))
@@ -413,85 +440,88 @@ void FakeOwnerApi::installRoutes()
               return QJsonObject{{QStringLiteral("success"), true}};
           });
 
-    const auto all = [](const QJsonArray& rows) {
-        return [rows](const QUrlQuery&) {
-            return rows;
+    // The rows of a list of the request's tenant, every one of them, or those not deleted.
+    const auto all = [](QJsonArray FakeOwnerData::*rows) -> Rows {
+        return [rows](const FakeOwnerData& data, const QUrlQuery&) {
+            return data.*rows;
         };
     };
-    const auto live = [](const QJsonArray& rows) {
-        QJsonArray kept;
-        for (const QJsonValue& row : rows) {
-            if (!isDeleted(row.toObject()))
-                kept.append(row);
-        }
-        return kept;
+    const auto live = [](QJsonArray FakeOwnerData::*rows) -> Rows {
+        return [rows](const FakeOwnerData& data, const QUrlQuery&) {
+            QJsonArray kept;
+            for (const QJsonValue& row : data.*rows) {
+                if (!isDeleted(row.toObject()))
+                    kept.append(row);
+            }
+            return kept;
+        };
     };
 
-    serveList(kNolva + QStringLiteral("/points"), all(m_data.points), false);
-    serveList(
-            kNolva + QStringLiteral("/shifts"), [this](const QUrlQuery& q) { return shiftsFor(q); },
-            false);
-    serveList(
-            kNolva + QStringLiteral("/orders"), [this](const QUrlQuery& q) { return ordersFor(q); },
-            false);
-    serveList(kNolva + QStringLiteral("/marketing/clients"), all(live(m_data.clients)), false);
-    serveList(kNolva + QStringLiteral("/users"), all(m_data.users), false);
-    serveList(kNolva + QStringLiteral("/warehouses"), all(m_data.warehouses), false);
-    serveList(
-            kNolva + QStringLiteral("/nomenclature-categories"),
-            [this](const QUrlQuery& q) { return categoriesFor(q); }, false);
-    serveList(
-            kNolva + QStringLiteral("/warehouse/remainings"),
-            [this](const QUrlQuery& q) { return remainingsFor(q); }, false);
+    serveList(kNolva + QStringLiteral("/points"), all(&FakeOwnerData::points), false);
+    serveList(kNolva + QStringLiteral("/shifts"), &FakeOwnerApi::shiftsFor, false);
+    serveList(kNolva + QStringLiteral("/orders"), &FakeOwnerApi::ordersFor, false);
+    serveList(kNolva + QStringLiteral("/marketing/clients"), live(&FakeOwnerData::clients), false);
+    serveList(kNolva + QStringLiteral("/users"), all(&FakeOwnerData::users), false);
+    serveList(kNolva + QStringLiteral("/warehouses"), all(&FakeOwnerData::warehouses), false);
+    serveList(kNolva + QStringLiteral("/nomenclature-categories"), &FakeOwnerApi::categoriesFor,
+              false);
+    serveList(kNolva + QStringLiteral("/warehouse/remainings"), &FakeOwnerApi::remainingsFor,
+              false);
     serve("GET", kNolva + QStringLiteral("/analytics/sells"),
           [this](const RecordedRequest& request) -> QJsonValue {
-              return sellsFor(queryOf(request));
+              return sellsFor(dataFor(request), queryOf(request));
           });
     serve("GET", kNolva + QStringLiteral("/order-statuses"),
           [this](const RecordedRequest& request) -> QJsonValue {
-              return pageOf(m_data.orderStatuses, queryOf(request), 50);
+              return pageOf(dataFor(request).orderStatuses, queryOf(request), 50);
           });
     serve("GET", kNolva + QStringLiteral("/domain-config"),
-          [this](const RecordedRequest&) -> QJsonValue { return m_data.domainConfig; });
+          [this](const RecordedRequest& request) -> QJsonValue {
+              return dataFor(request).domainConfig;
+          });
     serve("GET", kNolva + QStringLiteral("/system/user/nolva-config"),
-          [this](const RecordedRequest&) -> QJsonValue { return m_data.nolvaConfig; });
+          [this](const RecordedRequest& request) -> QJsonValue {
+              return dataFor(request).nolvaConfig;
+          });
     serve("PUT", kNolva + QStringLiteral("/system/user/nolva-config"),
           [this](const RecordedRequest& request) -> QJsonValue {
+              const QString tenant = tenantOf(request);
+              QJsonArray& config = m_tenantData.contains(tenant) ? m_tenantData[tenant].nolvaConfig
+                                                                 : m_data.nolvaConfig;
               const QJsonArray changes = QJsonDocument::fromJson(request.body).array();
               for (const QJsonValue& change : changes) {
                   const QString key = change.toObject().value(QLatin1String("key")).toString();
                   bool found = false;
-                  for (int i = 0; i < m_data.nolvaConfig.size(); ++i) {
-                      QJsonObject entry = m_data.nolvaConfig.at(i).toObject();
+                  for (int i = 0; i < config.size(); ++i) {
+                      QJsonObject entry = config.at(i).toObject();
                       if (entry.value(QLatin1String("key")).toString() == key) {
                           entry.insert(QStringLiteral("value"),
                                        change.toObject().value(QLatin1String("value")));
-                          m_data.nolvaConfig.replace(i, entry);
+                          config.replace(i, entry);
                           found = true;
                       }
                   }
                   if (!found)
-                      m_data.nolvaConfig.append(change);
+                      config.append(change);
               }
               return QJsonObject{{QStringLiteral("success"), true}};
           });
-    for (const QJsonValue& value : std::as_const(m_data.clients)) {
-        const QJsonObject client = value.toObject();
-        const QString id = QString::number(client.value(QLatin1String("id")).toInt());
-        serve("GET", kNolva + QStringLiteral("/marketing/clients/") + id,
-              [client](const RecordedRequest&) -> QJsonValue { return client; });
-        serve("GET", kSpa + QStringLiteral("/marketing/clients/") + id,
-              [client](const RecordedRequest&) -> QJsonValue {
-                  return QJsonObject{{QStringLiteral("data"), client}};
-              });
-    }
+    const auto itself = [](const QJsonObject& row) -> QJsonValue {
+        return row;
+    };
+    const auto wrapped = [](const QJsonObject& row) -> QJsonValue {
+        return QJsonObject{{QStringLiteral("data"), row}};
+    };
+    serveById(kNolva + QStringLiteral("/marketing/clients/"), &FakeOwnerData::clients, itself);
+    serveById(kSpa + QStringLiteral("/marketing/clients/"), &FakeOwnerData::clients, wrapped);
 
-    serveList(kSpa + QStringLiteral("/warehouse/writeoffs"), all(live(m_data.writeOffs)), false);
+    serveList(kSpa + QStringLiteral("/warehouse/writeoffs"), live(&FakeOwnerData::writeOffs),
+              false);
     serveList(
             kSpa + QStringLiteral("/system/ajax-select"),
-            [this](const QUrlQuery&) {
+            [](const FakeOwnerData& data, const QUrlQuery&) {
                 QJsonArray options;
-                for (const QJsonValue& point : std::as_const(m_data.points)) {
+                for (const QJsonValue& point : data.points) {
                     options.append(QJsonObject{
                             {QStringLiteral("id"), point.toObject().value(QLatin1String("id"))},
                             {QStringLiteral("text"),
@@ -500,19 +530,36 @@ void FakeOwnerApi::installRoutes()
                 return options;
             },
             true);
-    for (const QJsonValue& value : std::as_const(m_data.points)) {
-        const QJsonObject point = value.toObject();
-        serve("GET",
-              kSpa + QStringLiteral("/points/%1").arg(point.value(QLatin1String("id")).toInt()),
-              [point](const RecordedRequest&) -> QJsonValue {
-                  return QJsonObject{{QStringLiteral("data"), point}};
+    serveById(kSpa + QStringLiteral("/points/"), &FakeOwnerData::points, wrapped);
+    serveList(kSpa + QStringLiteral("/shifts"), &FakeOwnerApi::shiftsFor, true);
+    serveList(kSpa + QStringLiteral("/orders"), &FakeOwnerApi::ordersFor, true);
+    serveList(kSpa + QStringLiteral("/warehouses"), all(&FakeOwnerData::warehouses), true);
+}
+
+void FakeOwnerApi::serveById(const QString& prefix, QJsonArray FakeOwnerData::*rows,
+                             std::function<QJsonValue(const QJsonObject&)> body)
+{
+    QSet<int> ids;
+    for (const FakeOwnerData* data : tenantDataSets()) {
+        for (const QJsonValue& row : data->*rows)
+            ids.insert(row.toObject().value(QLatin1String("id")).toInt());
+    }
+    for (const int id : std::as_const(ids)) {
+        serve("GET", prefix + QString::number(id),
+              [this, rows, body, id](const RecordedRequest& request) -> Reply {
+                  for (const QJsonValue& row : dataFor(request).*rows) {
+                      if (row.toObject().value(QLatin1String("id")).toInt() == id)
+                          return body(row.toObject());
+                  }
+                  return Reply::refused(404);
               });
     }
-    serveList(
-            kSpa + QStringLiteral("/shifts"), [this](const QUrlQuery& q) { return shiftsFor(q); },
-            true);
-    serveList(
-            kSpa + QStringLiteral("/orders"), [this](const QUrlQuery& q) { return ordersFor(q); },
-            true);
-    serveList(kSpa + QStringLiteral("/warehouses"), all(m_data.warehouses), true);
+}
+
+QList<const FakeOwnerData*> FakeOwnerApi::tenantDataSets() const
+{
+    QList<const FakeOwnerData*> sets{&m_data};
+    for (const FakeOwnerData& data : m_tenantData)
+        sets.append(&data);
+    return sets;
 }

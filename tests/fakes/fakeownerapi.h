@@ -8,9 +8,9 @@
 #include <QUrlQuery>
 
 // The owner API of every tenant "<domain>.<fixed host>", answering as an HTTP proxy so requests
-// keep their real URLs. It serves "/nolva/v1" and "/spa/v1" from one data set, checks the
-// credentials and bearer tokens of each tenant, and leaves every other path to whoever else
-// routes on the same server (the AI service fake in the demo).
+// keep their real URLs. It serves "/nolva/v1" and "/spa/v1" from one data set, or a tenant from
+// its own one, checks the credentials and bearer tokens of each tenant, and leaves every other
+// path to whoever else routes on the same server (the AI service fake in the demo).
 class FakeOwnerApi : public FakeHttpServer
 {
     Q_OBJECT
@@ -19,8 +19,15 @@ public:
     explicit FakeOwnerApi(QObject* parent = nullptr);
     explicit FakeOwnerApi(const FakeOwnerData& data, QObject* parent = nullptr);
 
+    // Serves every tenant from `data`.
     void setData(const FakeOwnerData& data);
     const FakeOwnerData& data() const { return m_data; }
+    // Serves `domain` its own business; the accounts that sign in stay those of data().
+    void setTenantData(const QString& domain, const FakeOwnerData& data);
+    // What `domain` is served: its own business, or data().
+    const FakeOwnerData& dataOf(const QString& domain) const;
+    // The demo's tenants: "demo" (data()) and "bistro", each with its own business.
+    void useDemoData(const QDateTime& now = QDateTime::currentDateTime());
 
     // Token answers: "expires_in" sent (-1 leaves it out), refresh grants refused, and
     // answers without "refresh_token".
@@ -64,20 +71,26 @@ private:
     void installRoutes();
     void serve(const QByteArray& method, const QString& path, Answer answer,
                bool needsToken = true);
-    void serveList(const QString& path, std::function<QJsonArray(const QUrlQuery&)> rows, bool spa,
-                   int defaultPerPage = 20);
+    using Rows = std::function<QJsonArray(const FakeOwnerData&, const QUrlQuery&)>;
+    void serveList(const QString& path, Rows rows, bool spa, int defaultPerPage = 20);
+    // Paths "<prefix><id>" of the rows of every tenant, each answered from its own tenant.
+    void serveById(const QString& prefix, QJsonArray FakeOwnerData::*rows,
+                   std::function<QJsonValue(const QJsonObject&)> body);
     void serveTokens(const QString& api);
     QString tenantOf(const RecordedRequest& request) const;
+    const FakeOwnerData& dataFor(const RecordedRequest& request) const;
+    QList<const FakeOwnerData*> tenantDataSets() const;
     bool authorized(const RecordedRequest& request) const;
     QJsonObject issueTokens(const Grant& grant);
 
-    QJsonArray shiftsFor(const QUrlQuery& query) const;
-    QJsonArray ordersFor(const QUrlQuery& query) const;
-    QJsonObject sellsFor(const QUrlQuery& query) const;
-    QJsonArray categoriesFor(const QUrlQuery& query) const;
-    QJsonArray remainingsFor(const QUrlQuery& query) const;
+    static QJsonArray shiftsFor(const FakeOwnerData& data, const QUrlQuery& query);
+    static QJsonArray ordersFor(const FakeOwnerData& data, const QUrlQuery& query);
+    static QJsonObject sellsFor(const FakeOwnerData& data, const QUrlQuery& query);
+    static QJsonArray categoriesFor(const FakeOwnerData& data, const QUrlQuery& query);
+    static QJsonArray remainingsFor(const FakeOwnerData& data, const QUrlQuery& query);
 
     FakeOwnerData m_data;
+    QHash<QString, FakeOwnerData> m_tenantData;
     QHash<QString, Grant> m_accessTokens;
     QHash<QString, Grant> m_refreshTokens;
     QHash<QString, QSet<int>> m_pageFaults;

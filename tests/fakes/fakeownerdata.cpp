@@ -83,6 +83,7 @@ public:
     Generator(const FakeOwnerData::Size& size, const QDateTime& now)
         : m_size(size)
         , m_today(now.date())
+        , m_orderNumber(size.firstOrderNumber)
     {
         // Today's hours squeezed into the time up to now while the clock has not reached
         // their end, so that nothing of today lies ahead of the clock even just after midnight.
@@ -115,10 +116,14 @@ private:
                              qint64 total, qint64 cost, qint64 discount, qint64 credited);
     QJsonObject shiftFigures(const Figures& f) const;
     QJsonObject makePayment(int kind, qint64 amount, bool deleted);
-    static QJsonArray splitByLine(const QJsonObject& receipt, int orderId);
+    QJsonArray splitByLine(const QJsonObject& receipt, int orderId) const;
     void makeStock();
 
     int next() { return ++m_counter; }
+    // Uuids and staff of a business of its own: another tenant shares none of them.
+    QString uuid(const QString& kind, int n) const { return uuidFor(m_size.uuidSeed + kind, n); }
+    QJsonObject person(int n) const { return userGeneral(n + m_size.staffNamesFrom); }
+    QString pointName(int p) const;
     qint64 usualDayEnd() const;
     QDateTime at(const QDate& day, qint64 seconds) const;
 
@@ -127,7 +132,8 @@ private:
     double m_todayScale = 1.0;
     FakeOwnerData m_data;
     int m_counter = 0;
-    int m_orderNumber = 1000;
+    int m_shifts = 0;
+    int m_orderNumber;
 };
 
 // The last moment a day's business stamps on its usual hours: the last order of the last
@@ -150,14 +156,20 @@ QDateTime Generator::at(const QDate& day, qint64 seconds) const
     return wallClock(day, qint64(double(seconds) * m_todayScale));
 }
 
+QString Generator::pointName(int p) const
+{
+    return p < m_size.pointNames.size() ? m_size.pointNames.at(p)
+                                        : QString::fromUtf8(kPointNames[p % 6]);
+}
+
 void Generator::makeDirectories()
 {
     for (int p = 0; p < m_size.points; ++p) {
         const bool active = p != 2; // the third point is closed down: never on the dashboard
         m_data.points.append(QJsonObject{
                 {QStringLiteral("id"), p + 1},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("point"), p)},
-                {QStringLiteral("name"), QString::fromUtf8(kPointNames[p % 6])},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("point"), p)},
+                {QStringLiteral("name"), pointName(p)},
                 {QStringLiteral("address"),
                  QStringLiteral("г. Санкт-Петербург, ул. Садовая, %1").arg(10 + p)},
                 {QStringLiteral("is_active"), active},
@@ -167,7 +179,7 @@ void Generator::makeDirectories()
     for (int c = 0; c < m_size.clients; ++c) {
         m_data.clients.append(QJsonObject{
                 {QStringLiteral("id"), c + 1},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("client"), c)},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("client"), c)},
                 {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 2) % 8])},
                 {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[c % 8])},
                 {QStringLiteral("patronymic"), QString()},
@@ -189,10 +201,11 @@ void Generator::makeDirectories()
                 {QStringLiteral("deleted_at"), QJsonValue::Null}});
     }
     for (int u = 0; u < m_size.users; ++u) {
-        QJsonObject user = userGeneral(u).value(QLatin1String("userGeneral")).toObject();
+        QJsonObject user = person(u).value(QLatin1String("userGeneral")).toObject();
         user.insert(QStringLiteral("id"), u + 1);
         user.insert(QStringLiteral("patronymic"), QString());
-        user.insert(QStringLiteral("email"), QStringLiteral("staff%1@cafe.test").arg(u + 1));
+        user.insert(QStringLiteral("email"),
+                    QStringLiteral("staff%1@%2").arg(u + 1).arg(m_size.staffMailDomain));
         user.insert(QStringLiteral("is_deleted"), false);
         m_data.users.append(user);
     }
@@ -227,7 +240,7 @@ void Generator::makeDirectories()
 QJsonObject Generator::makePayment(int kind, qint64 amount, bool deleted)
 {
     const PaymentKind& k = kPaymentKinds[kind];
-    return {{QStringLiteral("uuid"), uuidFor(QStringLiteral("payment"), next())},
+    return {{QStringLiteral("uuid"), uuid(QStringLiteral("payment"), next())},
             {QStringLiteral("amount"), amount},
             {QStringLiteral("payment_type_id"), k.id},
             {QStringLiteral("paymentType"),
@@ -252,16 +265,26 @@ void Generator::makeShiftsOf(int pointIndex)
     // dashboard offers, nor the comparison a year back, reaches its orders.
     const bool active = point.value(QLatin1String("is_active")).toBool();
     const QDate lastDay = active ? m_today : m_today.addYears(-2).addMonths(-1);
-    for (int day = m_size.daysOfShifts - 1; day >= 0; --day) {
+    // Further back the active points take turns, one shift a day for the whole business; a
+    // closed-down point's history ends with its dense days: nobody looks further back.
+    const int days = m_size.daysOfShifts + (active ? m_size.sparseDays : 0);
+    const int activePoints = m_size.points > 2 ? m_size.points - 1 : m_size.points;
+    const int turn = pointIndex > 2 ? pointIndex - 1 : pointIndex;
+    for (int day = days - 1; day >= 0; --day) {
+        if (day >= m_size.daysOfShifts && day % activePoints != turn)
+            continue;
         const int n = next();
+        const int orders =
+                day < m_size.daysOfShifts ? m_size.ordersPerShift : m_size.ordersPerSparseShift;
         const bool open = active && day == 0;
         const QDate date = lastDay.addDays(-day);
         const qint64 opens = kShiftOpens + kPointsApart * pointIndex;
         const QDateTime opened = at(date, opens);
         QJsonObject shift{
                 {QStringLiteral("id"), n},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("shift"), n)},
-                {QStringLiteral("number"), 100 + n},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("shift"), n)},
+                {QStringLiteral("number"),
+                 m_size.firstShiftNumber > 0 ? m_size.firstShiftNumber + m_shifts++ : 100 + n},
                 {QStringLiteral("type"), QStringLiteral("general")},
                 {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
                 {QStringLiteral("point"), pointRef},
@@ -270,10 +293,10 @@ void Generator::makeShiftsOf(int pointIndex)
                  open ? QJsonValue(QJsonValue::Null)
                       : QJsonValue(FakeOwnerData::timeText(at(date, opens + kShiftLasts)))},
                 {QStringLiteral("deleted_at"), QJsonValue::Null},
-                {QStringLiteral("createdBy"), userGeneral(n)}};
+                {QStringLiteral("createdBy"), person(n)}};
         Figures figures;
-        for (int o = 0; o < m_size.ordersPerShift; ++o) {
-            const bool openOrder = open && o == m_size.ordersPerShift - 1;
+        for (int o = 0; o < orders; ++o) {
+            const bool openOrder = open && o == orders - 1;
             const qint64 created = opens + kFirstOrderAfter + kOrdersApart * o;
             m_data.orders.append(makeOrder(pointRef, shift, date, created, openOrder, figures));
         }
@@ -285,7 +308,7 @@ void Generator::makeShiftsOf(int pointIndex)
             const QDateTime moved = at(date, opens + 3600 * (2 + t * 3));
             transactions.append(QJsonObject{
                     {QStringLiteral("id"), next()},
-                    {QStringLiteral("uuid"), uuidFor(QStringLiteral("transaction"), m_counter)},
+                    {QStringLiteral("uuid"), uuid(QStringLiteral("transaction"), m_counter)},
                     {QStringLiteral("shift_uuid"), shift.value(QLatin1String("uuid"))},
                     {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
                     {QStringLiteral("type"),
@@ -397,7 +420,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
         const qint64 lineCost = lineTotal * 3 / 10;
         const qint64 lineBonus = lineTotal / 20;
         items.append(QJsonObject{
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next())},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("item"), next())},
                 {QStringLiteral("menu_uuid"),
                  uuidFor(QStringLiteral("menu"), (id * 3 + l * 5) % int(kMenu.size()))},
                 {QStringLiteral("menu"),
@@ -423,7 +446,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     if (id % 13 == 5) {
         // A line the waiter took back before the bill: kept, but deleted.
         QJsonObject removed = items.first().toObject();
-        removed.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
+        removed.insert(QStringLiteral("uuid"), uuid(QStringLiteral("item"), next()));
         removed.insert(QStringLiteral("deleted_at"),
                        FakeOwnerData::timeText(at(day, createdAt + 300)));
         // Every reason the service knows, and one it has no title for.
@@ -456,7 +479,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     const QString shiftUuid = shift.value(QLatin1String("uuid")).toString();
     QJsonArray receipts{
             QJsonObject{{QStringLiteral("id"), next()},
-                        {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                        {QStringLiteral("uuid"), uuid(QStringLiteral("receipt"), m_counter)},
                         {QStringLiteral("name"), QStringLiteral("Чек 1")},
                         {QStringLiteral("type"), QStringLiteral("sale")},
                         {QStringLiteral("is_paid"), !open},
@@ -466,19 +489,19 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
                         {QStringLiteral("receiptItems"), items},
                         {QStringLiteral("receiptPayments"), payments}}};
     // A table of three that paid one by one: each line its own bill, paid the same way.
-    if (lines == 3 && payments.size() == 1 && !withReturn && id % 2 == 0)
+    if (lines == 3 && payments.size() == 1 && !withReturn && id % m_size.splitEvery == 0)
         receipts = splitByLine(receipts.first().toObject(), id);
     qint64 returned = 0;
     if (withReturn && !open) {
         const QJsonObject sold = items.first().toObject();
         returned = sold.value(QLatin1String("total")).toInteger();
         QJsonObject back = sold;
-        back.insert(QStringLiteral("uuid"), uuidFor(QStringLiteral("item"), next()));
+        back.insert(QStringLiteral("uuid"), uuid(QStringLiteral("item"), next()));
         back.insert(QStringLiteral("total"), -returned);
         back.insert(QStringLiteral("return_uuid"), sold.value(QLatin1String("uuid")));
         receipts.append(QJsonObject{
                 {QStringLiteral("id"), next()},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("receipt"), m_counter)},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("receipt"), m_counter)},
                 {QStringLiteral("name"), QStringLiteral("Возврат")},
                 {QStringLiteral("type"), QStringLiteral("return")},
                 {QStringLiteral("is_paid"), true},
@@ -495,7 +518,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
         addToFigures(figures, receipts, open, id, total, cost, discount, credited);
     const int table = 1 + id % 12;
     return {{QStringLiteral("id"), id},
-            {QStringLiteral("uuid"), uuidFor(QStringLiteral("order"), id)},
+            {QStringLiteral("uuid"), uuid(QStringLiteral("order"), id)},
             {QStringLiteral("number"), QString::number(id)},
             {QStringLiteral("point_uuid"), point.value(QLatin1String("uuid"))},
             {QStringLiteral("shift_uuid"), shiftUuid},
@@ -526,14 +549,14 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
                                                  : QStringLiteral("Основной зал")}}}}},
             {QStringLiteral("client"),
              withClient ? QJsonValue(client) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("createdBy"), userGeneral(id % std::max(1, m_size.users))},
+            {QStringLiteral("createdBy"), person(id % std::max(1, m_size.users))},
             {QStringLiteral("receipts"), receipts}};
 }
 
 // The receipt's lines one to a receipt, the third receipt also keeping any deleted line; its
 // one payment split to match. Totals, payments by kind and the paid flag stay those of the
 // order, so the figures do not change.
-QJsonArray Generator::splitByLine(const QJsonObject& receipt, int orderId)
+QJsonArray Generator::splitByLine(const QJsonObject& receipt, int orderId) const
 {
     const QJsonArray items = receipt.value(QLatin1String("receiptItems")).toArray();
     const QJsonObject payment =
@@ -551,11 +574,11 @@ QJsonArray Generator::splitByLine(const QJsonObject& receipt, int orderId)
         }
         QJsonObject paid = payment;
         paid.insert(QStringLiteral("uuid"),
-                    uuidFor(QStringLiteral("split-payment"), orderId * 3 + part));
+                    uuid(QStringLiteral("split-payment"), orderId * 3 + part));
         paid.insert(QStringLiteral("amount"), due);
         QJsonObject bill = receipt;
         bill.insert(QStringLiteral("uuid"),
-                    uuidFor(QStringLiteral("split-receipt"), orderId * 3 + part));
+                    uuid(QStringLiteral("split-receipt"), orderId * 3 + part));
         bill.insert(QStringLiteral("name"), QStringLiteral("Гость %1").arg(part + 1));
         bill.insert(QStringLiteral("receiptItems"), own);
         bill.insert(QStringLiteral("receiptPayments"), QJsonArray{paid});
@@ -570,7 +593,7 @@ void Generator::makeStock()
         m_data.categories.append(
                 QJsonObject{{QStringLiteral("id"), c + 1},
                             {QStringLiteral("parent_id"), 0},
-                            {QStringLiteral("uuid"), uuidFor(QStringLiteral("category"), c)},
+                            {QStringLiteral("uuid"), uuid(QStringLiteral("category"), c)},
                             {QStringLiteral("name"), QString::fromUtf8(kCategories[c])},
                             {QStringLiteral("sub_categories"), QJsonArray()},
                             {QStringLiteral("deleted_at"), QJsonValue::Null}});
@@ -581,7 +604,7 @@ void Generator::makeStock()
         m_data.categories.append(QJsonObject{
                 {QStringLiteral("id"), 10 + c},
                 {QStringLiteral("parent_id"), QString::fromUtf8(children[c][1]).toInt()},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("category"), 10 + c)},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("category"), 10 + c)},
                 {QStringLiteral("name"), QString::fromUtf8(children[c][0])},
                 {QStringLiteral("sub_categories"), QJsonArray()},
                 {QStringLiteral("deleted_at"),
@@ -624,7 +647,7 @@ void Generator::makeStock()
         }
         m_data.warehouses.append(QJsonObject{
                 {QStringLiteral("id"), p + 1},
-                {QStringLiteral("uuid"), uuidFor(QStringLiteral("warehouse"), p)},
+                {QStringLiteral("uuid"), uuid(QStringLiteral("warehouse"), p)},
                 {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
                 {QStringLiteral("is_active"), point.value(QLatin1String("is_active"))},
                 {QStringLiteral("name"),
@@ -655,7 +678,7 @@ void Generator::makeStock()
                 {QStringLiteral("warehouseWriteoffReason"),
                  QJsonObject{{QStringLiteral("name"), QString::fromUtf8(reasons[w % 4])}}},
                 {QStringLiteral("createdBy"),
-                 w % 4 == 2 ? QJsonValue(QJsonValue::Null) : QJsonValue(userGeneral(w))},
+                 w % 4 == 2 ? QJsonValue(QJsonValue::Null) : QJsonValue(person(w))},
                 {QStringLiteral("warehouseWriteoffItems"),
                  QJsonArray{
                          QJsonObject{{QStringLiteral("nomenclature_id"), 200 + w % 8},
@@ -674,6 +697,52 @@ void Generator::makeStock()
 QString FakeOwnerData::timeText(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QList<FakeSampleLink> FakeOwnerData::sampleLinks(const QDate& today) const
+{
+    // Today's live orders newest first, as the service pages them.
+    const QString day = today.toString(Qt::ISODate);
+    QList<QJsonObject> todays;
+    for (const QJsonValue& value : orders) {
+        const QJsonObject order = value.toObject();
+        if (order.value(QLatin1String("deleted_at")).isNull()
+            && order.value(QLatin1String("created_at")).toString().startsWith(day))
+            todays.append(order);
+    }
+    std::stable_sort(todays.begin(), todays.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QLatin1String("created_at")).toString()
+               > b.value(QLatin1String("created_at")).toString();
+    });
+    constexpr int kFirstPage = 20;
+    QList<FakeSampleLink> links;
+    for (const QJsonObject& order : todays.mid(0, kFirstPage)) {
+        const qsizetype receipts = order.value(QLatin1String("receipts")).toArray().size();
+        if (receipts < 3)
+            continue;
+        links.append(
+                {QStringLiteral("kpnolva://order/") + order.value(QLatin1String("uuid")).toString(),
+                 QStringLiteral("order №%1 with %2 receipts")
+                         .arg(order.value(QLatin1String("number")).toString())
+                         .arg(receipts)});
+        if (links.size() == 3)
+            break;
+    }
+    for (const QJsonValue& value : shifts) { // newest first
+        const QJsonObject shift = value.toObject();
+        if (!shift.value(QLatin1String("created_at")).toString().startsWith(day))
+            continue;
+        links.append(
+                {QStringLiteral("kpnolva://shift/") + shift.value(QLatin1String("uuid")).toString(),
+                 QStringLiteral("shift №%1 of %2")
+                         .arg(shift.value(QLatin1String("number")).toInt())
+                         .arg(shift.value(QLatin1String("point"))
+                                      .toObject()
+                                      .value(QLatin1String("name"))
+                                      .toString())});
+        break;
+    }
+    return links;
 }
 
 FakeOwnerData FakeOwnerData::generate(const Size& size, const QDateTime& now)
@@ -696,7 +765,14 @@ FakeOwnerData FakeOwnerData::demo(const QDateTime& now)
     Size size;
     size.points = 6;
     size.daysOfShifts = 35;
-    size.ordersPerShift = 14;
+    // Fifteen orders a shift put three bills split by the line on the first page of today's.
+    size.ordersPerShift = 15;
+    // Back past a year and a month, so that every comparison period has figures.
+    size.sparseDays = 400;
+    size.ordersPerSparseShift = 1;
+    // Bills split by the line often enough that today's newest orders show some.
+    size.splitEvery = 1;
+    size.firstShiftNumber = 1;
     size.clients = 60;
     size.users = 12;
     size.remainsPerWarehouse = 48;
@@ -706,6 +782,30 @@ FakeOwnerData FakeOwnerData::demo(const QDateTime& now)
     // A second tenant, so the demo can add a domain and switch between saved accounts.
     data.accounts = {
             {QStringLiteral("demo"), QStringLiteral("demo@example.net"), QStringLiteral("demo")},
+            {QStringLiteral("bistro"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
+    return data;
+}
+
+FakeOwnerData FakeOwnerData::bistro(const QDateTime& now)
+{
+    Size size;
+    size.points = 2;
+    size.daysOfShifts = 14;
+    size.ordersPerShift = 9;
+    size.sparseDays = 400;
+    size.ordersPerSparseShift = 1;
+    size.clients = 24;
+    size.users = 4;
+    size.remainsPerWarehouse = 16;
+    size.writeOffs = 20;
+    size.pointNames = {QStringLiteral("Бистро на Васильевском"), QStringLiteral("Бистро у моста")};
+    size.firstOrderNumber = 7000;
+    size.firstShiftNumber = 1;
+    size.uuidSeed = QStringLiteral("bistro-");
+    size.staffNamesFrom = 3;
+    size.staffMailDomain = QStringLiteral("bistro.test");
+    FakeOwnerData data = generate(size, now);
+    data.accounts = {
             {QStringLiteral("bistro"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
     return data;
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One tenant's sign-in as the fake owner API accepts it.
 struct FakeAccount
@@ -12,6 +13,13 @@ struct FakeAccount
     QString domain;
     QString email;
     QString password;
+};
+
+// A notification link the demo offers, with what it opens.
+struct FakeSampleLink
+{
+    QString link;
+    QString what;
 };
 
 // What the fake owner API serves: the objects of one business in the service's own shapes
@@ -30,6 +38,24 @@ struct FakeOwnerData
         int writeOffs = 7;
         // Every third batch past the first round of goods has no movements.
         bool batchesWithoutMovements = false;
+        // Days before those, further back, with one shift a day that the active points take in
+        // turn and fewer orders in it: a long history that stays quick to make and to serve.
+        int sparseDays = 0;
+        int ordersPerSparseShift = 2;
+        // Of the orders of three lines paid at once, those whose id this divides are paid
+        // line by line, one receipt each.
+        int splitEvery = 2;
+        // What tells one business from another: its point names (past the list, the usual
+        // ones), its first order number, a seed of its uuids, the staff names it starts at
+        // and its staff's mail domain.
+        QStringList pointNames;
+        int firstOrderNumber = 1000;
+        // Shifts numbered one after another from this, oldest first (0: by the generator's
+        // running count, as the tests' data are).
+        int firstShiftNumber = 0;
+        QString uuidSeed;
+        int staffNamesFrom = 0;
+        QString staffMailDomain = QStringLiteral("cafe.test");
     };
 
     QList<FakeAccount> accounts;
@@ -55,8 +81,17 @@ struct FakeOwnerData
     // The tests' business: three points (one inactive), a dozen shifts, orders with returns,
     // deleted rows and payments of every kind; account "cafe" / "owner@cafe.test" / "secret".
     static FakeOwnerData small(const QDateTime& now = QDateTime::currentDateTime());
-    // The demo's business: more points, a month of shifts, the account of README.md.
+    // The demo's business: more points, a month of busy days after more than a year of quieter
+    // ones, the accounts of README.md ("demo" and "bistro").
     static FakeOwnerData demo(const QDateTime& now = QDateTime::currentDateTime());
+    // The demo's second tenant, "bistro": a smaller business of its own, with nothing in
+    // common with demo()'s but the menu.
+    static FakeOwnerData bistro(const QDateTime& now = QDateTime::currentDateTime());
 
     static QString timeText(const QDateTime& moment);
+
+    // Notification links worth opening: up to three orders of three receipts or more from the
+    // first page of today's orders, which is all an order link reads beyond the orders on
+    // show, then the newest shift of today.
+    QList<FakeSampleLink> sampleLinks(const QDate& today = QDate::currentDate()) const;
 };

@@ -2,6 +2,8 @@
 
 #include "fakeaiservice.h"
 #include "fakehttpserver.h"
+#include "fakeownerdata.h"
+#include "qmlownerapi.h"
 
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -47,6 +49,14 @@ void QmlAiService::setRunScript(const QVariantList& events)
                        QJsonObject::fromVariantMap(map.value(QStringLiteral("data")).toMap())});
     }
     m_fake->setRunScript(script);
+}
+
+void QmlAiService::useDemoRuns(bool on)
+{
+    if (on)
+        m_fake->useDemoRuns(QmlOwnerApi::server().data(), QDateTime::currentDateTime());
+    else
+        m_fake->setRunScript(FakeAiService::demoScript());
 }
 
 void QmlAiService::holdStreams(int connections)

@@ -1,5 +1,6 @@
 #include "qmlopenedlinks.h"
 
+#include "platform/appmetricapushbridge.h"
 #include "platform/urlopener.h"
 
 #include <QJSEngine>
@@ -28,4 +29,9 @@ QObject* QmlOpenedLinks::create(QQmlEngine*, QJSEngine*)
 {
     QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
+}
+
+void QmlOpenedLinks::openNotification(const QString& link)
+{
+    AppMetricaPushBridge::instance()->handleOpenUrl(QUrl(link));
 }

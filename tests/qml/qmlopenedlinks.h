@@ -18,6 +18,8 @@ public:
 
     Q_INVOKABLE QStringList all() const { return m_links; }
     Q_INVOKABLE void clear() { m_links.clear(); }
+    // Hands a notification link to the notification bridge, as the demo's "--open-link" does.
+    Q_INVOKABLE void openNotification(const QString& link);
 
 private:
     QmlOpenedLinks() = default;

@@ -103,9 +103,9 @@ void QmlOwnerApi::useOrdersPerShift(int count)
     m_fake.setData(testData(count));
 }
 
-QJsonArray QmlOwnerApi::dataOf(const QString& list) const
+QJsonArray QmlOwnerApi::dataOf(const QString& list, const QString& domain) const
 {
-    const FakeOwnerData& data = m_fake.data();
+    const FakeOwnerData& data = m_fake.dataOf(domain);
     const QHash<QString, const QJsonArray*> lists{{QStringLiteral("orders"), &data.orders},
                                                   {QStringLiteral("shifts"), &data.shifts},
                                                   {QStringLiteral("points"), &data.points},
@@ -195,6 +195,21 @@ void QmlOwnerApi::restoreData()
         return;
     m_fake.setData(testData());
     m_dataChanged = false;
+}
+
+void QmlOwnerApi::useDemoData()
+{
+    m_fake.useDemoData();
+    m_dataChanged = true;
+}
+
+QVariantList QmlOwnerApi::sampleLinks() const
+{
+    QVariantList links;
+    for (const FakeSampleLink& link : m_fake.data().sampleLinks())
+        links.append(QVariantMap{{QStringLiteral("link"), link.link},
+                                 {QStringLiteral("what"), link.what}});
+    return links;
 }
 
 void QmlOwnerApi::setPeopleCount(int users, int clients)

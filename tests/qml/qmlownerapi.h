@@ -59,9 +59,14 @@ public:
     // Serves `count` write-offs of the same business, until restoreData().
     Q_INVOKABLE void setWriteOffCount(int count);
     Q_INVOKABLE void restoreData();
+    // Serves the demo's tenants ("demo" and "bistro", as the demo services do), until
+    // restoreData(); and the notification links the demo services print for them.
+    Q_INVOKABLE void useDemoData();
+    Q_INVOKABLE QVariantList sampleLinks() const;
     // One list of the data set served now ("orders", "shifts", "points", "clients", "users",
     // "warehouses", "categories", "remainings", "writeOffs"), for the figures a test works out.
-    Q_INVOKABLE QJsonArray dataOf(const QString& list) const;
+    // Of another tenant's business when `domain` names one with its own.
+    Q_INVOKABLE QJsonArray dataOf(const QString& list, const QString& domain = QString()) const;
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after a minute.
     Q_INVOKABLE bool waitForIdle();

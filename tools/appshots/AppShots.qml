@@ -197,7 +197,8 @@ Item {
         tab("services"),
         ...agentStates,
         // The services tab's screens: settings with the server's switches, the account, the
-        // saved accounts with a second one, the add-domain page and the notifications feed.
+        // saved accounts with a second one, the add-domain page, the notifications feed and a
+        // switch to the second account.
         {
             name: "settings",
             enter: () => {
@@ -235,6 +236,18 @@ Item {
                 mainPage().notificationsClicked()
             },
             ready: () => pageReady("transactionsView")
+        },
+        // A switch to the second tenant: its own points and figures on the home tab; then back.
+        {
+            name: "switched",
+            enter: () => AppCore.auth("bistro", demoUser, demoPassword, () => app.window.ensureMainPage("home")),
+            ready: () => AppCore.env.domain === "bistro" && Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+        },
+        {
+            name: "switched-back",
+            shot: false,
+            enter: () => AppCore.auth("demo", demoUser, demoPassword, () => app.window.ensureMainPage("home")),
+            ready: () => AppCore.env.domain === "demo" && Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
         },
         // The warehouse screens: the menu, the remains with a warehouse's total (waiting, then
         // in), a category's goods (all, then the critical ones), the write-offs and an open card.
@@ -815,16 +828,23 @@ Item {
             enter: () => {
                 const card = Parts.askCard(Parts.chatPage(app.window))
                 card.toggleOption(0, "Неделя", false)
-                card.toggleOption(1, "Центр", true)
-                card.toggleOption(1, "Вокзал", true)
+                // The first two of the account's own points the question offers.
+                const points = card.questions[1].options
+                card.toggleOption(1, points[0].label, true)
+                card.toggleOption(1, points[1].label, true)
             }
         },
         {
-            name: "agent-plan",
+            name: "agent-compared",
             enter: () => {
                 const card = Parts.askCard(Parts.chatPage(app.window))
                 card.answerClicked(card.buildAnswer())
             },
+            ready: () => !AppCore.aiChat.busy && lastRow().content.indexOf("За последние 7 дн.") === 0
+        },
+        {
+            name: "agent-plan",
+            enter: () => AppCore.aiChat.sendMessage("Спиши просроченное на складе"),
             ready: () => !AppCore.aiChat.busy && Parts.planCard(Parts.chatPage(app.window)).visible
         },
         {

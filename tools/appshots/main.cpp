@@ -63,9 +63,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    FakeOwnerApi ownerApi(FakeOwnerData::demo());
+    FakeOwnerApi ownerApi;
+    ownerApi.useDemoData();
     FakeAiService aiService(&ownerApi);
-    aiService.addDemoData();
+    aiService.addDemoData(ownerApi.data());
     if (!ownerApi.listen()) {
         QTextStream(stderr) << "the demo services cannot listen\n";
         return 1;

@@ -3,30 +3,15 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDate>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QTextStream>
 
-// Notification links of today's orders worth a look on the order page, for the demo
-// application's --open-link.
+// Notification links worth a look, for the demo application's --open-link.
 static void printSampleLinks(const FakeOwnerData& data)
 {
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
     QTextStream out(stdout);
-    int printed = 0;
-    for (const QJsonValue& value : data.orders) {
-        const QJsonObject order = value.toObject();
-        const int receipts = int(order.value(QLatin1String("receipts")).toArray().size());
-        if (receipts < 3 || !order.value(QLatin1String("deleted_at")).isNull()
-            || !order.value(QLatin1String("created_at")).toString().startsWith(today))
-            continue;
-        out << "order with " << receipts << " receipts: kpnolva://order/"
-            << order.value(QLatin1String("uuid")).toString() << Qt::endl;
-        if (++printed == 3)
-            break;
-    }
+    for (const FakeSampleLink& link : data.sampleLinks())
+        out << link.what << ": scripts/run --demo --open-link " << link.link << Qt::endl;
 }
 
 // The demo owner API (and, as they land, the other demo services) on one local port, acting
@@ -42,15 +27,17 @@ int main(int argc, char** argv)
                       QStringLiteral("file")});
     parser.process(app);
 
-    // A month of a six-point business; the account is the one README.md gives.
-    FakeOwnerApi ownerApi(FakeOwnerData::demo());
+    // A six-point business with more than a year of history, and a second tenant of its own;
+    // the accounts are those README.md gives.
+    FakeOwnerApi ownerApi;
+    ownerApi.useDemoData();
     if (!ownerApi.listen(parser.value(QStringLiteral("port")).toUShort())) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }
     // The AI service answers on the same port, under "/api/...".
     FakeAiService aiService(&ownerApi);
-    aiService.addDemoData();
+    aiService.addDemoData(ownerApi.data());
     const QString portText = QString::number(ownerApi.port());
     if (parser.isSet(QStringLiteral("port-file"))) {
         QFile file(parser.value(QStringLiteral("port-file")));

@@ -136,6 +136,10 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
                                                       JsonRead::dateTimePattern());
         if (opened.isValid() && opened.toSecsSinceEpoch() > 0)
             point->currentShiftCreatedAt = opened.toSecsSinceEpoch();
+        // The cash journal names the shift by its number and finds its cash movements and
+        // takings by its uuid.
+        point->currentShiftNumber = JsonRead::toInt(shift->value(QLatin1String("number")));
+        point->currentShiftUuid = JsonRead::toText(shift->value(QLatin1String("uuid")));
     }
     endResetModel();
 }

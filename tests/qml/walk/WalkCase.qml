@@ -135,17 +135,50 @@ TestCase {
 
     // The window opened and signed in on "cafe" by typing on the sign-in page.
     function signInByTyping() {
-        const auth = openSignedOut()
+        return typeSignIn(openSignedOut(), "cafe", "owner@cafe.test", "secret")
+    }
+
+    // The credentials typed on the sign-in page `auth` that shows, and "Войти" tapped.
+    function typeCredentials(auth, domain, login, password) {
         const fields = Parts.inputs(auth)
-        typeInto(fields.domain, "cafe")
-        typeInto(fields.login, "owner@cafe.test")
-        typeInto(fields.password, "secret")
-        compare(fields.domain.text, "cafe")
-        compare(fields.login.text, "owner@cafe.test")
+        typeInto(fields.domain, domain)
+        typeInto(fields.login, login)
+        typeInto(fields.password, password)
+        compare(fields.domain.text, domain)
+        compare(fields.login.text, login)
         tap(Parts.signInButton(auth), "Войти")
+    }
+
+    // Signed in by typing on the sign-in page `auth` that shows.
+    function typeSignIn(auth, domain, login, password) {
+        typeCredentials(auth, domain, login, password)
         const mainPage = waitForTop(item => Parts.isMainPage(item), "no main page after the sign-in")
         verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
         return mainPage
+    }
+
+    // A page of the services tab, opened by its title.
+    function openService(mainPage, title) {
+        openTab(mainPage, "Сервисы")
+        tapText(mainPage, title)
+        return waitForTop(item => item !== mainPage, "the " + title + " page did not open")
+    }
+
+    function accountRows(page) {
+        const rows = []
+        parts.findItem(page, item => {
+            if (item.hasOwnProperty("accountMail") && item.hasOwnProperty("isCurrent") && shows(item))
+                rows.push(item)
+            return false
+        })
+        return rows
+    }
+
+    // Services, "Аккаунт", then the account row: the list of the accounts signed in here.
+    function openAccounts(mainPage) {
+        const page = openService(mainPage, "Аккаунт")
+        tap(named(page, "accountRow"), "the account row")
+        return waitForTop(item => item !== page && item.hasOwnProperty("changeDomen"), "the accounts page did not open")
     }
 
     // A tab chosen on the bottom bar by its title.

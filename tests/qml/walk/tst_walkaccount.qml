@@ -11,12 +11,6 @@ WalkCase {
 
     name: "WalkAccount"
 
-    function openService(mainPage, title) {
-        openTab(mainPage, "Сервисы")
-        tapText(mainPage, title)
-        return waitForTop(item => item !== mainPage, "the " + title + " page did not open")
-    }
-
     function test_settings() {
         const mainPage = signInByTyping()
         const page = openService(mainPage, "Настройки")
@@ -37,23 +31,6 @@ WalkCase {
         compare(stack.depth, 1)
         compare(AppCore.env.domain, "")
         verify(shows(parts.signInButton(auth)))
-    }
-
-    function accountRows(page) {
-        const rows = []
-        parts.findItem(page, item => {
-            if (item.hasOwnProperty("accountMail") && item.hasOwnProperty("isCurrent") && shows(item))
-                rows.push(item)
-            return false
-        })
-        return rows
-    }
-
-    // Services, "Аккаунт", then the account row: the list of the accounts signed in here.
-    function openAccounts(mainPage) {
-        const page = openService(mainPage, "Аккаунт")
-        tap(named(page, "accountRow"), "the account row")
-        return waitForTop(item => item !== page && item.hasOwnProperty("changeDomen"), "the accounts page did not open")
     }
 
     function test_addAndSwitchAccounts() {

@@ -374,22 +374,29 @@ void TestKPNolvApiHandler::cashJournalOfThePoints()
 {
     m_handler->updatePoints(load("points_answer"));
     m_env->pointModel->updateLastGeneralShifts(object(R"({"shifts": [
-        {"uuid": "s2", "point": {"uuid": "p1"}, "created_at": "2024-05-02 08:00:00"}]})"));
+        {"uuid": "shift-a", "number": 12, "point": {"uuid": "p1"},
+         "created_at": "2024-05-02 08:00:00"}]})"));
     const QJsonObject journal = m_handler->cashJournalOf(load("cash_shifts"));
     const QJsonArray entries = journal.value("transactions").toArray();
-    // Only the opening time of an open shift is known of the points' current shifts.
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(entries.first().toObject().value("name").toString(),
-             QStringLiteral("Открытие смены №0"));
+    // The open shift's opening under its number, then its cash movements, newest first; an
+    // entry without a time comes last.
+    QCOMPARE(valuesOf(entries, "name"),
+             (QStringList{QStringLiteral("Открытие смены №12"), QStringLiteral("Расход"),
+                          QStringLiteral("Доход"), QString()}));
     QCOMPARE(entries.first().toObject().value("processed_at").toString(), "2024-05-02 08:00:00");
-    QCOMPARE(entries.first().toObject().value("point_id").toInt(), 1);
+    QCOMPARE(valuesOf(entries, "point_id"), (QStringList{"1", "1", "1", "1"}));
     QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "point_id"),
              (QStringList{"1", "2", "5", "0"}));
+    // Takings of the shift: 500 in, 200 out and 1000 paid in cash; 700 cashless.
+    QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "cashAmount"),
+             (QStringList{"1300", "0", "0", "1300"}));
+    QCOMPARE(valuesOf(journal.value("pointsAmounts").toArray(), "cashlessAmount"),
+             (QStringList{"700", "0", "0", "700"}));
 
     QSignalSpy changed(m_env, &AppEnv::changed);
     m_handler->updateTransactionsPageInfo(load("cash_shifts"));
-    QCOMPARE(m_env->transactionModel->rowCount(), 1);
-    QCOMPARE(m_env->transactionModel->getcash(), 0);
+    QCOMPARE(m_env->transactionModel->rowCount(), 4);
+    QCOMPARE(m_env->transactionModel->getcash(), 1300);
     QCOMPARE(changed.count(), 1);
 }
 

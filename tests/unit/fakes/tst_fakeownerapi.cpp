@@ -2,6 +2,7 @@
 #include "../api/ownerapitesthelpers.h"
 #include "api/kpnolvaapi.h"
 #include "core/appenv.h"
+#include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "testenvironment.h"
 
@@ -29,18 +30,100 @@ private slots:
     void todayLiesBeforeTheClock_data();
     void todayLiesBeforeTheClock();
     void demoAccountSignsIn();
+    void printedLinksOpenWhatTheyName();
+    void tenantsHaveBusinessesOfTheirOwn();
+    void everyComparisonPeriodHasData_data();
+    void everyComparisonPeriodHasData();
+    void demoAssistantSpeaksOfTheDemoBusiness_data();
+    void demoAssistantSpeaksOfTheDemoBusiness();
 
 private:
     int statusOf(const QUrl& url);
+    // Signed in to a tenant of the demo services.
+    std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> demoClient(AppEnv& env, const QString& domain);
 
     FakeOwnerApi m_fake;
+    FakeOwnerApi m_demo;
     QNetworkAccessManager m_manager;
 };
+
+namespace {
+
+// What a live order was paid in cash and cashless: the measure of the dashboard's revenue.
+qint64 paidOf(const QJsonObject& order)
+{
+    qint64 paid = 0;
+    for (const QJsonValue& receipt : order.value("receipts").toArray()) {
+        for (const QJsonValue& p : receipt.toObject().value("receiptPayments").toArray()) {
+            const QJsonObject payment = p.toObject();
+            const QString type = payment.value("paymentType").toObject().value("type").toString();
+            if (payment.value("deleted_at").isNull() && (type == "cash" || type == "cashless"))
+                paid += payment.value("amount").toInteger();
+        }
+    }
+    return paid;
+}
+
+// Today's revenue of the whole business, worked out from the orders themselves.
+qint64 revenueOfDay(const FakeOwnerData& data, const QDate& day)
+{
+    qint64 revenue = 0;
+    for (const QJsonValue& value : data.orders) {
+        const QJsonObject order = value.toObject();
+        if (order.value("deleted_at").isNull()
+            && order.value("created_at").toString().startsWith(day.toString(Qt::ISODate)))
+            revenue += paidOf(order);
+    }
+    return revenue;
+}
+
+// Kopecks as the home tab writes them: "52 489,00".
+QString moneyText(qint64 kopecks)
+{
+    QString whole = QString::number(kopecks / 100);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, ' ');
+    return QStringLiteral("%1,%2").arg(whole).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+}
+
+QStringList namesOf(const QJsonArray& rows, const QString& key = QStringLiteral("name"))
+{
+    QStringList names;
+    for (const QJsonValue& row : rows)
+        names.append(row.toObject().value(key).toString());
+    return names;
+}
+
+QStringList activePointNames(const FakeOwnerData& data)
+{
+    QStringList names;
+    for (const QJsonValue& point : data.points) {
+        if (point.toObject().value("is_active").toBool())
+            names.append(point.toObject().value("name").toString());
+    }
+    return names;
+}
+
+} // namespace
 
 void TestFakeOwnerApi::initTestCase()
 {
     QVERIFY(m_fake.listen());
     TestEnvironment::useProxy(m_fake.port());
+    m_demo.useDemoData();
+    QVERIFY(m_demo.listen());
+}
+
+std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> TestFakeOwnerApi::demoClient(AppEnv& env,
+                                                                             const QString& domain)
+{
+    TestEnvironment::useProxy(m_demo.port());
+    auto api = std::make_unique<OwnerApiTestClient<KPNolvaApi>>(&env);
+    APIFuture auth =
+            api->requestAuth(domain, QStringLiteral("demo@example.net"), QStringLiteral("demo"));
+    if (!finishes(auth) || !failureOf(auth).isEmpty())
+        return nullptr;
+    return api;
 }
 
 int TestFakeOwnerApi::statusOf(const QUrl& url)
@@ -196,22 +279,182 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock()
 
 void TestFakeOwnerApi::demoAccountSignsIn()
 {
-    FakeOwnerApi demo(FakeOwnerData::demo());
-    QVERIFY(demo.listen());
-    TestEnvironment::useProxy(demo.port());
     AppEnv env;
-    OwnerApiTestClient<KPNolvaApi> api(&env);
-    APIFuture auth = api.requestAuth(QStringLiteral("demo"), QStringLiteral("demo@example.net"),
-                                     QStringLiteral("demo"));
-    QVERIFY(finishes(auth));
-    QCOMPARE(failureOf(auth), QString());
-    APIFuture page = api.requestOrdersByPage(1);
+    const auto api = demoClient(env, QStringLiteral("demo"));
+    QVERIFY(api);
+    APIFuture page = api->requestOrdersByPage(1);
     QVERIFY(finishes(page));
     QCOMPARE(page.result().value("orders").toArray().size(), 20);
-    APIFuture points = api.requestPoints();
+    APIFuture points = api->requestPoints();
     QVERIFY(finishes(points));
     QCOMPARE(points.result().value("points").toArray().size(), 6);
     TestEnvironment::useProxy(m_fake.port());
+}
+
+// The links the demo services print: three orders that the order route finds on the first
+// page of today's orders (all it reads beyond the orders on show), each with three receipts,
+// and a shift of today.
+void TestFakeOwnerApi::printedLinksOpenWhatTheyName()
+{
+    const QList<FakeSampleLink> links = m_demo.data().sampleLinks();
+    QCOMPARE(links.size(), 4);
+    AppEnv env;
+    const auto api = demoClient(env, QStringLiteral("demo"));
+    QVERIFY(api);
+    APIFuture page = api->requestOrdersByPage(1);
+    QVERIFY(finishes(page));
+    QHash<QString, QJsonObject> firstPage;
+    for (const QJsonValue& order : page.result().value("orders").toArray())
+        firstPage.insert(order.toObject().value("uuid").toString(), order.toObject());
+    for (const FakeSampleLink& link : links.mid(0, 3)) {
+        QVERIFY2(link.link.startsWith("kpnolva://order/"), qPrintable(link.link));
+        const QJsonObject order = firstPage.value(link.link.mid(16));
+        QVERIFY2(!order.isEmpty(), qPrintable(link.what + " is not on the first page"));
+        QCOMPARE(order.value("receipts").toArray().size(), 3);
+        QCOMPARE(link.what,
+                 QStringLiteral("order №%1 with 3 receipts").arg(order.value("number").toString()));
+    }
+    QVERIFY2(links.last().link.startsWith("kpnolva://shift/"), qPrintable(links.last().link));
+    APIFuture shifts = api->requestShifts(true);
+    QVERIFY(finishes(shifts));
+    QJsonObject shift;
+    for (const QJsonValue& value : shifts.result().value("shifts").toArray()) {
+        if (value.toObject().value("uuid").toString() == links.last().link.mid(16))
+            shift = value.toObject();
+    }
+    QVERIFY2(!shift.isEmpty(), "the shift link names no shift the service has");
+    QVERIFY(shift.value("created_at")
+                    .toString()
+                    .startsWith(QDate::currentDate().toString(Qt::ISODate)));
+    QCOMPARE(links.last().what,
+             QStringLiteral("shift №%1 of %2")
+                     .arg(shift.value("number").toInt())
+                     .arg(shift.value("point").toObject().value("name").toString()));
+    TestEnvironment::useProxy(m_fake.port());
+}
+
+// A switch of account shows another business: no point, staff member or order of one tenant is
+// the other's, and their figures differ.
+void TestFakeOwnerApi::tenantsHaveBusinessesOfTheirOwn()
+{
+    QHash<QString, QSet<QString>> seenOf;
+    QHash<QString, qint64> revenueOf;
+    for (const QString& domain : {QStringLiteral("demo"), QStringLiteral("bistro")}) {
+        AppEnv env;
+        const auto api = demoClient(env, domain);
+        QVERIFY2(api, qPrintable(domain));
+        APIFuture points = api->requestPoints();
+        APIFuture users = api->requestUsersByPage(1);
+        APIFuture page = api->requestOrdersByPage(1);
+        QVERIFY(finishes(points) && finishes(users) && finishes(page));
+        const QJsonArray pointRows = points.result().value("points").toArray();
+        QCOMPARE(namesOf(pointRows), namesOf(m_demo.dataOf(domain).points));
+        QSet<QString>& seen = seenOf[domain];
+        for (const QString& name : namesOf(pointRows))
+            seen.insert("point " + name);
+        for (const QString& mail : namesOf(users.result().value("users").toArray(), "email"))
+            seen.insert("staff " + mail);
+        const QJsonArray orders = page.result().value("orders").toArray();
+        QVERIFY(!orders.isEmpty());
+        for (const QString& uuid : namesOf(orders, "uuid"))
+            seen.insert("order " + uuid);
+        revenueOf[domain] = revenueOfDay(m_demo.dataOf(domain), QDate::currentDate());
+    }
+    QCOMPARE(m_demo.dataOf("demo").points.size(), 6);
+    QCOMPARE(m_demo.dataOf("bistro").points.size(), 2);
+    const QSet<QString> shared = seenOf.value("demo") & seenOf.value("bistro");
+    QVERIFY2(shared.isEmpty(), qPrintable(QStringList(shared.begin(), shared.end()).join(", ")));
+    QVERIFY(revenueOf.value("demo") > 0 && revenueOf.value("bistro") > 0);
+    QVERIFY(revenueOf.value("demo") != revenueOf.value("bistro"));
+    TestEnvironment::useProxy(m_fake.port());
+}
+
+void TestFakeOwnerApi::everyComparisonPeriodHasData_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("comparison");
+    QTest::newRow("today, a day before") << 1 << "";
+    QTest::newRow("today, a week before") << 1 << "Неделя";
+    QTest::newRow("today, a month before") << 1 << "Месяц";
+    QTest::newRow("today, a year before") << 1 << "Год";
+    QTest::newRow("a week, a year before") << 7 << "Год";
+    QTest::newRow("a month, a year before") << 30 << "Год";
+}
+
+// The demo's history reaches back past a year and a month: every comparison it offers has
+// orders that were paid.
+void TestFakeOwnerApi::everyComparisonPeriodHasData()
+{
+    QFETCH(int, days);
+    QFETCH(QString, comparison);
+    AppEnv env;
+    const auto api = demoClient(env, QStringLiteral("demo"));
+    QVERIFY(api);
+    const QDate today = QDate::currentDate();
+    env.periodStart = today.addDays(1 - days).startOfDay();
+    env.periodEnd = QDateTime(today, QTime(23, 59, 59, 999));
+    env.comparisonPeriodName = comparison;
+    APIFuture previous = api->requestPreviousPeriodOrders();
+    QVERIFY(finishes(previous));
+    QCOMPARE(failureOf(previous), QString());
+    const QJsonArray orders = previous.result().value("orders").toArray();
+    qint64 paid = 0;
+    for (const QJsonValue& order : orders)
+        paid += paidOf(order.toObject());
+    QVERIFY2(paid > 0,
+             qPrintable(QStringLiteral("%1 orders paid %2").arg(orders.size()).arg(paid)));
+    TestEnvironment::useProxy(m_fake.port());
+}
+
+void TestFakeOwnerApi::demoAssistantSpeaksOfTheDemoBusiness_data()
+{
+    const FakeOwnerData& data = m_demo.data();
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<QString>("ends");
+    QTest::addColumn<QStringList>("says");
+    // Today's revenue as the home tab shows it, and today's best point.
+    QTest::newRow("today's revenue")
+            << "Какая выручка сегодня?" << false << "done"
+            << QStringList{moneyText(revenueOfDay(data, QDate::currentDate())) + " ₽"};
+    QTest::newRow("a comparison asks first")
+            << "Сравни выручку точек" << false << "ask_user" << activePointNames(data);
+    const QString point = activePointNames(data).first();
+    QTest::newRow("the answer compares") << "Период: Неделя\nТочки: " + point << false << "done"
+                                         << QStringList{"«" + point + "»"};
+    QString warehouse;
+    for (const QJsonValue& value : data.warehouses) {
+        if (warehouse.isEmpty() && value.toObject().value("is_active").toBool())
+            warehouse = value.toObject().value("name").toString();
+    }
+    QTest::newRow("a write-off plan") << "Спиши просрочку" << false << "plan"
+                                      << QStringList{"«" + warehouse + "»", warehouse};
+    QTest::newRow("a file") << "Выгрузи продажи за неделю в таблицу" << false << "done"
+                            << QStringList{"Продажи за неделю.xlsx"};
+    QTest::newRow("an attachment") << "Проверь накладную" << true << "done"
+                                   << QStringList{"Вторая страница накладной не читается"};
+}
+
+// The demo's assistant speaks of the business on the screen: its figures, points and warehouse,
+// with the run each kind of question brings.
+void TestFakeOwnerApi::demoAssistantSpeaksOfTheDemoBusiness()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, attached);
+    QFETCH(QString, ends);
+    QFETCH(QStringList, says);
+    QJsonObject body{{"conversationId", "c1"}, {"message", question}};
+    if (attached)
+        body.insert("attachments", QJsonArray{"file-1"});
+    const QList<FakeAiEvent> run =
+            FakeAiService::demoScriptFor(m_demo.data(), QDateTime::currentDateTime(), body);
+    QVERIFY(!run.isEmpty());
+    QCOMPARE(run.last().type, ends);
+    QString said;
+    for (const FakeAiEvent& event : run)
+        said += QString::fromUtf8(QJsonDocument(event.data).toJson(QJsonDocument::Compact));
+    for (const QString& text : says)
+        QVERIFY2(said.contains(text), qPrintable(text + " not in " + said));
 }
 
 int main(int argc, char** argv)

@@ -331,15 +331,26 @@ void TestPointModel::currentShiftOpeningTimes()
     closed.insert("closed_at", "2025-03-01 20:00:00");
     QJsonObject deleted = openShift("p2", "2025-03-01 07:30:00");
     deleted.insert("deleted_at", "2025-03-01 08:00:00");
+    closed.insert("number", 40);
+    closed.insert("uuid", "s-closed");
+    QJsonObject first = openShift("p1", "2025-03-01 08:00:00");
+    first.insert("number", 41);
+    first.insert("uuid", "s-41");
+    QJsonObject second = openShift("p1", "2025-03-01 09:00:00");
+    second.insert("number", 42);
+    second.insert("uuid", "s-42");
     model.updateLastGeneralShifts(
-            {{"shifts",
-              QJsonArray{closed, deleted, openShift("p1", "2025-03-01 08:00:00"),
-                         openShift("p1", "2025-03-01 09:00:00"), openShift("p3", "garbage")}}});
+            {{"shifts", QJsonArray{closed, deleted, first, second, openShift("p3", "garbage")}}});
     QCOMPARE(model.resets.count(), 1);
     QCOMPARE(model.index(0, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(),
              localEpoch("2025-03-01 08:00:00"));
     QCOMPARE(model.index(1, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(), 0);
     QCOMPARE(model.index(2, 0).data(PointModel::CurrentShiftCreatedAtRole).toLongLong(), 0);
+    // The cash journal's keys of the current shift come from that same open shift.
+    QCOMPARE(model.index(0, 0).data(PointModel::CurrentShiftNumberRole).toInt(), 41);
+    QCOMPARE(model.index(0, 0).data(PointModel::CurrentShiftUuidRole).toString(), "s-41");
+    QCOMPARE(model.index(1, 0).data(PointModel::CurrentShiftNumberRole).toInt(), 0);
+    QCOMPARE(model.index(1, 0).data(PointModel::CurrentShiftUuidRole).toString(), QString());
 }
 
 void TestPointModel::answersWithoutAnOpenShiftChangeNothing()
