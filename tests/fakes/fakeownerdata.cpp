@@ -651,7 +651,7 @@ void Generator::makeStock()
                 {QStringLiteral("point_id"), point.value(QLatin1String("id"))},
                 {QStringLiteral("is_active"), point.value(QLatin1String("is_active"))},
                 {QStringLiteral("name"),
-                 QStringLiteral("Склад: %1").arg(point.value(QLatin1String("name")).toString())},
+                 QStringLiteral("Основной, %1").arg(point.value(QLatin1String("name")).toString())},
                 {QStringLiteral("total_amount"), stockValue},
                 {QStringLiteral("deleted_at"), QJsonValue::Null},
                 {QStringLiteral("point"),
