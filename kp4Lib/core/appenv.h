@@ -251,7 +251,8 @@ public:
 
     // The selection as the owner-API client reads it (appenvselection.cpp).
     Chosen chosenSelection() const override;
-    QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids) const override;
+    QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids,
+                                             const QDateTime& now) const override;
     // Emits nothing: the comparison figures that follow emit.
     void setPreviousPeriod(const QDateTime& start, const QDateTime& end) override;
     // Emits changed.
