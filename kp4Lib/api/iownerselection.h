@@ -24,8 +24,10 @@ public:
     };
 
     virtual Chosen chosenSelection() const = 0;
-    // The span of the given shifts; invalid moments when it is not known.
-    virtual QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids) const = 0;
+    // The span of the given shifts, one still open ending at `now`; invalid moments when it is
+    // not known.
+    virtual QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids,
+                                                     const QDateTime& now) const = 0;
     // The comparison period worked out for the chosen one.
     virtual void setPreviousPeriod(const QDateTime& start, const QDateTime& end) = 0;
     // The count of every order of the listing, as its first page reports it.

@@ -131,7 +131,7 @@ APIFuture KPNolvaApi::requestLogout()
             .onFailed(reportedAndPassedOn());
 }
 
-QuerySelection KPNolvaApi::takeSelection() const
+QuerySelection KPNolvaApi::takeSelection(const QDateTime& now) const
 {
     const IOwnerSelection::Chosen chosen = env->chosenSelection();
     QuerySelection selection;
@@ -146,7 +146,7 @@ QuerySelection KPNolvaApi::takeSelection() const
     else if (!selection.shiftUuids.isEmpty())
         selection.mode = QuerySelection::Mode::Shifts;
     if (selection.mode == QuerySelection::Mode::Shifts) {
-        const auto [start, end] = env->shiftsBounds(selection.shiftUuids);
+        const auto [start, end] = env->shiftsBounds(selection.shiftUuids, now);
         if (start.isValid() && end.isValid()) {
             selection.boundsStart = start;
             selection.boundsEnd = end;
@@ -284,12 +284,12 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
 
 QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords()
 {
-    return readOrderRecords(orderRecordsQuery());
+    return readOrderRecords(orderRecordsQuery(QDateTime::currentDateTime()));
 }
 
-QString KPNolvaApi::orderRecordsQuery() const
+QString KPNolvaApi::orderRecordsQuery(const QDateTime& now) const
 {
-    return OwnerQuery::orders(takeSelection());
+    return OwnerQuery::orders(takeSelection(now));
 }
 
 QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const QString& query)

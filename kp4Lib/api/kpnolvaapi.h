@@ -59,9 +59,10 @@ public slots:
     // failure's text; an answer for a session that ended fails with StaleAnswerException.
     QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords();
     QFuture<std::shared_ptr<OrdersRead>> requestPreviousPeriodOrderRecords();
-    // The query requestOrderRecords() would send now, and the read of a query made earlier:
-    // a caller that read ahead can tell whether what it read is what it would ask for now.
-    QString orderRecordsQuery() const;
+    // The query requestOrderRecords() sends, a chosen shift still open ending at `now`, and the
+    // read of a query made earlier: a caller that read ahead can tell whether what it read is
+    // what it would ask for now with the moment the read was made at.
+    QString orderRecordsQuery(const QDateTime& now) const;
     QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords(const QString& query);
 
     APIFuture requestClientByPage(int page);
@@ -93,7 +94,8 @@ private:
     // One page of a list as the callers read it: {key: rows, "pagesCount": count}.
     QFuture<std::shared_ptr<OrdersRead>> readOrderRecords(const QString& path);
     static QJsonObject pageOf(const QJsonObject& answer, const QString& key);
-    QuerySelection takeSelection() const;
+    // The selection of the moment; a chosen shift still open ends at `now`.
+    QuerySelection takeSelection(const QDateTime& now = QDateTime::currentDateTime()) const;
     // One exchange with the standard headers after the expiry rule.
     APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
                        bool http2Allowed, Reader read);

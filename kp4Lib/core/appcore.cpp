@@ -625,6 +625,7 @@ void AppCore::loadPushSettings(const QJSValue& callback)
                       if (nolvaApi.accountGeneration() != account)
                           return;
                       env->pushConfig = normalizedPushConfig(answer);
+                      env->pushConfigLoaded = true;
                       env->notify(AppEnv::Account);
                       callBack(callback, {false});
                   })
@@ -634,6 +635,7 @@ void AppCore::loadPushSettings(const QJSValue& callback)
                 // No configuration on the server yet: the switches show their defaults.
                 if (isMissingConfiguration(error)) {
                     env->pushConfig = QJsonObject();
+                    env->pushConfigLoaded = true;
                     env->notify(AppEnv::Account);
                     callBack(callback, {false});
                     return;

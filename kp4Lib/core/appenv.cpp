@@ -213,6 +213,7 @@ void AppEnv::resetAccountScope(AccountReset reset)
     password.clear();
     domenConfig = QJsonObject();
     pushConfig = QJsonObject();
+    pushConfigLoaded = false;
     clearAccountRows();
     clearViewFilters();
     if (reset == AccountReset::AccountChange) {

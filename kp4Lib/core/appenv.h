@@ -98,6 +98,9 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY accountChanged)
     Q_PROPERTY(QJsonObject domenConfig MEMBER domenConfig NOTIFY accountChanged)
     Q_PROPERTY(QJsonObject pushConfig MEMBER pushConfig NOTIFY accountChanged)
+    // The current account's server has answered for `pushConfig`: until then nobody knows what
+    // its switches are.
+    Q_PROPERTY(bool pushConfigLoaded MEMBER pushConfigLoaded NOTIFY accountChanged)
     Q_PROPERTY(bool isUsePeriodFilter MEMBER isUsePeriodFilter NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedPointsName MEMBER selectedPointsName NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedShiftName MEMBER selectedShiftName NOTIFY selectionChanged)
@@ -251,7 +254,8 @@ public:
 
     // The selection as the owner-API client reads it (appenvselection.cpp).
     Chosen chosenSelection() const override;
-    QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids) const override;
+    QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids,
+                                             const QDateTime& now) const override;
     // Emits nothing: the comparison figures that follow emit.
     void setPreviousPeriod(const QDateTime& start, const QDateTime& end) override;
     // Emits changed.
@@ -321,6 +325,7 @@ public:
     QJsonArray accountsArray;
     QJsonObject domenConfig;
     QJsonObject pushConfig;
+    bool pushConfigLoaded = false;
     QList<QString> selectedPointUuids;
     bool isUsePeriodFilter = true;
     QDateTime periodStart;

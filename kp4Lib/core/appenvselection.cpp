@@ -16,9 +16,10 @@ IOwnerSelection::Chosen AppEnv::chosenSelection() const
     return chosen;
 }
 
-QPair<QDateTime, QDateTime> AppEnv::shiftsBounds(const QList<QString>& shiftUuids) const
+QPair<QDateTime, QDateTime> AppEnv::shiftsBounds(const QList<QString>& shiftUuids,
+                                                 const QDateTime& now) const
 {
-    return shiftModel->periodBoundsByUuids(shiftUuids);
+    return shiftModel->periodBoundsByUuids(shiftUuids, now);
 }
 
 // The cards show the bounds before the comparison's answers come, if they ever do.

@@ -235,11 +235,12 @@ QJsonArray KPNolvApiHandler::aggregateRevenueByField(const QJsonArray& orders, c
 }
 
 KPNolvApiHandler::BucketsPeriod KPNolvApiHandler::bucketsPeriod(const QDateTime& start,
-                                                                const QDateTime& end) const
+                                                                const QDateTime& end,
+                                                                const QDateTime& now) const
 {
     BucketsPeriod period{start, end, env->isUsePeriodFilter};
     if (!env->selectedShiftUuids.isEmpty()) {
-        const auto bounds = env->shiftModel->periodBoundsByUuids(env->selectedShiftUuids);
+        const auto bounds = env->shiftModel->periodBoundsByUuids(env->selectedShiftUuids, now);
         if (bounds.first.isValid() && bounds.second.isValid())
             period = {bounds.first, bounds.second, true};
     }
@@ -351,9 +352,10 @@ void KPNolvApiHandler::updatePreviousPeriodSummary(const QJsonObject& answer)
 }
 
 SummarySelection KPNolvApiHandler::summarySelection(const QDateTime& start, const QDateTime& end,
-                                                    bool dishesFromOrders) const
+                                                    bool dishesFromOrders,
+                                                    const QDateTime& now) const
 {
-    const BucketsPeriod period = bucketsPeriod(start, end);
+    const BucketsPeriod period = bucketsPeriod(start, end, now);
     SummarySelection selection;
     selection.pointUuids = env->selectedPointUuids;
     selection.shiftUuids = env->selectedShiftUuids;

@@ -76,9 +76,10 @@ public:
 
     // What the orders figures of a period count under the current selection, for working
     // them out from OrderRecords away from the GUI thread; the comparison period counts staff
-    // and guests of every shift.
+    // and guests of every shift. A chosen shift still open ends at `now`.
     SummarySelection summarySelection(const QDateTime& start, const QDateTime& end,
-                                      bool dishesFromOrders) const;
+                                      bool dishesFromOrders,
+                                      const QDateTime& now = QDateTime::currentDateTime()) const;
     SummarySelection previousSummarySelection() const;
     // The figures of updateRevenueByStaff, updateRevenueByHours and (when they were counted)
     // updateTopDishesFromOrders, worked out elsewhere.
@@ -102,7 +103,8 @@ private:
         bool fixed = false;
     };
     // Chosen shifts bound revenue over time; failing them the period filter does.
-    BucketsPeriod bucketsPeriod(const QDateTime& start, const QDateTime& end) const;
+    BucketsPeriod bucketsPeriod(const QDateTime& start, const QDateTime& end,
+                                const QDateTime& now = QDateTime::currentDateTime()) const;
     QJsonArray flatOrdersOf(const QJsonObject& answer) const;
     QList<CashJournal::PointShift> journalPoints() const;
 };

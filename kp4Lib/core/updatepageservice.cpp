@@ -25,6 +25,7 @@
 #include "models/stock/warehousemodel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QPromise>
 
@@ -103,10 +104,14 @@ struct UpdatePageService::FullRefresh
     }
 };
 
-// The summary's orders a full refresh asked for, with what they were asked with.
+// The summary's orders a full refresh asked for, with what they were asked with. `now` is
+// where a chosen shift still open ended for them: the summary run that may take them resolves
+// its own query and selection at the same moment, so a clock that moved on does not set them
+// apart.
 struct UpdatePageService::OrdersReadAhead
 {
     quint64 account = 0;
+    QDateTime now;
     QString query;
     SummarySelection selection;
     QFuture<SummaryFigures> figures;
@@ -319,8 +324,10 @@ void UpdatePageService::readSummaryOrdersAhead(FullRefresh& refresh)
     refresh.readAhead = true;
     auto ahead = std::make_shared<OrdersReadAhead>();
     ahead->account = refresh.account;
-    ahead->query = api->orderRecordsQuery();
-    ahead->selection = handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen);
+    ahead->now = QDateTime::currentDateTime();
+    ahead->query = api->orderRecordsQuery(ahead->now);
+    ahead->selection =
+            handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen, ahead->now);
     ahead->figures = figuresOf(api->requestOrderRecords(ahead->query), ahead->selection);
     ordersReadAhead = ahead;
 }
@@ -377,14 +384,14 @@ void UpdatePageService::updateSummaryPage()
 void UpdatePageService::updateSummaryAfterRefresh()
 {
     std::shared_ptr<OrdersReadAhead> ahead = std::exchange(ordersReadAhead, nullptr);
-    // What the summary would ask for now: anything chosen since, or another account, and the
-    // read ahead is not its answer.
+    // What the summary would ask for at the read's moment: anything chosen since, or another
+    // account, and the read ahead is not its answer.
     const bool shiftsChosen = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
     if (ahead
-        && (!isAccountCurrent(ahead->account) || ahead->query != api->orderRecordsQuery()
-            || !sameSelection(
-                    ahead->selection,
-                    handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen))))
+        && (!isAccountCurrent(ahead->account) || ahead->query != api->orderRecordsQuery(ahead->now)
+            || !sameSelection(ahead->selection,
+                              handler->summarySelection(env->periodStart, env->periodEnd,
+                                                        shiftsChosen, ahead->now))))
         ahead.reset();
     runSummary(std::move(ahead));
 }

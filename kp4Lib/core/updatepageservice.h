@@ -55,7 +55,7 @@ public slots:
     void updateSummaryPage();
     // The summary run that follows a full refresh: it takes the orders the refresh read ahead
     // when they were asked for the same account with the same query and selection it would
-    // use now, and reads them itself otherwise.
+    // use at the moment they were read, and reads them itself otherwise.
     void updateSummaryAfterRefresh();
     void updateOrdersPage();
     void updateComparisonData();

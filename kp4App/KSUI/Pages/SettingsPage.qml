@@ -175,11 +175,12 @@ Page {
                 font.pixelSize: DpiSettings.scaling(14)
             }
 
-            // Unknown server state is not shown as a row of switches that are all on.
+            // Unknown server state is not shown as a row of switches that are all on, nor as the
+            // previous account's: the rows wait for the current account's answer.
             Column {
                 objectName: "serverRows"
                 width: parent.width
-                visible: _page.readError === ""
+                visible: AppCore.env.pushConfigLoaded && _page.readError === ""
 
                 ServerRow {
                     id: _openCloseSwitch

@@ -91,9 +91,9 @@ void ShiftModel::syncSelectionByUuids(const QList<QString>& uuids)
     syncSelection([&](int row) { return uuids.contains(m_rows.at(row).uuid); });
 }
 
-QPair<QDateTime, QDateTime> ShiftModel::periodBoundsByUuids(const QList<QString>& uuids) const
+QPair<QDateTime, QDateTime> ShiftModel::periodBoundsByUuids(const QList<QString>& uuids,
+                                                            const QDateTime& now) const
 {
-    const QDateTime now = QDateTime::currentDateTime();
     QDateTime start;
     QDateTime end;
     for (const Shift& shift : m_rows) {

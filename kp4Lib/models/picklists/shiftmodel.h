@@ -42,8 +42,10 @@ public:
     void syncSelectionByUuids(const QList<QString>& uuids);
     void setSelectedByUuids(const QList<QString>& uuids) { syncSelectionByUuids(uuids); }
     // The earliest opening and the latest closing of the listed shifts; a shift still open
-    // closes now. Both invalid when no listed shift has an opening time.
-    QPair<QDateTime, QDateTime> periodBoundsByUuids(const QList<QString>& uuids) const;
+    // closes at `now`. Both invalid when no listed shift has an opening time.
+    QPair<QDateTime, QDateTime>
+    periodBoundsByUuids(const QList<QString>& uuids,
+                        const QDateTime& now = QDateTime::currentDateTime()) const;
 
 public slots:
     void update(const QJsonObject& object);

@@ -86,12 +86,22 @@ TestCase {
         AppCore.env.likeForLike = !AppCore.env.likeForLike
     }
 
-    function initTestCase() {
+    function signIn() {
         let result = null
         AppCore.auth("cafe", "owner@cafe.test", "secret", error => result = error === undefined ? "ok" : error)
         tryVerify(() => result !== null, 30000)
         compare(result, "ok")
         verify(FakeOwnerApi.waitForIdle())
+    }
+
+    // Signed in, with the account's switches read once as the page's opening reads them: the
+    // rows show only once they have come.
+    function initTestCase() {
+        signIn()
+        let done = false
+        AppCore.loadPushSettings(() => done = true)
+        tryVerify(() => done, 20000)
+        verify(AppCore.env.pushConfigLoaded)
     }
 
     function cleanupTestCase() {
@@ -218,6 +228,24 @@ TestCase {
         compare(theme.checked, true)
         AppCore.env.theme = "dark"
         compare(theme.checked, false)
+    }
+
+    // After a sign-in nothing is known of the account's switches until its answer comes.
+    function test_rowsWaitForTheAccountsAnswer() {
+        AppCore.logout()
+        signIn()
+        verify(!AppCore.env.pushConfigLoaded)
+        const page = createTemporaryObject(_page, _case)
+        const serverRows = findItem(page, item => item.objectName === "serverRows")
+        verify(!serverRows.visible)
+        FakeOwnerApi.hold("GET", configPath, 200)
+        page.loadPushSettings()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, 20000)
+        verify(!serverRows.visible)
+        compare(FakeOwnerApi.release("GET", configPath), 1)
+        tryVerify(() => serverRows.visible, 20000)
+        verify(AppCore.env.pushConfigLoaded)
+        compare(findItem(page, item => item.objectName === "readErrorLabel").visible, false)
     }
 
     function test_failedReadSaysSo() {

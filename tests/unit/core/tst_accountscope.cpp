@@ -114,6 +114,15 @@ private slots:
 
 private:
     void signInCafe() { signIn("cafe", "owner@cafe.test", "secret"); }
+    // The account's switches as its server answers them, one held off.
+    void loadPushSettings()
+    {
+        CallbackRecorder read;
+        m_core->loadPushSettings(read.function());
+        QTRY_COMPARE_WITH_TIMEOUT(read.calls(), QStringList{"false"}, 20000);
+        QVERIFY(m_env->pushConfigLoaded);
+        m_env->pushConfig.insert("openCloseChangeNotice", "0");
+    }
 };
 
 void TestAccountScope::everyPieceOfStateIsResetOrDeclared_data()
@@ -216,7 +225,7 @@ void TestAccountScope::nothingOfThePreviousAccountIsShownOrApplied()
     else if (holder == "order search")
         m_env->filteredOrdersModel->filterBySearch(nothing);
     else
-        m_env->pushConfig = QJsonObject{{"openCloseChangeNotice", "0"}};
+        loadPushSettings();
 
     std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
     for (QAbstractItemModel* view : std::initializer_list<QAbstractItemModel*>{
@@ -235,6 +244,7 @@ void TestAccountScope::nothingOfThePreviousAccountIsShownOrApplied()
     QVERIFY(m_env->filterWriteOffModel->searchText().isEmpty());
     QVERIFY(!m_env->orderAmountFilterEnabled);
     QVERIFY(m_env->pushConfig.isEmpty());
+    QVERIFY(!m_env->pushConfigLoaded);
 }
 
 // Choosing the whole business while a full refresh is on its way: when both have ended, the

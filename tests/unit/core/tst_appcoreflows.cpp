@@ -5,6 +5,7 @@
 #include "models/orders/ordermodel.h"
 #include "models/picklists/clientmodel.h"
 #include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
 #include "models/picklists/usermodel.h"
 #include "models/stock/warehousemodel.h"
 #include "platform/memorycredentialstore.h"
@@ -38,6 +39,16 @@ QList<RecordedRequest> summaryOrdersRequests(const QList<RecordedRequest>& reque
     return reads;
 }
 
+// How many times the summary's orders were read: each read asks for its first page without
+// a page number.
+int summaryOrdersReads(const QList<RecordedRequest>& requests)
+{
+    int reads = 0;
+    for (const RecordedRequest& request : summaryOrdersRequests(requests))
+        reads += QUrlQuery(request.url).hasQueryItem("page") ? 0 : 1;
+    return reads;
+}
+
 // The orders list's own page 1 (20 a page), not the summary's read of every order.
 int firstOrdersPagesAsked(const QList<RecordedRequest>& requests)
 {
@@ -67,6 +78,8 @@ private slots:
     void failedStepLeavesTheOtherListsToLand();
     void summaryAfterTheRefreshTakesTheOrdersReadAhead();
     void summaryReadsAgainWhatWasChosenDuringTheRefresh();
+    void refreshReadsTheSummaryOrdersOnce_data();
+    void refreshReadsTheSummaryOrdersOnce();
     void refusedSignInKeepsTheSignedInAccount();
     void signInToAnotherDomainResetsTheTenantSelection();
 };
@@ -223,6 +236,61 @@ void TestAppCoreFlows::summaryReadsAgainWhatWasChosenDuringTheRefresh()
     QVERIFY(after > 0);
     QVERIFY(!m_env->isLoadingSummary);
     QVERIFY(!m_env->summaryOrdersFailed);
+}
+
+void TestAppCoreFlows::refreshReadsTheSummaryOrdersOnce_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("period") << "period";
+    QTest::newRow("closed shift") << "closed";
+    // It ends now: the clock moves on between the read ahead and the summary run.
+    QTest::newRow("open shift") << "open";
+}
+
+void TestAppCoreFlows::refreshReadsTheSummaryOrdersOnce()
+{
+    QFETCH(QString, chosen);
+    signIn("cafe", "owner@cafe.test", "secret");
+    // The comparison reads orders of its own: without it every read of them is the summary's.
+    m_core->disableComparisonPeriod();
+    if (chosen != "period") {
+        ShiftModel* shifts = m_env->shiftModel;
+        QString uuid;
+        for (int row = 0; row < shifts->rowCount() && uuid.isEmpty(); ++row) {
+            const QModelIndex index = shifts->index(row);
+            if (index.data(ShiftModel::IsClosedRole).toBool() == (chosen == "closed"))
+                uuid = index.data(ShiftModel::UuidRole).toString();
+        }
+        QVERIFY(!uuid.isEmpty());
+        shifts->setShiftSelected(uuid, true);
+        m_core->selectedShifts();
+        QCOMPARE(m_env->selectedShiftUuids, QList<QString>{uuid});
+        settleSummary();
+    }
+    clearRequestsWhenSettled();
+
+    // The staff list waits until the read ahead has gone out and the clock has passed into
+    // another second, the finest step the orders query shows.
+    m_fake.setFault("GET", kNolva + "/users", FakeFault::held());
+    RefreshWatch refresh(m_core, m_fake);
+    bool finished = false;
+    m_core->update().then(m_core, [&finished] { finished = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(summaryOrdersReads(m_fake.requests()) > 0, 20000);
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > second);
+    m_fake.clearFaults();
+    m_fake.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    settleSummary();
+
+    // Read while the lists were, and not again by the summary run that follows.
+    QCOMPARE(refresh.finished, 1);
+    QVERIFY(summaryOrdersReads(refresh.atFinish) > 0);
+    QCOMPARE(summaryOrdersReads(m_fake.requests().mid(refresh.atFinish.size())), 0);
+    QVERIFY(!m_env->isLoadingRevenueByStaff);
+    QVERIFY(!m_env->summaryOrdersFailed);
+    QVERIFY(!m_env->revenueByWaiters.isEmpty());
 }
 
 void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()

@@ -241,11 +241,14 @@ void TestAppCorePush::loadPushSettings()
     if (fault.kind != FakeFault::None)
         m_fake.setFault("GET", kNolvaConfig, fault);
     m_env->pushConfig = QJsonObject{{"kept", "1"}};
+    m_env->pushConfigLoaded = false;
     CallbackRecorder recorder;
     m_core->loadPushSettings(recorder.function());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
     QCOMPARE(recorder.calls().first(), calledWith);
     QCOMPARE(m_env->pushConfig, pushConfig);
+    // Only an answer tells what the switches are; a failed read leaves them unknown.
+    QCOMPARE(m_env->pushConfigLoaded, calledWith == "false");
 }
 
 void TestAppCorePush::setPushSetting()

@@ -38,8 +38,9 @@ const QHash<QByteArray, QByteArray>& expectedGroups()
             for (const QByteArray& name : names)
                 of.insert(name, group);
         };
-        put("accountChanged", {"domain", "username", "password", "accountsArray", "domenConfig",
-                               "pushConfig", "currentNetworkId", "currentPointId"});
+        put("accountChanged",
+            {"domain", "username", "password", "accountsArray", "domenConfig", "pushConfig",
+             "pushConfigLoaded", "currentNetworkId", "currentPointId"});
         put("displayChanged", {"theme", "likeForLike", "showNotifications", "showTransactions",
                                "showRefunds", "showRemovedPositions", "showOpeningClosing"});
         put("selectionChanged",
