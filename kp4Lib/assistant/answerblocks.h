@@ -10,13 +10,22 @@
 // own, for a view that lays out every block in an item of its own. While the answer streams
 // only the open last block is made safe and changes again; a closed block is done once, so a
 // flush costs what arrived, not the whole answer. There is always one row, the open block.
+// Qt's Markdown layout grows faster than the text with its inline pieces, so an open block
+// that is long or dense in markup (a paragraph of links and escaped HTML, a long table) is
+// shown as its plain text while it grows, which lays out in time in proportion to its length
+// and interprets nothing; it is laid out as Markdown once it closes or the answer ends.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Roles { MarkdownRole = Qt::UserRole + 1 };
+    enum Roles {
+        MarkdownRole = Qt::UserRole + 1,
+        // The block is shown as its text, as it arrived, not laid out as Markdown.
+        PlainRole,
+        SourceRole
+    };
     Q_ENUM(Roles)
 
     explicit AnswerBlocks(QObject* parent = nullptr);
@@ -34,10 +43,17 @@ public:
     // The blocks' safe Markdown, in order.
     QStringList safeBlocks() const;
 
+    // An open block from this length or count of inline markup on is shown as plain text.
+    static constexpr qsizetype kPlainLength = 2048;
+    static constexpr qsizetype kPlainMarkup = 32;
+
 private:
+    static bool showsPlain(QStringView openBlock);
     void closeBlocks(qsizetype closedBefore, bool finished);
 
     MarkdownBlocks m_blocks;
     QStringList m_safeClosed;
     QString m_safeOpen;
+    qsizetype m_openSize = 0;
+    bool m_openPlain = false;
 };

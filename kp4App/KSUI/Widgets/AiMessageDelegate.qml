@@ -99,17 +99,38 @@ Item {
 
                         model: _root._inBlocks ? _root.blocks : null
 
-                        delegate: AiMessageText {
+                        // An open block long or dense in markup shows as its plain text until
+                        // it closes. Each format has a text of its own, so the raw text is never
+                        // laid out as Markdown, whichever binding is updated first.
+                        delegate: Column {
+                            id: _block
+
                             required property string markdown
+                            required property string source
+                            required property bool plain
                             required property int index
 
                             readonly property bool last: index === _blockTexts.count - 1
+                            readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
 
                             width: _column.width
                             visible: markdown !== "" || (last && _root.isStreaming)
-                            text: last && _root.isStreaming ? markdown + " ▍" : markdown
-                            textFormat: Text.MarkdownText
-                            color: Theme.colorTextPrimary
+
+                            AiMessageText {
+                                width: _block.width
+                                visible: !_block.plain
+                                text: _block.plain ? "" : _block.markdown + _block.cursor
+                                textFormat: Text.MarkdownText
+                                color: Theme.colorTextPrimary
+                            }
+
+                            AiMessageText {
+                                width: _block.width
+                                visible: _block.plain
+                                text: _block.plain ? _block.source + _block.cursor : ""
+                                textFormat: Text.PlainText
+                                color: Theme.colorTextPrimary
+                            }
                         }
                     }
 

@@ -63,6 +63,8 @@ private slots:
     void streamedAnswerEndsAsTheWholeRenderedAtOnce();
     void aFlushChangesOnlyTheOpenBlock();
     void referenceDefinitionJoinsTheBlocks();
+    void longOrDenseOpenBlockShowsAsPlainText_data();
+    void longOrDenseOpenBlockShowsAsPlainText();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -181,6 +183,68 @@ void TestAnswerBlocks::referenceDefinitionJoinsTheBlocks()
     blocks.finish();
     QCOMPARE(blocks.rowCount(), 1);
     QVERIFY(shownText(blocks.safeBlocks().first()).startsWith(QStringLiteral("См. отчёт.")));
+}
+
+// Laid out as Markdown, an open block costs more with each inline piece on every flush: one long
+// or dense in markup shows as its text until it closes, and every block ends as Markdown.
+void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<QList<bool>>("plain");
+
+    const QString prose = QStringLiteral("Выручка ровная. ").repeated(128);
+    const QString escapes =
+            QStringLiteral("тег &lt;b&gt; ").repeated(AnswerBlocks::kPlainMarkup / 2);
+    const QString fewer =
+            QStringLiteral("тег &lt;b&gt; ").repeated(AnswerBlocks::kPlainMarkup / 2 - 1)
+            + QStringLiteral("&amp;");
+    QString table = QStringLiteral("| Точка | Выручка |\n|---|---:|\n");
+    for (int row = 0; row < 12; ++row)
+        table += QStringLiteral("| Точка %1 | %2 |\n").arg(row).arg(1000 * row);
+
+    QTest::newRow("short paragraph")
+            << QStringLiteral("Выручка за неделю.") << false << QList<bool>{false};
+    QTest::newRow("prose at the length") << prose << false << QList<bool>{true};
+    QTest::newRow("prose one short") << prose.chopped(1) << false << QList<bool>{false};
+    QTest::newRow("markup at the count") << escapes << false << QList<bool>{true};
+    QTest::newRow("markup one short") << fewer << false << QList<bool>{false};
+    QTest::newRow("long table") << table << false << QList<bool>{true};
+    QTest::newRow("closed dense block, short open one")
+            << escapes + QStringLiteral("\n\nИтог.") << false << QList<bool>{false, false};
+    QTest::newRow("dense paragraph, answer ended") << escapes << true << QList<bool>{false};
+    QTest::newRow("long table, answer ended") << table << true << QList<bool>{false};
+}
+
+void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, finished);
+    QFETCH(QList<bool>, plain);
+    AnswerBlocks streamed;
+    QAbstractItemModelTester tester(&streamed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (qsizetype at = 0; at < text.size(); at += 7)
+        streamed.append(text.mid(at, 7));
+    if (finished)
+        streamed.finish();
+    AnswerBlocks atOnce;
+    atOnce.setText(text, finished);
+
+    MarkdownBlocks blocks;
+    blocks.append(text);
+    if (finished)
+        blocks.finish();
+    for (const AnswerBlocks* model : {&streamed, &atOnce}) {
+        QCOMPARE(model->rowCount(), plain.size());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            QCOMPARE(index.data(AnswerBlocks::PlainRole).toBool(), plain.at(row));
+            QCOMPARE(index.data(AnswerBlocks::SourceRole).toString(), blocks.block(row));
+            QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(),
+                     safeMarkdown(blocks.block(row).toString()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnswerBlocks)
