@@ -881,15 +881,23 @@ void TestAppCoreQueries::cashJournal()
     signInCafe();
     if (failing)
         m_fake.failPage(kNolva + "/shifts", 1);
-    // An opening and a closing line for each point's current shift.
+    // An opening and a closing line for each point's current shift, and, when the list comes,
+    // a line for each cash movement of those shifts.
     int shiftLines = 0;
+    int movementLines = 0;
     const PointModel* points = m_env->pointModel;
     for (int row = 0; row < points->rowCount(); ++row) {
         const QModelIndex point = points->index(row);
         shiftLines += point.data(PointModel::CurrentShiftCreatedAtRole).toLongLong() != 0;
         shiftLines += point.data(PointModel::CurrentShiftClosedAtRole).toLongLong() != 0;
+        const QString shiftUuid = point.data(PointModel::CurrentShiftUuidRole).toString();
+        for (const QJsonValue& shift : m_fake.data().shifts) {
+            if (!shiftUuid.isEmpty() && shift[QLatin1String("uuid")].toString() == shiftUuid)
+                movementLines += shift[QLatin1String("shiftTransactions")].toArray().size();
+        }
     }
     QVERIFY(shiftLines > 0);
+    QVERIFY(movementLines > 0);
 
     QAbstractItemModelTester tester(m_env->transactionModel);
     QSignalSpy changed(m_env, &AppEnv::changed);
@@ -904,7 +912,7 @@ void TestAppCoreQueries::cashJournal()
     QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/shifts"});
     QCOMPARE(queryValue(m_fake.requests().first(), "expand").section(',', 0, 0),
              QStringLiteral("shiftTransactions"));
-    QCOMPARE(m_env->transactionModel->rowCount(), shiftLines);
+    QCOMPARE(m_env->transactionModel->rowCount(), shiftLines + (failing ? 0 : movementLines));
 }
 
 void TestAppCoreQueries::salesOfTheChosenPoints()
