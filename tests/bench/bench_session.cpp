@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(kp4LibPlugin)
 Q_IMPORT_QML_PLUGIN(kp4AppPlugin)
@@ -290,6 +291,18 @@ int memory(QGuiApplication& app, quint16 port)
     return app.exec();
 }
 
+// Keeps in `longest` the longest time between two frames of `window` since it was last zeroed.
+void watchFrameGaps(QQuickWindow* window, const QElapsedTimer& clock, qint64& longest)
+{
+    auto last = std::make_shared<qint64>(-1);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&clock, &longest, last] {
+        const qint64 now = clock.nsecsElapsed();
+        if (*last >= 0)
+            longest = qMax(longest, now - *last);
+        *last = now;
+    });
+}
+
 int frames(quint16 port)
 {
     AppCore* core = signedInCore(port);
@@ -302,14 +315,8 @@ int frames(quint16 port)
         return 1;
     QElapsedTimer clock;
     clock.start();
-    qint64 last = -1;
     qint64 longest = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longest = qMax(longest, now - last);
-        last = now;
-    });
+    watchFrameGaps(window, clock, longest);
     // Past the first frames, which compile the scene.
     waitFor([&] { return clock.elapsed() > 1000; });
     longest = 0;
@@ -341,14 +348,8 @@ int answer()
         return 1;
     QElapsedTimer clock;
     clock.start();
-    qint64 last = -1;
     qint64 longest = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longest = qMax(longest, now - last);
-        last = now;
-    });
+    watchFrameGaps(window, clock, longest);
     waitFor([&] { return clock.elapsed() > 1000; });
     longest = 0;
     waitFor([&] { return clock.elapsed() > 4000; });
