@@ -86,6 +86,7 @@ private slots:
     void orderRecordsFailureOnALaterPageEmptiesThem_data();
     void orderRecordsFailureOnALaterPageEmptiesThem();
     void nonObjectItemsFailTheList();
+    void bytesBudgetEndsAListOfFewRows();
     void heldPagesAheadLeaveThePoolFree();
     void failuresThatReachTheCaller_data();
     void failuresThatReachTheCaller();
@@ -565,6 +566,35 @@ void TestKPNolvaApi::nonObjectItemsFailTheList()
              (QJsonObject{{"warehouses", QJsonArray()},
                           {"error",
                            BadAnswerException(BadAnswerException::Kind::WrongShape).message()}}));
+}
+
+// Pages of few rows and many bytes pass a list's bytes budget long before its rows or pages
+// would (JSON's own white space: what the list holds of them stays small). The list fails
+// there as too large, hands on no part of itself and asks for no page past the one that
+// passed the budget, however many more the server announces.
+void TestKPNolvaApi::bytesBudgetEndsAListOfFewRows()
+{
+    constexpr int kAnnounced = 40;
+    const QByteArray head = R"({"_meta":{"pageCount":)" + QByteArray::number(kAnnounced)
+                            + R"(},"items":[{"id":1},{"id":2}])";
+    // Each page just under the largest answer read, so every one is read whole.
+    const QByteArray body =
+            head + QByteArray(AsyncHttpReply::maxAnswerBytes - head.size() - 1024, ' ') + '}';
+    const int pagesWithin = int(IKPApi::maxListBytes / body.size());
+    QVERIFY(pagesWithin * body.size() < IKPApi::maxListBytes);
+    QVERIFY(pagesWithin + 1 < kAnnounced);
+    QVERIFY(2 * (pagesWithin + 1) < IKPApi::maxListItems);
+    m_fake.setFault("GET", kWarehouses, FakeFault::answer(200, body));
+    signIn();
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    APIFuture warehouses = m_api->requestWarehouses();
+    QVERIFY(finishes(warehouses, 120000));
+    const QString tooLarge = BadAnswerException(BadAnswerException::Kind::TooLarge).message();
+    QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}, {"error", tooLarge}}));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.value(0).value(0).toString(), tooLarge);
+    // The count, the pages within the budget and the one that passed it.
+    QCOMPARE(m_fake.requestsTo(kWarehouses).size(), 1 + pagesWithin + 1);
 }
 
 // Pages fetched ahead that a server holds leave the request pool to everything else: on the
