@@ -31,8 +31,9 @@ public:
     virtual void writePassword(const QString& domain, const QString& username,
                                const QString& password) = 0;
     virtual void removePassword(const QString& domain, const QString& username) = 0;
-    // Where the texts of failed writes and removals go while `context` exists; one handler.
-    void setFailureHandler(QObject* context, std::function<void(const QString&)> handler);
+    // Where the texts of failed writes and removals go while `context` exists; one handler. A
+    // store that hands its work to another hands the handler on with it.
+    virtual void setFailureHandler(QObject* context, std::function<void(const QString&)> handler);
 
     // The store AppEnv uses when it is given none: the platform keychain unless another store
     // was installed (tests install an in-memory one). Never deleted.

@@ -31,6 +31,12 @@ void DeferredCredentialStore::removePassword(const QString& domain, const QStrin
     m_store->removePassword(domain, username);
 }
 
+void DeferredCredentialStore::setFailureHandler(QObject* context,
+                                                std::function<void(const QString&)> handler)
+{
+    m_store->setFailureHandler(context, std::move(handler));
+}
+
 void DeferredCredentialStore::release()
 {
     if (m_released)

@@ -20,6 +20,8 @@ public:
     void writePassword(const QString& domain, const QString& username,
                        const QString& password) override;
     void removePassword(const QString& domain, const QString& username) override;
+    // The writes and removals are the other store's, and so are their failures.
+    void setFailureHandler(QObject* context, std::function<void(const QString&)> handler) override;
 
     // Hands the reads held so far to the store, in their order; later ones go straight
     // through.

@@ -22,6 +22,16 @@ QString noAnswer()
     return QStringLiteral("no answer within %1 ms").arg(readTimeoutMs);
 }
 
+QString writeFailed()
+{
+    return QStringLiteral("Не удалось сохранить пароль в защищённом хранилище: %1");
+}
+
+QString removalFailed()
+{
+    return QStringLiteral("Не удалось удалить пароль из защищённого хранилища: %1");
+}
+
 } // namespace
 
 // One readPasswords call: answered once, when its last job has finished or the time-out ends
@@ -129,58 +139,58 @@ void KeychainCredentialStore::takeRead(QKeychain::Job* finished, const QString& 
         m_known.insert(key, password);
 }
 
-// Writes and removals always go to the keychain, whatever failed before: a keychain that failed
-// once may answer now, and a password must not stay behind in it.
 void KeychainCredentialStore::writePassword(const QString& domain, const QString& username,
                                             const QString& password)
 {
-    const QString key = entryKey(domain, username);
-    m_known.insert(key, password);
-    m_failedRemovals.remove(key);
-    retryFailedRemovals();
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(key);
-    job->setTextData(password);
-    QObject::connect(job, &QKeychain::Job::finished, &m_alive, [this](QKeychain::Job* finished) {
-        if (finished->error() != QKeychain::NoError)
-            fail(QStringLiteral("Не удалось сохранить пароль в защищённом хранилище: %1"),
-                 finished->errorString());
-    });
-    start(job);
+    store(entryKey(domain, username), password);
 }
 
 void KeychainCredentialStore::removePassword(const QString& domain, const QString& username)
 {
-    const QString key = entryKey(domain, username);
-    m_known.insert(key, QString());
-    m_failedRemovals.remove(key);
-    retryFailedRemovals();
-    startRemoval(key);
+    store(entryKey(domain, username), QString());
 }
 
-void KeychainCredentialStore::startRemoval(const QString& key)
+// Writes and removals always go to the keychain, whatever failed before: a keychain that failed
+// once may answer now, and a password must not stay behind in it, nor be missing from it.
+void KeychainCredentialStore::store(const QString& key, const QString& password)
 {
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
+    m_known.insert(key, password);
+    m_failed.remove(key);
+    const QSet<QString> failed = std::exchange(m_failed, {});
+    for (const QString& retried : failed)
+        send(retried);
+    send(key);
+}
+
+// Makes the keychain's entry what this run knows of it: the password, or none.
+void KeychainCredentialStore::send(const QString& key)
+{
+    const QString password = m_known.value(key);
+    const bool removal = password.isEmpty();
+    QKeychain::Job* job = nullptr;
+    if (removal) {
+        job = new QKeychain::DeletePasswordJob(m_service);
+    } else {
+        auto* write = new QKeychain::WritePasswordJob(m_service);
+        write->setTextData(password);
+        job = write;
+    }
     job->setKey(key);
-    QObject::connect(
-            job, &QKeychain::Job::finished, &m_alive, [this, key](QKeychain::Job* finished) {
-                if (finished->error() == QKeychain::NoError
-                    || finished->error() == QKeychain::EntryNotFound)
-                    return;
-                // Unless a write of the same entry comes first, the next operation removes it
-                // again.
-                m_failedRemovals.insert(key);
-                fail(QStringLiteral("Не удалось удалить пароль из защищённого хранилища: %1"),
-                     finished->errorString());
-            });
+    const quint64 operation = ++m_operations;
+    m_latest.insert(key, operation);
+    QObject::connect(job, &QKeychain::Job::finished, &m_alive,
+                     [this, key, operation, removal](QKeychain::Job* finished) {
+                         const QKeychain::Error error = finished->error();
+                         if (error == QKeychain::NoError
+                             || (removal && error == QKeychain::EntryNotFound))
+                             return;
+                         // The next write or removal does it again, unless one of the same entry
+                         // has been asked for since: that one is newer.
+                         if (m_latest.value(key) == operation)
+                             m_failed.insert(key);
+                         fail(removal ? removalFailed() : writeFailed(), finished->errorString());
+                     });
     start(job);
-}
-
-void KeychainCredentialStore::retryFailedRemovals()
-{
-    const QSet<QString> keys = std::exchange(m_failedRemovals, {});
-    for (const QString& key : keys)
-        startRemoval(key);
 }
 
 void KeychainCredentialStore::fail(const QString& text, const QString& reason)
@@ -193,6 +203,11 @@ void KeychainCredentialStore::start(QKeychain::Job* job)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
+    run(job);
+}
+
+void KeychainCredentialStore::run(QKeychain::Job* job)
+{
     job->start();
 }
 

@@ -18,8 +18,8 @@ class Job;
 // Everything read or written during the run is also kept in memory: when no keychain service
 // answers a read, the store stops reading from it, the passwords of this run still work, a
 // warning is logged once, and nothing is written anywhere else (the insecure file fallback
-// stays off). Writes and removals always try the keychain; a failed removal is tried again with
-// the next write or removal.
+// stays off). Writes and removals always try the keychain; a write or removal that failed is
+// tried again with the next write or removal.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
@@ -35,6 +35,12 @@ public:
                        const QString& password) override;
     void removePassword(const QString& domain, const QString& username) override;
 
+protected:
+    // Seam for tests: the one place every job of the store, made ready (it deletes itself once
+    // finished), leaves for the keychain. A job kept from it must still finish, with its error
+    // (QKeychain::Job::emitFinishedWithError).
+    virtual void run(QKeychain::Job* job);
+
 private:
     struct PendingRead;
     QKeychain::Job* newReadJob(const QString& key) const;
@@ -42,15 +48,18 @@ private:
     void answer(PendingRead& pending);
     void start(QKeychain::Job* job);
     void markUnavailable(const QString& reason);
-    void startRemoval(const QString& key);
-    void retryFailedRemovals();
+    void store(const QString& key, const QString& password);
+    void send(const QString& key);
     void fail(const QString& text, const QString& reason);
 
     QString m_service;
-    // Every password read or written this run, by entry key.
+    // Every password read or written this run, by entry key; empty for one removed.
     QHash<QString, QString> m_known;
     bool m_unavailable = false;
-    QSet<QString> m_failedRemovals;
+    // Entries whose latest write or removal failed, and the number of each entry's latest one.
+    QSet<QString> m_failed;
+    QHash<QString, quint64> m_latest;
+    quint64 m_operations = 0;
     // The context of the jobs' answers: a job that ends after the store is not answered.
     QObject m_alive;
 };

@@ -100,7 +100,8 @@ protected:
         TestEnvironment::useProxy(m_fake.port());
     }
 
-    void createCore()
+    // The tests' business, with the accounts "cafe", "bar" and "deli" signing in to it.
+    void serveThreeTenants()
     {
         FakeOwnerData data = FakeOwnerData::small();
         data.accounts.append({QStringLiteral("bar"), QStringLiteral("owner@bar.test"),
@@ -108,6 +109,11 @@ protected:
         data.accounts.append({QStringLiteral("deli"), QStringLiteral("owner@deli.test"),
                               QStringLiteral("delipass")});
         m_fake.setData(data);
+    }
+
+    void createCore()
+    {
+        serveThreeTenants();
         m_fake.clearPageFaults();
         m_fake.clearFaults();
         QSettings().clear();

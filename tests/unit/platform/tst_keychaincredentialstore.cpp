@@ -1,9 +1,8 @@
 #include "platform/keychaincredentialstore.h"
 #include "testenvironment.h"
+#include "throwawaykeyring.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The QtKeychain backend against a throwaway gnome-keyring inside the test's D-Bus session.
@@ -13,50 +12,21 @@ class TestKeychainCredentialStore : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void passwordSurvivesIntoAFreshStore();
     void removedPasswordIsGone();
     void accountsDoNotShareEntries();
     void severalPasswordsAreReadWithoutWaiting();
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_keyring;
+    ThrowawayKeyring m_keyring;
 };
 
 void TestKeychainCredentialStore::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QSKIP("No D-Bus session: run under dbus-run-session (scripts/test does)");
-    QVERIFY(m_home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    m_keyring.setProcessEnvironment(environment);
-    m_keyring.setProcessChannelMode(QProcess::MergedChannels);
-    m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                    {QStringLiteral("--foreground"), QStringLiteral("--replace"),
-                     QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-    if (!m_keyring.waitForStarted())
-        QSKIP("gnome-keyring-daemon is not installed");
-    m_keyring.write("throwaway");
-    m_keyring.closeWriteChannel();
-    // The daemon prints its control path once it serves the Secret Service.
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += m_keyring.readAll()).contains("GNOME_KEYRING_CONTROL")
-                                     || m_keyring.state() != QProcess::Running,
-                             10000);
-    QCOMPARE(m_keyring.state(), QProcess::Running);
-}
-
-void TestKeychainCredentialStore::cleanupTestCase()
-{
-    if (m_keyring.state() == QProcess::Running) {
-        m_keyring.terminate();
-        if (!m_keyring.waitForFinished(3000))
-            m_keyring.kill();
-        m_keyring.waitForFinished(3000);
-    }
+    const QString missing = m_keyring.start();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(m_keyring.serving());
 }
 
 void TestKeychainCredentialStore::passwordSurvivesIntoAFreshStore()

@@ -1,0 +1,44 @@
+#include "throwawaykeyring.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+
+ThrowawayKeyring::~ThrowawayKeyring()
+{
+    if (m_daemon.state() != QProcess::Running)
+        return;
+    m_daemon.terminate();
+    if (!m_daemon.waitForFinished(3000))
+        m_daemon.kill();
+    m_daemon.waitForFinished(3000);
+}
+
+QString ThrowawayKeyring::start()
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return QStringLiteral("No D-Bus session: run under dbus-run-session (scripts/test does)");
+    if (!m_home.isValid())
+        return QStringLiteral("No temporary home for the keyring");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    m_daemon.setProcessEnvironment(environment);
+    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    m_daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                   {QStringLiteral("--foreground"), QStringLiteral("--replace"),
+                    QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    if (!m_daemon.waitForStarted())
+        return QStringLiteral("gnome-keyring-daemon is not installed");
+    m_daemon.write("throwaway");
+    m_daemon.closeWriteChannel();
+    // The daemon prints its control path once it serves the Secret Service.
+    QByteArray output;
+    const QDeadlineTimer limit(20000);
+    while (!output.contains("GNOME_KEYRING_CONTROL") && m_daemon.state() == QProcess::Running
+           && !limit.hasExpired()) {
+        m_daemon.waitForReadyRead(100);
+        output += m_daemon.readAll();
+    }
+    m_serving = output.contains("GNOME_KEYRING_CONTROL") && m_daemon.state() == QProcess::Running;
+    return {};
+}
