@@ -14,8 +14,8 @@ Item {
     required property var shooter
     // The demo services: delays of the owner API, the assistant's runs held and rewound, files.
     required property var services
-    // Names of the states to save; empty saves all. The other states still run, since later
-    // states build on earlier ones.
+    // Names of the states to save; empty saves all. The states before them still run, since
+    // later states build on earlier ones; a theme's walk ends at the last one named.
     property var only: []
     property var themes: ["dark", "light"]
     // A state slower than this is named once on the console; the run still waits for it, so a
@@ -193,6 +193,7 @@ Item {
         },
         ...ordersToolStates(),
         ...orderScreenStates(),
+        ...longTextStates(),
         tab("analytics"),
         tab("services"),
         ...agentStates,
@@ -1016,6 +1017,83 @@ Item {
         ]
     }
 
+    // The demo's business with every server text 80 characters long: the orders, an order's
+    // page (its details, then its lines), its guest's page with an order card open and the
+    // write-offs with a card open. The last state brings the demo's own texts back.
+    function longTextStates() {
+        return [
+            signInAgainState("long-texts", true, "orders"),
+            {
+                name: "long-orders",
+                enter: () => ordersList().positionViewAtBeginning(),
+                ready: () => ordersList().count > 0 && !ordersList().moving
+            },
+            {
+                name: "long-order-page",
+                enter: () => AppCore.pushPayloadOpened({ routeType: "order", routeUuid: _root.showcaseOrder().uuid }),
+                ready: () => currentHas("receiptsModel") && !app.stack.busy
+            },
+            {
+                name: "long-order-page-lines",
+                enter: () => {
+                    const scroller = named(app.stack.currentItem, "orderScroller")
+                    scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+                }
+            },
+            {
+                name: "long-client-page",
+                enter: () => app.stack.currentItem.openClient(),
+                ready: () => currentHas("clientName") && !app.stack.busy && AppCore.env.clientOrderModel.rowCount() > 0
+            },
+            {
+                name: "long-client-page-card",
+                enter: () => {
+                    _root.expandedOrder = Parts.findItem(named(app.stack.currentItem, "clientScroller"), item => item.hasOwnProperty("isFullSize"))
+                    _root.expandedOrder.isFullSize = true
+                },
+                ready: () => _root.expandedOrderSettled()
+            },
+            {
+                name: "long-warehouse-menu",
+                shot: false,
+                enter: () => {
+                    app.window.ensureMainPage("analytics")
+                    mainPage().warehouseClicked()
+                },
+                ready: () => currentHas("writeOffsClicked") && !app.stack.busy
+            },
+            {
+                name: "long-writeoffs",
+                enter: () => app.stack.currentItem.writeOffsClicked(),
+                ready: () => currentHas("isInitialLoading") && !app.stack.busy && !app.stack.currentItem.isLoading
+            },
+            {
+                name: "long-writeoffs-card",
+                enter: () => named(app.stack.currentItem, "writeOffsView").itemAtIndex(0).expanded = true
+            },
+            signInAgainState("long-texts-off", false, "home")
+        ]
+    }
+
+    // The demo account signed in again, with the long texts or without, the main page on `tab`
+    // once the refresh that follows has shown everything.
+    function signInAgainState(name, longTexts, tab) {
+        return {
+            name: name,
+            shot: false,
+            enter: () => {
+                services.useLongTexts(longTexts)
+                _root.signedInAgain = false
+                AppCore.auth(demoDomain, demoUser, demoPassword, () => {
+                    app.window.ensureMainPage(tab)
+                    _root.signedInAgain = true
+                })
+            },
+            ready: () => _root.signedInAgain && Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+        }
+    }
+    property bool signedInAgain: false
+
     // Today's first order of three receipts with a guest, else any of three receipts.
     function showcaseOrder() {
         const model = AppCore.env.orderModel
@@ -1045,9 +1123,16 @@ Item {
         return states[_state]
     }
 
+    // The index of the last state a picture is wanted of.
+    function _lastWanted() {
+        if (only.length === 0)
+            return states.length - 1
+        return states.reduce((last, state, index) => only.indexOf(state.name) >= 0 ? index : last, -1)
+    }
+
     function _next() {
         ++_state
-        if (_state >= states.length) {
+        if (_state > _lastWanted()) {
             _state = 0
             ++_theme
             if (_theme >= themes.length) {

@@ -2,6 +2,7 @@
 
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
+#include "longtexts.h"
 
 #include <QFile>
 
@@ -18,6 +19,13 @@ void DemoServices::delay(const QString& method, const QString& path, int ms)
 void DemoServices::clearDelays()
 {
     m_ownerApi.clearFaults();
+}
+
+void DemoServices::useLongTexts(bool on)
+{
+    const QString demo = QStringLiteral("demo");
+    const FakeOwnerData& own = m_ownerApi.data();
+    m_ownerApi.setTenantData(demo, on ? LongTexts::of(own) : own);
 }
 
 void DemoServices::holdNextRun()

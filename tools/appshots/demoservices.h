@@ -8,7 +8,8 @@ class FakeAiService;
 class FakeOwnerApi;
 
 // What a state may change of the in-process demo services: slower answers, so a picture can
-// catch a page while it waits; assistant runs held and let on piece by piece; files to attach.
+// catch a page while it waits; texts as long as a server may send them; assistant runs held
+// and let on piece by piece; files to attach.
 class DemoServices : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     Q_INVOKABLE void releaseEvents(int count);
     // The demo's runs start over with their first script, so each theme sees the same runs.
     Q_INVOKABLE void rewindRuns();
+    // The demo tenant's business with every text 80 characters long (LongTexts), or its own
+    // again; what the window shows follows with its next refresh.
+    Q_INVOKABLE void useLongTexts(bool on);
     // A file of `bytes` bytes (sparse, so a big one costs nothing) to attach.
     Q_INVOKABLE QUrl makeFile(const QString& name, qint64 bytes);
 

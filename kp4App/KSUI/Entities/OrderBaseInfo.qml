@@ -193,8 +193,11 @@ Item {
                 }
             }
 
+            // The server's names can be long: each is elided short of the card's edge.
             Line {
                 objectName: "pointLine"
+                width: _root.width
+                elide: Text.ElideRight
                 text: _root.pointName
                 font.pixelSize: DpiSettings.scaling(15)
             }
@@ -206,16 +209,22 @@ Item {
             visible: _root.clientName !== ""
 
             Row {
+                id: _guestLine
+
                 height: DpiSettings.scaling(16)
                 spacing: DpiSettings.scaling(4)
 
                 Icon {
+                    id: _guestIcon
+
                     source: Theme.isDark ? "qrc:/icons/person-white.svg" : "qrc:/icons/person-gray.svg"
                 }
 
                 Line {
                     objectName: "clientName"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, _root.width - _guestIcon.width - _guestLine.spacing)
+                    elide: Text.ElideRight
                     text: _root.clientName
                     color: Theme.colorTextPrimary
                     font.pixelSize: DpiSettings.fontScaling(15)
@@ -226,6 +235,7 @@ Item {
             Line {
                 objectName: "phoneLine"
                 width: _root.width
+                elide: Text.ElideRight
                 text: Utils.formatPhoneNumber(_root.clientPhoneNumber)
             }
         }

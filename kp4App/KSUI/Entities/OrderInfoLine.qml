@@ -20,6 +20,9 @@ Item {
     height: DpiSettings.scaling(28)
 
     Label {
+        id: _caption
+
+        objectName: "caption"
         height: _root.height
         verticalAlignment: Text.AlignVCenter
         text: _root.leftLabel
@@ -28,15 +31,20 @@ Item {
         font.pixelSize: DpiSettings.fontScaling(14)
     }
 
-    // Not elided: a very long value runs leftwards over the caption.
+    // A long value (a guest's, a waiter's, a hall's name from the server) is elided short of
+    // the caption.
     Row {
+        id: _valueGroup
+
         anchors.right: _root.right
         height: _root.height
         spacing: DpiSettings.scaling(2)
 
         Label {
             objectName: "value"
+            width: Math.max(0, Math.min(implicitWidth, _root.width - _caption.implicitWidth - DpiSettings.scaling(8) - _currency.width - _valueGroup.spacing))
             height: _root.height
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             text: _root.rightLabel
             textFormat: Text.PlainText
@@ -46,6 +54,8 @@ Item {
         }
 
         Label {
+            id: _currency
+
             objectName: "currency"
             height: _root.height
             verticalAlignment: Text.AlignVCenter

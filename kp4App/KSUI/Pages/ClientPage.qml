@@ -66,18 +66,24 @@ Rectangle {
     }
 
     Column {
+        id: _heading
+
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(68)
         width: _root.width - DpiSettings.scaling(16)
         spacing: DpiSettings.scaling(8)
 
         Row {
+            id: _badges
+
             objectName: "badgeRow"
             height: DpiSettings.scaling(24)
             spacing: DpiSettings.scaling(8)
             visible: _root.discount !== 0 || _root.clientStatus !== ""
 
             Badge {
+                id: _discountBadge
+
                 objectName: "discountBadge"
                 height: parent.height
                 visible: _root.discount > 0
@@ -87,7 +93,12 @@ Rectangle {
 
             Badge {
                 objectName: "statusBadge"
+                // The server's programme name can be long: elided short of the page's edge.
+                width: Math.min(implicitWidth, _heading.width - (_discountBadge.visible ? _discountBadge.width + _badges.spacing : 0))
                 height: parent.height
+                leftPadding: DpiSettings.scaling(4)
+                rightPadding: DpiSettings.scaling(4)
+                elide: Text.ElideRight
                 visible: _root.clientStatus.trim() !== ""
                 text: _root.clientStatus
                 bubbleColor: Theme.colorGreen

@@ -265,6 +265,35 @@ TestCase {
         compare(FakeOwnerApi.requestCount("/nolva/v1/pixel.png"), 0)
     }
 
+    // Names of 80 characters, as a server may send them, stay inside the card, each elided at its
+    // edge.
+    function test_longServerTextsStayInTheCard() {
+        const name80 = "Кофейня Санкт-Петербургский-Привокзальный комплекс, с очень длинным названием №1"
+        const card = createCard({ pointName: name80, clientName: name80, clientPhoneNumber: "+7921" + name80, clientId: 3 })
+        const head = find(card, "orderHead")
+        for (const name of ["pointLine", "clientName", "phoneLine"]) {
+            const line = find(head, name)
+            verify(line.visible, name)
+            verify(line.truncated, name + " is elided")
+            verify(line.mapToItem(head, line.width, 0).x <= head.width + 0.5, name + " ends inside the card")
+        }
+    }
+
+    // In the open card such values are elided short of their captions.
+    function test_longValuesStopShortOfTheirCaptions() {
+        const name80 = "Веранда Санкт-Петербургский-Привокзальный комплекс, с очень длинным названием №1"
+        const card = createCard({ clientName: name80, username: name80, hallName: name80, clientId: 3 })
+        expand(card)
+        const values = findAll(find(card, "mainInfo"), "value").filter(value => value.text === name80)
+        compare(values.length, 3)
+        for (const value of values) {
+            const line = value.parent.parent
+            const caption = find(line, "caption")
+            verify(value.truncated, caption.text + " is elided")
+            verify(value.mapToItem(line, 0, 0).x >= caption.x + caption.width, caption.text + " stays clear")
+        }
+    }
+
     function test_paymentLines() {
         const card = createCard({ totalCashlessAmount: 100000, totalCashAmount: 50000, totalBonusReplenishment: 1250, totalMargin: -500, currency: "€" })
         expand(card)
