@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -118,10 +120,47 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-void goal(int number, const char* what, double ratio, const char* target)
+void goal(const char* row, const char* what, double ratio, const char* target)
 {
-    std::printf("goal|%d|%s|%.2f|%s\n", number, what, ratio, target);
+    std::printf("goal|%s|%s|%.2f|%s\n", row, what, ratio, target);
     std::fflush(stdout);
+}
+
+// The summary's orders through their reader over HTTP, for about a month and a year of a large
+// business, in alternating runs so both meet the same load: the time should grow with the
+// orders, the memory stay below the JSON read.
+bool recordsOverHttp(const QString& dir)
+{
+    const QList<int> counts{100000, 1000000};
+    std::vector<std::unique_ptr<FakeServer>> fakes;
+    QList<QList<double>> times(counts.size());
+    QList<QList<double>> peaks(counts.size());
+    QList<double> heldKiB(counts.size());
+    for (int orders : counts)
+        fakes.push_back(std::make_unique<FakeServer>(orders, dir));
+    for (int i = 0; i < 3; ++i) {
+        for (qsizetype n = 0; n < counts.size(); ++n) {
+            const Run run = session({QStringLiteral("--records"), fakes[n]->port});
+            if (!run.ok || run.values.value(QStringLiteral("records_orders")) != counts[n])
+                return false;
+            times[n].append(run.values.value(QStringLiteral("records_ms")));
+            peaks[n].append(run.values.value(QStringLiteral("records_peak_kib")));
+            heldKiB[n] = run.values.value(QStringLiteral("records_held_kib"));
+        }
+    }
+    for (qsizetype n = 0; n < counts.size(); ++n) {
+        std::printf("orders records over HTTP (%d orders, %.0f MiB of raw JSON): %.0f ms, "
+                    "peak resident memory %.0f MiB above the signed-in client (%.2f of the "
+                    "raw JSON), records held %.0f MiB (medians of 3)\n",
+                    counts[n], fakes[n]->ordersBytes / 1048576.0, median(times[n]),
+                    median(peaks[n]) / 1024, median(peaks[n]) * 1024 / fakes[n]->ordersBytes,
+                    heldKiB[n] / 1024);
+    }
+    goal("8", "orders records read over HTTP, 1 000 000 / 100 000 orders (time)",
+         median(times[1]) / median(times[0]), "<= 11");
+    goal("8m", "peak memory reading 1 000 000 orders over HTTP / raw JSON",
+         median(peaks[1]) * 1024 / fakes[1]->ordersBytes, "<= 1");
+    return true;
 }
 
 } // namespace
@@ -167,7 +206,7 @@ int main(int argc, char** argv)
                 "above it\n",
                 median(controls), median(controls) / median(bare), median(controlsMemory),
                 median(controlsMemory) - median(bareMemory));
-    goal(3, "cold start to the sign-in page / bare window", median(application) / median(bare),
+    goal("3", "cold start to the sign-in page / bare window", median(application) / median(bare),
          "<= 1.5");
 
     // The same start with a stored and a saved account whose passwords come from a store that
@@ -222,7 +261,7 @@ int main(int argc, char** argv)
                             value("_heap_free_kib"));
             }
         }
-        goal(5, "resident memory above the bare window / raw JSON (10 000 orders)",
+        goal("5", "resident memory above the bare window / raw JSON (10 000 orders)",
              extraKiB / rawKiB, "<= 3");
 
         QList<double> ratios;
@@ -237,7 +276,7 @@ int main(int argc, char** argv)
                         refreshMs, refresh.values.value(QStringLiteral("exchanges")), rawMs);
             ratios.append(refreshMs / rawMs);
         }
-        goal(4, "full refresh / the same exchanges raw", median(ratios), "<= 1.3");
+        goal("4", "full refresh / the same exchanges raw", median(ratios), "<= 1.3");
     }
 
     {
@@ -257,9 +296,12 @@ int main(int argc, char** argv)
         std::printf("frame gaps: idle %.1f ms, during a summary refresh of 100 000 orders %.1f "
                     "ms (refresh %.0f ms; medians of 3 runs)\n",
                     median(idle), median(busy), median(refreshMs));
-        goal(2, "longest frame gap refreshing 100 000 orders / idle", median(busy) / median(idle),
+        goal("2", "longest frame gap refreshing 100 000 orders / idle", median(busy) / median(idle),
              "<= 2");
     }
+
+    if (!recordsOverHttp(dir.path()))
+        return 1;
 
     {
         QList<double> idle;
@@ -276,7 +318,7 @@ int main(int argc, char** argv)
         std::printf("frame gaps: idle %.1f ms, while a 32 KB answer streams into the transcript "
                     "%.1f ms (streamed in %.0f ms; medians of 3 runs)\n",
                     median(idle), median(busy), median(streamedMs));
-        goal(7, "longest frame gap streaming a 32 KB answer (tables, links, escaped HTML) / idle",
+        goal("7", "longest frame gap streaming a 32 KB answer (tables, links, escaped HTML) / idle",
              median(busy) / median(idle), "<= 2");
     }
     return 0;

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const int orderCount = args.at(1).toInt();
-    const QList<QByteArray> pages = GeneratedOrders::pages(GeneratedOrders::orders(orderCount));
+    // Made a page at a time: a million orders as one QJsonArray would take gigabytes.
+    const QList<QByteArray> pages = GeneratedOrders::pages(orderCount);
     qint64 bytes = 0;
     for (const QByteArray& page : pages)
         bytes += page.size();

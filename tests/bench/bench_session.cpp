@@ -8,6 +8,8 @@
 //   --frames PORT          an animating window beside a signed-in core: the longest frame gap
 //                          idle and during a summary refresh
 //   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
+//   --records PORT         the summary's orders read through their reader: the time, and the
+//                          peak resident memory above what the signed-in client held before
 //   --answer               an animating window with the assistant's transcript: the longest
 //                          frame gap idle and while a 32 KB answer streams in
 // Each prints "key value" lines on stdout.
@@ -16,6 +18,7 @@
 #include "core/appcore.h"
 #include "core/appenv.h"
 #include "core/appstartup.h"
+#include "entities/orderrecords.h"
 #include "plainhttp.h"
 #include "platform/memorycredentialstore.h"
 #include "platform/remoteloadguard.h"
@@ -93,16 +96,30 @@ QString longAnswer()
     return answer;
 }
 
-qint64 residentKiB()
+// A size of /proc/self/status ("VmRSS", "VmHWM"), in KiB.
+qint64 statusKiB(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = field + ':';
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+qint64 residentKiB()
+{
+    return statusKiB("VmRSS");
+}
+
+// The peak resident size from now on: the kernel starts it again at the present size.
+bool restartPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 void print(const char* key, double value)
@@ -435,6 +452,37 @@ int refresh(quint16 port, const QString& logPath)
     return 0;
 }
 
+// The reader the summary uses, on its own: every page of the period fetched ahead and parsed
+// on the request pool into the records, as a refresh reads them, without the other lists of a
+// refresh or the figures worked out after.
+int records(quint16 port)
+{
+    AppCore* core = coreFor(port);
+    KPNolvaApi& api = core->nolvaApi;
+    APIFuture auth = api.requestAuth(kDomain, kUser, QStringLiteral("secret"));
+    if (!waitFor([&auth] { return auth.isFinished(); }))
+        return 1;
+    if (!waitFor([] { return TestEnvironment::poolIdle(); }))
+        return 1;
+    const qint64 before = residentKiB();
+    if (!restartPeakResident())
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<std::shared_ptr<OrdersRead>> read = api.requestOrderRecords();
+    if (!waitFor([&read] { return read.isFinished(); }))
+        return 1;
+    const double readMs = timer.nsecsElapsed() / 1e6;
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    if (!orders->error.isEmpty())
+        return 1;
+    print("records_ms", readMs);
+    print("records_peak_kib", double(statusKiB("VmHWM") - before));
+    print("records_orders", double(orders->records.orders().size()));
+    print("records_held_kib", orders->records.heldBytes() / 1024.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -457,5 +505,7 @@ int main(int argc, char** argv)
         return answer();
     if (mode == QLatin1String("--refresh"))
         return refresh(port, args.value(3));
+    if (mode == QLatin1String("--records"))
+        return records(port);
     return 2;
 }
