@@ -143,15 +143,14 @@ FakeAiService::FakeAiService(FakeHttpServer* server, QObject* parent)
 
 void FakeAiService::on(const QByteArray& method, const QString& path, Handler handler, bool prefix)
 {
-    // One-shot refusals come before the path's own handler; each path's delay applies to both.
+    // One-shot refusals come before the path's own handler; holding a path holds both.
     Handler guarded = [this, handler = std::move(handler)](const RecordedRequest& request,
                                                            const FakeResponderPtr& responder) {
         auto& queue = m_refusals[request.path()];
         if (!queue.isEmpty()) {
             const auto [status, body] = queue.dequeue();
             if (status == 0) {
-                const int delay = m_delays.value(request.path());
-                QTimer::singleShot(delay, this, [responder] { responder->drop(); });
+                responder->drop();
                 return;
             }
             answer(request.path(), responder, status, body);
@@ -176,11 +175,6 @@ void FakeAiService::refuseNext(const QString& path, int status, const QJsonObjec
         m_refusals[path].enqueue({status, body});
 }
 
-void FakeAiService::setDelay(const QString& path, int ms)
-{
-    m_delays.insert(path, ms);
-}
-
 void FakeAiService::hold(const QString& path)
 {
     m_held.insert(path, {});
@@ -191,6 +185,16 @@ void FakeAiService::release(const QString& path)
     const QList<std::function<void()>> held = m_held.take(path);
     for (const auto& send : held)
         send();
+}
+
+bool FakeAiService::releaseFirst(const QString& path)
+{
+    const auto held = m_held.find(path);
+    if (held == m_held.end() || held->isEmpty())
+        return false;
+    const std::function<void()> send = held->takeFirst();
+    send();
+    return true;
 }
 
 void FakeAiService::clearFaults()
@@ -279,7 +283,6 @@ bool FakeAiService::authorized(const RecordedRequest& request) const
 void FakeAiService::answer(const QString& path, const FakeResponderPtr& responder, int status,
                            const QJsonObject& body)
 {
-    const int delay = m_delays.value(path);
     const QByteArray bytes =
             status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     const auto held = m_held.find(path);
@@ -287,12 +290,7 @@ void FakeAiService::answer(const QString& path, const FakeResponderPtr& responde
         held->append([responder, status, bytes] { responder->respond(status, bytes); });
         return;
     }
-    if (delay <= 0) {
-        responder->respond(status, bytes);
-        return;
-    }
-    QTimer::singleShot(delay, this,
-                       [responder, status, bytes] { responder->respond(status, bytes); });
+    responder->respond(status, bytes);
 }
 
 void FakeAiService::handleInit(const RecordedRequest& request, const FakeResponderPtr& responder)

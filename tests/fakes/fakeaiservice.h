@@ -65,12 +65,12 @@ public:
     // One-shot answers for the next calls of a path (checked before the path's own handler),
     // in the order queued; `status` 0 breaks the connection without an answer.
     void refuseNext(const QString& path, int status, const QJsonObject& body = {}, int times = 1);
-    // Answers of this path wait so long before they go out.
-    void setDelay(const QString& path, int ms);
     // Answers of this path wait until `release`, which sends those held so far and stops
-    // holding: a test orders answers by its own steps, not by the clock.
+    // holding: a test orders answers by its own steps, not by the clock. `releaseFirst` sends
+    // the first one held and goes on holding; false when none is held.
     void hold(const QString& path);
     void release(const QString& path);
+    bool releaseFirst(const QString& path);
     // Drops the one-shot answers not used yet and sends every answer still held.
     void clearFaults();
 
@@ -152,7 +152,6 @@ private:
     QList<QString> m_validTokens;
     int m_initCount = 0;
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
-    QHash<QString, int> m_delays;
     QHash<QString, QList<std::function<void()>>> m_held;
     QList<QList<FakeAiEvent>> m_scripts;
     QList<FakeAiEvent> m_confirmScript;

@@ -4,7 +4,9 @@
 #include "platform/memorycredentialstore.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QLocale>
 #include <QNetworkProxy>
 #include <QSettings>
@@ -22,6 +24,23 @@ QTemporaryDir& settingsFolder()
     static QTemporaryDir dir;
     return dir;
 }
+
+// Notes that the marker event posted to it has been delivered.
+class PostedMarker : public QObject
+{
+public:
+    static constexpr QEvent::Type kType = QEvent::User;
+    bool delivered = false;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kType)
+            return QObject::event(event);
+        delivered = true;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -71,6 +90,28 @@ bool waitForPoolIdle(int timeoutMs)
     const bool idle = QTest::qWaitFor(poolIdle, timeoutMs);
     QCoreApplication::processEvents();
     return idle;
+}
+
+bool waitForPostedEvents(int timeoutMs)
+{
+    PostedMarker marker;
+    QCoreApplication::postEvent(&marker, new QEvent(PostedMarker::kType), Qt::LowEventPriority);
+    return QTest::qWaitFor([&marker] { return marker.delivered; }, timeoutMs);
+}
+
+bool settle(const std::function<bool()>& idle, int timeoutMs)
+{
+    const std::function<bool()> isIdle = idle ? idle : std::function<bool()>(poolIdle);
+    const QDeadlineTimer deadline(timeoutMs);
+    // An answer's continuation is a posted event, and it may post another before it starts the
+    // next request: idle twice in a row, each time behind the events posted before.
+    for (int quiet = 0; quiet < 2;) {
+        const int left = int(deadline.remainingTime());
+        if (!QTest::qWaitFor(isIdle, left) || !waitForPostedEvents(left))
+            return false;
+        quiet = isIdle() ? quiet + 1 : 0;
+    }
+    return true;
 }
 
 QString settingsDir()

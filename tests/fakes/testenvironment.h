@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class MemoryCredentialStore;
@@ -28,6 +29,15 @@ bool poolIdle();
 // in-process fakes, which answer on this thread, and let a test release objects that pool
 // tasks still use. False when the pool is still busy after the time limit.
 bool waitForPoolIdle(int timeoutMs = 20000);
+// Keeps the event loop running until every event posted to this thread before the call has
+// been delivered: a marker posted at the lowest priority comes after them. False when it has
+// not come within the time limit.
+bool waitForPostedEvents(int timeoutMs = 20000);
+// Until `idle` holds and still holds once the events posted meanwhile, and those these posted
+// in turn, have been delivered: every request in flight answered and its answer applied, and
+// no further one started by an answer. `idle` defaults to poolIdle(). False when it does not
+// settle within the time limit.
+bool settle(const std::function<bool()>& idle = {}, int timeoutMs = 20000);
 // The folder the settings of this run are written to.
 QString settingsDir();
 

@@ -1,5 +1,6 @@
 #include "qmlownerapi.h"
 
+#include "animationclock.h"
 #include "core/appcore.h"
 #include "plainhttp.h"
 #include "testenvironment.h"
@@ -16,7 +17,8 @@
 namespace {
 
 QmlOwnerApi* g_instance = nullptr;
-constexpr int kQuietMs = 300;
+// Ticks of the animation clock a quiet round waits for.
+constexpr int kQuietTicks = 2;
 // How long the fake may see no new request while the pool stays busy before a wait gives up.
 constexpr int kStallLimitMs = 120000;
 constexpr int kPoolStepMs = 1000;
@@ -124,11 +126,6 @@ void QmlOwnerApi::clearRequests()
     m_fake.clearRequests();
 }
 
-void QmlOwnerApi::delay(const QString& method, const QString& path, int ms)
-{
-    m_fake.setFault(method.toLatin1(), path, FakeFault::delayed(ms));
-}
-
 void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
 {
     m_fake.setFault(method.toLatin1(), path, errorAnswer(status));
@@ -151,6 +148,11 @@ void QmlOwnerApi::hold(const QString& method, const QString& path, int status)
 int QmlOwnerApi::release(const QString& method, const QString& path)
 {
     return m_fake.release(method.toLatin1(), path);
+}
+
+void QmlOwnerApi::stopHolding(const QString& method, const QString& path)
+{
+    m_fake.setFault(method.toLatin1(), path, FakeFault());
 }
 
 int QmlOwnerApi::heldCount(const QString& method, const QString& path) const
@@ -232,29 +234,32 @@ bool QmlOwnerApi::waitForIdle()
 bool QmlOwnerApi::waitForQuiet()
 {
     // A refresh runs its steps one after another, each a pool task started from the last one's
-    // answer: the pool can be idle between two steps. Quiet means no new request for a while.
-    // A request that fails before it reaches the fake (no account, so no host) leaves no
-    // trace in its log: the pool has to be idle at the end of the quiet time as well.
+    // answer: the pool can be idle between two steps. Quiet means no new request and an idle
+    // pool twice in a row, each time once the events posted meanwhile have been delivered and
+    // the animation clock has ticked, which fires the zero-interval Timers and ends the frames
+    // that a page's next step may wait for. A request that fails before it reaches the fake (no
+    // account, so no host) leaves no trace in its log: the pool has to be idle at the end too.
     // Only time in which nothing moves counts against the limit: on a loaded machine a chain of
     // requests takes longer as a whole, and each request that reaches the fake is progress.
     QElapsedTimer stalled;
     stalled.start();
     qsizetype seen = m_fake.requests().size();
-    for (;;) {
-        const bool idle = TestEnvironment::waitForPoolIdle(kPoolStepMs);
+    for (int quiet = 0; quiet < 2;) {
+        const bool idle = TestEnvironment::waitForPoolIdle(kPoolStepMs)
+                          && TestEnvironment::waitForPostedEvents()
+                          && AnimationClock::wait(kQuietTicks)
+                          && TestEnvironment::waitForPostedEvents() && TestEnvironment::poolIdle();
         if (m_fake.requests().size() != seen) {
             seen = m_fake.requests().size();
             stalled.restart();
+            quiet = 0;
             continue;
         }
-        if (idle) {
-            QTest::qWait(kQuietMs);
-            if (seen == m_fake.requests().size() && TestEnvironment::poolIdle())
-                return true;
-        }
-        if (stalled.elapsed() > kStallLimitMs)
+        quiet = idle ? quiet + 1 : 0;
+        if (!idle && stalled.elapsed() > kStallLimitMs)
             return false;
     }
+    return true;
 }
 
 void QmlOwnerApi::settle()

@@ -36,8 +36,6 @@ public:
     // lists long enough to page through.
     Q_INVOKABLE void useOrdersPerShift(int count);
     Q_INVOKABLE void clearRequests();
-    // The route's own answer, `ms` late.
-    Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
     // Answers the route with `body` (any JSON value) and status 200, until clearFaults().
@@ -46,6 +44,8 @@ public:
     // until release(); heldCount() tells how many requests wait.
     Q_INVOKABLE void hold(const QString& method, const QString& path, int status = 200);
     Q_INVOKABLE int release(const QString& method, const QString& path);
+    // Lets the route's next requests through at once; those held so far wait for release().
+    Q_INVOKABLE void stopHolding(const QString& method, const QString& path);
     Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
     // Also sends every answer still held back.
     Q_INVOKABLE void clearFaults();
@@ -68,7 +68,7 @@ public:
     // Of another tenant's business when `domain` names one with its own.
     Q_INVOKABLE QJsonArray dataOf(const QString& list, const QString& domain = QString()) const;
     // Keeps the event loop running until every request in flight has been answered and no
-    // new one follows; false after a minute.
+    // new one follows; false after two minutes without progress.
     Q_INVOKABLE bool waitForIdle();
 
 private:

@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "core/appcore.h"
 #include "core/appstartup.h"
 #include "core/qttranslations.h"
@@ -40,6 +41,9 @@ public slots:
         QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
         QmlLoadedLibraries::install();
+        qmlRegisterSingletonType<AnimationClock>(
+                "kp4Test", 1, 0, "AnimationClock",
+                [](QQmlEngine*, QJSEngine*) -> QObject* { return new AnimationClock; });
     }
 
     void cleanupTestCase() { QmlOwnerApi::settle(); }

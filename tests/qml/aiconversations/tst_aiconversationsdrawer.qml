@@ -122,10 +122,9 @@ AssistantWindowCase {
         const row = rowOf(drawer, ids[1])
         const conversations = AppCore.aiChat.conversations.rowCount()
         mouseClick(row, row.width - 48 + 4, row.height / 2)
-        wait(0)
+        verify(FakeOwnerApi.waitForIdle())
         verify(drawer.opened)
         compare(AppCore.aiChat.currentConversationId, ids[0])
-        verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.conversations.rowCount(), conversations)
         drawer.close()
     }

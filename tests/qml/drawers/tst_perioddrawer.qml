@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import kp4App
 import kp4Lib
+import kp4Test
 
 // The period drawer over the real shift models: preset rows against a clock the test holds,
 // the two pages and their heights, ticks and the shift buttons.
@@ -246,7 +247,8 @@ TestCase {
         const search = findChild(drawer, "shiftSearch")
         search.text = "нет такой"
         compare(AppCore.env.filterShiftModel.rowCount(), 0)
-        wait(250)
+        // A height animation the search had started would have moved it by then.
+        verify(AnimationClock.waitForTicks(3))
         compare(drawer.height, 403)
     }
 
@@ -371,9 +373,11 @@ TestCase {
         compare(drawer.showShifts, false)
         compare(findChild(drawer, "shiftSearch").text, "")
         compare(AppCore.env.filterShiftModel.rowCount(), 3)
-        wait(300)
-        compare(drawer.opened, true)
+        // The height animates to the period page's: a close the cross had started, at once or
+        // later, shows by its end.
         tryCompare(drawer, "height", _case.height)
+        compare(drawer.opened, true)
+        verify(drawer.visible)
     }
 
     function test_crossOnThePeriodPageCloses() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import kp4App
+import kp4Test
 
 // Pull-to-refresh driven through its inputs: the pulled distance, the dragging flag and the
 // surface's height, as the drag surface hands them over.
@@ -174,7 +175,7 @@ TestCase {
         // The pull springing back no longer moves it.
         indicator.parentOvershoot = 0
         tryCompare(indicator, "y", 60, 5000)
-        wait(50)
+        verify(AnimationClock.waitForTicks(3))
         compare(indicator.y, 60)
     }
 
@@ -212,7 +213,9 @@ TestCase {
         compare(indicator.scale, 1)
         compare(indicator.y, -5000)
         indicator.stopUpdate()
-        wait(300)
+        // A shrink started again would have moved the scale by then.
+        verify(AnimationClock.waitForTicks(3))
+        compare(indicator.scale, 1)
         compare(finished.count, 1)
     }
 
@@ -246,7 +249,8 @@ TestCase {
         const indicator = makeIndicator()
         const finished = spyOn(indicator, "updateFinish")
         indicator.stopUpdate()
-        wait(300)
+        // A shrink started would have moved the scale by then.
+        verify(AnimationClock.waitForTicks(3))
         compare(finished.count, 0)
         compare(indicator.scale, 1)
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import kp4App
+import kp4Test
 
 TestCase {
     id: _case
@@ -153,8 +154,10 @@ TestCase {
         keyClick(Qt.Key_Escape)
         mouseClick(_case, 20, 20)
         mouseClick(_case, 200, 790)
-        wait(50)
+        // A close would have started its exit at once, or by a later tick of the clock.
+        verify(AnimationClock.waitForTicks(2))
         verify(dialog.visible)
+        verify(dialog.opened)
         dialog.close()
         tryCompare(dialog, "visible", false)
     }
@@ -176,7 +179,7 @@ TestCase {
         waiter.visible = false
         verify(!animation.running)
         const stopped = waiter.angle
-        wait(100)
+        verify(AnimationClock.waitForTicks(3))
         compare(waiter.angle, stopped)
         waiter.visible = true
         verify(animation.running)

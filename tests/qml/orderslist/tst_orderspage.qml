@@ -263,7 +263,9 @@ SignedInCase {
         mouseClick(card, card.width - DpiSettings.scaling(8), DpiSettings.scaling(8))
         verify(!card.isFullSize)
         tryCompare(card, "height", collapsed, 5000)
-        wait(300)
+        // The card's keep-in-view timer has been stopped, and nothing moves the list meanwhile.
+        verify(!findChild(card, "keepInView").running)
+        verify(AnimationClock.waitForTicks(3))
         compare(list.contentY, before)
     }
 

@@ -93,14 +93,19 @@ TestCase {
         const shown = openPage(data)
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(data.path), 0, "a full list asked for more")
-        FakeOwnerApi.delay("GET", data.path, 1000)
+        FakeOwnerApi.hold("GET", data.path)
         scrollToEnd(shown.list)
         tryVerify(() => FakeOwnerApi.requestCount(data.path) === 1, 20000)
-        // Further scrolling at the end while the page is on its way asks for nothing more.
+        // Further scrolling at the end while the page is on its way asks for nothing more, nor
+        // do the checks it defers to the next tick of the clock.
         for (let step = 0; step < 5; ++step) {
             shown.list.contentY -= 10
             scrollToEnd(shown.list)
         }
+        verify(AnimationClock.waitForTicks(2))
+        compare(FakeOwnerApi.requestCount(data.path), 1)
+        compare(FakeOwnerApi.heldCount("GET", data.path), 1)
+        FakeOwnerApi.clearFaults()
         tryVerify(() => data.model.rowCount() === 50, 20000)
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(data.path), 1)

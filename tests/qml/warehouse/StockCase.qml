@@ -37,7 +37,6 @@ TestCase {
     }
 
     function cleanup() {
-        wait(0)
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
         FakeOwnerApi.clearFaults()
         FakeOwnerApi.restoreData()
@@ -66,13 +65,16 @@ TestCase {
     }
 
     // Holds the answers of path until its first request has arrived, then lets later ones
-    // through at once: the first answer comes after the second.
+    // through at once: the first answer comes after the second, on releaseHeld(path).
     function holdFirstAnswer(path, ask) {
-        FakeOwnerApi.delay("GET", path, 1500)
-        const before = FakeOwnerApi.requestCount(path)
+        FakeOwnerApi.hold("GET", path)
         ask()
-        tryVerify(() => FakeOwnerApi.requestCount(path) > before, 20000)
-        FakeOwnerApi.clearFaults()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", path) > 0, 20000)
+        FakeOwnerApi.stopHolding("GET", path)
+    }
+
+    function releaseHeld(path) {
+        verify(FakeOwnerApi.release("GET", path) > 0, "nothing held at " + path)
     }
 
     // Taps a warehouse chip, scrolled into view first.

@@ -105,11 +105,16 @@ StockCase {
         if (data.failing)
             FakeOwnerApi.fail("GET", remainsPath, 500)
         else
-            FakeOwnerApi.delay("GET", remainsPath, 300)
+            FakeOwnerApi.hold("GET", remainsPath)
         clickWarehouse(chips(page), 2)
         verify(bar.visible)
         verify(page.isLoadingTotal)
         verify(findChild(bar, "totalWaiter").visible)
+        if (!data.failing) {
+            tryVerify(() => FakeOwnerApi.heldCount("GET", remainsPath) > 0, 20000)
+            verify(page.isLoadingTotal)
+            FakeOwnerApi.clearFaults()
+        }
         tryVerify(() => !page.isLoadingTotal, 20000)
         compare(totalText(bar), data.text)
         compare(page.isTotalFailed, data.failing)
@@ -130,8 +135,9 @@ StockCase {
             clickChip(chips(page), 0)
         else
             clickWarehouse(chips(page), data.then)
+        tryVerify(() => !page.isLoadingTotal, 20000)
+        releaseHeld(remainsPath)
         verify(FakeOwnerApi.waitForIdle())
-        wait(100)
         compare(page.selectedWareHouseId, data.then)
         compare(page.value, data.value)
         verify(!page.isLoadingTotal)
@@ -197,14 +203,15 @@ StockCase {
             const moved = findChild(goods, "withTransactionsSwitch")
             holdFirstAnswer(remainsPath, () => mouseClick(moved))
             mouseClick(moved)
+            tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, 20000)
         } else {
             holdFirstAnswer(remainsPath, () => page.openCategory(2, "Выпечка"))
             tryVerify(() => page.showsGoods && !goodsStack(page).busy, 20000)
             back(page, goodsStack(page).currentItem)
             goods = openGoods(page, 4, "Напитки")
         }
+        releaseHeld(remainsPath)
         verify(FakeOwnerApi.waitForIdle())
-        wait(100)
         compare(goodsNames(goods), data.names)
         compare(goods.value, data.value)
         verify(!goods.isLoadingGoods)

@@ -130,8 +130,7 @@ public:
     {
         for (qsizetype seen = -1; seen != m_server->requests().size();) {
             seen = m_server->requests().size();
-            QVERIFY(TestEnvironment::waitForPoolIdle());
-            QTest::qWait(20);
+            QVERIFY(TestEnvironment::settle());
         }
     }
 

@@ -259,10 +259,12 @@ void TestAiChatController::activationLoadsTheListAndShowsTheFirstConversation()
 
 void TestAiChatController::secondActivationSendsNothing()
 {
-    m_ai->setDelay(QStringLiteral("/api/auth/init"), 200);
+    m_ai->hold(QStringLiteral("/api/auth/init"));
     m_chat->activate();
     QVERIFY(m_chat->initializing());
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/auth/init")).size(), 1);
     m_chat->activate();
+    m_ai->release(QStringLiteral("/api/auth/init"));
     QTRY_VERIFY(m_chat->ready());
     m_chat->activate();
     settle();
@@ -342,9 +344,11 @@ void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
     QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
     drain();
 
-    m_ai->setDelay(QStringLiteral("/api/conversations/c1/messages"), 300);
+    // The history comes once the run has ended.
+    m_ai->hold(QStringLiteral("/api/conversations/c1/messages"));
     m_chat->switchConversation(QStringLiteral("c1"));
     runOnce(QStringLiteral("Сегодня"));
+    m_ai->release(QStringLiteral("/api/conversations/c1/messages"));
     QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_chat->messages()).mid(0, 2),
                               (QStringList{"user|Вчера", "user|Сегодня"}), 5000);
     QVERIFY(m_chat->messages()->rowCount() > 2); // the streamed answer stays too
@@ -614,10 +618,12 @@ void TestAiChatController::steerForAFinishedRunBecomesANewMessage()
     QTRY_VERIFY(hasRunRecord());
     m_ai->refuseNext(QStringLiteral("/api/chat/v2/steer"), 409,
                      json(R"({"code": "run_finished"})"));
-    m_ai->setDelay(QStringLiteral("/api/chat/v2/steer"), 100);
+    m_ai->hold(QStringLiteral("/api/chat/v2/steer"));
     m_chat->sendMessage(QStringLiteral("и прибыль"));
     m_chat->stopRun(); // the run ends before the steer's answer arrives
     QVERIFY(!m_chat->busy());
+    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    m_ai->release(QStringLiteral("/api/chat/v2/steer"));
     QTRY_COMPARE(requests("POST", kStart).size(), 2);
     QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
              QStringLiteral("и прибыль"));
@@ -755,7 +761,9 @@ void TestAiChatController::resumeIfNeededOnlyForTheShownConversation()
     QTRY_VERIFY(!requests("GET", QStringLiteral("/api/conversations")).isEmpty());
     QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
     m_chat->resumeIfNeeded();
-    QTest::qWait(50);
+    // A resume of the run recorded elsewhere would have started a busy turn at once.
+    settle();
+    QVERIFY(!m_chat->busy());
     QCOMPARE(requests("GET", kResume).size(), 0);
 
     writeRunRecord(m_ai->lastRunId(), m_chat->currentConversationId(), 2);

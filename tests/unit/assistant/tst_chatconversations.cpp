@@ -88,7 +88,7 @@ void TestChatConversations::lateHistoryOfAnotherConversationIsIgnored()
                           jsonArray(R"([{"role": "user", "content": "Быстрый"}])"));
     show(QStringLiteral("fast"));
     QTRY_COMPARE(m_histories->size(), 1);
-    m_ai->setDelay(QStringLiteral("/api/conversations/slow/messages"), 300);
+    m_ai->hold(QStringLiteral("/api/conversations/slow/messages"));
     m_conversations->setCurrentId(QStringLiteral("slow"));
     m_conversations->requestHistory(QStringLiteral("slow"));
     m_conversations->setCurrentId(QStringLiteral("fast"));
@@ -98,6 +98,7 @@ void TestChatConversations::lateHistoryOfAnotherConversationIsIgnored()
                          .requestsTo(QStringLiteral("/api/conversations/slow/messages"))
                          .size(),
                  1);
+    m_ai->release(QStringLiteral("/api/conversations/slow/messages"));
     m_backend.settle(); // the slow answer has come back
     QCOMPARE(m_histories->size(), 2);
     QCOMPARE(m_histories->last().first().toString(), QStringLiteral("fast"));

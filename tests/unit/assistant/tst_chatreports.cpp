@@ -114,10 +114,11 @@ void TestChatReports::reportAnswerForAClosedReportIsDropped()
     m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
     load();
     QTRY_COMPARE(m_reports->unread(), 1);
-    m_ai->setDelay(QStringLiteral("/api/reports/r1"), 150);
+    m_ai->hold(QStringLiteral("/api/reports/r1"));
     m_reports->open(QStringLiteral("r1"));
     m_reports->close();
     QTRY_COMPARE(m_backend.requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
+    m_ai->release(QStringLiteral("/api/reports/r1"));
     m_backend.settle(); // the late answer has come back
     QVERIFY(m_reports->opened().isEmpty());
     QVERIFY(!m_reports->loading());

@@ -1,3 +1,4 @@
+#include "api/asynchttpreply.h"
 #include "api/networkexception.h"
 #include "assistant/kpllmapi.h"
 #include "assistant/llmapiexception.h"
@@ -297,26 +298,31 @@ void TestKPLlmApi::resetDropsOwnerTokenOfTheOldAccount()
     owner->finish();
     QTRY_VERIFY(answer.isFinished());
     QVERIFY(answer.isCanceled());
-    QTest::qWait(50);
+    // A request the owner token had started would have been answered by now.
+    QVERIFY(TestEnvironment::settle());
     QVERIFY(m_server.requests().isEmpty());
     QVERIFY(!m_api->hasSession());
 }
 
 void TestKPLlmApi::resetDropsSetUpAnswerInFlight()
 {
-    m_ai->setDelay(kInit, 150);
+    m_ai->hold(kInit);
     QSignalSpy errors(m_api, &KPLlmApi::errorRequest);
     QFuture<QJsonObject> old = m_api->listConversations();
     QTRY_COMPARE(m_server.requestsTo(kInit).size(), 1);
     QSignalSpy sessions(m_api, &KPLlmApi::sessionChanged);
     m_api->clearSession();
-    // The next account sets up its own session while the old answer is still coming.
+    // The next account sets up its own session; the old answer comes while that is on its way.
     m_api->setDomain(QStringLiteral("other.pos.example.net"));
-    m_ai->setDelay(kInit, 400);
     QFuture<QString> fresh = m_api->ensureSession();
+    QTRY_COMPARE(m_server.requestsTo(kInit).size(), 2);
+    QVERIFY(m_ai->releaseFirst(kInit));
+    QVERIFY(TestEnvironment::settle([] { return AsyncHttpReply::busyTasks() == 1; }));
     QTRY_VERIFY(old.isFinished());
     QVERIFY(old.isCanceled());
     QVERIFY(!m_api->hasSession());
+    QVERIFY(!fresh.isFinished());
+    m_ai->release(kInit);
     QTRY_VERIFY(fresh.isFinished());
     QCOMPARE(fresh.result(), QStringLiteral("llm-2"));
     QCOMPARE(m_api->llmToken(), QStringLiteral("llm-2"));
@@ -330,10 +336,12 @@ void TestKPLlmApi::resetDropsLateAnswers()
     QFuture<QString> session = m_api->ensureSession();
     QTRY_VERIFY(session.isFinished());
     m_ai->addConversation({{"id", "secret"}, {"title", "Чужой диалог"}});
-    m_ai->setDelay(kConversations, 100);
+    m_ai->hold(kConversations);
     QFuture<QJsonObject> late = m_api->listConversations();
     QTRY_COMPARE(m_server.requestsTo(kConversations).size(), 1);
     m_api->clearSession();
+    m_ai->release(kConversations);
+    QVERIFY(TestEnvironment::settle()); // the late answer has come back
     QTRY_VERIFY(late.isFinished());
     QVERIFY(late.isCanceled());
 }
@@ -349,7 +357,8 @@ void TestKPLlmApi::redirectToAnotherOriginIsNotFollowed()
             m_api->authorizedRequest(KPLlmApi::Verb::Get, QStringLiteral("/api/moved"), {}, true);
     QTRY_VERIFY(answer.isFinished());
     QCOMPARE(answer.result().value("_status").toInt(), 302);
-    QTest::qWait(50);
+    // A redirect followed would have been asked of the fake, the proxy, before the answer.
+    QVERIFY(TestEnvironment::settle());
     for (const RecordedRequest& request : m_server.requests())
         QCOMPARE(request.host(), QStringLiteral("ai.example.net"));
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -154,6 +155,8 @@ private slots:
 
 private:
     void waitFinished(int count = 1, int timeoutMs = 10000);
+    void waitIdle();
+    static void waitPastTimersOf(int ms);
     QList<qint64> arrivalsOf(const QString& path) const;
 
     FakeHttpServer* m_server = nullptr;
@@ -211,6 +214,24 @@ void TestLlmStreamClient::cleanup()
 void TestLlmStreamClient::waitFinished(int count, int timeoutMs)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_journal->finishedCount >= count, timeoutMs);
+}
+
+// Idle, the client holds no reply and no pending retry: it sends and reports nothing more
+// unless it is asked to. What it had queued for itself has been delivered by then.
+void TestLlmStreamClient::waitIdle()
+{
+    QTRY_VERIFY(!m_client->isActive());
+    QVERIFY(TestEnvironment::waitForPostedEvents());
+    QVERIFY(!m_client->isActive());
+}
+
+// Keeps the event loop running until a precise timer started now fires `ms` and a coarse
+// timer's slack (5 %) later: timers of `ms` started before it have fired by then.
+void TestLlmStreamClient::waitPastTimersOf(int ms)
+{
+    bool fired = false;
+    QTimer::singleShot(ms + ms / 20 + 1, Qt::PreciseTimer, [&fired] { fired = true; });
+    QVERIFY(QTest::qWaitFor([&fired] { return fired; }, 20000));
 }
 
 QList<qint64> TestLlmStreamClient::arrivalsOf(const QString& path) const
@@ -361,7 +382,7 @@ void TestLlmStreamClient::startRetries()
     m_ai->refuseNext(kStart, status, body, refusals);
     m_client->startChat(kBody);
     QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), journal.size(), 5000);
-    QTest::qWait(100);
+    waitIdle();
     QCOMPARE(m_journal->lines, journal);
     if (status == 503 && refusals == 3)
         QCOMPARE(m_journal->bodies.constFirst(), body);
@@ -382,7 +403,7 @@ void TestLlmStreamClient::startWithoutNetworkRetriesTwice()
     m_ai->refuseNext(kStart, 0, {}, 100);
     m_client->startChat(kBody);
     QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), 1, 5000);
-    QTest::qWait(100);
+    waitIdle();
     QCOMPARE(m_journal->lines, QStringList{"http 0 idle"});
     QCOMPARE(m_journal->bodies.constFirst(), QJsonObject());
     QVERIFY(m_server->requestsTo(kStart).size() >= 3);
@@ -416,7 +437,7 @@ void TestLlmStreamClient::breakBeforeStartEventIsFinal()
     m_ai->queueStreamPlan(plan);
     m_client->startChat(kBody);
     waitFinished();
-    QTest::qWait(50);
+    waitIdle();
     QCOMPARE(m_journal->lines, (QStringList{"http 0 idle", "finished 0 0"}));
     QVERIFY(m_server->requestsTo(kResume).isEmpty());
 }
@@ -483,8 +504,9 @@ void TestLlmStreamClient::resumeRefusals()
 
 void TestLlmStreamClient::unansweredResumesStopAfterOfflineWindow()
 {
-    // A window of 6 s, so that a busy machine still makes the first five tries in it.
-    constexpr double factor = 0.05;
+    // A window of 3.6 s, so that a busy machine still makes the first five tries in it (their
+    // waits add up to 0.45 s).
+    constexpr double factor = 0.03;
     LlmDelays::setFactor(factor);
     LlmDelays::setLimitFactor(factor);
     m_ai->queueStreamPlan(breakAfter(3));
@@ -593,7 +615,8 @@ void TestLlmStreamClient::abortWhileWaitingForReconnect()
     m_client->abortLocal();
     QCOMPARE(m_journal->lines.last(), QStringLiteral("finished 0 1"));
     QVERIFY(!m_client->isActive());
-    QTest::qWait(400);
+    // Past the moment the reconnect was due: a retry timer left running would have sent it.
+    waitPastTimersOf(LlmDelays::scaled(LlmStreamClient::kReconnectBaseMs));
     QVERIFY(m_server->requestsTo(kResume).isEmpty());
 }
 
@@ -619,10 +642,17 @@ void TestLlmStreamClient::secondStartWhileActiveIsIgnored()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("attach.*stream already active, ignored"));
     m_client->attach("other", 0, false);
-    QTest::qWait(50);
-    QCOMPARE(m_server->requestsTo(kStart).size(), 1);
-    QVERIFY(m_server->requestsTo(kResume).isEmpty());
     m_client->abortLocal();
+    // A round trip through the client's own connections to the fake: the requests it had sent
+    // before arrive before this one is answered.
+    const QByteArray roundTrip = R"({"channel":"nolva","conversationId":"c2","message":"2"})";
+    m_client->startChat(roundTrip);
+    waitFinished(2);
+    const QList<RecordedRequest> starts = m_server->requestsTo(kStart);
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts.at(0).body, kBody);
+    QCOMPARE(starts.at(1).body, roundTrip);
+    QVERIFY(m_server->requestsTo(kResume).isEmpty());
 }
 
 void TestLlmStreamClient::redirectIsNotFollowed()
@@ -634,7 +664,8 @@ void TestLlmStreamClient::redirectIsNotFollowed()
     m_client->startChat(kBody);
     QTRY_COMPARE(m_journal->lines.size(), 1);
     QCOMPARE(m_journal->lines, QStringList{"http 307 idle"});
-    QTest::qWait(50);
+    // A redirect followed would have been asked of the fake, the proxy, before the reply ended.
+    waitIdle();
     for (const RecordedRequest& request : m_server->requests())
         QCOMPARE(request.host(), QStringLiteral("ai.example.net"));
 }

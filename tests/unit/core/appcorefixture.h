@@ -128,30 +128,12 @@ protected:
     }
 
     // Every request in flight answered and applied, and no further one started by an answer.
-    static bool settlePool()
-    {
-        for (int quiet = 0; quiet < 2;) {
-            if (!TestEnvironment::waitForPoolIdle())
-                return false;
-            QTest::qWait(20);
-            quiet = TestEnvironment::poolIdle() ? quiet + 1 : 0;
-        }
-        return true;
-    }
+    static bool settlePool() { return TestEnvironment::settle(); }
 
     // As settlePool, while `held` requests stay parked at the fake.
     static bool settlePoolBut(int held)
     {
-        const auto settled = [held] {
-            return AsyncHttpReply::busyTasks() == held;
-        };
-        for (int quiet = 0; quiet < 2;) {
-            if (!QTest::qWaitFor(settled, 20000))
-                return false;
-            QTest::qWait(20);
-            quiet = settled() ? quiet + 1 : 0;
-        }
-        return true;
+        return TestEnvironment::settle([held] { return AsyncHttpReply::busyTasks() == held; });
     }
 
     void destroyCore()

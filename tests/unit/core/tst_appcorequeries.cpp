@@ -205,37 +205,37 @@ private:
     void waitForOneCall(const ScriptCalls& calls)
     {
         QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
-        QVERIFY(TestEnvironment::waitForPoolIdle());
-        QTest::qWait(100);
+        QVERIFY(settlePool());
         QCOMPARE(calls.count(), 1);
         QVERIFY(calls.allOnGuiThread());
     }
-    // Delays every answer of path until the first request for it has reached the fake.
-    void delayFirstRequest(const QString& path, int delayMs)
+    // Holds the answers of path until the first request for it has reached the fake; later
+    // requests pass, and the answers held wait for releaseHeld().
+    void holdFirstRequest(const QString& path)
     {
-        m_fake.setFault("GET", path, FakeFault::delayed(delayMs));
+        m_fake.setFault("GET", path, FakeFault::held());
         m_armedPath = path;
     }
-    void waitUntilDelayedRequestArrived()
+    void waitUntilHeldRequestArrived()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(m_armedPath).isEmpty(), 20000);
         m_fake.clearFaults();
     }
     // Asks twice (ask 0, then ask 1), the first ask's answers at path held until the second
-    // ask is made. Waits for the second call, for allAnswered(), then lateMs more: the first
-    // ask, overtaken, has called back once, with no failure and no figures.
+    // ask has called back; then they land. Once allAnswered() holds and the answers have been
+    // applied, the first ask, overtaken, has called back once, with no failure and no figures.
     void overtake(const QString& path, ScriptCalls& overtaken, ScriptCalls& calls,
                   const std::function<void(int ask, const ScriptCalls&)>& ask,
-                  const std::function<bool()>& allAnswered, int lateMs)
+                  const std::function<bool()>& allAnswered)
     {
-        delayFirstRequest(path, 1500);
+        holdFirstRequest(path);
         ask(0, overtaken);
-        waitUntilDelayedRequestArrived();
+        waitUntilHeldRequestArrived();
         ask(1, calls);
         QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+        m_fake.releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 20000);
-        QVERIFY(TestEnvironment::waitForPoolIdle());
-        QTest::qWait(lateMs);
+        QVERIFY(settlePool());
         QTRY_COMPARE_WITH_TIMEOUT(overtaken.count(), 1, 20000);
         QCOMPARE(overtaken.arguments(), QVariantList());
         QVERIFY(overtaken.allOnGuiThread());
@@ -492,7 +492,7 @@ void TestAppCoreQueries::laterClientCardWins()
     overtake(
             kOrders, overtaken, calls,
             [&](int ask, const ScriptCalls& asked) { askForClient(ask == 0 ? late : last, asked); },
-            [this] { return m_fake.requests().size() == 4; }, 200);
+            [this] { return m_fake.requests().size() == 4; });
     QCOMPARE(m_core->getclient()->uuid, last.value("uuid").toString());
 }
 
@@ -608,7 +608,7 @@ void TestAppCoreQueries::laterRemainsListingWins()
             [this](int ask, const ScriptCalls& asked) {
                 m_core->getRemainings(true, 0, ask + 1, asked.function());
             },
-            [] { return true; }, 1800);
+            [] { return true; });
     QVERIFY(remains->rowCount() > 0);
     for (int row = 0; row < remains->rowCount(); ++row)
         QCOMPARE(remains->index(row).data(RemainsModel::warehouseIdRole).toInt(), 2);
@@ -715,7 +715,7 @@ void TestAppCoreQueries::laterStockTotalWins()
                 else
                     m_core->getWarehouseTotal(ask + 1, asked.function());
             },
-            [] { return true; }, 1800);
+            [] { return true; });
     QCOMPARE(calls.arguments().value(0).toDouble(), 200.0);
 }
 
@@ -773,7 +773,7 @@ void TestAppCoreQueries::overlappingWriteOffLoads()
     overtake(
             kWriteOffs, overtaken, calls,
             [this](int, const ScriptCalls& asked) { m_core->getWriteOffs(asked.function()); },
-            [this] { return requestsUnder(m_fake.requests(), kWriteOffs).size() == 2; }, 1800);
+            [this] { return requestsUnder(m_fake.requests(), kWriteOffs).size() == 2; });
     QCOMPARE(writeOffs->rowCount(), m_fake.data().writeOffs.size());
     QVERIFY(!writeOffs->isLoading());
 }
@@ -1007,8 +1007,8 @@ void TestAppCoreQueries::appliedChipsWithoutPointsOrPeriodOnlyFilter()
     QCOMPARE(m_env->selectedPaymentStatusKeys, QList<QString>{"isReturned"});
     QVERIFY(changed.count() >= 1);
     QVERIFY(m_env->filteredOrdersModel->rowCount() < all);
-    QVERIFY(TestEnvironment::waitForPoolIdle());
-    QTest::qWait(100);
+    // A request the chips had started would have been answered by now.
+    QVERIFY(settlePool());
     QVERIFY(m_fake.requests().isEmpty());
 }
 

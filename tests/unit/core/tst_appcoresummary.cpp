@@ -171,9 +171,10 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     const QDateTime wideEnd = m_env->periodEnd;
     const QDate today = QDate::currentDate();
 
-    // The first run asks for today only, and its answers come late.
+    // The first run asks for today only, and its answers are held back until the second has
+    // been answered.
     for (const char* path : {"/orders", "/points", "/analytics/sells"})
-        m_fake.setFault("GET", kNolva + path, FakeFault::delayed(3000));
+        m_fake.setFault("GET", kNolva + path, FakeFault::held());
     m_fake.clearRequests();
     m_env->periodStart = QDateTime(today, QTime(0, 0));
     m_env->periodEnd = QDateTime(today, QTime(23, 59, 59, 999));
@@ -193,6 +194,7 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     QCOMPARE(m_env->business->revenue, wideRevenue);
 
     // Now the first run's answers land, and change nothing.
+    m_fake.releaseHeld();
     QVERIFY(settlePool());
     QCOMPARE(m_env->business->revenue, wideRevenue);
     QCOMPARE(m_env->revenueByHours, wideHours);

@@ -423,7 +423,8 @@ void TestOrderModel::answerOfAReplacedListingIsDropped()
     const QStringList before = uuids();
 
     m_pages->answer(0, page({"old-2"}));
-    QTest::qWait(20);
+    // The answer's continuation, posted or run at once, has been delivered.
+    QVERIFY(TestEnvironment::waitForPostedEvents());
     QCOMPARE(uuids(), before);
     QVERIFY(!m_model->paging.isLoading);
 }

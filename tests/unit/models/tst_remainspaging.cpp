@@ -128,15 +128,17 @@ void TestRemainsPaging::nextPagesCarryTheListingArguments()
 void TestRemainsPaging::lateAnswerAfterANewListingIsDropped()
 {
     startListing(1, true);
-    m_fake.setFault("GET", kRemainings, FakeFault::delayed(300));
+    m_fake.setFault("GET", kRemainings, FakeFault::held());
     m_model->loadNextPage();
     QVERIFY(m_model->isLoading);
+    QTRY_COMPARE(m_fake.heldCount(), 1);
     // The page opens another warehouse before page 2 of the first is back.
     m_fake.clearFaults();
     startListing(2, true);
     QVERIFY(!m_model->isLoading);
     // The late page of the first warehouse comes back and is dropped.
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    m_fake.releaseHeld();
+    QVERIFY(TestEnvironment::settle());
     QCOMPARE(m_model->rowCount(), 20);
     for (int row = 0; row < m_model->rowCount(); ++row)
         QCOMPARE(m_model->index(row, 0).data(RemainsModel::warehouseIdRole).toInt(), 2);

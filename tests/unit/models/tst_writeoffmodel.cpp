@@ -55,6 +55,7 @@ private slots:
 private:
     // What the core does when the write-offs page opens: page 1, then every further page.
     void startLoad();
+    void releaseWhenHeld(int count);
     int liveWriteOffs() const;
 
     FakeOwnerApi m_fake;
@@ -90,6 +91,13 @@ void TestWriteOffModel::cleanup()
     QVERIFY(TestEnvironment::waitForPoolIdle());
     delete m_model;
     delete m_api;
+}
+
+// Sends the answers held back once `count` requests wait at the fake.
+void TestWriteOffModel::releaseWhenHeld(int count)
+{
+    QTRY_COMPARE(m_fake.heldCount(), count);
+    m_fake.releaseHeld();
 }
 
 void TestWriteOffModel::startLoad()
@@ -146,13 +154,17 @@ void TestWriteOffModel::onePageLoad()
 
 void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
 {
-    // Every page is slow, so page 2 of the first load is still on its way when the page is
-    // opened again.
-    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
+    // Every page is held back, so page 2 of the first load is still on its way when the page is
+    // opened again; it comes back just before the second load's first page.
+    m_fake.setFault("GET", kWriteOffs, FakeFault::held());
     startLoad();
+    releaseWhenHeld(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
     startLoad();
+    QTRY_COMPARE(m_fake.heldCount(), 2);
+    m_fake.clearFaults();
+    m_fake.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 20000);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
     QCOMPARE(m_firstPageCallbacks, 2);
@@ -161,15 +173,18 @@ void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
 
 void TestWriteOffModel::signOutDuringALoad()
 {
-    m_fake.setFault("GET", kWriteOffs, FakeFault::delayed(800));
+    m_fake.setFault("GET", kWriteOffs, FakeFault::held());
     startLoad();
+    releaseWhenHeld(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
     m_model->clearModel();
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
-    // The slow page 2 comes back and is dropped.
-    QVERIFY(TestEnvironment::waitForPoolIdle());
+    // The held page 2 comes back and is dropped.
+    m_fake.clearFaults();
+    releaseWhenHeld(1);
+    QVERIFY(TestEnvironment::settle());
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
     QCOMPARE(pagesRequested(m_fake).size(), 2);
