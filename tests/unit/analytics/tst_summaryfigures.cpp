@@ -12,6 +12,7 @@
 #include "models/picklists/shiftmodel.h"
 #include "testenvironment.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -83,10 +84,16 @@ private slots:
 
 private:
     void choose(const QString& selection);
-    void compareBothWays(const QList<QByteArray>& pages, bool apart);
+    SummaryFigures fromTheAnswer(const QJsonObject& answer);
+    void compareBothWays(const QList<QByteArray>& pages, bool apart,
+                         const SummaryFigures& expected);
 
     QList<QByteArray> m_pages;
     QJsonObject m_answer;
+    QJsonObject m_points;
+    // The handler's figures of the generated orders by selection: the rows that read the pages
+    // apart compare with the same figures as those that read them in place.
+    QHash<QString, SummaryFigures> m_answerFigures;
     AppEnv* m_env = nullptr;
     KPNolvApiHandler* m_handler = nullptr;
 };
@@ -97,13 +104,14 @@ void TestSummaryFigures::initTestCase()
     varied.variety = true;
     m_pages = GeneratedOrders::pages(GeneratedOrders::orders(600, varied));
     m_answer = answerOf(m_pages);
+    m_points = GeneratedOrders::pointsAnswer(600);
 }
 
 void TestSummaryFigures::init()
 {
     m_env = new AppEnv;
     m_handler = new KPNolvApiHandler(m_env);
-    m_env->shiftModel->update(GeneratedOrders::pointsAnswer(600));
+    m_env->shiftModel->update(m_points);
     m_env->periodStart = QDateTime(GeneratedOrders::kFirstDay.addDays(3), QTime(0, 0));
     m_env->periodEnd = QDateTime(GeneratedOrders::kFirstDay.addDays(20), QTime(23, 59, 59));
     m_env->previousPeriodStart = QDateTime(GeneratedOrders::kFirstDay, QTime(0, 0));
@@ -146,32 +154,47 @@ void TestSummaryFigures::sameAsFromTheAnswer()
     QFETCH(QString, selection);
     QFETCH(bool, apart);
     choose(selection);
-    compareBothWays(m_pages, apart);
-    QVERIFY(!m_env->revenueByWaiters.isEmpty() || selection == "unknown shift");
+    if (!m_answerFigures.contains(selection))
+        m_answerFigures.insert(selection, fromTheAnswer(m_answer));
+    const SummaryFigures expected = m_answerFigures.value(selection);
+    compareBothWays(m_pages, apart, expected);
+    QVERIFY(!expected.revenueByWaiters.isEmpty() || selection == "unknown shift");
 }
 
-void TestSummaryFigures::compareBothWays(const QList<QByteArray>& pages, bool apart)
+// What the handler works out from the parsed answer under the current selection, as figures.
+SummaryFigures TestSummaryFigures::fromTheAnswer(const QJsonObject& answer)
+{
+    m_handler->updateRevenueByStaff(answer);
+    m_handler->updateRevenueByHours(answer);
+    m_handler->updateTopDishesFromOrders(answer);
+    m_handler->initializeOrdersAmountRangeIfNeeded(
+            m_handler->getOrdersPageInfo(answer).value("orders").toArray());
+    SummaryFigures figures;
+    figures.revenueByWaiters = m_env->revenueByWaiters;
+    figures.revenueByClients = m_env->revenueByClients;
+    figures.revenueByHours = m_env->revenueByHours;
+    figures.topDishes = m_env->topDishes;
+    figures.smallestAmount = m_env->ordersAmountMin;
+    figures.largestAmount = m_env->ordersAmountMax;
+    return figures;
+}
+
+void TestSummaryFigures::compareBothWays(const QList<QByteArray>& pages, bool apart,
+                                         const SummaryFigures& expected)
 {
     const bool dishesFromOrders = !m_env->isUsePeriodFilter;
     const SummaryFigures figures = SummaryFigures::of(
             recordsOf(pages, apart),
             m_handler->summarySelection(m_env->periodStart, m_env->periodEnd, dishesFromOrders));
 
-    const QJsonObject answer = answerOf(pages);
-    m_handler->updateRevenueByStaff(answer);
-    m_handler->updateRevenueByHours(answer);
-    m_handler->updateTopDishesFromOrders(answer);
-    m_handler->initializeOrdersAmountRangeIfNeeded(
-            m_handler->getOrdersPageInfo(answer).value("orders").toArray());
-
-    QCOMPARE(figures.revenueByWaiters, m_env->revenueByWaiters);
-    QCOMPARE(figures.revenueByClients, m_env->revenueByClients);
-    QCOMPARE(figures.revenueByHours, m_env->revenueByHours);
+    QCOMPARE(figures.revenueByWaiters, expected.revenueByWaiters);
+    QCOMPARE(figures.revenueByClients, expected.revenueByClients);
+    QCOMPARE(figures.revenueByHours, expected.revenueByHours);
     QCOMPARE(figures.countedTopDishes, dishesFromOrders);
     if (dishesFromOrders)
-        QCOMPARE(figures.topDishes, m_env->topDishes);
-    QCOMPARE(figures.smallestAmount, qint64(m_env->ordersAmountMin));
-    QCOMPARE(figures.largestAmount, qint64(m_env->ordersAmountMax));
+        QCOMPARE(figures.topDishes, expected.topDishes);
+    QCOMPARE(figures.smallestAmount, expected.smallestAmount);
+    QCOMPARE(figures.largestAmount, expected.largestAmount);
 }
 
 // Pages that simdjson alone would refuse or read apart from Qt's parser: each is the first
@@ -229,8 +252,9 @@ void TestSummaryFigures::pagesQtReadsSameFigures()
         return;
     }
     QCOMPARE(recordsOf({page}).rowCount(), qsizetype(GeneratedOrders::kPerPage));
-    compareBothWays({page}, false);
-    compareBothWays({page}, true);
+    const SummaryFigures expected = fromTheAnswer(answerOf({page}));
+    compareBothWays({page}, false, expected);
+    compareBothWays({page}, true, expected);
 }
 
 // Pages read apart, taken in between pages read in place, make the same records: their texts

@@ -25,24 +25,27 @@ QByteArray page(const QByteArray& items, const QByteArray& pageCount)
 } // namespace
 
 // Answers that cannot be used end in the failure's text where the user sees it, never in an
-// empty list; none of them makes the app read without end or crash.
+// empty list; none of them makes the app read without end or crash. A refused answer leaves
+// the session as it was, so one signed-in core serves every test that leaves it so; a test
+// that replaces the session, or fails, has the next one start on a new core.
 class TestBadAnswers : public AppCoreFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
-    void init()
-    {
-        createCore();
-        signIn("cafe", "owner@cafe.test", "secret");
-        clearRequestsWhenSettled();
-    }
+    void initTestCase() { startSignedInCore(); }
+    void init() { clearRequestsWhenSettled(); }
     void cleanup()
     {
         m_fake.clearFaults();
-        destroyCore();
+        if (m_sessionReplaced || QTest::currentTestFailed()) {
+            m_sessionReplaced = false;
+            destroyCore();
+            createCore();
+            signIn("cafe", "owner@cafe.test", "secret");
+        }
     }
+    void cleanupTestCase() { destroyCore(); }
 
     void listAndPageAnswers_data();
     void listAndPageAnswers();
@@ -59,6 +62,8 @@ private:
             return QStringLiteral("(no call)");
         return recorder.calls().first();
     }
+
+    bool m_sessionReplaced = false;
 };
 
 void TestBadAnswers::listAndPageAnswers_data()
@@ -108,6 +113,7 @@ void TestBadAnswers::listAndPageAnswers()
     QSignalSpy errors(m_core, &AppCore::error);
     CallbackRecorder recorder;
     const int ordersBefore = m_env->orderModel->rowCount();
+    QVERIFY(ordersBefore > 0);
     if (wholeList) {
         // The cash journal reads every shift page by page.
         m_fake.setFault("GET", kNolva + "/shifts", FakeFault::answer(status, body));
@@ -174,6 +180,7 @@ void TestBadAnswers::tokenAnswers()
 
 void TestBadAnswers::hugeTokenLifetimeIsClamped()
 {
+    m_sessionReplaced = true;
     m_fake.setFault("POST", kNolva + "/oauth/token",
                     FakeFault::answer(200, R"({"access_token":"t","refresh_token":"r",)"
                                            R"("expires_in":9223372036854775807})"));
