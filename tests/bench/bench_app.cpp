@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,11 +84,13 @@ public:
         , m_portFile(dir + QStringLiteral("/port-%1").arg(orders))
     {
         m_process.start(binary("bench_fakeserver"), {QString::number(orders), m_portFile, log});
+        // The fake writes the file whole once it listens (QSaveFile); making a million orders
+        // takes minutes on a loaded machine. A fake that has ended never writes it.
         QElapsedTimer timer;
         timer.start();
-        while (!QFile::exists(m_portFile) && timer.elapsed() < 300000)
-            QThread::msleep(50);
-        QThread::msleep(100);
+        while (!QFile::exists(m_portFile) && m_process.state() != QProcess::NotRunning
+               && timer.elapsed() < 1200000)
+            m_process.waitForFinished(50);
         QFile file(m_portFile);
         if (file.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> parts = file.readAll().split(' ');

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 #include <QUrlQuery>
 
@@ -46,10 +47,12 @@ int main(int argc, char** argv)
                      });
     if (!fake.listen())
         return 1;
-    QFile portFile(args.at(2));
+    // Written whole or not at all: whoever waits for the file reads the port once it is there.
+    QSaveFile portFile(args.at(2));
     if (!portFile.open(QIODevice::WriteOnly))
         return 1;
     portFile.write(QByteArray::number(fake.port()) + ' ' + QByteArray::number(bytes));
-    portFile.close();
+    if (!portFile.commit())
+        return 1;
     return app.exec();
 }

@@ -460,7 +460,8 @@ int records(quint16 port)
     AppCore* core = coreFor(port);
     KPNolvaApi& api = core->nolvaApi;
     APIFuture auth = api.requestAuth(kDomain, kUser, QStringLiteral("secret"));
-    if (!waitFor([&auth] { return auth.isFinished(); }))
+    if (!waitFor([&auth] { return auth.isFinished(); })
+        || auth.result().value(QLatin1String("access_token")).toString().isEmpty())
         return 1;
     if (!waitFor([] { return TestEnvironment::poolIdle(); }))
         return 1;
