@@ -20,6 +20,17 @@ void DemoServices::clearDelays()
     m_ownerApi.clearFaults();
 }
 
+void DemoServices::hold(const QString& method, const QString& path)
+{
+    m_ownerApi.setFault(method.toLatin1(), path, FakeFault::held());
+}
+
+void DemoServices::releaseHeld()
+{
+    m_ownerApi.clearFaults();
+    m_ownerApi.releaseHeld();
+}
+
 void DemoServices::holdNextRun()
 {
     FakeStreamPlan plan;
