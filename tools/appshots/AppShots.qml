@@ -18,6 +18,18 @@ Item {
     // later states build on earlier ones; a theme's walk ends at the last one named.
     property var only: []
     property var themes: ["dark", "light"]
+    // The part of the walk to run (a key of `parts`); empty runs it whole.
+    property string part: ""
+    // The walk in parts that run side by side, each its ranges of states "first..last" (an
+    // empty end is the walk's own). A part that starts past the first state signs in first; it
+    // holds the states its states build on: the reports list the assistant's conversations.
+    // Every state is in one part, and a picture keeps its number in the whole walk; ctest runs
+    // each part of each theme as an entry of its own (tests/CMakeLists.txt names them).
+    readonly property var parts: ({
+        "start": ["..main-services"],
+        "assistant": ["main-agent..warehouse-leave", "reports-agent.."],
+        "home": ["home-cards..filters-cleared"]
+    })
     // A state slower than this is named once on the console; the run still waits for it, so a
     // loaded machine only makes it slower. A state that never comes is ended by the caller's
     // own limit (ctest's for app_shots).
@@ -111,8 +123,8 @@ Item {
             name: "signin-loading",
             enter: () => {
                 Parts.errorDialog(authPage()).close()
-                // Long enough for the picture; the sign-in then goes on as usual.
-                services.delay("POST", "/nolva/v1/oauth/token", 3000)
+                // Held for the picture; the sign-in then goes on as usual.
+                services.hold("POST", "/nolva/v1/oauth/token")
                 submit(demoDomain, demoUser, demoPassword)
             },
             ready: () => Parts.isOpened(Parts.loadingDialog(authPage()))
@@ -120,7 +132,7 @@ Item {
         {
             name: "signin-done",
             shot: false,
-            enter: () => services.clearDelays(),
+            enter: () => services.releaseHeld(),
             ready: () => summaryLoaded() && !app.stack.busy
         },
         tab("home"),
@@ -268,14 +280,14 @@ Item {
         {
             name: "warehouse-total-loading",
             enter: () => {
-                services.delay("GET", "/nolva/v1/warehouse/remainings", 3000)
+                services.hold("GET", "/nolva/v1/warehouse/remainings")
                 named(app.stack.currentItem, "warehouseChips").click(1)
             },
             ready: () => app.stack.currentItem.isLoadingTotal
         },
         {
             name: "warehouse-total",
-            enter: () => services.clearDelays(),
+            enter: () => services.releaseHeld(),
             ready: () => !app.stack.currentItem.isLoadingTotal
         },
         {
@@ -376,7 +388,8 @@ Item {
             name: "datepicker",
             enter: () => {
                 scrollHome("")
-                periodDrawer().selectPeriodClicked()
+                // Made here when no earlier state of the run has opened it.
+                app.window.pages().drawer("WindowPeriodDrawer.qml").selectPeriodClicked()
             },
             ready: () => datePicker() === app.stack.currentItem && !app.stack.busy
         },
@@ -1110,30 +1123,81 @@ Item {
     }
 
     property int _theme: 0
-    property int _state: -1
+    property int _step: -1
+    property var _steps: []
     property double _since: 0
     property bool _slowNamed: false
 
+    // The demo sign-in of a part that starts later in the walk.
+    readonly property var signInSteps: [
+        { name: "part-signin", shot: false, enter: states[0].enter, ready: states[0].ready },
+        {
+            name: "part-signed-in",
+            shot: false,
+            enter: () => submit(demoDomain, demoUser, demoPassword),
+            ready: () => summaryLoaded() && !app.stack.busy
+        }
+    ]
+
     function start() {
+        const unparted = _unparted()
+        _steps = part === "" ? _walk([".."]) : _walk(parts[part] || [])
+        if (_steps.length === 0 || unparted.length > 0) {
+            console.warn("no states in part", part, "or states in no single part:", unparted.join(", "))
+            shooter.finish(false)
+            return
+        }
         AppCore.env.theme = themes[0]
         _next()
     }
 
-    function _current() {
-        return states[_state]
+    function _stateIndex(name, fallback) {
+        return name === "" ? fallback : states.findIndex(state => state.name === name)
     }
 
-    // The index of the last state a picture is wanted of.
+    // The states of one theme's run in order, each { state, index }: `index` is the state's
+    // place in the whole walk, -1 for the sign-in before a later part.
+    function _walk(ranges) {
+        const steps = []
+        for (const range of ranges) {
+            const ends = range.split("..")
+            const first = _stateIndex(ends[0], 0)
+            const last = _stateIndex(ends[1] === undefined ? ends[0] : ends[1], states.length - 1)
+            if (first < 0 || last < first)
+                return []
+            if (steps.length === 0 && first > 0)
+                signInSteps.forEach(state => steps.push({ state: state, index: -1 }))
+            for (let index = first; index <= last; ++index)
+                steps.push({ state: states[index], index: index })
+        }
+        return steps
+    }
+
+    // The names of the states that no part or more than one part walks.
+    function _unparted() {
+        const counts = states.map(() => 0)
+        for (const key of Object.keys(parts)) {
+            for (const step of _walk(parts[key]).filter(step => step.index >= 0))
+                ++counts[step.index]
+        }
+        return states.filter((state, index) => counts[index] !== 1).map(state => state.name)
+    }
+
+    function _current() {
+        return _steps[_step].state
+    }
+
+    // The last step of this run that a picture is wanted of.
     function _lastWanted() {
         if (only.length === 0)
-            return states.length - 1
-        return states.reduce((last, state, index) => only.indexOf(state.name) >= 0 ? index : last, -1)
+            return _steps.length - 1
+        return _steps.reduce((last, step, index) => only.indexOf(step.state.name) >= 0 ? index : last, -1)
     }
 
     function _next() {
-        ++_state
-        if (_state > _lastWanted()) {
-            _state = 0
+        ++_step
+        if (_step > _lastWanted()) {
+            _step = 0
             ++_theme
             if (_theme >= themes.length) {
                 shooter.finish(true)
@@ -1152,7 +1216,7 @@ Item {
     // Numbered among the pictures only, so a file keeps its name when states that take no
     // picture come or go.
     function _fileName() {
-        const shots = states.slice(0, _state).filter(state => state.shot !== false).length
+        const shots = states.slice(0, _steps[_step].index).filter(state => state.shot !== false).length
         return String(shots).padStart(2, "0") + "-" + _current().name + "-" + themes[_theme]
     }
 

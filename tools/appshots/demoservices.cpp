@@ -28,6 +28,17 @@ void DemoServices::useLongTexts(bool on)
     m_ownerApi.setTenantData(demo, on ? LongTexts::of(own) : own);
 }
 
+void DemoServices::hold(const QString& method, const QString& path)
+{
+    m_ownerApi.setFault(method.toLatin1(), path, FakeFault::held());
+}
+
+void DemoServices::releaseHeld()
+{
+    m_ownerApi.clearFaults();
+    m_ownerApi.releaseHeld();
+}
+
 void DemoServices::holdNextRun()
 {
     FakeStreamPlan plan;

@@ -7,9 +7,9 @@
 class FakeAiService;
 class FakeOwnerApi;
 
-// What a state may change of the in-process demo services: slower answers, so a picture can
-// catch a page while it waits; texts as long as a server may send them; assistant runs held
-// and let on piece by piece; files to attach.
+// What a state may change of the in-process demo services: answers held or slowed, so a
+// picture can catch a page while it waits; texts as long as a server may send them; assistant
+// runs held and let on piece by piece; files to attach.
 class DemoServices : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,10 @@ public:
     // The route's own answer, `ms` late, until clearDelays().
     Q_INVOKABLE void delay(const QString& method, const QString& path, int ms);
     Q_INVOKABLE void clearDelays();
+    // The route's answers wait until releaseHeld(): the page waits for as long as its picture
+    // takes, however slow the machine, and not a moment longer.
+    Q_INVOKABLE void hold(const QString& method, const QString& path);
+    Q_INVOKABLE void releaseHeld();
     // The next assistant run streams nothing until releaseEvents() lets its events go.
     Q_INVOKABLE void holdNextRun();
     Q_INVOKABLE void releaseEvents(int count);

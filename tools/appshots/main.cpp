@@ -52,6 +52,10 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("theme"),
                       QStringLiteral("Only these themes (comma-separated: dark, light)."),
                       QStringLiteral("names"), QStringLiteral("dark,light")});
+    parser.addOption({QStringLiteral("part"),
+                      QStringLiteral("Walk only this part of the states (AppShots.qml's parts), "
+                                     "signed in first."),
+                      QStringLiteral("name")});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("output"))) {
         QTextStream(stderr) << "--output <dir> is required\n";
@@ -98,7 +102,8 @@ int main(int argc, char** argv)
              {QStringLiteral("shooter"), QVariant::fromValue<QObject*>(&shooter)},
              {QStringLiteral("services"), QVariant::fromValue<QObject*>(&services)},
              {QStringLiteral("only"), splitList(parser.value(QStringLiteral("state")))},
-             {QStringLiteral("themes"), splitList(parser.value(QStringLiteral("theme")))}}));
+             {QStringLiteral("themes"), splitList(parser.value(QStringLiteral("theme")))},
+             {QStringLiteral("part"), parser.value(QStringLiteral("part"))}}));
     if (!driver) {
         QTextStream(stderr) << component.errorString();
         return 1;

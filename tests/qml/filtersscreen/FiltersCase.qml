@@ -72,7 +72,14 @@ TestCase {
         verify(FakeOwnerApi.waitForIdle(), "the sign-out did not settle")
     }
 
+    // Each test starts on the screen with the real clock.
+    function init() {
+        page.currentTime = () => new Date()
+        openFilters()
+    }
+
     function cleanup() {
+        page.currentTime = () => new Date()
         resetAll()
     }
 
@@ -113,6 +120,11 @@ TestCase {
 
     function footerButton(name) {
         return named(named(named(page, "mainFilterPage"), "footer"), name)
+    }
+
+    // The close icon of a chip.
+    function crossOf(chip) {
+        return Parts.findItem(chip, item => item.source !== undefined && String(item.source).indexOf("close-white") >= 0)
     }
 
     function chipRow() {
