@@ -17,6 +17,9 @@ TestCase {
     visible: true
 
     readonly property string chatPath: "/api/chat/v2"
+    // A wait for the assistant's runs that only a hang exceeds: under the sanitizers with every
+    // core busy a run with its sign-in takes well over twenty seconds.
+    readonly property int runMs: 120000
 
     Component {
         id: _mainPage
@@ -72,7 +75,7 @@ TestCase {
 
     function cleanup() {
         FakeAiService.releaseEvents(1000)
-        tryVerify(() => !AppCore.aiChat.busy, 20000)
+        tryVerify(() => !AppCore.aiChat.busy, runMs)
         verify(FakeOwnerApi.waitForIdle())
     }
 
@@ -80,12 +83,12 @@ TestCase {
         const main = createTemporaryObject(_mainPage, _case)
         main.openAgent()
         const page = find(main, item => item.hasOwnProperty("hasPendingAsk"))
-        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "assistant set up")
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, runMs, "assistant set up")
         verify(FakeOwnerApi.waitForIdle())
         // Conversations of earlier tests stay on the service: start a new one.
         const shown = AppCore.aiChat.currentConversationId
         AppCore.aiChat.newConversation()
-        tryVerify(() => AppCore.aiChat.currentConversationId !== shown, 20000, "a new conversation")
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown, runMs, "a new conversation")
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.messages.rowCount(), 0)
         return { main: main, page: page }
@@ -155,7 +158,7 @@ TestCase {
         const opened = openChat()
         send(opened.page, "Вопрос")
         const finished = ended ?? (() => lastRow().type === "assistant" && !lastRow().isStreaming)
-        tryVerify(() => !AppCore.aiChat.busy && finished(opened.page), 20000, "the run ended")
+        tryVerify(() => !AppCore.aiChat.busy && finished(opened.page), runMs, "the run ended")
         verify(FakeOwnerApi.waitForIdle())
         return opened
     }
@@ -166,7 +169,7 @@ TestCase {
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeAiService.paths(), [], "the page starts nothing before its tab is shown")
         main.openAgent()
-        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        tryCompare(AppCore.aiChat, "ready", true, runMs)
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeAiService.requestCount("/api/auth/init"), 1)
         const reports = FakeAiService.requestCount("/api/reports")
@@ -186,11 +189,11 @@ TestCase {
         compare(FakeAiService.requestCount("/api/auth/init"), 1)
         // Another tenant resets the assistant while its tab stays current.
         signIn("bar", "owner@bar.test", "barpass")
-        tryVerify(() => FakeAiService.requestCount("/api/auth/init") === 2, 20000)
-        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        tryVerify(() => FakeAiService.requestCount("/api/auth/init") === 2, runMs)
+        tryCompare(AppCore.aiChat, "ready", true, runMs)
         verify(!AppCore.aiChat.initializing)
         signIn("cafe", "owner@cafe.test", "secret")
-        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        tryCompare(AppCore.aiChat, "ready", true, runMs)
         verify(opened.page)
     }
 
@@ -202,16 +205,16 @@ TestCase {
         FakeAiService.holdStreams(1)
         FakeAiService.setRunScript([{ type: "status", data: { text: "Смотрю продажи…" } }, { type: "done", data: {} }])
         send(page, "Выручка?")
-        tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
         FakeAiService.releaseEvents(1)
-        tryCompare(AppCore.aiChat, "busy", true, 20000)
+        tryCompare(AppCore.aiChat, "busy", true, runMs)
         const label = find(status, item => item instanceof Label)
         verify(status.visible)
         compare(label.text, "Ассистент думает…")
         FakeAiService.releaseEvents(1)
-        tryCompare(label, "text", "Смотрю продажи…", 20000)
+        tryCompare(label, "text", "Смотрю продажи…", runMs)
         FakeAiService.releaseEvents(10)
-        tryCompare(AppCore.aiChat, "busy", false, 20000)
+        tryCompare(AppCore.aiChat, "busy", false, runMs)
         verify(!status.visible)
     }
 
@@ -224,33 +227,33 @@ TestCase {
         const page = openChat().page
         const view = list(page)
         send(page, "Длинный ответ")
-        tryVerify(() => FakeAiService.heldStreams() === 1, 20000)
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
         FakeAiService.releaseEvents(3)
-        tryVerify(() => answerShown(page).indexOf("Строка 2.") >= 0, 20000)
+        tryVerify(() => answerShown(page).indexOf("Строка 2.") >= 0, runMs)
         verify(view.contentHeight < view.height)
         compare(view.contentY, view.originY, "content shorter than the list stays where it is")
 
         FakeAiService.releaseEvents(40)
-        tryVerify(() => answerShown(page).indexOf("Строка 42.") >= 0, 20000)
-        tryVerify(() => view.contentHeight > view.height && view.atYEnd, 20000, "the end stays in view")
+        tryVerify(() => answerShown(page).indexOf("Строка 42.") >= 0, runMs)
+        tryVerify(() => view.contentHeight > view.height && view.atYEnd, runMs, "the end stays in view")
 
         mouseDrag(view, view.width / 2, view.height / 2, 0, 200)
-        tryVerify(() => !view.moving, 20000)
+        tryVerify(() => !view.moving, runMs)
         verify(!view.stickToBottom)
         const heldAt = view.contentY
         const height = view.contentHeight
         FakeAiService.releaseEvents(10)
-        tryVerify(() => view.contentHeight > height, 20000)
+        tryVerify(() => view.contentHeight > height, runMs)
         compare(view.contentY, heldAt, "the list stays where the user left it")
 
         mouseDrag(view, view.width / 2, view.height - 20, 0, -(view.contentHeight + view.height))
-        tryVerify(() => !view.moving, 20000)
+        tryVerify(() => !view.moving, runMs)
         verify(view.atYEnd)
         verify(view.stickToBottom)
         const grown = view.contentHeight
         FakeAiService.releaseEvents(10)
-        tryVerify(() => view.contentHeight > grown, 20000)
-        tryVerify(() => view.atYEnd, 20000, "following resumed at the end")
+        tryVerify(() => view.contentHeight > grown, runMs)
+        tryVerify(() => view.atYEnd, runMs, "following resumed at the end")
     }
 
     function test_answerHtmlAndImagesFetchNothing() {
@@ -264,7 +267,7 @@ TestCase {
         waitForRendering(page)
         // The counter is live on this engine: a real image load shows up in it.
         const probe = createTemporaryObject(_probe, _case, { source: "http://ai.example.net/probe.png" })
-        tryVerify(() => NetworkLoads.count() > 0, 20000)
+        tryVerify(() => NetworkLoads.count() > 0, runMs)
         compare(NetworkLoads.urls(), ["http://ai.example.net/probe.png"])
         compare(FakeAiService.paths().filter(path => path.endsWith(".png") || path.endsWith("/frame") || path.endsWith(".css")), [])
         verify(probe)
@@ -318,7 +321,7 @@ TestCase {
             { type: "done", data: {} }
         ], () => lastRow().type === "assistant" && !lastRow().isStreaming && AppCore.aiChat.messages.data(AppCore.aiChat.messages.index(AppCore.aiChat.messages.rowCount() - 1, 0), Qt.UserRole + 5).length === 2).page
         let pills = []
-        tryVerify(() => (pills = findAll(list(page).contentItem, item => item.hasOwnProperty("clickable") && item.visible)).length === 2, 20000)
+        tryVerify(() => (pills = findAll(list(page).contentItem, item => item.hasOwnProperty("clickable") && item.visible)).length === 2, runMs)
         compare(pills.map(pill => pill.children[0].text), ["📎 Продажи <b>за день</b> ↗", "📎 Смены"])
         compare(pills[0].children[0].textFormat, Text.PlainText)
         pills.forEach(pill => mouseClick(pill))
@@ -333,14 +336,14 @@ TestCase {
         verify(thumbUp)
         compare(thumbUp.opacity, 0.35)
         mouseClick(thumbUp)
-        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, 20000)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, runMs)
         compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[0].value, "up")
-        tryCompare(thumbUp, "opacity", 1, 20000)
+        tryCompare(thumbUp, "opacity", 1, runMs)
         // A second click on the lit thumb takes the rating back.
         mouseClick(thumbUp)
-        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, 20000)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, runMs)
         compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[1].value, null)
-        tryCompare(thumbUp, "opacity", 0.35, 20000)
+        tryCompare(thumbUp, "opacity", 0.35, runMs)
     }
 
     function test_planCard_data() {
@@ -364,7 +367,7 @@ TestCase {
         mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === data.button))
         verify(!card.visible)
         if (data.tag === "confirm") {
-            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, runMs)
             const body = FakeAiService.bodiesOf("POST", chatPath)[starts]
             compare(canonical(body.confirm.operations), canonical(operations))
             compare(body.message, "")
@@ -388,10 +391,10 @@ TestCase {
         for (const label of ["Месяц", "Вокзал", "Центр"])
             mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === label))
         mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
-        tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+        tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, runMs)
         compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Период: Месяц\nТочки: Вокзал, Центр")
         verify(!card.visible)
-        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming, 20000)
+        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming, runMs)
         verify(!card.visible)
         verify(!page.hasPendingAsk)
     }
@@ -417,7 +420,7 @@ TestCase {
         // The next account's list cannot be read, so no conversation is current.
         FakeAiService.refuseNext("/api/conversations", 500, { error: "сбой" })
         signIn("bar", "owner@bar.test", "barpass")
-        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        tryCompare(AppCore.aiChat, "ready", true, runMs)
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.currentConversationId, "")
         if (data.refusal !== undefined)
@@ -425,7 +428,7 @@ TestCase {
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
         FakeAiService.hold("/api/conversations")
         send(page, "  Сколько гостей было вчера?  ")
-        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, 20000)
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/conversations").length === 1, runMs)
         verify(AppCore.aiChat.busy)
         compare(input(page).text, "")
         if (data.second) {
@@ -441,8 +444,8 @@ TestCase {
         if (data.link)
             AppCore.aiChat.openLink(data.link)
         FakeAiService.release("/api/conversations")
-        tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, 20000)
-        tryCompare(input(page), "text", data.text, 20000)
+        tryCompare(AppCore.aiChat, "busy", !data.stop && data.sent, runMs)
+        tryCompare(input(page), "text", data.text, runMs)
         verify(FakeOwnerApi.waitForIdle())
         const dialog = errorDialog(page)
         compare(dialog.opened, data.dialog !== "")
@@ -453,16 +456,16 @@ TestCase {
         }
         compare(input(page).text, data.text)
         if (data.sent) {
-            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, 20000)
+            tryVerify(() => FakeAiService.bodiesOf("POST", chatPath).length === starts + 1, runMs)
             compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "Сколько гостей было вчера?")
-            tryCompare(AppCore.aiChat, "busy", false, 20000)
+            tryCompare(AppCore.aiChat, "busy", false, runMs)
             compare(input(page).text, "")
         } else {
             compare(FakeAiService.bodiesOf("POST", chatPath).length, starts)
             compare(AppCore.aiChat.messages.rowCount(), 0)
         }
         signIn("cafe", "owner@cafe.test", "secret")
-        tryCompare(AppCore.aiChat, "ready", true, 20000)
+        tryCompare(AppCore.aiChat, "ready", true, runMs)
     }
 
     function test_errorShowsOverAnotherTab() {
@@ -504,7 +507,7 @@ TestCase {
         const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
         const overlay = page.Overlay.overlay
         let row = null
-        tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, 20000, "the folder is listed")
+        tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, runMs, "the folder is listed")
         mouseClick(row)
         const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
         const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
@@ -516,12 +519,12 @@ TestCase {
         mouseClick(button)
         tryCompare(dialog, "visible", false)
         verify(FakeOwnerApi.waitForIdle())
-        tryCompare(AppCore.aiChat, "uploadingAttachment", false, 20000)
+        tryCompare(AppCore.aiChat, "uploadingAttachment", false, runMs)
         verify(!errorDialog(page).opened, errorDialog(page).body)
         compare(FakeAiService.requestCount("/api/files"), data.accept ? 1 : 0)
         compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aimessagedelegate.qml"] : [])
         if (data.accept) {
-            tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, 20000)
+            tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, runMs)
             compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aimessagedelegate.qml")
             const cross = find(input(page), item => item.hasOwnProperty("points") && item.size === "xxs")
             mouseClick(cross)
