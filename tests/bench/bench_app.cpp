@@ -83,6 +83,8 @@ public:
         : log(dir + QStringLiteral("/requests-%1").arg(orders))
         , m_portFile(dir + QStringLiteral("/port-%1").arg(orders))
     {
+        // A fake of the same count earlier in the run left its file: its port is gone.
+        QFile::remove(m_portFile);
         m_process.start(binary("bench_fakeserver"), {QString::number(orders), m_portFile, log});
         // The fake writes the file whole once it listens (QSaveFile); making a million orders
         // takes minutes on a loaded machine. A fake that has ended never writes it.
