@@ -83,6 +83,8 @@ TestCase {
         const main = createTemporaryObject(_mainPage, _case)
         main.openAgent()
         const page = find(main, item => item.hasOwnProperty("hasPendingAsk"))
+        // The tab slides in: a click before it has arrived lands beside its buttons.
+        tryVerify(() => Math.abs(page.mapToItem(main, 0, 0).x) < 1, runMs, "the assistant's tab in place")
         tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, runMs, "assistant set up")
         verify(FakeOwnerApi.waitForIdle())
         // Conversations of earlier tests stay on the service: start a new one.
