@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testenvironment.h"
+
 #include <QObject>
 
 // The clock that drives Qt Quick's animations, transitions and QML Timers, for a test to wait
@@ -15,6 +17,6 @@ public:
 
     // Keeps the event loop running until the clock has ticked `count` times after the call;
     // false when it has not within the time limit.
-    static bool wait(int count, int timeoutMs = 20000);
+    static bool wait(int count, int timeoutMs = kHangMs);
     Q_INVOKABLE bool waitForTicks(int count) const { return wait(count); }
 };

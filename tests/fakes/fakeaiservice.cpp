@@ -50,8 +50,14 @@ public:
         , m_pieces(std::move(pieces))
         , m_ending(plan.ending)
     {
-        if (plan.held)
+        if (plan.held) {
+            if (plan.heartbeatMs > 0) {
+                m_heartbeat.setInterval(plan.heartbeatMs);
+                connect(&m_heartbeat, &QTimer::timeout, this, &StreamWriter::beat);
+                m_heartbeat.start();
+            }
             return;
+        }
         m_timer.setInterval(plan.intervalMs);
         connect(&m_timer, &QTimer::timeout, this, &StreamWriter::step);
         m_timer.start();
@@ -66,6 +72,12 @@ public:
     }
 
 private:
+    void beat()
+    {
+        if (m_responder->isOpen() && !m_done)
+            m_responder->write(QByteArrayLiteral(": keep-alive\n"));
+    }
+
     void step()
     {
         if (!m_responder->isOpen()) {
@@ -87,6 +99,7 @@ private:
     {
         m_done = true;
         m_timer.stop();
+        m_heartbeat.stop();
         // A silent stream keeps its responder (and socket) open until the client gives up.
         if (m_ending != FakeStreamPlan::Ending::Silent || !m_responder->isOpen())
             deleteLater();
@@ -96,6 +109,7 @@ private:
     QList<QByteArray> m_pieces;
     FakeStreamPlan::Ending m_ending;
     QTimer m_timer;
+    QTimer m_heartbeat;
     bool m_done = false;
 };
 

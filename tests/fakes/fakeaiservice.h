@@ -42,6 +42,9 @@ struct FakeStreamPlan
     // Nothing is written until FakeAiService::releaseEvents hands out the pieces, so a test
     // decides when the stream moves on.
     bool held = false;
+    // While held, a comment line every so many milliseconds (0: none), as a server's keep-alive:
+    // a stream held open for as long as a picture takes never passes for a silent one.
+    int heartbeatMs = 0;
 };
 
 // The AI service on the paths "/api/...", attached to a FakeHttpServer so that it shares the

@@ -9,6 +9,10 @@
 class MemoryCredentialStore;
 class QTemporaryDir;
 
+// The limit of a wait for what is sure to come: only a hang passes it, however busy the
+// machine, so a test never fails for the time a loaded machine takes.
+inline constexpr int kHangMs = 120000;
+
 // Test-side set-up shared by every test executable: a throwaway settings scope, the Russian
 // locale, and the application-wide proxy that routes every request to an in-process fake.
 namespace TestEnvironment {
@@ -28,16 +32,16 @@ bool poolIdle();
 // continuations those tasks queued. A blocking QThreadPool::waitForDone() would starve the
 // in-process fakes, which answer on this thread, and let a test release objects that pool
 // tasks still use. False when the pool is still busy after the time limit.
-bool waitForPoolIdle(int timeoutMs = 20000);
+bool waitForPoolIdle(int timeoutMs = kHangMs);
 // Keeps the event loop running until every event posted to this thread before the call has
 // been delivered: a marker posted at the lowest priority comes after them. False when it has
 // not come within the time limit.
-bool waitForPostedEvents(int timeoutMs = 20000);
+bool waitForPostedEvents(int timeoutMs = kHangMs);
 // Until `idle` holds and still holds once the events posted meanwhile, and those these posted
 // in turn, have been delivered: every request in flight answered and its answer applied, and
 // no further one started by an answer. `idle` defaults to poolIdle(). False when it does not
 // settle within the time limit.
-bool settle(const std::function<bool()>& idle = {}, int timeoutMs = 20000);
+bool settle(const std::function<bool()>& idle = {}, int timeoutMs = kHangMs);
 // The folder the settings of this run are written to.
 QString settingsDir();
 

@@ -1,5 +1,7 @@
 #include "throwawaykeyring.h"
 
+#include "testenvironment.h"
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 
@@ -33,7 +35,7 @@ QString ThrowawayKeyring::start()
     m_daemon.closeWriteChannel();
     // The daemon prints its control path once it serves the Secret Service.
     QByteArray output;
-    const QDeadlineTimer limit(20000);
+    const QDeadlineTimer limit(kHangMs);
     while (!output.contains("GNOME_KEYRING_CONTROL") && m_daemon.state() == QProcess::Running
            && !limit.hasExpired()) {
         m_daemon.waitForReadyRead(100);

@@ -20,7 +20,7 @@ QmlOwnerApi* g_instance = nullptr;
 // Ticks of the animation clock a quiet round waits for.
 constexpr int kQuietTicks = 2;
 // How long the fake may see no new request while the pool stays busy before a wait gives up.
-constexpr int kStallLimitMs = 120000;
+constexpr int kStallLimitMs = kHangMs;
 constexpr int kPoolStepMs = 1000;
 
 // The tests' business with two more tenants, and one whose password begins and ends with

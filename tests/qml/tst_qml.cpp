@@ -11,6 +11,7 @@
 #include "testenvironment.h"
 
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -41,6 +42,11 @@ public slots:
         QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
         QmlLoadedLibraries::install();
+        qmlRegisterSingletonType("kp4Test", 1, 0, "Waits", [](QQmlEngine*, QJSEngine* engine) {
+            QJSValue waits = engine->newObject();
+            waits.setProperty(QStringLiteral("hang"), kHangMs);
+            return waits;
+        });
         qmlRegisterSingletonType<AnimationClock>(
                 "kp4Test", 1, 0, "AnimationClock",
                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new AnimationClock; });

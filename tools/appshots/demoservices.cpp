@@ -43,6 +43,8 @@ void DemoServices::holdNextRun()
 {
     FakeStreamPlan plan;
     plan.held = true;
+    // A picture may take longer than the stream's idle limit on a busy machine.
+    plan.heartbeatMs = 10000;
     m_aiService.queueStreamPlan(plan);
 }
 

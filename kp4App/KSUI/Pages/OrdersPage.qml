@@ -258,7 +258,9 @@ Rectangle {
         onContentYChanged: _root.loadNextPageIfNeeded()
         onContentHeightChanged: _root.loadNextPageIfNeeded()
         onHeightChanged: _root.loadNextPageIfNeeded()
-        onCountChanged: _root.loadNextPageIfNeeded()
+        // The count changes while the list takes in new rows, before their cards are laid out
+        // and its content has grown: a check then would see the end still in view.
+        onCountChanged: _afterPage.restart()
 
         delegate: OrderDelegate {
             id: _card
@@ -309,8 +311,9 @@ Rectangle {
         }
     }
 
-    // A page that arrives may add no row to the view (a search or filter keeps none of it):
-    // the check then runs, once the event loop has laid the list out, on the list as it is.
+    // A page that arrives may add no row to the view (a search or filter keeps none of it),
+    // and rows that do are laid out only after the count has changed: the check then runs,
+    // once the event loop has laid the list out, on the list as it is.
     Timer {
         id: _afterPage
 

@@ -17,14 +17,14 @@ FlowCase {
         const mainPage = signIn(app)
         mainPage.accountClicked()
         compare(app.stack.depth, 2)
-        tryVerify(() => !app.stack.busy)
+        tryVerify(() => !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 
     function accountsPageOf(app) {
         accountPageOf(app).selectAccounts()
         compare(app.stack.depth, 3)
-        tryVerify(() => !app.stack.busy)
+        tryVerify(() => !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 

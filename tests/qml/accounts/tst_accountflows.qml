@@ -64,7 +64,7 @@ AccountCase {
         AppCore.env.accountsArray = data.accounts.map(name => _case[name])
         mouseClick(button(page, "Удалить аккаунт"))
         const loading = parts.loadingDialog(page)
-        tryVerify(() => !loading.opened, 20000)
+        tryVerify(() => !loading.opened, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.env.domain, data.domain)
         // Signed out, the account page has gone with the stack: the window tells the error.
@@ -79,7 +79,7 @@ AccountCase {
             compare(app.stack.depth, 1)
             compare(app.stack.currentItem, app.auth)
             // Nothing of the removed account is left on screen.
-            tryVerify(() => noAccountShown(app), 10000)
+            tryVerify(() => noAccountShown(app), Waits.hang)
             compare(parts.inputs(app.auth).domain.text, "")
             compare(parts.inputs(app.auth).password.text, "")
             compare(AppCore.env.transactionModel.rowCount(), 0)
@@ -94,12 +94,12 @@ AccountCase {
         const page = accountPageOf(app)
         FakeOwnerApi.clearRequests()
         mouseClick(button(page, "Выйти из аккаунта"))
-        tryVerify(() => app.stack.currentItem === app.auth, 20000)
+        tryVerify(() => app.stack.currentItem === app.auth, Waits.hang)
         compare(app.stack.depth, 1)
         compare(FakeOwnerApi.requestCount("/nolva/v1/oauth/logout"), 1)
         compare(AppCore.env.domain, "")
         compare(AppCore.env.password, "")
-        tryVerify(() => noAccountShown(app), 10000)
+        tryVerify(() => noAccountShown(app), Waits.hang)
         verify(!parts.isOpened(windowErrorDialog(app)))
     }
 
@@ -109,7 +109,7 @@ AccountCase {
         FakeOwnerApi.fail("POST", "/nolva/v1/oauth/logout", 500)
         mouseClick(button(page, "Выйти из аккаунта"))
         const dialog = parts.errorDialog(page)
-        tryVerify(() => dialog.opened, 20000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.text, "Не удалось выйти")
         compare(dialog.body, "Внутрення ошибка сервера")
         compare(app.stack.currentItem, page)

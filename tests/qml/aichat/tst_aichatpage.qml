@@ -19,7 +19,7 @@ TestCase {
     readonly property string chatPath: "/api/chat/v2"
     // A wait for the assistant's runs that only a hang exceeds: under the sanitizers with every
     // core busy a run with its sign-in takes well over twenty seconds.
-    readonly property int runMs: 120000
+    readonly property int runMs: Waits.hang
 
     Component {
         id: _mainPage
@@ -59,7 +59,7 @@ TestCase {
     function signIn(domain, user, password) {
         let done = false
         AppCore.auth(domain, user, password, () => done = true)
-        tryVerify(() => done, 30000, "sign-in to " + domain)
+        tryVerify(() => done, Waits.hang, "sign-in to " + domain)
         verify(FakeOwnerApi.waitForIdle())
     }
 
@@ -363,7 +363,7 @@ TestCase {
         const page = awaitAnswer([{ type: "plan", data: { plan: { summary: { title: "Списание" }, operations: operations } } }], page => page.hasPendingPlan).page
         const card = find(page, item => item.hasOwnProperty("planOperations"))
         verify(page.hasPendingPlan)
-        tryCompare(card, "visible", true)
+        tryCompare(card, "visible", true, Waits.hang)
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
         const paths = FakeAiService.paths().length
         mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === data.button))
@@ -386,7 +386,7 @@ TestCase {
         ]
         const page = awaitAnswer([{ type: "ask_user", data: { questions: questions } }], page => page.hasPendingAsk).page
         const card = find(page, item => typeof item.toggleOption === "function")
-        tryCompare(card, "visible", true)
+        tryCompare(card, "visible", true, Waits.hang)
         // The answer's own run asks nothing, so the card stays gone.
         FakeAiService.setRunScript([{ type: "token", data: { text: "Сравниваю." } }, { type: "done", data: {} }])
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
@@ -475,7 +475,7 @@ TestCase {
         opened.main.openHome()
         AppCore.aiChat.openLink("ftp://example.net/file")
         const dialog = errorDialog(opened.page)
-        tryCompare(dialog, "opened", true)
+        tryCompare(dialog, "opened", true, Waits.hang)
         compare(dialog.text, "AI-ассистент")
         compare(dialog.body, "Не удалось открыть ссылку")
         AppCore.aiChat.openLink("javascript:void(0)")
@@ -504,7 +504,7 @@ TestCase {
         compare(dialog.fileMode, 0, "one existing file")
         const attach = find(input(page), item => item.hasOwnProperty("points") && item.source.toString().indexOf("plus-blue") >= 0)
         mouseClick(attach)
-        tryCompare(dialog, "visible", true)
+        tryCompare(dialog, "visible", true, Waits.hang)
         dialog.currentFolder = Qt.resolvedUrl(".")
         const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
         const overlay = page.Overlay.overlay
@@ -519,7 +519,7 @@ TestCase {
         compare(box.standardButton(DialogButtonBox.Open).text, "Открыть")
         compare(box.standardButton(DialogButtonBox.Cancel).text, "Отмена")
         mouseClick(button)
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         tryCompare(AppCore.aiChat, "uploadingAttachment", false, runMs)
         verify(!errorDialog(page).opened, errorDialog(page).body)

@@ -33,7 +33,7 @@ AssistantWindowCase {
 
     function openDrawer(app) {
         app.chat.conversationsClicked()
-        tryVerify(() => drawerOf(app.window) !== null && drawerOf(app.window).opened, 10000, "drawer opened")
+        tryVerify(() => drawerOf(app.window) !== null && drawerOf(app.window).opened, Waits.hang, "drawer opened")
         return drawerOf(app.window)
     }
 
@@ -97,19 +97,19 @@ AssistantWindowCase {
         const ids = addConversations(["Первый", "Второй"])
         const app = openAssistant()
         // The newest conversation is shown after set-up.
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], 10000)
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         let drawer = openDrawer(app)
         compare(highlighted(drawer), [ids[0]])
 
         mouseClick(named(rowOf(drawer, ids[1]), "conversationTap")[0])
-        tryVerify(() => !drawer.visible, 10000, "closed after a tap")
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[1], 10000)
+        tryVerify(() => !drawer.visible, Waits.hang, "closed after a tap")
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[1], Waits.hang)
         drawer = openDrawer(app)
         compare(highlighted(drawer), [ids[1]])
 
         // The shown one again: still closes, and stays shown.
         mouseClick(named(rowOf(drawer, ids[1]), "conversationTap")[0])
-        tryVerify(() => !drawer.visible, 10000)
+        tryVerify(() => !drawer.visible, Waits.hang)
         compare(AppCore.aiChat.currentConversationId, ids[1])
         verify(FakeOwnerApi.waitForIdle())
     }
@@ -117,7 +117,7 @@ AssistantWindowCase {
     function test_gapBetweenTapAreaAndCrossDoesNothing() {
         const ids = addConversations(["Первый", "Второй"])
         const app = openAssistant()
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], 10000)
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         const drawer = openDrawer(app)
         const row = rowOf(drawer, ids[1])
         const conversations = AppCore.aiChat.conversations.rowCount()
@@ -132,19 +132,19 @@ AssistantWindowCase {
     function test_deleteKeepsTheDrawerOpen() {
         const ids = addConversations(["Удаляемый", "Оставшийся", "Показанный"])
         const app = openAssistant()
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], 10000)
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         const drawer = openDrawer(app)
         const before = AppCore.aiChat.conversations.rowCount()
 
         mouseClick(named(rowOf(drawer, ids[2]), "deleteCross")[0])
-        tryVerify(() => rowOf(drawer, ids[2]) === null, 10000, "row removed")
+        tryVerify(() => rowOf(drawer, ids[2]) === null, Waits.hang, "row removed")
         verify(drawer.opened, "stays open")
         compare(AppCore.aiChat.conversations.rowCount(), before - 1)
         compare(highlighted(drawer), [ids[0]])
 
         // Deleting the shown one leaves nothing highlighted.
         mouseClick(named(rowOf(drawer, ids[0]), "deleteCross")[0])
-        tryVerify(() => rowOf(drawer, ids[0]) === null, 10000)
+        tryVerify(() => rowOf(drawer, ids[0]) === null, Waits.hang)
         compare(AppCore.aiChat.currentConversationId, "")
         compare(highlighted(drawer), [])
         verify(drawer.opened)
@@ -162,18 +162,18 @@ AssistantWindowCase {
     function test_refusedDeleteKeepsItsRow(data) {
         const ids = addConversations(["Нужный"])
         const app = openAssistant()
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], 10000)
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         const drawer = openDrawer(app)
         for (let i = 0; i < (data.status === 0 ? 20 : 1); ++i)
             FakeAiService.refuseNext("/api/conversations/" + ids[0], data.status, {})
         mouseClick(named(rowOf(drawer, ids[0]), "deleteCross")[0])
-        tryCompare(_case, "errors", ["Не удалось удалить диалог"], 20000)
+        tryCompare(_case, "errors", ["Не удалось удалить диалог"], Waits.hang)
         verify(rowOf(drawer, ids[0]) !== null)
         compare(highlighted(drawer), [ids[0]])
         compare(AppCore.aiChat.currentConversationId, ids[0])
         // The chat page tells the owner.
         const dialog = parts.errorDialog(app.chat)
-        tryVerify(() => dialog.opened, 10000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.body, "Не удалось удалить диалог")
         dialog.close()
         drawer.close()
@@ -182,11 +182,11 @@ AssistantWindowCase {
     function test_newConversationGoesFirstHighlighted() {
         const ids = addConversations(["Старый"])
         const app = openAssistant()
-        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], 10000)
+        tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         const drawer = openDrawer(app)
         mouseClick(named(drawer.contentItem, "newConversationButton")[0])
-        tryVerify(() => !drawer.visible, 10000, "closed after a new conversation")
-        tryVerify(() => AppCore.aiChat.currentConversationId !== ids[0], 10000)
+        tryVerify(() => !drawer.visible, Waits.hang, "closed after a new conversation")
+        tryVerify(() => AppCore.aiChat.currentConversationId !== ids[0], Waits.hang)
         const created = AppCore.aiChat.currentConversationId
         openDrawer(app)
         compare(rows(drawer)[0].conversationId, created)
@@ -200,7 +200,7 @@ AssistantWindowCase {
         const cross = named(drawer.contentItem, "drawerCross")[0]
         compare(cross.source, Theme.isDark ? "qrc:/icons/cross-bold-white.svg" : "qrc:/icons/cross-bold-gray.svg")
         mouseClick(cross)
-        tryVerify(() => !drawer.visible, 10000)
+        tryVerify(() => !drawer.visible, Waits.hang)
     }
 
     function test_failedListIsToldApart_data() {
@@ -215,7 +215,7 @@ AssistantWindowCase {
         for (let i = 0; i < (data.status === 0 ? 20 : 1); ++i)
             FakeAiService.refuseNext("/api/conversations", data.status, {})
         const app = openAssistant()
-        tryVerify(() => AppCore.aiChat.conversationsLoadFailed, 20000)
+        tryVerify(() => AppCore.aiChat.conversationsLoadFailed, Waits.hang)
         const drawer = openDrawer(app)
         compare(rows(drawer).length, 0)
         const text = shown(drawer.contentItem, "loadFailedText")
@@ -228,9 +228,9 @@ AssistantWindowCase {
         // A finished run refreshes the list, which clears the failure.
         FakeAiService.clearFaults()
         mouseClick(named(drawer.contentItem, "newConversationButton")[0])
-        tryVerify(() => AppCore.aiChat.currentConversationId !== "", 10000)
+        tryVerify(() => AppCore.aiChat.currentConversationId !== "", Waits.hang)
         AppCore.aiChat.sendMessage("Привет")
-        tryVerify(() => !AppCore.aiChat.conversationsLoadFailed, 20000)
+        tryVerify(() => !AppCore.aiChat.conversationsLoadFailed, Waits.hang)
         openDrawer(app)
         compare(shown(drawer.contentItem, "loadFailedText").length, 0)
         verify(rows(drawer).length > 0)

@@ -43,7 +43,7 @@ TestCase {
 
     function cleanup() {
         FakeAiService.clearFaults()
-        tryVerify(() => !AppCore.aiChat.busy, 20000, "the last run ended")
+        tryVerify(() => !AppCore.aiChat.busy, Waits.hang, "the last run ended")
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
         AppCore.logout()
     }
@@ -90,17 +90,17 @@ TestCase {
         const stack = Parts.stackOf(window)
         Parts.fill(stack.currentItem, "cafe", "owner@cafe.test", "secret")
         mouseClick(Parts.signInButton(stack.currentItem))
-        tryVerify(() => Parts.isMainPage(stack.currentItem) && !stack.busy, 20000, "signed in")
+        tryVerify(() => Parts.isMainPage(stack.currentItem) && !stack.busy, Waits.hang, "signed in")
         verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
         window.ensureMainPage("agent")
-        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "assistant set up")
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, Waits.hang, "assistant set up")
         verify(FakeOwnerApi.waitForIdle())
         return { window: window, stack: stack, main: stack.currentItem, chat: Parts.chatPage(window) }
     }
 
     function openReports(app) {
         app.chat.reportsClicked()
-        tryVerify(() => app.stack.currentItem.pageName === "aiReportsPage" && !app.stack.busy, 10000)
+        tryVerify(() => app.stack.currentItem.pageName === "aiReportsPage" && !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 
@@ -120,7 +120,7 @@ TestCase {
         const row = rowOf(page, reportId)
         verify(row !== null, "row of " + reportId)
         mouseClick(named(row, "reportCard")[0])
-        tryVerify(() => app.stack.currentItem.pageName === "aiReportPage" && !app.stack.busy, 10000)
+        tryVerify(() => app.stack.currentItem.pageName === "aiReportPage" && !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 

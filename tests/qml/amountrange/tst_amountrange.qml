@@ -51,7 +51,7 @@ FiltersCase {
         shown(range())
         const input = box(side).inputItem
         mouseClick(input)
-        tryVerify(() => input.activeFocus, 5000)
+        tryVerify(() => input.activeFocus, Waits.hang)
         input.selectAll()
     }
 
@@ -73,7 +73,7 @@ FiltersCase {
 
     function apply() {
         mouseClick(footerButton("applyButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
     }
 
     // Each step types into one box and ends the edit; the table gives what the boxes, the

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -44,7 +45,7 @@ TestCase {
     function openDrawer() {
         const drawer = createTemporaryObject(_drawer, _case)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         return drawer
     }
 
@@ -149,10 +150,10 @@ TestCase {
         search.textField.forceActiveFocus()
         search.text = "вокз"
         drawer.close()
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
         compare(search.textField.activeFocus, false)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         compare(search.text, "вокз")
         compare(findChild(drawer, "pointList").count, 1)
         compare(row(drawer, 0).isSelected, true)
@@ -170,6 +171,6 @@ TestCase {
     function test_crossCloses() {
         const drawer = openDrawer()
         mouseClick(findChild(drawer, "drawerCross"))
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
     }
 }

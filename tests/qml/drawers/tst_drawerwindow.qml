@@ -23,7 +23,7 @@ TestCase {
         const found = window.pages().drawer(file)
         verify(found, "no drawer from " + file)
         found.open()
-        tryCompare(found, "opened", true)
+        tryCompare(found, "opened", true, Waits.hang)
         return found
     }
 
@@ -86,18 +86,18 @@ TestCase {
         verify(drawer !== null, "the button made no drawer")
         verify(drawer.visible)
         verify(drawer.position < 1, "the drawer did not slide up")
-        tryCompare(drawer, "position", 1)
+        tryCompare(drawer, "position", 1, Waits.hang)
         compare(drawer.width, window.width)
         for (const file of files.filter(file => file !== data.file))
             compare(pages.madeDrawer(file), null, file + " made with " + data.file)
 
         drawer.close()
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
         main[data.signalName]()
         compare(pages.madeDrawer(data.file), drawer)
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         drawer.close()
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
     }
 
     function test_presetAppliesThePeriod_data() {
@@ -115,7 +115,7 @@ TestCase {
         compare(AppCore.env.isUsePeriodFilter, false)
         const periods = openIn(window, "WindowPeriodDrawer.qml")
         mouseClick(findChild(periods, data.row))
-        tryCompare(periods, "visible", false)
+        tryCompare(periods, "visible", false, Waits.hang)
         compare(AppCore.env.selectedPeriodName, data.name)
         compare(AppCore.env.isUsePeriodFilter, true)
         compare(AppCore.env.shiftModel.selectedCount, 0)
@@ -125,7 +125,7 @@ TestCase {
         const window = createTemporaryObject(_main, _case)
         const periods = openIn(window, "WindowPeriodDrawer.qml")
         mouseClick(findChild(periods, "customRow"))
-        tryCompare(periods, "visible", false)
+        tryCompare(periods, "visible", false, Waits.hang)
         compare(AppCore.env.selectedPeriodName, "Сегодня")
     }
 
@@ -141,7 +141,7 @@ TestCase {
         compare(periods.opened, true)
         mouseClick(list.itemAtIndex(0))
         mouseClick(findChild(periods, "acceptButton"))
-        tryCompare(periods, "visible", false)
+        tryCompare(periods, "visible", false, Waits.hang)
         compare(AppCore.env.isUsePeriodFilter, false)
         compare(AppCore.env.selectedShiftName, "Смена №12")
         compare(AppCore.env.showPreviousPeriodAmounts, false)
@@ -161,7 +161,7 @@ TestCase {
         for (const index of data.rows)
             mouseClick(list.itemAtIndex(index))
         mouseClick(findChild(points, "acceptButton"))
-        tryCompare(points, "visible", false)
+        tryCompare(points, "visible", false, Waits.hang)
         compare(AppCore.env.selectEntity, "point")
         compare(AppCore.env.selectedPointsName, data.name)
     }
@@ -193,12 +193,12 @@ TestCase {
         for (const index of data.rows)
             mouseClick(list.itemAtIndex(index))
         mouseClick(findChild(found, "acceptButton"))
-        tryCompare(found, "visible", false)
+        tryCompare(found, "visible", false, Waits.hang)
         compare(AppCore.env[data.name], data.value)
         compare(data.model.selectedCount(), data.rows.length)
 
         found.open()
-        tryCompare(found, "opened", true)
+        tryCompare(found, "opened", true, Waits.hang)
         compare(found[data.count], data.rows.length)
         mouseClick(findChild(found, "resetButton"))
         compare(found.opened, true)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -63,7 +64,7 @@ TestCase {
     function openDrawer(data) {
         const drawer = createTemporaryObject(data.component, _case)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         return drawer
     }
 
@@ -198,9 +199,9 @@ TestCase {
         const drawer = openDrawer(data)
         mouseClick(row(drawer, 1))
         mouseClick(findChild(drawer, "drawerCross"))
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         compare(row(drawer, 1).isSelected, true)
         compare(drawer[data.count], 1)
         compare(findChild(drawer, "acceptButton").enabled, true)

@@ -67,7 +67,7 @@ TestCase {
     function openDrawer() {
         const drawer = createTemporaryObject(_drawer, _case)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         return drawer
     }
 
@@ -108,7 +108,7 @@ TestCase {
             compare(row.mapToItem(drawer.contentItem, 0, 0).y, 56 + 52 * i)
         }
         mouseClick(findChild(drawer, "shiftsRow"))
-        tryCompare(drawer, "height", 2 * 65 + 208)
+        tryCompare(drawer, "height", 2 * 65 + 208, Waits.hang)
         const search = findChild(drawer, "shiftSearch")
         compare(search.mapToItem(drawer.contentItem, 0, 0).x, 8)
         compare(search.mapToItem(drawer.contentItem, 0, 0).y, 56)
@@ -223,13 +223,13 @@ TestCase {
         loadShifts(data.rows)
         compare(AppCore.env.filterShiftModel.rowCount(), data.rows)
         const drawer = openDrawer()
-        tryCompare(drawer, "height", _case.height)
+        tryCompare(drawer, "height", _case.height, Waits.hang)
         mouseClick(findChild(drawer, "shiftsRow"))
-        tryCompare(drawer, "height", data.height)
+        tryCompare(drawer, "height", data.height, Waits.hang)
         verify(!isNaN(drawer.height))
         // Back on the period page the sheet grows to the full height again.
         drawer.showShifts = false
-        tryCompare(drawer, "height", _case.height)
+        tryCompare(drawer, "height", _case.height, Waits.hang)
     }
 
     function test_heightAnimates() {
@@ -237,13 +237,13 @@ TestCase {
         const drawer = openDrawer()
         mouseClick(findChild(drawer, "shiftsRow"))
         verify(drawer.height > 273)
-        tryCompare(drawer, "height", 273, 5000)
+        tryCompare(drawer, "height", 273, Waits.hang)
     }
 
     function test_searchKeepsTheHeight() {
         loadShifts(3)
         const drawer = openShiftPage()
-        tryCompare(drawer, "height", 403)
+        tryCompare(drawer, "height", 403, Waits.hang)
         const search = findChild(drawer, "shiftSearch")
         search.text = "нет такой"
         compare(AppCore.env.filterShiftModel.rowCount(), 0)
@@ -255,19 +255,19 @@ TestCase {
     function test_followsTheWindowHeight() {
         const drawer = openDrawer()
         _case.height = 600
-        tryCompare(drawer, "height", 600)
+        tryCompare(drawer, "height", 600, Waits.hang)
         _case.height = 812
-        tryCompare(drawer, "height", 812)
+        tryCompare(drawer, "height", 812, Waits.hang)
     }
 
     function test_withoutModelNothingIsNaN() {
         const drawer = createTemporaryObject(_drawer, _case, { shiftsModel: undefined })
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         drawer.showShifts = true
-        tryCompare(drawer, "height", 208)
+        tryCompare(drawer, "height", 208, Waits.hang)
         drawer.close()
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
         compare(drawer.showShifts, false)
     }
 
@@ -351,16 +351,16 @@ TestCase {
         findChild(drawer, "shiftSearch").text = "вокзал"
         compare(AppCore.env.filterShiftModel.rowCount(), 1)
         drawer.close()
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
         compare(drawer.showShifts, false)
         compare(findChild(drawer, "shiftSearch").text, "")
         compare(AppCore.env.filterShiftModel.rowCount(), 3)
         // Ticks made without "Выбрать" stay in the model for the next opening.
         compare(AppCore.env.shiftModel.selectedCount, 1)
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         compare(drawer.showShifts, false)
-        tryCompare(drawer, "height", _case.height)
+        tryCompare(drawer, "height", _case.height, Waits.hang)
         AppCore.env.shiftModel.clearSelectedShifts()
     }
 
@@ -375,7 +375,7 @@ TestCase {
         compare(AppCore.env.filterShiftModel.rowCount(), 3)
         // The height animates to the period page's: a close the cross had started, at once or
         // later, shows by its end.
-        tryCompare(drawer, "height", _case.height)
+        tryCompare(drawer, "height", _case.height, Waits.hang)
         compare(drawer.opened, true)
         verify(drawer.visible)
     }
@@ -383,7 +383,7 @@ TestCase {
     function test_crossOnThePeriodPageCloses() {
         const drawer = openDrawer()
         mouseClick(findChild(drawer, "drawerCross"))
-        tryCompare(drawer, "visible", false)
+        tryCompare(drawer, "visible", false, Waits.hang)
     }
 
     function test_titles() {

@@ -113,17 +113,17 @@ TestCase {
     function test_feedFromTheJournal() {
         let signed = null
         AppCore.auth("cafe", "owner@cafe.test", "secret", error => signed = error === undefined ? "ok" : error)
-        tryVerify(() => signed !== null, 30000)
+        tryVerify(() => signed !== null, Waits.hang)
         compare(signed, "ok")
         let read = null
         AppCore.getTransactionsInfo(error => read = error)
-        tryVerify(() => read !== null, 20000)
+        tryVerify(() => read !== null, Waits.hang)
         compare(read, false)
         verify(AppCore.env.transactionModel.rowCount() > 0)
 
         const page = createTemporaryObject(_page, _case)
         const view = byName(page, "transactionsView")
-        tryVerify(() => sectionHeaders(view).length > 0)
+        tryVerify(() => sectionHeaders(view).length > 0, Waits.hang)
         // One header per day; the journal of the current shifts is today's.
         const titles = sectionHeaders(view).map(header => header.children[0].text)
         compare(new Set(titles).size, titles.length)
@@ -144,11 +144,11 @@ TestCase {
         waitForRendering(page)
         const chips = findAll(page, item => item.hasOwnProperty("statusName")).sort((a, b) => a.x - b.x)
         compare(chips.map(chip => chip.statusName), ["Все", "Транзакции", "Смены", "Бронирования"])
-        tryVerify(() => chips[0].isCurrentItem)
+        tryVerify(() => chips[0].isCurrentItem, Waits.hang)
         const rows = AppCore.env.transactionModel.rowCount()
         // The last chip runs past the edge until the row is dragged: tap its visible start.
         mouseClick(chips[3], 10, chips[3].height / 2)
-        tryVerify(() => chips[3].isCurrentItem)
+        tryVerify(() => chips[3].isCurrentItem, Waits.hang)
         verify(!chips[0].isCurrentItem)
         compare(byName(page, "transactionsView").count, rows)
     }

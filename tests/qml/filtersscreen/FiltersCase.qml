@@ -46,13 +46,13 @@ TestCase {
             answered = true
             failure = error ? String(error) : ""
         })
-        tryVerify(() => answered, 30000)
+        tryVerify(() => answered, Waits.hang)
         compare(failure, "")
         verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
         window = _main.createObject(_case)
         stack = Parts.stackOf(window)
         // The stored account signs in by itself when the window opens.
-        tryVerify(() => Parts.isMainPage(stack.currentItem), 30000)
+        tryVerify(() => Parts.isMainPage(stack.currentItem), Waits.hang)
         verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
         // The filters screen is made on first use and kept: the one the orders tab opens.
         page = window.ordersFiltersPage()
@@ -60,7 +60,7 @@ TestCase {
         selectWeek()
         // Keys go to the active window.
         window.requestActivate()
-        tryVerify(() => window.active, 5000)
+        tryVerify(() => window.active, Waits.hang)
     }
 
     function cleanupTestCase() {
@@ -175,9 +175,9 @@ TestCase {
             const still = x === lastX
             lastX = x
             return still && x >= 0 && x + button.width <= window.width
-        }, 10000)
+        }, Waits.hang)
         mouseClick(button)
-        tryVerify(() => stack.currentItem === page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem === page && !stack.busy, Waits.hang)
         named(page, "sectionsView").contentY = 0
     }
 
@@ -186,11 +186,11 @@ TestCase {
     }
 
     function waitForSubPage(test) {
-        tryVerify(() => innerStack().depth === 2 && !innerStack().busy && test(innerStack().currentItem), 10000)
+        tryVerify(() => innerStack().depth === 2 && !innerStack().busy && test(innerStack().currentItem), Waits.hang)
         return innerStack().currentItem
     }
 
     function waitForMainFilterPage() {
-        tryVerify(() => innerStack().depth === 1 && !innerStack().busy, 10000)
+        tryVerify(() => innerStack().depth === 1 && !innerStack().busy, Waits.hang)
     }
 }

@@ -112,10 +112,10 @@ FiltersCase {
         findChild(calendar, "months").positionViewAtIndex((data.year - first.getFullYear()) * 12 + data.month - 1 - first.getMonth(), ListView.Beginning)
         for (const day of data.days) {
             const name = "day-" + data.year + "-" + data.month + "-" + day
-            tryVerify(() => findChild(calendar, name) !== null, 5000, "no cell " + name)
+            tryVerify(() => findChild(calendar, name) !== null, Waits.hang, "no cell " + name)
             mouseClick(findChild(calendar, name))
         }
-        tryCompare(sub, "hasSelectedRange", true)
+        tryCompare(sub, "hasSelectedRange", true, Waits.hang)
         mouseClick(named(named(sub, "footer"), "applyButton"))
         waitForMainFilterPage()
         compare(chipTitles(), [data.title])
@@ -123,7 +123,7 @@ FiltersCase {
         compare(chip.data.start, data.start)
         compare(chip.data.end, data.end)
         mouseClick(footerButton("applyButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         compare(AppCore.env.selectedPeriodName, data.title)
         verify(FakeOwnerApi.waitForIdle(), "the refresh of the applied period did not settle")
     }

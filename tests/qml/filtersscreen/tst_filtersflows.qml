@@ -34,9 +34,9 @@ FiltersCase {
         mouseClick(shown(named(sections(), data.opener)))
         const sub = waitForSubPage(item => item.hasOwnProperty(data.count))
         const list = named(sub, "pickList")
-        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000)
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, Waits.hang)
         mouseClick(list.itemAtIndex(0))
-        tryCompare(sub, data.count, 1)
+        tryCompare(sub, data.count, 1, Waits.hang)
         mouseClick(named(named(sub, "footer"), "applyButton"))
         waitForMainFilterPage()
         compare(chipTitles(), [data.title])
@@ -60,7 +60,7 @@ FiltersCase {
         const view = named(sub, "periodView")
         view.startDate = start
         view.endDate = end
-        tryCompare(sub, "hasSelectedRange", true)
+        tryCompare(sub, "hasSelectedRange", true, Waits.hang)
         mouseClick(named(named(sub, "footer"), "applyButton"))
         waitForMainFilterPage()
     }
@@ -69,10 +69,10 @@ FiltersCase {
         mouseClick(shown(named(sections(), "shiftsChip")))
         const sub = waitForSubPage(item => item.hasOwnProperty("selectedShiftsCount"))
         const list = named(sub, "pickList")
-        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000)
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, Waits.hang)
         if (sub.selectedShiftsCount === 0)
             mouseClick(list.itemAtIndex(0))
-        tryCompare(sub, "selectedShiftsCount", 1)
+        tryCompare(sub, "selectedShiftsCount", 1, Waits.hang)
         mouseClick(named(named(sub, "footer"), "applyButton"))
         waitForMainFilterPage()
     }
@@ -97,7 +97,7 @@ FiltersCase {
 
         applyCustomPeriod(first, last)
         mouseClick(footerButton("applyButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         compare(AppCore.env.isUsePeriodFilter, true)
         compare(AppCore.env.selectedPeriodName, title)
         verify(FakeOwnerApi.waitForIdle(), "the refresh of the applied period did not settle")
@@ -119,7 +119,7 @@ FiltersCase {
     function test_chipRemoval(data) {
         mouseClick(shown(sectionChip(data.chip)))
         mouseClick(footerButton("applyButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         verify(FakeOwnerApi.waitForIdle(), "the refresh of the applied chips did not settle")
         verify(data.applied())
 
@@ -172,7 +172,7 @@ FiltersCase {
         mouseClick(shown(sectionChip("Карта")))
         compare(chipTitles(), ["Доставка", "Карта"])
         mouseClick(named(named(page, "mainFilterPage"), "closeButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         compare(AppCore.env.selectedSourceTypeName, "")
         compare(AppCore.env.selectedPaymentMethodName, "")
         compare(AppCore.selectedFiltersModel.count, 2)
@@ -191,11 +191,11 @@ FiltersCase {
         const from = range.minValue + 1
         const to = range.maxValue - 1
         AppCore.aplySelectedFilters(from, to, true)
-        tryCompare(range, "fromValue", from)
+        tryCompare(range, "fromValue", from, Waits.hang)
         compare(range.toValue, to)
         compare(named(range, "toInput").text, range.formatAmount(to))
         AppCore.aplySelectedFilters(0, 0, false)
-        tryCompare(range, "fromValue", range.minValue)
+        tryCompare(range, "fromValue", range.minValue, Waits.hang)
         compare(range.toValue, range.maxValue)
         compare(footerButton("resetButton").enabled, false)
     }
@@ -205,7 +205,7 @@ FiltersCase {
         mouseClick(shown(sectionChip("Завтра")))
         mouseClick(shown(sectionChip("Оплачен")))
         mouseClick(named(named(page, "mainFilterPage"), "closeButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy, 10000)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         mainPage().preperedPeriodClicked(Utils.dateAtMidnight(0), new Date(), "Сегодня")
         compare(chipTitles(), ["Оплачен"])
         compare(AppCore.env.selectedOrderStatusName, "")
@@ -253,7 +253,7 @@ FiltersCase {
     function test_chipTitlesArePlainText() {
         const title = "<b>Жирный</b> <i>курсив</i>"
         AppCore.selectedFiltersModel.toggleFilter({ "type": "paymentStatus", "title": title, "data": { "isSelected": false, "key": "markup" } })
-        tryVerify(() => rowChips().length === 1)
+        tryVerify(() => rowChips().length === 1, Waits.hang)
         const label = chipLabel(rowChips()[0])
         verify(label)
         compare(label.text, title)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import "qrc:/qt/qml/kp4App/KSUI/Shared/comparison.js" as Comparison
 
@@ -138,14 +139,14 @@ TestCase {
         verify(row.clip)
         row.isComparisonVisible = true
         verify(row.height < 64)
-        tryCompare(row, "height", 64, 5000)
+        tryCompare(row, "height", 64, Waits.hang)
         row.isVisisble = false
         verify(row.visible)
-        tryVerify(() => row.height === 0, 5000)
-        tryCompare(row, "opacity", 0, 5000)
+        tryVerify(() => row.height === 0, Waits.hang)
+        tryCompare(row, "opacity", 0, Waits.hang)
         verify(!row.visible)
         row.isVisisble = true
-        tryCompare(row, "height", 64, 5000)
+        tryCompare(row, "height", 64, Waits.hang)
         verify(row.visible)
     }
 
@@ -183,7 +184,7 @@ TestCase {
         const plainHeight = tile.height
         tile.isComparsionVisible = true
         compare(line.visible, true)
-        tryVerify(() => tile.height > plainHeight)
+        tryVerify(() => tile.height > plainHeight, Waits.hang)
         compare(findChild(tile, "previousValue").text, data.previousShown)
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -245,9 +246,9 @@ TestCase {
         const selector = findChild(page, "comparisonSelector")
         compare(selector.visible, false)
         compare(selector.height, 0)
-        tryVerify(() => view.mapToItem(page, 0, 0).y === top - 46)
+        tryVerify(() => view.mapToItem(page, 0, 0).y === top - 46, Waits.hang)
         for (let i = 0; i < 8; ++i)
-            tryCompare(row(page, i), "height", 44)
+            tryCompare(row(page, i), "height", 44, Waits.hang)
     }
 
     function test_comparisonOn() {
@@ -263,7 +264,7 @@ TestCase {
         const hidden = [1, 2, 3]
         for (let i = 0; i < 8; ++i) {
             // The out-cubic ease creeps up to its end: wait for the exact height.
-            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), 5000)
+            tryVerify(() => row(page, i).height === (hidden.includes(i) ? 0 : 64), Waits.hang)
             compare(row(page, i).visible, !hidden.includes(i))
         }
         compare(row(page, 0).percent, 13)
@@ -277,7 +278,7 @@ TestCase {
 
         AppCore.env.showPreviousPeriodAmounts = false
         for (let i = 0; i < 8; ++i)
-            tryCompare(row(page, i), "height", 44, 5000)
+            tryCompare(row(page, i), "height", 44, Waits.hang)
         compare(chipsOf(selector).filter(chip => chip.isSelected).length, 0)
     }
 
@@ -309,7 +310,7 @@ TestCase {
         page.height = data.height
         waitForRendering(page)
         const view = findChild(page, "figureView")
-        tryVerify(() => view.height > 0 && view.contentHeight > 0)
+        tryVerify(() => view.height > 0 && view.contentHeight > 0, Waits.hang)
         compare(view.interactive, data.scrolls, "content " + view.contentHeight + ", view " + view.height)
     }
 
@@ -319,7 +320,7 @@ TestCase {
         const indicator = findChild(page, "refreshIndicator")
         indicator.updateRunnig = true
         AppCore.updateFinished()
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
     }
 
     // A pull over the figures runs the full refresh; its end (no account here, so every step
@@ -337,13 +338,13 @@ TestCase {
         }
         mouseRelease(page, 180, 600)
         compare(started.count, 1)
-        tryCompare(finished, "count", 1, 20000)
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(finished, "count", 1, Waits.hang)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
         compare(started.count, 1)
         // The summary refresh that follows settles before the next test.
-        tryCompare(AppCore.env, "isLoadingSummary", false, 20000)
-        tryCompare(AppCore.env, "isLoadingRevenueByStaff", false, 20000)
-        tryCompare(AppCore.env, "isLoadingTopDishes", false, 20000)
+        tryCompare(AppCore.env, "isLoadingSummary", false, Waits.hang)
+        tryCompare(AppCore.env, "isLoadingRevenueByStaff", false, Waits.hang)
+        tryCompare(AppCore.env, "isLoadingTopDishes", false, Waits.hang)
     }
 
     function test_cardsInTheirOrder() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -63,7 +64,7 @@ TestCase {
         verify(card.visible)
         compare(card.width, findChild(page, "figureView").width)
         fuzzyCompare(chart.width, card.width - DpiSettings.scaling(32), 0.001)
-        tryVerify(() => Math.abs(card.height - chart.height - DpiSettings.scaling(32)) < 0.5)
+        tryVerify(() => Math.abs(card.height - chart.height - DpiSettings.scaling(32)) < 0.5, Waits.hang)
 
         AppCore.env.previousPeriodStart = new Date(2024, 4, 1)
         AppCore.env.previousPeriodEnd = new Date(2024, 4, 7, 23, 59, 59, 999)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -148,9 +149,9 @@ TestCase {
         verify(caption.height > 0)
         // Comparison line under the title and under each row (16 + 2 each), then "Текущий",
         // the second bar and the period label, 4 apart.
-        tryCompare(view, "height", 122 + 3 * 18 + 3 * 4 + 6 + 2 * caption.height)
+        tryCompare(view, "height", 122 + 3 * 18 + 3 * 4 + 6 + 2 * caption.height, Waits.hang)
         view.isComparisonVisible = false
-        tryCompare(view, "height", 122)
+        tryCompare(view, "height", 122, Waits.hang)
     }
 
     function test_rowSlot() {

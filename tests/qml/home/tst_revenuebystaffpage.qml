@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -201,7 +202,7 @@ TestCase {
         const selector = findChild(page, "comparisonSelector")
         compare(selector.visible, data.selector)
         const list = findChild(page, "list")
-        tryCompare(list, "y", data.listY)
+        tryCompare(list, "y", data.listY, Waits.hang)
         compare(list.x, 8)
         compare(list.width, 375 - 16)
         compare(list.height, 812 - data.listY - 16)
@@ -216,7 +217,7 @@ TestCase {
         }
         // Choosing a period again brings the selector back.
         AppCore.env.isUsePeriodFilter = true
-        tryCompare(list, "y", 56 + 8 + 28 + 12 + 36 + 12)
+        tryCompare(list, "y", 56 + 8 + 28 + 12 + 36 + 12, Waits.hang)
     }
 
     function test_comparisonFollowsAppEnv() {
@@ -245,7 +246,7 @@ TestCase {
         const page = createPage("waiters")
         const list = findChild(page, "list")
         const ranking = findChild(page, "ranking")
-        tryVerify(() => list.contentHeight > list.height)
+        tryVerify(() => list.contentHeight > list.height, Waits.hang)
         compare(list.contentHeight, ranking.height)
         compare(ranking._visibleItems.length, 40)
         const rowY = findChild(page, "pointsButton").mapToItem(page, 0, 0).y

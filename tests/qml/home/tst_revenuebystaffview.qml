@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -191,9 +192,9 @@ TestCase {
         verify(caption.visible)
         compare(caption.text, "Текущий")
         verify(caption.height > 0)
-        tryCompare(row, "height", 20 + 16 + 6 + 6 + 2 * caption.height + 5 * 6)
+        tryCompare(row, "height", 20 + 16 + 6 + 6 + 2 * caption.height + 5 * 6, Waits.hang)
         view.isComparisonVisible = false
-        tryCompare(row, "height", 32)
+        tryCompare(row, "height", 32, Waits.hang)
     }
 
     function test_bigSumsFormatExactly() {

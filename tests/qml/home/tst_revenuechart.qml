@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -290,7 +291,7 @@ TestCase {
         compare(chart.visibleBuckets.length, 1201)
         compare(chart.labelIndexes, [0, 201, 402, 603, 804, 1005, 1200])
         const row = findByName(chart, "bucketLabels")
-        tryCompare(row.children, "length", 8) // the labels and their Repeater
+        tryCompare(row.children, "length", 8, Waits.hang) // the labels and their Repeater
         compare(bucketLabelTexts(chart)[1200], "m1200")
     }
 
@@ -396,9 +397,9 @@ TestCase {
 
     function test_heightFollowsContent() {
         const chart = createChart({ hours: hourSeries({ 10: 100 }) })
-        tryVerify(() => chart.height > DpiSettings.scaling(180))
+        tryVerify(() => chart.height > DpiSettings.scaling(180), Waits.hang)
         const withPlot = chart.height
         chart.hours = []
-        tryVerify(() => chart.height > 0 && chart.height < withPlot - DpiSettings.scaling(150))
+        tryVerify(() => chart.height > 0 && chart.height < withPlot - DpiSettings.scaling(150), Waits.hang)
     }
 }

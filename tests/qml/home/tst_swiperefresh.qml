@@ -174,7 +174,7 @@ TestCase {
         verify(indicator.y <= 100 && indicator.y > 60)
         // The pull springing back no longer moves it.
         indicator.parentOvershoot = 0
-        tryCompare(indicator, "y", 60, 5000)
+        tryCompare(indicator, "y", 60, Waits.hang)
         verify(AnimationClock.waitForTicks(3))
         compare(indicator.y, 60)
     }
@@ -184,7 +184,7 @@ TestCase {
         const indicator = makeIndicator()
         const started = spyOn(indicator, "updateStart")
         release(indicator, 200)
-        tryCompare(indicator, "y", 60, 5000)
+        tryCompare(indicator, "y", 60, Waits.hang)
         release(indicator, 200)
         compare(started.count, 1)
         compare(indicator.y, 60)
@@ -194,7 +194,7 @@ TestCase {
         // Still shrinking: a release now is no new refresh either.
         release(indicator, 200)
         compare(started.count, 1)
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
         release(indicator, 200)
         compare(started.count, 2)
     }
@@ -204,11 +204,11 @@ TestCase {
         const finished = spyOn(indicator, "updateFinish")
         release(indicator, 200)
         indicator.parentOvershoot = 0
-        tryCompare(indicator, "y", 60, 5000)
+        tryCompare(indicator, "y", 60, Waits.hang)
         indicator.stopUpdate()
         verify(indicator.updateRunnig)
         indicator.stopUpdate()
-        tryCompare(finished, "count", 1, 5000)
+        tryCompare(finished, "count", 1, Waits.hang)
         compare(indicator.updateRunnig, false)
         compare(indicator.scale, 1)
         compare(indicator.y, -5000)
@@ -239,9 +239,9 @@ TestCase {
         release(indicator, 200)
         indicator.parentOvershoot = 0
         verify(shadow.visible)
-        tryCompare(indicator, "y", 60, 5000)
+        tryCompare(indicator, "y", 60, Waits.hang)
         indicator.stopUpdate()
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
         verify(!shadow.visible)
     }
 
@@ -262,7 +262,7 @@ TestCase {
         indicator.pressed = true
         indicator.parentOvershoot = 50
         indicator.stopUpdate()
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
         compare(indicator.y, 10)
     }
 
@@ -273,7 +273,7 @@ TestCase {
         indicator.enabledUpdate = false
         compare(indicator.visible, false)
         indicator.stopUpdate()
-        tryCompare(indicator, "updateRunnig", false, 5000)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
         release(indicator, 300)
         compare(started.count, 1)
         compare(indicator.updateRunnig, false)
@@ -321,7 +321,7 @@ TestCase {
         compare(started.count, 1)
         verify(surface.updateRunning)
         surface.stopRunningUpdate()
-        tryCompare(surface, "updateRunning", false, 5000)
+        tryCompare(surface, "updateRunning", false, Waits.hang)
     }
 
     function drag(host, fromY, toY) {
@@ -343,7 +343,7 @@ TestCase {
         compare(started.count, 1)
         compare(host.content.contentY, 0)
         host.surface.stopRunningUpdate()
-        tryCompare(host.surface, "updateRunning", false, 5000)
+        tryCompare(host.surface, "updateRunning", false, Waits.hang)
 
         // Scrolled down, a downward drag scrolls back first; pushing beyond the end refreshes nothing.
         host.content.contentY = 1000

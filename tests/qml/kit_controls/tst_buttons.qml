@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -74,7 +75,7 @@ TestCase {
         const plain = button.width
         verify(plain > 2 * button.margin)
         button.beforeIcon = "qrc:/icons/plus-blue.svg"
-        tryCompare(button, "width", plain + button.iconSize + button.spacing)
+        tryCompare(button, "width", plain + button.iconSize + button.spacing, Waits.hang)
         compare(button.contentWidth, button.width)
     }
 
@@ -102,7 +103,7 @@ TestCase {
         button.enabled = false
         compare(String(icons[0].tint), String(button.disabledTextColor))
         button.afterIcon = ""
-        tryVerify(() => tintedIcons(button).length === 0)
+        tryVerify(() => tintedIcons(button).length === 0, Waits.hang)
     }
 
     function test_typeColours_data() {

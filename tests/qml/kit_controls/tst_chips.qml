@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -117,9 +118,9 @@ TestCase {
         compare(chip.height, 28)
         compare(chip.width, textWidth + 24)
         chip.isSelected = true
-        tryCompare(chip, "width", textWidth + 24 + 6 + 16)
+        tryCompare(chip, "width", textWidth + 24 + 6 + 16, Waits.hang)
         chip.iconSource = "qrc:/icons/cafe-white.svg"
-        tryCompare(chip, "width", textWidth + 24 + 2 * (6 + 16))
+        tryCompare(chip, "width", textWidth + 24 + 2 * (6 + 16), Waits.hang)
     }
 
     function test_filterButtonDefault_data() {
@@ -185,7 +186,7 @@ TestCase {
 
     function test_chipMarksTheCurrentEntry() {
         const list = createTemporaryObject(_chipList, _case)
-        tryCompare(list, "count", 2)
+        tryCompare(list, "count", 2, Waits.hang)
         const first = list.itemAtIndex(0)
         const second = list.itemAtIndex(1)
         compare(first.height, 40)
@@ -218,10 +219,10 @@ TestCase {
         const plainWidth = chip.width
         compare(plainWidth, text.width + 32)
         chip.color = "#64CC64"
-        tryCompare(chip, "width", plainWidth + 16)
-        tryCompare(text, "x", 16)
+        tryCompare(chip, "width", plainWidth + 16, Waits.hang)
+        tryCompare(text, "x", 16, Waits.hang)
         chip.color = "transparent"
-        tryCompare(chip, "width", plainWidth)
+        tryCompare(chip, "width", plainWidth, Waits.hang)
     }
 
     function test_chipOutsideAList() {

@@ -67,7 +67,7 @@ TestCase {
     function openDialog(component, properties) {
         const dialog = createTemporaryObject(component, _case, properties)
         dialog.open()
-        tryCompare(dialog, "opened", true)
+        tryCompare(dialog, "opened", true, Waits.hang)
         return dialog
     }
 
@@ -128,25 +128,25 @@ TestCase {
         const dialog = openDialog(_errorDialog, { text: "Ошибка", body: "короткий" })
         const shortHeight = dialog.height
         dialog.body = "очень длинное сообщение сервера ".repeat(12)
-        tryVerify(() => dialog.height > shortHeight + 40)
+        tryVerify(() => dialog.height > shortHeight + 40, Waits.hang)
     }
 
     function test_errorDialogClosesOnEscapeAndCross() {
         const dialog = openDialog(_errorDialog, { text: "Ошибка" })
         keyClick(Qt.Key_Escape)
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, Waits.hang)
         dialog.open()
-        tryCompare(dialog, "opened", true)
+        tryCompare(dialog, "opened", true, Waits.hang)
         const cross = dialog.contentItem.children[1]
         compare(String(cross.source), "qrc:/icons/cross-white.svg")
         mouseClick(cross)
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, Waits.hang)
     }
 
     function test_errorDialogBlocksTheScreen() {
         const dialog = openDialog(_errorDialog, { text: "Ошибка", overlayEnabled: false })
         mouseClick(_case, 100, 600)
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, Waits.hang)
     }
 
     function test_loadingDialogIgnoresEscapeAndOutsidePresses() {
@@ -159,7 +159,7 @@ TestCase {
         verify(dialog.visible)
         verify(dialog.opened)
         dialog.close()
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, Waits.hang)
     }
 
     function test_loadingDialogLayout() {
@@ -175,7 +175,7 @@ TestCase {
         const waiter = createTemporaryObject(_waiter, _case)
         const animation = waiter.resources[0]
         verify(animation.running)
-        tryVerify(() => waiter.angle > 20, 5000)
+        tryVerify(() => waiter.angle > 20, Waits.hang)
         waiter.visible = false
         verify(!animation.running)
         const stopped = waiter.angle

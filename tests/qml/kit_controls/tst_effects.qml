@@ -82,9 +82,9 @@ TestCase {
         scene.circle.pressed = true
         scene.circle.parentOvershoot = 30
         scene.dialog.open()
-        tryCompare(scene.dialog, "opened", true)
+        tryCompare(scene.dialog, "opened", true, Waits.hang)
         // The button's icon and the bar's two tabs.
-        tryVerify(() => tintedIconsIn(scene) === 3, 5000)
+        tryVerify(() => tintedIconsIn(scene) === 3, Waits.hang)
         verify(waitForRendering(scene))
         // The process's own map is read: Qt Quick itself is in it.
         verify(LoadedLibraries.matching("libQt6Quick.so").length > 0)

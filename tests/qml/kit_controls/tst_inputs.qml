@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -169,8 +170,8 @@ TestCase {
         verify(!cursor.visible)
         cursor.cursorVisible = true
         verify(cursor.visible)
-        tryVerify(() => !cursor.visible, 5000)
-        tryVerify(() => cursor.visible, 5000)
+        tryVerify(() => !cursor.visible, Waits.hang)
+        tryVerify(() => cursor.visible, Waits.hang)
         cursor.cursorVisible = false
         verify(!cursor.visible)
         cursor.cursorVisible = true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -73,7 +74,7 @@ TestCase {
 
     function test_notifyDot(data) {
         const dot = createTemporaryObject(_dot, _case, { type: data.type, points: data.points })
-        tryCompare(dot, "status", Loader.Ready)
+        tryCompare(dot, "status", Loader.Ready, Waits.hang)
         compare(dot.visible, data.visible)
         if (data.type === "dot") {
             compare(String(dot.item.source), "qrc:/icons/notification-dot-red-balck.svg")
@@ -85,19 +86,19 @@ TestCase {
 
     function test_notifyDotSwitchesForm() {
         const dot = createTemporaryObject(_dot, _case, { points: 150 })
-        tryCompare(dot, "status", Loader.Ready)
+        tryCompare(dot, "status", Loader.Ready, Waits.hang)
         compare(dot.item.text, "99+")
         dot.type = "dot"
-        tryCompare(dot, "status", Loader.Ready)
+        tryCompare(dot, "status", Loader.Ready, Waits.hang)
         verify(dot.item.source !== undefined)
         dot.type = "label"
-        tryCompare(dot, "status", Loader.Ready)
+        tryCompare(dot, "status", Loader.Ready, Waits.hang)
         compare(dot.item.text, "99+")
     }
 
     function test_notifyPillMeasures() {
         const dot = createTemporaryObject(_dot, _case, { points: 5 })
-        tryCompare(dot, "status", Loader.Ready)
+        tryCompare(dot, "status", Loader.Ready, Waits.hang)
         const label = dot.item
         compare(label.background.width, label.contentWidth + 10)
         compare(label.background.height, label.contentHeight + 2)
@@ -126,7 +127,7 @@ TestCase {
         mouseClick(control, 10, data.height / 2)
         verify(control.checked)
         compare(String(track.color), "#64cc64")
-        tryCompare(knob, "x", data.width - data.knob - 2)
+        tryCompare(knob, "x", data.width - data.knob - 2, Waits.hang)
     }
 
     function test_switchText() {
@@ -223,7 +224,7 @@ TestCase {
         const badge = createTemporaryObject(_kpBadge, _case, { size: "s", text: "Открыта" })
         const plain = badge.width
         badge.beforeIcon = "qrc:/icons/clock-begin-white.svg"
-        tryCompare(badge, "width", plain + 12 + 4)
+        tryCompare(badge, "width", plain + 12 + 4, Waits.hang)
     }
 
     function test_badge() {

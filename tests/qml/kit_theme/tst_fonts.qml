@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -22,7 +23,7 @@ TestCase {
     }
 
     function test_familyIsOnest() {
-        tryCompare(_fonts, "onest", "Onest")
+        tryCompare(_fonts, "onest", "Onest", Waits.hang)
         verify(Qt.fontFamilies().indexOf("Onest") >= 0)
     }
 
@@ -38,7 +39,7 @@ TestCase {
     }
 
     function test_weightsHaveRealFaces(data) {
-        tryCompare(_fonts, "onest", "Onest")
+        tryCompare(_fonts, "onest", "Onest", Waits.hang)
         const text = createTemporaryObject(_text, _case, { "font.weight": data.weight })
         compare(text.fontInfo.family, "Onest")
         compare(text.fontInfo.styleName, data.style)

@@ -204,28 +204,28 @@ SignedInCase {
         compare(rows.length, 3)
         const dialog = Parts.popupOf(page, item => item.hasOwnProperty("isUnder"))
         mouseClick(named(rows[0], "discountBadge"))
-        tryVerify(() => dialog.opened, 5000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.text, "10%")
         compare(rows.map(row => row.opacity), [1, 0.3, 0.3])
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened, 5000)
+        tryVerify(() => !dialog.opened, Waits.hang)
         compare(rows.map(row => row.opacity), [1, 1, 1])
 
         mouseClick(named(rows[1], "noteIcon"))
-        tryVerify(() => dialog.opened, 5000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.text, "Отказ клиента")
         compare(rows.map(row => row.opacity), [0.3, 1, 0.3])
         // A press outside closes it and reaches nothing under it.
         mousePress(page, 10, 10)
         mouseRelease(page, 10, 10)
-        tryVerify(() => !dialog.opened, 5000)
+        tryVerify(() => !dialog.opened, Waits.hang)
         compare(rows.map(row => row.opacity), [1, 1, 1])
 
         mouseClick(named(rows[0], "noteIcon"))
-        tryVerify(() => dialog.opened, 5000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.text, "Без сахара")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened, 5000)
+        tryVerify(() => !dialog.opened, Waits.hang)
     }
 
     function test_popupPlacement_data() {
@@ -241,7 +241,7 @@ SignedInCase {
         dialog.text = "Комментарий к строке, достаточно длинный, чтобы занять две строки"
         const anchor = page.mapToGlobal(340, data.y)
         page.setDialogPosition(anchor, 44)
-        tryVerify(() => dialog.opened, 5000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.isUnder, data.under)
         compare(dialog.x, 340 - dialog.width)
         compare(dialog.y, data.under ? data.y : data.y - 44 - dialog.height)
@@ -251,7 +251,7 @@ SignedInCase {
         compare(corner.y, data.under ? 0 : dialog.height - corner.height)
         compare(corner.x + corner.width, dialog.width)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !dialog.opened, 5000)
+        tryVerify(() => !dialog.opened, Waits.hang)
     }
 
     function test_emptyPopupTextIsOneLineHigh() {

@@ -31,7 +31,7 @@ SignedInCase {
     function openWindow() {
         const window = createTemporaryObject(_main, _case)
         const stack = Parts.stackOf(window)
-        tryVerify(() => Parts.isMainPage(stack.currentItem), 30000)
+        tryVerify(() => Parts.isMainPage(stack.currentItem), Waits.hang)
         verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
         return { window: window, stack: stack }
     }
@@ -48,7 +48,7 @@ SignedInCase {
 
     function openOrder(app, order) {
         AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
-        tryVerify(() => app.stack.currentItem.hasOwnProperty("receiptsModel") && !app.stack.busy, 20000)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("receiptsModel") && !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 
@@ -64,12 +64,12 @@ SignedInCase {
         // A second link while the page is on top shows the other order in its place.
         const other = orderWith(o => o.uuid !== order.uuid && o.receipts.length === 1)
         AppCore.pushPayloadOpened({ routeType: "order", routeUuid: other.uuid })
-        tryVerify(() => app.stack.currentItem.orderUuid === other.uuid && !app.stack.busy, 20000)
+        tryVerify(() => app.stack.currentItem.orderUuid === other.uuid && !app.stack.busy, Waits.hang)
         const next = app.stack.currentItem
         compare(app.stack.depth, 2)
         compare(next.receiptsModel.length, 0)
         next.backClicked()
-        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
     }
 
     function guestRow(page) {
@@ -97,14 +97,14 @@ SignedInCase {
         verify(area, "the guest's information icon")
         mouseClick(area)
         if (!data.page) {
-            tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
+            tryVerify(() => Parts.isOpened(errorDialog(app.window)), Waits.hang)
             const dialog = errorDialog(app.window)
             compare(dialog.text, "Не удалось загрузить клиента")
             compare(app.stack.currentItem, page)
             dialog.close()
             return
         }
-        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, 20000)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, Waits.hang)
         const clientPage = app.stack.currentItem
         verify(clientPage.clientName !== "")
         const note = named(clientPage, "ordersError")
@@ -112,7 +112,7 @@ SignedInCase {
         if (data.fault === "orders")
             verify(note.text.indexOf("Не удалось загрузить заказы клиента") === 0)
         clientPage.backClicked()
-        tryCompare(app.stack, "currentItem", page, 20000)
+        tryCompare(app.stack, "currentItem", page, Waits.hang)
     }
 
     // A card served as given, loaded and shown through the window.
@@ -125,10 +125,10 @@ SignedInCase {
             answered = true
             failure = error ? String(error) : ""
         })
-        tryVerify(() => answered, 20000)
+        tryVerify(() => answered, Waits.hang)
         compare(failure, "")
         app.window.openClientPage()
-        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, 20000)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, Waits.hang)
         return app.stack.currentItem
     }
 
@@ -161,9 +161,9 @@ SignedInCase {
 
         FakeOwnerApi.answer("GET", "/nolva/v1/analytics/sells", { items: [{ menu_name: "Капучино", price: 20000, quantity: 0.5, total: 10000 }], total: 987654321012 })
         page.backClicked()
-        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+        tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
         app.stack.currentItem.salesClicked()
-        tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, 20000)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, Waits.hang)
         compare(named(app.stack.currentItem, "salesTotal").text, "9 876 543 210,12")
         compare(named(app.stack.currentItem, "salesList").count, 1)
         compare(named(named(app.stack.currentItem, "salesList").itemAtIndex(0), "countLabel").text, "0.5")
@@ -184,23 +184,23 @@ SignedInCase {
         else
             FakeOwnerApi.hold("GET", "/nolva/v1/analytics/sells")
         app.stack.currentItem.salesClicked()
-        tryVerify(() => FakeOwnerApi.heldCount("GET", "/nolva/v1/analytics/sells") === 1, 20000)
+        tryVerify(() => FakeOwnerApi.heldCount("GET", "/nolva/v1/analytics/sells") === 1, Waits.hang)
         // No input while the sales load.
         verify(!app.stack.enabled)
         FakeOwnerApi.release("GET", "/nolva/v1/analytics/sells")
-        tryVerify(() => app.stack.enabled, 20000)
+        tryVerify(() => app.stack.enabled, Waits.hang)
         if (data.status) {
-            tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
+            tryVerify(() => Parts.isOpened(errorDialog(app.window)), Waits.hang)
             const dialog = errorDialog(app.window)
             compare(dialog.text, "Не удалось загрузить продажи")
             verify(dialog.body !== "")
             verify(Parts.isMainPage(app.stack.currentItem))
             dialog.close()
         } else {
-            tryVerify(() => named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, 20000)
+            tryVerify(() => named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, Waits.hang)
             verify(named(app.stack.currentItem, "salesList").count > 0)
             app.stack.currentItem.backClicked()
-            tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, 20000)
+            tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
         }
     }
 }

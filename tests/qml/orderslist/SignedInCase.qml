@@ -32,7 +32,7 @@ TestCase {
             answered = true
             failure = error ? String(error) : ""
         })
-        tryVerify(() => answered, 30000)
+        tryVerify(() => answered, Waits.hang)
         compare(failure, "")
         verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
         selectAllDays()

@@ -32,7 +32,7 @@ SignedInCase {
         const window = createTemporaryObject(_main, _case)
         const stack = Parts.stackOf(window)
         // The stored account signs in by itself when the window opens.
-        tryVerify(() => Parts.isMainPage(stack.currentItem), 30000)
+        tryVerify(() => Parts.isMainPage(stack.currentItem), Waits.hang)
         verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
         window.ensureMainPage("orders")
         const page = find(stack.currentItem, item => item.hasOwnProperty("ordersModel") && item.hasOwnProperty("nextPageDistance"))
@@ -62,7 +62,7 @@ SignedInCase {
         const guest = firstGuest()
         verify(guest, "an order with a guest")
         app.page.openClient(guest.id, guest.uuid)
-        tryCompare(app.stack, "depth", 2, 20000)
+        tryCompare(app.stack, "depth", 2, Waits.hang)
         verify(app.stack.currentItem.hasOwnProperty("clientName"))
         verify(!Parts.isOpened(errorDialog(app.window)))
     }
@@ -83,7 +83,7 @@ SignedInCase {
         FakeOwnerApi.fail("GET", data.path + (data.tag === "card" ? guest.id : ""), 500)
         app.page.openClient(guest.id, guest.uuid)
         if (data.page) {
-            tryCompare(app.stack, "depth", 2, 20000)
+            tryCompare(app.stack, "depth", 2, Waits.hang)
             const clientPage = app.stack.currentItem
             verify(clientPage.clientName !== "")
             verify(clientPage.ordersError !== "")
@@ -91,7 +91,7 @@ SignedInCase {
             verify(!Parts.isOpened(errorDialog(app.window)))
             return
         }
-        tryVerify(() => Parts.isOpened(errorDialog(app.window)), 20000)
+        tryVerify(() => Parts.isOpened(errorDialog(app.window)), Waits.hang)
         const dialog = errorDialog(app.window)
         compare(dialog.text, "Не удалось загрузить клиента")
         verify(dialog.body !== "")

@@ -47,7 +47,7 @@ SignedInCase {
         const page = createTemporaryObject(_pageComponent, _case)
         verify(page)
         const list = named(page, "ordersList")
-        tryVerify(() => list.count > 0, 20000)
+        tryVerify(() => list.count > 0, Waits.hang)
         return { page: page, list: list }
     }
 
@@ -166,7 +166,7 @@ SignedInCase {
             view.list.contentY = lastPosition(view.list)
             view.list.contentY -= 1
             view.list.contentY = lastPosition(view.list)
-            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, 20000, "page " + page)
+            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, Waits.hang, "page " + page)
         }
         view.list.contentY = lastPosition(view.list)
         verify(FakeOwnerApi.waitForIdle())
@@ -181,7 +181,7 @@ SignedInCase {
         selectAllDays()
         const view = createPage()
         const list = view.list
-        tryVerify(() => list.count >= 20, 20000)
+        tryVerify(() => list.count >= 20, Waits.hang)
         failOnWarning(/DelegateModel/)
         // Scrolled far: the cards now in view are made at once; then a pixel further, which
         // is where a list starts building ahead of its view.
@@ -193,7 +193,7 @@ SignedInCase {
         AppCore.env.orderModel.update({})
         compare(list.count, 0)
         selectAllDays()
-        tryVerify(() => list.count >= 20, 20000)
+        tryVerify(() => list.count >= 20, Waits.hang)
         verify(cardAt(list, 0) !== null)
     }
 
@@ -204,8 +204,8 @@ SignedInCase {
         const last = pagesCount()
         FakeOwnerApi.clearRequests()
         named(view.page, "searchField").text = "нет такого заказа"
-        tryCompare(view.list, "count", 0)
-        tryVerify(() => asked().length === last - 1, 30000)
+        tryCompare(view.list, "count", 0, Waits.hang)
+        tryVerify(() => asked().length === last - 1, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         compare(asked(), range(2, last))
         compare(AppCore.env.orderModel.rowCount(), AppCore.env.allOrdersCount)
@@ -224,7 +224,7 @@ SignedInCase {
         // The card ends at the window's bottom: expanded, it sticks out below.
         list.contentY = card.y + card.height - list.height
         expand(card)
-        tryVerify(() => Math.abs(list.contentY - card.y) <= 1, 5000, "top " + card.y + ", at " + list.contentY)
+        tryVerify(() => Math.abs(list.contentY - card.y) <= 1, Waits.hang, "top " + card.y + ", at " + list.contentY)
         verify(!view.page.shouldEnsureOrderVisible(card) || card.height > list.height)
     }
 
@@ -232,7 +232,7 @@ SignedInCase {
         while (AppCore.env.orderModel.rowCount() < AppCore.env.allOrdersCount) {
             const rows = AppCore.env.orderModel.rowCount()
             list.contentY = lastPosition(list)
-            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, 20000)
+            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, Waits.hang)
         }
         verify(FakeOwnerApi.waitForIdle())
     }
@@ -246,9 +246,9 @@ SignedInCase {
         const card = list.itemAtIndex(list.count - 1)
         verify(card)
         expand(card)
-        tryCompare(card, "height", card.targetHeight, 5000)
+        tryCompare(card, "height", card.targetHeight, Waits.hang)
         // Its top at the window's top, or the list at its end when the card fits below that.
-        tryVerify(() => Math.abs(list.contentY - Math.min(lastPosition(list), card.y)) <= 1, 5000, "at " + list.contentY + " of " + lastPosition(list) + ", card " + card.y + "+" + card.height)
+        tryVerify(() => Math.abs(list.contentY - Math.min(lastPosition(list), card.y)) <= 1, Waits.hang, "at " + list.contentY + " of " + lastPosition(list) + ", card " + card.y + "+" + card.height)
     }
 
     function test_collapsedWithinTheAnimationScrollsNothing() {
@@ -262,7 +262,7 @@ SignedInCase {
         expand(card)
         mouseClick(card, card.width - DpiSettings.scaling(8), DpiSettings.scaling(8))
         verify(!card.isFullSize)
-        tryCompare(card, "height", collapsed, 5000)
+        tryCompare(card, "height", collapsed, Waits.hang)
         // The card's keep-in-view timer has been stopped, and nothing moves the list meanwhile.
         verify(!findChild(card, "keepInView").running)
         verify(AnimationClock.waitForTicks(3))
@@ -294,18 +294,18 @@ SignedInCase {
         view.list.contentY = card.y
         expand(card)
         // Until the card has grown to its end: while it grows, the next card covers the rest.
-        tryVerify(() => card.isFullSize && card.height === card.targetHeight && card.height > 300, 5000)
+        tryVerify(() => card.isFullSize && card.height === card.targetHeight && card.height > 300, Waits.hang)
         // The page brings a grown card into view a moment after it has grown: a tap while that
         // moves the list would be released beside the guest.
         const keepInView = keepInViewTimer(card)
         verify(keepInView)
-        tryCompare(keepInView, "running", false, 5000)
+        tryCompare(keepInView, "running", false, Waits.hang)
         FakeOwnerApi.clearRequests()
         const opened = spyOn(view.page, "clientInfoClicked")
         const guest = find(card, item => item.objectName === "value" && item.text === card.clientName)
         verify(guest)
         mouseClick(guest, guest.width / 2, guest.height / 2)
-        tryCompare(opened, "count", 1, 20000)
+        tryCompare(opened, "count", 1, Waits.hang)
         compare(opened.signalArguments[0][0], card.clientId)
         verify(card.isFullSize)
         compare(AppCore.client.id, card.clientId)
@@ -331,7 +331,7 @@ SignedInCase {
             compare(opened.count, 0)
             return
         }
-        tryCompare(opened, "count", 1, 20000)
+        tryCompare(opened, "count", 1, Waits.hang)
         compare(opened.signalArguments[0][0], data.withId ? card.clientId : 0)
         // The guest's orders are page 1 of the orders of that guest; the list asks later pages.
         verify(asked().indexOf(1) >= 0, asked())
@@ -346,7 +346,7 @@ SignedInCase {
         const failed = []
         view.page.clientLoadFailed.connect(error => failed.push(error))
         view.page.openClient(card.clientId, card.clientUuid)
-        tryCompare(failed, "length", 1, 20000)
+        tryCompare(failed, "length", 1, Waits.hang)
         verify(failed[0] !== "")
         compare(opened.count, 0)
     }

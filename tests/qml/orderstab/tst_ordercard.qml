@@ -108,7 +108,7 @@ TestCase {
         mouseClick(card, card.width - s(8), s(8))
         verify(card.isFullSize)
         // Hidden sections lay themselves out once shown: the expected height settles too.
-        tryVerify(() => Math.abs(card.height - expandedHeight(card)) < 0.5, 5000, "expanded height")
+        tryVerify(() => Math.abs(card.height - expandedHeight(card)) < 0.5, Waits.hang, "expanded height")
     }
 
     function expandedHeight(card) {
@@ -126,7 +126,7 @@ TestCase {
         verify(find(card, "paymentInfo").visible)
         mouseClick(card, card.width - s(8), s(8))
         verify(!card.isFullSize)
-        tryCompare(card, "height", head.height + s(32), 5000)
+        tryCompare(card, "height", head.height + s(32), Waits.hang)
     }
 
     // Two taps within the animation: the height turns back to where it started.
@@ -136,7 +136,7 @@ TestCase {
         mouseClick(card, card.width - s(8), s(8))
         mouseClick(card, card.width - s(8), s(8))
         verify(!card.isFullSize)
-        tryCompare(card, "height", collapsed, 5000)
+        tryCompare(card, "height", collapsed, Waits.hang)
     }
 
     function test_discountShare_data() {
@@ -322,6 +322,6 @@ TestCase {
         const icons = ["qrc:/icons/payments/wallet-pay.svg", "qrc:/icons/payments/card-pay.svg", "qrc:/icons/payments/bonus-pay.svg"]
         const head = createTemporaryObject(_headComponent, _case, { payments: icons })
         const row = find(head, "paymentIcons")
-        tryCompare(row, "width", 3 * s(16) + 2 * s(2))
+        tryCompare(row, "width", 3 * s(16) + 2 * s(2), Waits.hang)
     }
 }

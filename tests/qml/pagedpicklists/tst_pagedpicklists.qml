@@ -46,7 +46,7 @@ TestCase {
             verify(!error, String(error))
             _case.signedIn = true
         })
-        tryCompare(_case, "signedIn", true, 60000)
+        tryCompare(_case, "signedIn", true, Waits.hang)
         verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
     }
 
@@ -95,7 +95,7 @@ TestCase {
         compare(FakeOwnerApi.requestCount(data.path), 0, "a full list asked for more")
         FakeOwnerApi.hold("GET", data.path)
         scrollToEnd(shown.list)
-        tryVerify(() => FakeOwnerApi.requestCount(data.path) === 1, 20000)
+        tryVerify(() => FakeOwnerApi.requestCount(data.path) === 1, Waits.hang)
         // Further scrolling at the end while the page is on its way asks for nothing more, nor
         // do the checks it defers to the next tick of the clock.
         for (let step = 0; step < 5; ++step) {
@@ -106,7 +106,7 @@ TestCase {
         compare(FakeOwnerApi.requestCount(data.path), 1)
         compare(FakeOwnerApi.heldCount("GET", data.path), 1)
         FakeOwnerApi.clearFaults()
-        tryVerify(() => data.model.rowCount() === 50, 20000)
+        tryVerify(() => data.model.rowCount() === 50, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(data.path), 1)
     }
@@ -120,7 +120,7 @@ TestCase {
         const shown = openPage(data)
         for (let expected = 50; expected <= 60; expected += 10) {
             scrollToEnd(shown.list)
-            tryVerify(() => data.model.rowCount() >= expected, 20000, "rows " + data.model.rowCount())
+            tryVerify(() => data.model.rowCount() >= expected, Waits.hang, "rows " + data.model.rowCount())
         }
         compare(data.model.rowCount(), 60)
         verify(FakeOwnerApi.waitForIdle())
@@ -141,7 +141,7 @@ TestCase {
     function test_shortListAsksForMore(data) {
         startListing(data, 3)
         const shown = openPage(data)
-        tryVerify(() => data.model.rowCount() >= 28, 20000, "rows " + data.model.rowCount())
+        tryVerify(() => data.model.rowCount() >= 28, Waits.hang, "rows " + data.model.rowCount())
         verify(FakeOwnerApi.waitForIdle())
         // 28 rows fill the list: the third page waits for the scrolling.
         compare(FakeOwnerApi.requestCount(data.path), 1)
@@ -157,7 +157,7 @@ TestCase {
         startListing(data, 25)
         const shown = openPage(data)
         findChild(shown.page, "search").text = "нет такого имени"
-        tryVerify(() => data.model.rowCount() === 60, 20000, "rows " + data.model.rowCount())
+        tryVerify(() => data.model.rowCount() === 60, Waits.hang, "rows " + data.model.rowCount())
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(data.path), 2)
         compare(shown.list.count, 0)
@@ -174,6 +174,6 @@ TestCase {
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(data.path), 0)
         page.visible = true
-        tryVerify(() => data.model.rowCount() >= 28, 20000)
+        tryVerify(() => data.model.rowCount() >= 28, Waits.hang)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -62,7 +63,7 @@ TestCase {
     // A day in view: the list may still move to its opening month.
     function cell(calendar, year, month, day) {
         const name = "day-" + year + "-" + (month + 1) + "-" + day
-        tryVerify(() => findChild(calendar, name) !== null, 5000, "no cell for " + day + "." + (month + 1) + "." + year)
+        tryVerify(() => findChild(calendar, name) !== null, Waits.hang, "no cell for " + day + "." + (month + 1) + "." + year)
         return findChild(calendar, name)
     }
 
@@ -263,8 +264,8 @@ TestCase {
         view.visible = false
         view.visible = true
         const list = findChild(calendar, "months")
-        tryCompare(list, "count", 256)
-        tryVerify(() => findChild(calendar, "day-2021-5-1") !== null)
+        tryCompare(list, "count", 256, Waits.hang)
+        tryVerify(() => findChild(calendar, "day-2021-5-1") !== null, Waits.hang)
         compare(cell(calendar, 2021, 4, 1).available, true)
     }
 

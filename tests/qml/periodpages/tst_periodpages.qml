@@ -58,7 +58,7 @@ TestCase {
     // A day in view: the list may still move to its opening month.
     function day(page, date) {
         const name = "day-" + date.getFullYear() + "-" + (date.getMonth() + 1) + "-" + date.getDate()
-        tryVerify(() => findChild(page, name) !== null, 5000, "no cell for " + date)
+        tryVerify(() => findChild(page, name) !== null, Waits.hang, "no cell for " + date)
         return findChild(page, name)
     }
 
@@ -170,7 +170,7 @@ TestCase {
         const popup = legendOf(page)
         compare(popup.opened, false)
         mouseClick(help)
-        tryCompare(popup, "opened", true)
+        tryCompare(popup, "opened", true, Waits.hang)
         compare(findChild(popup.contentItem, "startLegend").text, "Начало периода")
         compare(findChild(popup.contentItem, "endLegend").text, "Конец периода")
         compare(popup.x, Math.max(16, help.x + help.width - popup.width))
@@ -178,7 +178,7 @@ TestCase {
             mouseClick(help)
         else
             mouseClick(page, data.x, data.y)
-        tryCompare(popup, "visible", false)
+        tryCompare(popup, "visible", false, Waits.hang)
         // The press that closed it neither reopened it nor tapped the calendar.
         compare(popup.opened, false)
         compare(findChild(page, "calendar").selectedStartDate, undefined)
@@ -188,10 +188,10 @@ TestCase {
         const page = createTemporaryObject(_datePicker, _case)
         const popup = legendOf(page)
         mouseClick(findChild(page, "helpButton"))
-        tryCompare(popup, "opened", true)
+        tryCompare(popup, "opened", true, Waits.hang)
         popup.contentItem.forceActiveFocus()
         keyClick(Qt.Key_Escape)
-        tryCompare(popup, "visible", false)
+        tryCompare(popup, "visible", false, Waits.hang)
     }
 
     // From the period drawer's "Задать свой" through the window: the range becomes the
@@ -203,23 +203,23 @@ TestCase {
         // The drawers are files of the window's, made on their first opening.
         const drawer = window.pages().drawer("WindowPeriodDrawer.qml")
         drawer.open()
-        tryCompare(drawer, "opened", true)
+        tryCompare(drawer, "opened", true, Waits.hang)
         mouseClick(findChild(drawer, "customRow"))
-        tryCompare(drawer, "visible", false)
-        tryVerify(() => stack.currentItem && stack.currentItem.hasOwnProperty("isValidShift") && !stack.busy)
+        tryCompare(drawer, "visible", false, Waits.hang)
+        tryVerify(() => stack.currentItem && stack.currentItem.hasOwnProperty("isValidShift") && !stack.busy, Waits.hang)
         const page = stack.currentItem
         const today = new Date()
         const first = new Date(today.getFullYear(), today.getMonth(), 1)
         mouseClick(day(page, today))
         mouseClick(day(page, first))
         mouseClick(button(page, "applyButton"))
-        tryVerify(() => stack.currentItem !== page && !stack.busy)
+        tryVerify(() => stack.currentItem !== page && !stack.busy, Waits.hang)
         const name = Qt.formatDate(first, "dd.MM.yy") + "-" + Qt.formatDate(today, "dd.MM.yy")
         compare(AppCore.env.selectedPeriodName, name)
         compare(AppCore.env.isUsePeriodFilter, true)
 
         stack.push(page)
-        tryVerify(() => !stack.busy)
+        tryVerify(() => !stack.busy, Waits.hang)
         verify(sameDay(findChild(page, "calendar").selectedStartDate, first))
         verify(sameDay(findChild(page, "calendar").selectedEndDate, today))
 

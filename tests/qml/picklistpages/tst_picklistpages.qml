@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -247,7 +248,7 @@ TestCase {
         data.model.update(manyRows(data.tag, 1))
         compare(list.count, 1)
         data.model.update(manyRows(data.tag, 40))
-        tryCompare(list, "count", 40)
+        tryCompare(list, "count", 40, Waits.hang)
         verify(list.itemAtIndex(0) !== null)
     }
 

@@ -35,10 +35,10 @@ TestCase {
         compare(window.pendingPushPayload.routeType, "order")
         compare(window.pendingPushPayload.routeUuid, "no-such-order")
         verify(Parts.loadingDialog(auth).opened)
-        tryVerify(() => Parts.isMainPage(stack.currentItem), 20000)
+        tryVerify(() => Parts.isMainPage(stack.currentItem), Waits.hang)
         const mainPage = stack.currentItem
         // Not among the loaded orders nor on the reloaded first page: the orders tab.
-        tryCompare(mainPage, "currentIndex", 1, 20000)
+        tryCompare(mainPage, "currentIndex", 1, Waits.hang)
         verify(window.pendingPushPayload === null)
         compare(stack.depth, 1)
         // Taken once: a second window finds nothing waiting.

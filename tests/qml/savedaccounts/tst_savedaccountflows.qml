@@ -29,7 +29,7 @@ AccountCase {
         AppCore.env.accountsArray = [cafe, bistro]
         mouseClick(accountRows(page)[1])
         verify(parts.loadingDialog(page).opened)
-        tryVerify(() => parts.isMainPage(app.stack.currentItem), 20000)
+        tryVerify(() => parts.isMainPage(app.stack.currentItem), Waits.hang)
         compare(app.stack.depth, 1)
         compare(app.stack.currentItem.currentIndex, 0)
         compare(AppCore.env.domain, "bistro")
@@ -41,7 +41,7 @@ AccountCase {
         AppCore.env.accountsArray = [cafe, refusedBar]
         mouseClick(accountRows(page)[1])
         const dialog = parts.errorDialog(page)
-        tryVerify(() => dialog.opened, 20000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.body, "Требуется аутентификация")
         verify(!parts.isOpened(parts.loadingDialog(page)))
         compare(app.stack.currentItem, page)
@@ -66,18 +66,18 @@ AccountCase {
         verify(page.additionalDomen)
         compare(parts.inputs(page).domain.text, "")
         trackedPage = page
-        tryVerify(() => !app.stack.busy)
+        tryVerify(() => !app.stack.busy, Waits.hang)
         if (data.signIn) {
             parts.fill(page, "bar", "owner@bar.test", "barpass")
             press(page)
-            tryVerify(() => parts.isMainPage(app.stack.currentItem), 20000)
+            tryVerify(() => parts.isMainPage(app.stack.currentItem), Waits.hang)
             compare(AppCore.env.domain, "bar")
         } else {
             const header = parts.findItem(page, item => item.text === "Добавить домен" && item.visible)
             header.parent.parent.backClicked()
             compare(app.stack.currentItem, accounts)
         }
-        tryVerify(() => trackedPage === null, 20000)
+        tryVerify(() => trackedPage === null, Waits.hang)
     }
 
     function test_supportLinks_data() {
@@ -95,7 +95,7 @@ AccountCase {
         const app = openWindow()
         app.window.openMainPage()
         data.open(app)
-        tryVerify(() => !app.stack.busy)
+        tryVerify(() => !app.stack.busy, Waits.hang)
         const page = app.stack.currentItem
         OpenedLinks.clear()
         mouseClick(parts.findItem(page, item => item.text === "+7 800 555-35-35" && item.visible))

@@ -70,13 +70,13 @@ TestCase {
             setOnServer(keys[i], values[i])
         let done = false
         AppCore.loadPushSettings(() => done = true)
-        tryVerify(() => done, 20000)
+        tryVerify(() => done, Waits.hang)
     }
 
     function setOnServer(key, enabled) {
         let result = null
         AppCore.setPushSetting(key, enabled, error => result = error)
-        tryVerify(() => result !== null, 20000)
+        tryVerify(() => result !== null, Waits.hang)
         compare(result, false)
     }
 
@@ -89,7 +89,7 @@ TestCase {
     function signIn() {
         let result = null
         AppCore.auth("cafe", "owner@cafe.test", "secret", error => result = error === undefined ? "ok" : error)
-        tryVerify(() => result !== null, 30000)
+        tryVerify(() => result !== null, Waits.hang)
         compare(result, "ok")
         verify(FakeOwnerApi.waitForIdle())
     }
@@ -100,7 +100,7 @@ TestCase {
         signIn()
         let done = false
         AppCore.loadPushSettings(() => done = true)
-        tryVerify(() => done, 20000)
+        tryVerify(() => done, Waits.hang)
         verify(AppCore.env.pushConfigLoaded)
     }
 
@@ -150,7 +150,7 @@ TestCase {
         FakeOwnerApi.clearRequests()
         const cash = row(page, "Кассовые операции")
         toggle(cash)
-        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", 20000)
+        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", Waits.hang)
         compare(FakeOwnerApi.requestCount(configPath), 1)
         otherEnvChange()
         compare(serverStates(page), [true, true, false])
@@ -176,11 +176,11 @@ TestCase {
         toggle(critical)
         compare(critical.checked, true)
         const dialog = changeErrorDialog(page)
-        tryVerify(() => dialog.opened, 20000)
+        tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.body, "Внутрення ошибка сервера")
         // Back at the stored value at once, before the reload has answered.
         compare(critical.checked, false)
-        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, 20000)
+        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, Waits.hang)
         compare(FakeOwnerApi.release("GET", configPath), 1)
         verify(FakeOwnerApi.waitForIdle())
         compare(page.readError !== "", data.reloadFails)
@@ -199,7 +199,7 @@ TestCase {
         FakeOwnerApi.hold("PUT", configPath)
         const openClose = row(page, "Открытие и закрытие смен")
         toggle(openClose)
-        tryVerify(() => FakeOwnerApi.heldCount("PUT", configPath) === 1, 20000)
+        tryVerify(() => FakeOwnerApi.heldCount("PUT", configPath) === 1, Waits.hang)
         otherEnvChange()
         compare(serverStates(page), [false, true, true])
         // Another key's answer arriving meanwhile moves only its own row.
@@ -208,7 +208,7 @@ TestCase {
         AppCore.env.pushConfig = config
         compare(serverStates(page), [false, false, true])
         compare(FakeOwnerApi.release("PUT", configPath), 1)
-        tryVerify(() => AppCore.env.pushConfig["openCloseChangeNotice"] === "0", 20000)
+        tryVerify(() => AppCore.env.pushConfig["openCloseChangeNotice"] === "0", Waits.hang)
         otherEnvChange()
         compare(serverStates(page), [false, false, true])
     }
@@ -218,7 +218,7 @@ TestCase {
         serverHolds(page, [true, true, true])
         const cash = row(page, "Кассовые операции")
         toggle(cash)
-        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", 20000)
+        tryVerify(() => AppCore.env.pushConfig["transactionStorageNotice"] === "0", Waits.hang)
         AppCore.env.pushConfig = { "transactionStorageNotice": "1" }
         compare(cash.checked, true)
 
@@ -240,10 +240,10 @@ TestCase {
         verify(!serverRows.visible)
         FakeOwnerApi.hold("GET", configPath, 200)
         page.loadPushSettings()
-        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, 20000)
+        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, Waits.hang)
         verify(!serverRows.visible)
         compare(FakeOwnerApi.release("GET", configPath), 1)
-        tryVerify(() => serverRows.visible, 20000)
+        tryVerify(() => serverRows.visible, Waits.hang)
         verify(AppCore.env.pushConfigLoaded)
         compare(findItem(page, item => item.objectName === "readErrorLabel").visible, false)
     }
@@ -254,12 +254,12 @@ TestCase {
         FakeOwnerApi.fail("GET", configPath, 500)
         page.loadPushSettings()
         const readError = findItem(page, item => item.objectName === "readErrorLabel")
-        tryVerify(() => readError.visible, 20000)
+        tryVerify(() => readError.visible, Waits.hang)
         verify(readError.text.indexOf("Внутрення ошибка сервера") >= 0)
         verify(!findItem(page, item => item.objectName === "serverRows").visible)
         FakeOwnerApi.clearFaults()
         page.loadPushSettings()
-        tryVerify(() => !readError.visible, 20000)
+        tryVerify(() => !readError.visible, Waits.hang)
         verify(findItem(page, item => item.objectName === "serverRows").visible)
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import kp4Test
 import kp4App
 
 TestCase {
@@ -152,7 +153,7 @@ TestCase {
         compare(page.currentIndex, 4)
         const last = Date.now()
         page.logout()
-        tryCompare(page, "currentIndex", 0, 5000)
+        tryCompare(page, "currentIndex", 0, Waits.hang)
         const waited = Date.now() - last
         verify(waited >= 450, "home " + waited + " ms after the last call")
         compare(page.navigationIndex, 0)

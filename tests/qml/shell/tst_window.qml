@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import kp4Test
 import kp4App
 import kp4Lib
 
@@ -149,7 +150,7 @@ TestCase {
         verify(_watched.hasOwnProperty("clientStatus"))
         _watched.backClicked()
         compare(stack.depth, 1)
-        tryVerify(() => _watched === null, 10000, "the popped page was not destroyed")
+        tryVerify(() => _watched === null, Waits.hang, "the popped page was not destroyed")
         window.openClientPage()
         verify(stack.currentItem.hasOwnProperty("clientStatus"))
         stack.currentItem.backClicked()
@@ -246,7 +247,7 @@ TestCase {
         compare(stack.depth, 1)
         verify(stack.currentItem.hasOwnProperty("additionalDomen"))
         compare(mainPage.currentIndex, 3)
-        tryCompare(mainPage, "currentIndex", 0, 5000)
+        tryCompare(mainPage, "currentIndex", 0, Waits.hang)
     }
 
     function test_clientPageFromTheOrderPage() {

@@ -93,7 +93,7 @@ TestCase {
     }
 
     function waitForMainPage(app) {
-        tryVerify(() => Parts.isMainPage(app.stack.currentItem), 20000)
+        tryVerify(() => Parts.isMainPage(app.stack.currentItem), Waits.hang)
         compare(app.stack.depth, 1)
         verify(!Parts.isOpened(Parts.loadingDialog(app.auth)))
         return app.stack.currentItem

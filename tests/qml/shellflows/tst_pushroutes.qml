@@ -78,7 +78,7 @@ FlowCase {
         press(app.auth)
         if (data.known) {
             // Found among the orders that the sign-in's refresh loaded.
-            tryVerify(() => isOrderPage(app.stack.currentItem), 20000)
+            tryVerify(() => isOrderPage(app.stack.currentItem), Waits.hang)
             verify(app.window.pendingPushPayload === null)
             const mainPage = app.stack.get(0)
             verify(parts.isMainPage(mainPage))
@@ -89,7 +89,7 @@ FlowCase {
             const mainPage = waitForMainPage(app)
             verify(app.window.pendingPushPayload === null)
             // Not among the loaded orders, nor on the reloaded first page: the orders tab.
-            tryCompare(mainPage, "currentIndex", 1, 20000)
+            tryCompare(mainPage, "currentIndex", 1, Waits.hang)
             verify(FakeOwnerApi.waitForIdle())
             compare(app.stack.depth, 1)
         }
@@ -192,7 +192,7 @@ FlowCase {
         AppCore.pushPayloadOpened({ "routeType": "order", "routeUuid": "no-such-order" })
         // Nothing moves before the reload has answered.
         compare(app.stack.depth, 2)
-        tryCompare(mainPage, "currentIndex", 1, 20000)
+        tryCompare(mainPage, "currentIndex", 1, Waits.hang)
         compare(app.stack.depth, 1)
         compare(app.stack.currentItem, mainPage)
         verify(FakeOwnerApi.waitForIdle())
@@ -210,7 +210,7 @@ FlowCase {
         compare(app.stack.depth, 2)
         FakeOwnerApi.clearRequests()
         AppCore.pushPayloadOpened({ "routeType": "shift", "routeUuid": uuid })
-        tryVerify(() => app.stack.depth === 1 && mainPage.currentIndex === 0, 20000)
+        tryVerify(() => app.stack.depth === 1 && mainPage.currentIndex === 0, Waits.hang)
         compare(app.stack.currentItem, mainPage)
         verify(!AppCore.env.isUsePeriodFilter)
         compare(AppCore.env.selectedShiftName, "Смена №" + shiftValue(4))
@@ -232,7 +232,7 @@ FlowCase {
                         env.selectEntity, env.shiftModel.selectedCount]
         FakeOwnerApi.clearRequests()
         AppCore.pushPayloadOpened({ "routeType": "shift", "routeUuid": "no-such-shift" })
-        tryCompare(mainPage, "currentIndex", 0, 20000)
+        tryCompare(mainPage, "currentIndex", 0, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(fullRefreshPath), 1)
         compare([env.isUsePeriodFilter, env.selectedPeriodName, env.selectedShiftName,

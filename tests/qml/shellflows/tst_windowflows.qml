@@ -14,7 +14,7 @@ FlowCase {
     // The window's own popups sit among its content item's data; its error dialog is made
     // when it first opens.
     function openedErrorDialog(app) {
-        tryVerify(() => parts.isOpened(parts.errorDialog(app.window.contentItem)), 20000)
+        tryVerify(() => parts.isOpened(parts.errorDialog(app.window.contentItem)), Waits.hang)
         return parts.errorDialog(app.window.contentItem)
     }
 
@@ -26,7 +26,7 @@ FlowCase {
         mainPage.notificationsClicked()
         // Pushed only once the journal has been read.
         compare(app.stack.depth, 1)
-        tryCompare(app.stack, "depth", 2, 20000)
+        tryCompare(app.stack, "depth", 2, Waits.hang)
         verify(FakeOwnerApi.requestCount(shiftsPath) > 0)
         verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
         app.stack.currentItem.backClicked()

@@ -32,7 +32,7 @@ TestCase {
 
     function cleanup() {
         FakeAiService.releaseEvents(1000)
-        tryVerify(() => !AppCore.aiChat.busy, 20000, "an assistant's run is still going")
+        tryVerify(() => !AppCore.aiChat.busy, Waits.hang, "an assistant's run is still going")
         wait(0)
         verify(FakeOwnerApi.waitForIdle(), "requests still in flight after the test")
         FakeOwnerApi.clearFaults()
@@ -101,26 +101,26 @@ TestCase {
             const still = here === last
             last = here
             return still && p.x >= 0 && p.x + item.width / 2 <= window.width && p.y >= 0 && p.y + item.height / 2 <= window.height
-        }, 10000, "not still on screen: " + (what || ""))
+        }, Waits.hang, "not still on screen: " + (what || ""))
         mouseClick(item)
     }
 
     function tapText(root, text) {
         let found = null
-        tryVerify(() => (found = textItem(root, text)) !== null, 10000, "no \"" + text + "\" on screen")
+        tryVerify(() => (found = textItem(root, text)) !== null, Waits.hang, "no \"" + text + "\" on screen")
         tap(found, text)
     }
 
     // Types `text` key by key into the field a tap has focused.
     function typeInto(field, text) {
         tap(field, "field")
-        tryVerify(() => field.activeFocus || (field.textField && field.textField.activeFocus), 5000, "the field took no focus")
+        tryVerify(() => field.activeFocus || (field.textField && field.textField.activeFocus), Waits.hang, "the field took no focus")
         for (const ch of text)
             keyClick(ch)
     }
 
     function waitForTop(test, what) {
-        tryVerify(() => !stack.busy && test(stack.currentItem), 20000, what || "the page did not come up")
+        tryVerify(() => !stack.busy && test(stack.currentItem), Waits.hang, what || "the page did not come up")
         return stack.currentItem
     }
 
@@ -128,7 +128,7 @@ TestCase {
         window = createTemporaryObject(_main, _case)
         stack = Parts.stackOf(window)
         window.requestActivate()
-        tryVerify(() => window.active, 5000)
+        tryVerify(() => window.active, Waits.hang)
         verify(Parts.isAuthPage(stack.currentItem))
         return stack.currentItem
     }
@@ -186,7 +186,7 @@ TestCase {
         const bar = Parts.findItem(mainPage, item => item.hasOwnProperty("navigationClicked") || item.toString().indexOf("KPNavigationBar") === 0)
         tapText(bar || mainPage, title)
         const index = mainPage.navigationModel.findIndex(tab => tab.title === title)
-        tryCompare(mainPage, "currentIndex", index, 5000)
+        tryCompare(mainPage, "currentIndex", index, Waits.hang)
     }
 
     // The arrow of the page's top bar.
@@ -197,7 +197,7 @@ TestCase {
     function back(page) {
         const before = stack.depth
         tap(backArrow(page), "back arrow")
-        tryVerify(() => stack.depth === before - 1 && !stack.busy, 20000, "back did not pop")
+        tryVerify(() => stack.depth === before - 1 && !stack.busy, Waits.hang, "back did not pop")
     }
 
     // A period chosen in the drawer of the page's period button.
@@ -206,7 +206,7 @@ TestCase {
         tap(periodButton, "period button")
         const row = Parts.findItem(windowRoot(), item => item.hasOwnProperty("subtitle") && item.title === title && shows(item))
         tap(row, title)
-        tryVerify(() => textItem(periodButton, title) !== null, 20000, "the button does not show " + title)
+        tryVerify(() => textItem(periodButton, title) !== null, Waits.hang, "the button does not show " + title)
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
     }
 

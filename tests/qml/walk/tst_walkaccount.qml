@@ -15,7 +15,7 @@ WalkCase {
         const mainPage = signInByTyping()
         const page = openService(mainPage, "Настройки")
         for (const text of ["Настройки", "Включить светлую тему"])
-            tryVerify(() => textItem(page, text) !== null, 10000, "no \"" + text + "\"")
+            tryVerify(() => textItem(page, text) !== null, Waits.hang, "no \"" + text + "\"")
         back(page)
         verify(parts.isMainPage(stack.currentItem))
     }
@@ -24,7 +24,7 @@ WalkCase {
         const mainPage = signInByTyping()
         const page = openService(mainPage, "Аккаунт")
         const row = named(page, "accountRow")
-        tryVerify(() => textItem(row, "cafe") !== null, 10000, "the account's domain does not show")
+        tryVerify(() => textItem(row, "cafe") !== null, Waits.hang, "the account's domain does not show")
         verify(textItem(row, "owner@cafe.test") !== null, "the account's login does not show")
         tapText(page, "Выйти из аккаунта")
         const auth = waitForTop(item => parts.isAuthPage(item), "no sign-in page after signing out")
@@ -36,7 +36,7 @@ WalkCase {
     function test_addAndSwitchAccounts() {
         let mainPage = signInByTyping()
         let accounts = openAccounts(mainPage)
-        tryVerify(() => accountRows(accounts).length === 1, 10000, "not one account listed")
+        tryVerify(() => accountRows(accounts).length === 1, Waits.hang, "not one account listed")
         compare(accountRows(accounts)[0].accountName, "cafe")
         // Another domain, added by typing on the sign-in form it opens.
         tapText(accounts, "Добавить домен")
@@ -53,7 +53,7 @@ WalkCase {
         verify(FakeOwnerApi.waitForIdle(), "the new account's refresh did not settle")
         // Both are listed now, the new one ticked; a tap on the first goes back to it.
         accounts = openAccounts(mainPage)
-        tryVerify(() => accountRows(accounts).length === 2, 10000, "not both accounts listed")
+        tryVerify(() => accountRows(accounts).length === 2, Waits.hang, "not both accounts listed")
         const rows = accountRows(accounts)
         compare(rows.map(row => row.accountName).sort(), ["bar", "cafe"])
         const cafeRow = rows.find(row => row.accountName === "cafe")
@@ -64,7 +64,7 @@ WalkCase {
         compare(AppCore.env.domain, "cafe")
         verify(FakeOwnerApi.waitForIdle(), "the switch's refresh did not settle")
         const page = openService(mainPage, "Аккаунт")
-        tryVerify(() => textItem(named(page, "accountRow"), "owner@cafe.test") !== null, 10000, "the account page does not show cafe")
+        tryVerify(() => textItem(named(page, "accountRow"), "owner@cafe.test") !== null, Waits.hang, "the account page does not show cafe")
         back(page)
     }
 }

@@ -13,7 +13,7 @@ WalkCase {
 
     function openFilters(mainPage) {
         openTab(mainPage, "Заказы")
-        tryCompare(named(mainPage, "ordersList"), "count", liveOrders(0).length, 20000)
+        tryCompare(named(mainPage, "ordersList"), "count", liveOrders(0).length, Waits.hang)
         tap(named(mainPage, "allFiltersButton"), "the filters button")
         return waitForTop(item => item.hasOwnProperty("refreshFilterState"), "the filters screen did not open")
     }
@@ -31,7 +31,7 @@ WalkCase {
                 return
             const step = Math.min(view.height * 0.4, Math.abs(top - view.height / 3))
             mouseDrag(view, view.width / 2, view.height / 2, 0, top > 0 ? -step : step)
-            tryVerify(() => !view.moving, 10000, "the sections do not stop")
+            tryVerify(() => !view.moving, Waits.hang, "the sections do not stop")
         }
         fail("cannot bring the section into view")
     }
@@ -46,14 +46,14 @@ WalkCase {
     function tapChip(page, sectionName, text) {
         const section = named(named(page, "sections"), sectionName)
         let chip = null
-        tryVerify(() => (chip = textItem(section, text)) !== null, 10000, "no chip " + text)
+        tryVerify(() => (chip = textItem(section, text)) !== null, Waits.hang, "no chip " + text)
         bringIntoView(page, chip)
         tap(chip, text)
     }
 
     function subPage(page, test) {
         const inner = innerStack(page)
-        tryVerify(() => inner.depth === 2 && !inner.busy && test(inner.currentItem), 10000, "the section's page did not open")
+        tryVerify(() => inner.depth === 2 && !inner.busy && test(inner.currentItem), Waits.hang, "the section's page did not open")
         return inner.currentItem
     }
 
@@ -77,14 +77,14 @@ WalkCase {
         tapSection(page, opener)
         const sub = subPage(page, item => named(item, "pickList") !== null)
         const list = named(sub, "pickList")
-        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000, "the pick list is empty")
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, Waits.hang, "the pick list is empty")
         const row = list.itemAtIndex(0)
         const text = rowText(row)
         const entity = entities.find(e => matches(e, text))
         verify(entity, "no entity of the fake shows as " + text)
         tap(row, text)
         applyOn(sub)
-        tryVerify(() => innerStack(page).depth === 1 && !innerStack(page).busy, 10000, "the pick list stayed")
+        tryVerify(() => innerStack(page).depth === 1 && !innerStack(page).busy, Waits.hang, "the pick list stayed")
         return entity
     }
 
@@ -104,9 +104,9 @@ WalkCase {
             const day = parts.findItem(sub, item => item.objectName === "day-" + d.getFullYear() + "-" + (d.getMonth() + 1) + "-" + d.getDate() && shows(item))
             tap(day, "day " + back)
         }
-        tryCompare(sub, "hasSelectedRange", true)
+        tryCompare(sub, "hasSelectedRange", true, Waits.hang)
         applyOn(sub)
-        tryVerify(() => innerStack(page).depth === 1 && !innerStack(page).busy, 10000, "the calendar stayed")
+        tryVerify(() => innerStack(page).depth === 1 && !innerStack(page).busy, Waits.hang, "the calendar stayed")
         return [from, to]
     }
 
@@ -133,18 +133,18 @@ WalkCase {
         const page = openFilters(mainPage)
         const picked = data.use(page)
         applyOn(named(page, "mainFilterPage"))
-        tryVerify(() => !stack.busy && stack.currentItem === mainPage, 20000, "the filters screen stayed")
+        tryVerify(() => !stack.busy && stack.currentItem === mainPage, Waits.hang, "the filters screen stayed")
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
         const expected = newestFirst(data.days ? liveOrdersOfDays(picked[0], picked[1]) : liveOrders(0).filter(data.keeps(picked)))
         const list = named(mainPage, "ordersList")
         // Days come from the service a page at a time; the rest is narrowed in the list.
         if (data.days)
-            tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), 20000)
+            tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), Waits.hang)
         else
-            tryCompare(list, "count", expected.length, 20000)
+            tryCompare(list, "count", expected.length, Waits.hang)
         if (expected.length > 0)
-            tryVerify(() => textItem(list, "№" + expected[0].number) !== null, 10000, "the newest kept order does not show")
+            tryVerify(() => textItem(list, "№" + expected[0].number) !== null, Waits.hang, "the newest kept order does not show")
         // One chip for what was chosen, on the filters button.
-        tryCompare(named(mainPage, "filtersCount"), "points", 1, 10000)
+        tryCompare(named(mainPage, "filtersCount"), "points", 1, Waits.hang)
     }
 }

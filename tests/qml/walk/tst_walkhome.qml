@@ -32,8 +32,8 @@ WalkCase {
         })
         expected.sort((a, b) => b.created_at.localeCompare(a.created_at))
         openTab(mainPage, "Заказы")
-        tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), 20000)
-        tryVerify(() => textItem(named(mainPage, "ordersList"), "№" + expected[0].number) !== null, 10000, "the newest order does not show")
+        tryCompare(named(mainPage, "ordersCount"), "text", String(expected.length), Waits.hang)
+        tryVerify(() => textItem(named(mainPage, "ordersList"), "№" + expected[0].number) !== null, Waits.hang, "the newest order does not show")
     }
 
     // The orders tab counts exactly `expected` and shows the newest of them as a card.
@@ -43,9 +43,9 @@ WalkCase {
         const list = named(mainPage, "ordersList")
         const count = named(mainPage, "ordersCount")
         if (expected.length <= 20)
-            tryCompare(list, "count", expected.length, 20000)
-        tryVerify(() => count.text === String(expected.length), 20000, "\"Всего заказов\" shows " + count.text + ", the fake has " + expected.length + "; the list has " + list.count)
-        tryVerify(() => textItem(list, "№" + expected[0].number) !== null, 10000, "the newest order does not show")
+            tryCompare(list, "count", expected.length, Waits.hang)
+        tryVerify(() => count.text === String(expected.length), Waits.hang, "\"Всего заказов\" shows " + count.text + ", the fake has " + expected.length + "; the list has " + list.count)
+        tryVerify(() => textItem(list, "№" + expected[0].number) !== null, Waits.hang, "the newest order does not show")
     }
 
     function revenueOf(orders) {
@@ -55,7 +55,7 @@ WalkCase {
     function test_comparisonWithTheDayBefore() {
         const mainPage = signInByTyping()
         const tile = named(mainPage, "revenueTile")
-        tryCompare(named(tile, "value"), "text", moneyText(revenueOf(liveOrdersOfDays(0, 0))), 20000)
+        tryCompare(named(tile, "value"), "text", moneyText(revenueOf(liveOrdersOfDays(0, 0))), Waits.hang)
         verify(!shows(named(tile, "comparisonLine")), "a comparison shows before one is chosen")
         const selector = named(mainPage, "comparisonSelector")
         tapText(selector, "День")
@@ -63,12 +63,12 @@ WalkCase {
         // Yesterday, by the same measure as today's revenue.
         const previous = revenueOf(liveOrdersOfDays(1, 1))
         verify(previous > 0)
-        tryCompare(named(tile, "previousValue"), "text", moneyText(previous) + " ₽", 20000)
+        tryCompare(named(tile, "previousValue"), "text", moneyText(previous) + " ₽", Waits.hang)
         verify(shows(named(tile, "comparisonLine")))
         // The chosen chip's cross ends the comparison.
         const chip = textItem(selector, "День").parent.parent
         tap(parts.findItem(chip, item => String(item.source).indexOf("close-white") >= 0 && shows(item)), "the chip's cross")
-        tryVerify(() => !shows(named(tile, "comparisonLine")), 10000, "the comparison stays")
+        tryVerify(() => !shows(named(tile, "comparisonLine")), Waits.hang, "the comparison stays")
     }
 
     // The calendar behind "Задать свой": two days tapped, then "Показать".
@@ -90,9 +90,9 @@ WalkCase {
         tap(shown(picker, dayName(from)), "the first day")
         tap(shown(picker, dayName(to)), "the last day")
         tapText(picker, "Показать")
-        tryVerify(() => !stack.busy && stack.currentItem === mainPage, 20000, "the calendar stayed")
+        tryVerify(() => !stack.busy && stack.currentItem === mainPage, Waits.hang, "the calendar stayed")
         const name = Qt.formatDate(dayStart(from), "dd.MM.yy") + "-" + Qt.formatDate(dayStart(to), "dd.MM.yy")
-        tryVerify(() => textItem(periodButton, name) !== null, 20000, "the button does not show " + name)
+        tryVerify(() => textItem(periodButton, name) !== null, Waits.hang, "the button does not show " + name)
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
         ordersTabShows(mainPage, liveOrdersOfDays(from, to))
     }
@@ -108,7 +108,7 @@ WalkCase {
         const orders = Array.from(FakeOwnerApi.dataOf("orders")).filter(o => o.deleted_at === null)
         const shifts = Array.from(FakeOwnerApi.dataOf("shifts")).filter(s => s.created_at.substring(0, 10) === dayText(0))
         verify(shifts.length > 0)
-        tryVerify(() => list.count >= shifts.length, 20000, "today's shifts are not listed")
+        tryVerify(() => list.count >= shifts.length, Waits.hang, "today's shifts are not listed")
         const shift = shifts[0]
         const ofShift = orders.filter(o => o.shift_uuid === shift.uuid)
         // The row's revenue is what the shift's orders were paid; an open shift shows its day.
@@ -118,16 +118,16 @@ WalkCase {
             parts.findItem(list, item => (item.objectName === "shiftTitle" && found.push(item.text), false))
             return found.join("; ")
         }
-        tryVerify(() => textItem(list, title) !== null, 20000, "no " + title + " among " + titles())
+        tryVerify(() => textItem(list, title) !== null, Waits.hang, "no " + title + " among " + titles())
         tapText(list, title)
         tapDrawerButton("Выбрать")
-        tryVerify(() => textItem(periodButton, "Смена №" + shift.number) !== null, 20000, "the button does not show the shift")
+        tryVerify(() => textItem(periodButton, "Смена №" + shift.number) !== null, Waits.hang, "the button does not show the shift")
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
         newestFirst(ofShift)
         openTab(mainPage, "Заказы")
         const cards = named(mainPage, "ordersList")
-        tryCompare(cards, "count", ofShift.length, 20000)
-        tryVerify(() => textItem(cards, "№" + ofShift[0].number) !== null, 10000, "the shift's newest order does not show")
+        tryCompare(cards, "count", ofShift.length, Waits.hang)
+        tryVerify(() => textItem(cards, "№" + ofShift[0].number) !== null, Waits.hang, "the shift's newest order does not show")
         // A shift picked in the drawer lists its orders, but the total above them still counts
         // the whole day's (a shift opened from a notification counts right).
         expectFail("", "\"Всего заказов\" counts the day's orders, not the shift's")

@@ -20,17 +20,17 @@ WalkCase {
         const ofShift = newestFirst(orders.filter(o => o.shift_uuid === shift.uuid))
         verify(ofShift.length > 0)
         AppCore.pushPayloadOpened({ routeType: "shift", routeUuid: shift.uuid })
-        tryCompare(mainPage, "currentIndex", 0, 20000)
+        tryCompare(mainPage, "currentIndex", 0, Waits.hang)
         const periodButton = named(mainPage, "periodButton")
-        tryVerify(() => textItem(periodButton, "Смена №" + shift.number) !== null, 20000, "the home tab does not show the shift")
+        tryVerify(() => textItem(periodButton, "Смена №" + shift.number) !== null, Waits.hang, "the home tab does not show the shift")
         verify(FakeOwnerApi.waitForIdle(), "the shift's figures did not settle")
         // The shift's revenue is what its orders were paid.
         const revenue = ofShift.reduce((sum, o) => sum + paidOf(o), 0)
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", moneyText(revenue), 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", moneyText(revenue), Waits.hang)
         openTab(mainPage, "Заказы")
-        tryCompare(named(mainPage, "ordersCount"), "text", String(ofShift.length), 20000)
+        tryCompare(named(mainPage, "ordersCount"), "text", String(ofShift.length), Waits.hang)
         const list = named(mainPage, "ordersList")
-        tryCompare(list, "count", ofShift.length, 20000)
-        tryVerify(() => textItem(list, "№" + ofShift[0].number) !== null, 10000, "the shift's newest order does not show")
+        tryCompare(list, "count", ofShift.length, Waits.hang)
+        tryVerify(() => textItem(list, "№" + ofShift[0].number) !== null, Waits.hang, "the shift's newest order does not show")
     }
 }

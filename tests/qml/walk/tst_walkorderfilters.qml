@@ -13,7 +13,7 @@ WalkCase {
     function ordersOfToday(mainPage) {
         openTab(mainPage, "Заказы")
         const today = liveOrders(0)
-        tryCompare(named(mainPage, "ordersList"), "count", today.length, 20000)
+        tryCompare(named(mainPage, "ordersList"), "count", today.length, Waits.hang)
         return today
     }
 
@@ -25,7 +25,7 @@ WalkCase {
         const right = () => button.mapToItem(row, 0, 0).x + button.width
         if (right() > row.width)
             window.width += right() - row.width + 16
-        tryVerify(() => right() <= row.width && !row.moving, 10000, buttonName + " does not fit on the row")
+        tryVerify(() => right() <= row.width && !row.moving, Waits.hang, buttonName + " does not fit on the row")
         tap(button, buttonName)
     }
 
@@ -34,11 +34,11 @@ WalkCase {
         const row = named(mainPage, "filterRow")
         tapFilterButton(mainPage, buttonName)
         let rows = null
-        tryVerify(() => (rows = shown(windowRoot(), "filterList")) !== null, 10000, "no drawer opened: " + stack.depth + " " + row.contentX)
+        tryVerify(() => (rows = shown(windowRoot(), "filterList")) !== null, Waits.hang, "no drawer opened: " + stack.depth + " " + row.contentX)
         for (const title of titles)
             tapText(rows, title)
         tapDrawerButton("Выбрать")
-        tryVerify(() => !shows(rows), 10000, "the drawer stayed open")
+        tryVerify(() => !shows(rows), Waits.hang, "the drawer stayed open")
     }
 
     function test_statusAndType_data() {
@@ -60,15 +60,15 @@ WalkCase {
         verify(expected.length > 0 && expected.length < today.length, "the fake's day does not show the filter")
         narrow(mainPage, data.button, data.titles)
         const list = named(mainPage, "ordersList")
-        tryCompare(list, "count", expected.length, 20000)
-        tryVerify(() => textItem(list, "№" + expected[0].number) !== null, 10000, "the newest kept order does not show")
+        tryCompare(list, "count", expected.length, Waits.hang)
+        tryVerify(() => textItem(list, "№" + expected[0].number) !== null, Waits.hang, "the newest kept order does not show")
         if (data.label)
-            tryVerify(() => textItem(named(mainPage, data.button), data.label) !== null, 10000, "the button does not show " + data.label)
+            tryVerify(() => textItem(named(mainPage, data.button), data.label) !== null, Waits.hang, "the button does not show " + data.label)
         // "Сбросить" in the drawer gives the whole day back.
         tapFilterButton(mainPage, data.button)
-        tryVerify(() => shown(windowRoot(), "filterList") !== null, 10000, "no drawer opened")
+        tryVerify(() => shown(windowRoot(), "filterList") !== null, Waits.hang, "no drawer opened")
         tapDrawerButton("Сбросить")
-        tryCompare(list, "count", today.length, 20000)
+        tryCompare(list, "count", today.length, Waits.hang)
     }
 
     function test_pagingByScrolling() {
@@ -77,14 +77,14 @@ WalkCase {
         openTab(mainPage, "Заказы")
         const week = newestFirst(liveOrders(6))
         const list = named(mainPage, "ordersList")
-        tryCompare(named(mainPage, "ordersCount"), "text", String(week.length), 20000)
+        tryCompare(named(mainPage, "ordersCount"), "text", String(week.length), Waits.hang)
         // The first page only: the rest comes as the list nears its end.
-        tryVerify(() => list.count > 0 && !list.moving, 20000)
+        tryVerify(() => list.count > 0 && !list.moving, Waits.hang)
         verify(list.count < week.length, "a week fits one page: " + list.count)
         const firstPage = list.count
         for (let drags = 0; list.count < week.length && drags < 400; ++drags) {
             mouseDrag(list, list.width / 2, list.height * 0.8, 0, -list.height * 0.6)
-            tryVerify(() => !list.moving, 10000, "the list does not stop")
+            tryVerify(() => !list.moving, Waits.hang, "the list does not stop")
             verify(FakeOwnerApi.waitForIdle(), "a page did not arrive")
         }
         compare(list.count, week.length)
@@ -94,7 +94,7 @@ WalkCase {
             if (!list.atYEnd)
                 mouseDrag(list, list.width / 2, list.height * 0.8, 0, -list.height * 0.6)
             return list.atYEnd && !list.moving
-        }, 60000, "the list does not reach its end")
-        tryVerify(() => textItem(list, "№" + week[week.length - 1].number) !== null, 10000, "the oldest order does not show")
+        }, Waits.hang, "the list does not reach its end")
+        tryVerify(() => textItem(list, "№" + week[week.length - 1].number) !== null, Waits.hang, "the oldest order does not show")
     }
 }

@@ -20,9 +20,9 @@ WalkCase {
         openTab(mainPage, "Заказы")
         const today = liveOrders(0)
         verify(today.length > 0)
-        tryCompare(named(mainPage, "ordersCount"), "text", String(today.length), 20000)
+        tryCompare(named(mainPage, "ordersCount"), "text", String(today.length), Waits.hang)
         const list = ordersList(mainPage)
-        tryCompare(list, "count", today.length, 20000)
+        tryCompare(list, "count", today.length, Waits.hang)
     }
 
     function test_2_searchByNumber() {
@@ -30,17 +30,17 @@ WalkCase {
         openTab(mainPage, "Заказы")
         const today = liveOrders(0)
         const list = ordersList(mainPage)
-        tryCompare(list, "count", today.length, 20000)
+        tryCompare(list, "count", today.length, Waits.hang)
         // The newest order's number: the search also finds it in table names ("Стол 12").
         const wanted = today[0].number
         const expected = today.filter(o => o.number.indexOf(wanted) >= 0 || o.table.name.indexOf(wanted) >= 0)
         typeInto(named(mainPage, "searchField"), wanted)
-        tryCompare(list, "count", expected.length, 10000)
-        tryVerify(() => textItem(list, "№" + wanted) !== null, 10000, "no card of order " + wanted)
+        tryCompare(list, "count", expected.length, Waits.hang)
+        tryVerify(() => textItem(list, "№" + wanted) !== null, Waits.hang, "no card of order " + wanted)
         // Emptied key by key, the list is whole again.
         for (let i = 0; i < wanted.length; ++i)
             keyClick(Qt.Key_Backspace)
-        tryCompare(list, "count", today.length, 10000)
+        tryCompare(list, "count", today.length, Waits.hang)
     }
 
     // An order on the first page of this week's (the newest 20): one receipt, a line with a
@@ -55,7 +55,7 @@ WalkCase {
     function openFromNotification(order) {
         choosePeriod(stack.currentItem, "7 дней")
         AppCore.pushPayloadOpened({ routeType: "order", routeUuid: order.uuid })
-        tryVerify(() => !stack.busy && stack.currentItem.hasOwnProperty("receiptsModel"), 20000, "the order page did not open: " + stack.currentItem + " " + stack.depth)
+        tryVerify(() => !stack.busy && stack.currentItem.hasOwnProperty("receiptsModel"), Waits.hang, "the order page did not open: " + stack.currentItem + " " + stack.depth)
         const page = stack.currentItem
         compare(page.orderUuid, order.uuid)
         return page
@@ -69,16 +69,16 @@ WalkCase {
         // One receipt needs no chips to choose among; its lines show, each by name.
         verify(!shows(named(page, "receiptStrip")))
         for (const line of order.receipts[0].receiptItems)
-            tryVerify(() => textItem(named(page, "goods"), line.menu.name) !== null, 10000, "no line " + line.menu.name)
+            tryVerify(() => textItem(named(page, "goods"), line.menu.name) !== null, Waits.hang, "no line " + line.menu.name)
         const note = parts.findItem(named(page, "goods"), item => item.objectName === "noteIcon" && shows(item))
         verify(note, "no comment icon on a line")
         tap(note, "comment icon")
         const dialogText = named(windowRoot(), "receiptDialogText")
         verify(dialogText, "no popup text")
-        tryVerify(() => shows(dialogText), 5000, "the popup did not open")
+        tryVerify(() => shows(dialogText), Waits.hang, "the popup did not open")
         compare(dialogText.text, "Без сахара, с собой")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !shows(dialogText), 5000, "the popup did not close")
+        tryVerify(() => !shows(dialogText), Waits.hang, "the popup did not close")
         back(page)
         verify(parts.isMainPage(stack.currentItem))
     }
@@ -106,19 +106,19 @@ WalkCase {
         verify(order, "the fake has no order of three receipts")
         const page = openFromNotification(order)
         const strip = named(page, "receiptStrip")
-        tryVerify(() => shows(strip) && strip.count === 3, 10000, "no strip of three receipts")
+        tryVerify(() => shows(strip) && strip.count === 3, Waits.hang, "no strip of three receipts")
         const goods = named(page, "goods")
         const lineOf = receipt => receipt.receiptItems[0].menu.name
         // The whole order first: every receipt's line.
         for (const receipt of order.receipts)
-            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, 10000, "no line " + lineOf(receipt))
+            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, Waits.hang, "no line " + lineOf(receipt))
         // A chip shows its receipt's line only.
         for (const receipt of [order.receipts[1], order.receipts[0]]) {
             tapText(strip, receipt.name)
-            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, 10000, "no line of " + receipt.name)
+            tryVerify(() => textItem(goods, lineOf(receipt)) !== null, Waits.hang, "no line of " + receipt.name)
             for (const other of order.receipts) {
                 if (lineOf(other) !== lineOf(receipt))
-                    tryVerify(() => textItem(goods, lineOf(other)) === null, 10000, lineOf(other) + " shows under " + receipt.name)
+                    tryVerify(() => textItem(goods, lineOf(other)) === null, Waits.hang, lineOf(other) + " shows under " + receipt.name)
             }
         }
         // The popup of a line with a discount: its share of price and quantity.
@@ -129,11 +129,11 @@ WalkCase {
             verify(badge, "no discount badge on the line")
             tap(badge, "discount badge")
             const dialogText = named(windowRoot(), "receiptDialogText")
-            tryVerify(() => shows(dialogText), 5000, "the popup did not open")
+            tryVerify(() => shows(dialogText), Waits.hang, "the popup did not open")
             const line = discounted.receiptItems[0]
             compare(dialogText.text, String(line.discount_amount / (line.menu_price * line.quantity) * 100).slice(0, 5) + "%")
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !shows(dialogText), 5000, "the popup did not close")
+            tryVerify(() => !shows(dialogText), Waits.hang, "the popup did not close")
         }
         back(page)
     }

@@ -23,7 +23,7 @@ WalkCase {
         const served = Array.from(FakeOwnerApi.dataOf("writeOffs"))
         verify(served.length > 0)
         const view = named(page, "writeOffsView")
-        tryCompare(view, "count", served.length, 20000)
+        tryCompare(view, "count", served.length, Waits.hang)
         verify(!shows(named(page, "writeOffsFailed")))
         back(page)
     }
@@ -32,14 +32,14 @@ WalkCase {
         const mainPage = signInByTyping()
         const page = openWarehouse(mainPage, "Остатки")
         const categories = named(page, "categoriesView")
-        tryVerify(() => categories.count > 0, 20000, "no categories")
+        tryVerify(() => categories.count > 0, Waits.hang, "no categories")
         // A warehouse's chip, then a category of goods it keeps with movements: its goods
         // open, each one a good the fake keeps in stock.
         const remains = Array.from(FakeOwnerApi.dataOf("remainings")).filter(r => r.has_movements)
         verify(remains.length > 0)
         const warehouseId = remains[0].warehouse_id
         const chips = named(page, "warehouseChips")
-        tryVerify(() => chips.indexOfWarehouse(warehouseId) > 0, 20000, "no chip of warehouse " + warehouseId)
+        tryVerify(() => chips.indexOfWarehouse(warehouseId) > 0, Waits.hang, "no chip of warehouse " + warehouseId)
         const index = chips.indexOfWarehouse(warehouseId)
         chips.positionViewAtIndex(index, ListView.Contain)
         tap(chips.itemAtIndex(index), "the warehouse's chip")
@@ -47,10 +47,10 @@ WalkCase {
         verify(category, "no category of the good")
         tapText(categories, category.name)
         const goodsStack = named(page, "goodsStack")
-        tryVerify(() => goodsStack.depth === 2 && !goodsStack.busy, 20000, "the goods did not open")
+        tryVerify(() => goodsStack.depth === 2 && !goodsStack.busy, Waits.hang, "the goods did not open")
         const goods = goodsStack.currentItem
         const view = named(goods, "goodsView")
-        tryVerify(() => view.count > 0, 20000, "no goods in the category")
+        tryVerify(() => view.count > 0, Waits.hang, "no goods in the category")
         const names = Array.from(FakeOwnerApi.dataOf("remainings")).map(r => r.nomenclature.name)
         for (let row = 0; row < view.count; ++row) {
             const item = view.itemAtIndex(row)
@@ -60,7 +60,7 @@ WalkCase {
             verify(label, "good " + row + " is none of the fake's")
         }
         tap(backArrow(goods), "the goods' back arrow")
-        tryVerify(() => goodsStack.depth === 1 && !goodsStack.busy, 20000, "the goods did not close")
+        tryVerify(() => goodsStack.depth === 1 && !goodsStack.busy, Waits.hang, "the goods did not close")
         back(page)
     }
 }

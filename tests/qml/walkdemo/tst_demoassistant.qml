@@ -9,14 +9,14 @@ DemoCase {
     function test_3_assistantMatchesTheDashboard() {
         const mainPage = signInDemo(openSignedOut(), "demo")
         const revenue = moneyText(revenueOfToday("demo"))
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", revenue, 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", revenue, Waits.hang)
         FakeAiService.useDemoRuns(true)
         openTab(mainPage, "Агент")
-        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, 20000, "the assistant is not set up")
+        tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, Waits.hang, "the assistant is not set up")
         const page = parts.chatPage(window)
         verify(page, "no chat page")
         AppCore.aiChat.sendMessage("Какая выручка сегодня?")
-        tryVerify(() => !AppCore.aiChat.busy, 20000, "the run did not end")
+        tryVerify(() => !AppCore.aiChat.busy, Waits.hang, "the run did not end")
         // The answer's text, as the transcript holds it (role "content").
         const messages = AppCore.aiChat.messages
         const answer = String(messages.data(messages.index(messages.rowCount() - 1, 0), Qt.UserRole + 2))

@@ -35,10 +35,10 @@ DemoCase {
         compare(links[3].what, "shift №" + shift.number + " of " + shift.point.name)
         OpenedLinks.openNotification(links[3].link)
         const mainPage = waitForTop(item => parts.isMainPage(item), "no home tab for the shift link")
-        tryCompare(mainPage, "currentIndex", 0, 20000)
-        tryVerify(() => textItem(named(mainPage, "periodButton"), "Смена №" + shift.number) !== null, 20000, "the home tab does not show the shift")
+        tryCompare(mainPage, "currentIndex", 0, Waits.hang)
+        tryVerify(() => textItem(named(mainPage, "periodButton"), "Смена №" + shift.number) !== null, Waits.hang, "the home tab does not show the shift")
         verify(FakeOwnerApi.waitForIdle(), "the shift's figures did not settle")
         const paid = orders.filter(o => o.deleted_at === null && o.shift_uuid === shiftUuid).reduce((sum, o) => sum + paidOf(o), 0)
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", moneyText(paid), 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", moneyText(paid), Waits.hang)
     }
 }

@@ -10,7 +10,7 @@ DemoCase {
     function test_2_switchShowsAnotherBusiness() {
         let mainPage = signInDemo(openSignedOut(), "demo")
         const demoRevenue = moneyText(revenueOfToday("demo"))
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", demoRevenue, 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", demoRevenue, Waits.hang)
         const accounts = openAccounts(mainPage)
         tapText(accounts, "Добавить домен")
         const auth = waitForTop(item => parts.isAuthPage(item) && item.additionalDomen, "no form for another domain")
@@ -18,7 +18,7 @@ DemoCase {
         compare(AppCore.env.domain, "bistro")
         const bistroRevenue = moneyText(revenueOfToday("bistro"))
         verify(bistroRevenue !== demoRevenue)
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", bistroRevenue, 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", bistroRevenue, Waits.hang)
         const points = AppCore.env.pointModel
         const names = []
         for (let row = 0; row < points.rowCount(); ++row)
@@ -30,6 +30,6 @@ DemoCase {
         mainPage = waitForTop(item => parts.isMainPage(item), "no main page after the switch")
         compare(AppCore.env.domain, "demo")
         verify(FakeOwnerApi.waitForIdle(), "the switch's refresh did not settle")
-        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", demoRevenue, 20000)
+        tryCompare(named(named(mainPage, "revenueTile"), "value"), "text", demoRevenue, Waits.hang)
     }
 }

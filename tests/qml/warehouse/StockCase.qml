@@ -21,7 +21,7 @@ TestCase {
             done = true
             failure = error ? String(error) : ""
         })
-        tryVerify(() => done, 30000, "no answer to the sign-in")
+        tryVerify(() => done, Waits.hang, "no answer to the sign-in")
         compare(failure, "")
         verify(FakeOwnerApi.waitForIdle(), "the refresh after the sign-in did not settle")
     }
@@ -69,7 +69,7 @@ TestCase {
     function holdFirstAnswer(path, ask) {
         FakeOwnerApi.hold("GET", path)
         ask()
-        tryVerify(() => FakeOwnerApi.heldCount("GET", path) > 0, 20000)
+        tryVerify(() => FakeOwnerApi.heldCount("GET", path) > 0, Waits.hang)
         FakeOwnerApi.stopHolding("GET", path)
     }
 

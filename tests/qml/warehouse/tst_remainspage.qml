@@ -42,7 +42,7 @@ StockCase {
     function openPage() {
         FakeOwnerApi.setRemainings(stock)
         const page = createTemporaryObject(_remainsPage, _case)
-        tryVerify(() => chips(page).autoSelected)
+        tryVerify(() => chips(page).autoSelected, Waits.hang)
         compare(page.selectedWareHouseId, 0)
         return page
     }
@@ -62,15 +62,15 @@ StockCase {
     // Opens the goods of a category and waits until they and their totals are in.
     function openGoods(page, categoryId, categoryName) {
         page.openCategory(categoryId, categoryName)
-        tryVerify(() => page.showsGoods && !goodsStack(page).busy, 20000)
+        tryVerify(() => page.showsGoods && !goodsStack(page).busy, Waits.hang)
         const goods = goodsStack(page).currentItem
-        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, 20000)
+        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, Waits.hang)
         return goods
     }
 
     function back(page, goods) {
         goods.backClicked()
-        tryVerify(() => !page.showsGoods && !goodsStack(page).busy, 20000)
+        tryVerify(() => !page.showsGoods && !goodsStack(page).busy, Waits.hang)
     }
 
     function goodsView(goods) {
@@ -111,11 +111,11 @@ StockCase {
         verify(page.isLoadingTotal)
         verify(findChild(bar, "totalWaiter").visible)
         if (!data.failing) {
-            tryVerify(() => FakeOwnerApi.heldCount("GET", remainsPath) > 0, 20000)
+            tryVerify(() => FakeOwnerApi.heldCount("GET", remainsPath) > 0, Waits.hang)
             verify(page.isLoadingTotal)
             FakeOwnerApi.clearFaults()
         }
-        tryVerify(() => !page.isLoadingTotal, 20000)
+        tryVerify(() => !page.isLoadingTotal, Waits.hang)
         compare(totalText(bar), data.text)
         compare(page.isTotalFailed, data.failing)
         compare(findChild(bar, "totalCurrency").visible, !data.failing)
@@ -135,7 +135,7 @@ StockCase {
             clickChip(chips(page), 0)
         else
             clickWarehouse(chips(page), data.then)
-        tryVerify(() => !page.isLoadingTotal, 20000)
+        tryVerify(() => !page.isLoadingTotal, Waits.hang)
         releaseHeld(remainsPath)
         verify(FakeOwnerApi.waitForIdle())
         compare(page.selectedWareHouseId, data.then)
@@ -163,7 +163,7 @@ StockCase {
         mouseClick(critical)
         compare(goods.value, 400)
         mouseClick(findChild(goods, "withTransactionsSwitch"))
-        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, 20000)
+        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, Waits.hang)
         compare(goodsNames(goods), ["Сахар", "Булгур", "Вишня"])
         compare(goods.value, 700)
         compare(goods.criticalTotalAmount, 400)
@@ -203,10 +203,10 @@ StockCase {
             const moved = findChild(goods, "withTransactionsSwitch")
             holdFirstAnswer(remainsPath, () => mouseClick(moved))
             mouseClick(moved)
-            tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, 20000)
+            tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, Waits.hang)
         } else {
             holdFirstAnswer(remainsPath, () => page.openCategory(2, "Выпечка"))
-            tryVerify(() => page.showsGoods && !goodsStack(page).busy, 20000)
+            tryVerify(() => page.showsGoods && !goodsStack(page).busy, Waits.hang)
             back(page, goodsStack(page).currentItem)
             goods = openGoods(page, 4, "Напитки")
         }
@@ -223,9 +223,9 @@ StockCase {
         clickWarehouse(chips(page), 1)
         FakeOwnerApi.failPage(remainsPath, 1, 500)
         page.openCategory(2, "Выпечка")
-        tryVerify(() => page.showsGoods && !goodsStack(page).busy, 20000)
+        tryVerify(() => page.showsGoods && !goodsStack(page).busy, Waits.hang)
         const goods = goodsStack(page).currentItem
-        tryVerify(() => !goods.isLoadingGoods, 20000)
+        tryVerify(() => !goods.isLoadingGoods, Waits.hang)
         verify(findChild(goods, "goodsError").visible)
         const bar = findChild(goods, "goodsTotal")
         compare(totalText(bar), "Не удалось загрузить")
@@ -249,7 +249,7 @@ StockCase {
         clickWarehouse(chips(page), 1)
         const goods = openGoods(page, 2, "Выпечка")
         mouseClick(findChild(goods, "withTransactionsSwitch"))
-        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, 20000)
+        tryVerify(() => !goods.isLoadingGoods && !goods.isLoadingTotal, Waits.hang)
         for (let tap = 0; tap < data.name; ++tap)
             mouseClick(findChild(goods, "nameCell"))
         for (let tap = 0; tap < data.quantity; ++tap)
@@ -282,7 +282,7 @@ StockCase {
         const page = openPage()
         goodsRef = openGoods(page, 2, "Выпечка")
         back(page, goodsRef)
-        tryVerify(() => goodsRef === null, 5000, "the goods page outlived its pop")
+        tryVerify(() => goodsRef === null, Waits.hang, "the goods page outlived its pop")
         compare(goodsStack(page).depth, 1)
         verify(findChild(page, "categorySearch").visible)
     }
@@ -293,15 +293,15 @@ StockCase {
             rows.push(remainsRow(id, 2, 2, "Товар " + id, id, 100, false))
         FakeOwnerApi.setRemainings(rows)
         const page = createTemporaryObject(_remainsPage, _case)
-        tryVerify(() => chips(page).autoSelected)
+        tryVerify(() => chips(page).autoSelected, Waits.hang)
         clickWarehouse(chips(page), 2)
         const goods = openGoods(page, 2, "Выпечка")
         const view = goodsView(goods)
         compare(view.count, 20)
         view.positionViewAtEnd()
-        tryCompare(view, "count", 40, 20000)
+        tryCompare(view, "count", 40, Waits.hang)
         view.positionViewAtEnd()
-        tryCompare(view, "count", 45, 20000)
+        tryCompare(view, "count", 45, Waits.hang)
         back(page, goods)
     }
 }

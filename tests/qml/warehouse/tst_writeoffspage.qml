@@ -54,12 +54,12 @@ StockCase {
         const stack = createTemporaryObject(_stackComponent, _case)
         const page = createTemporaryObject(_writeOffsComponent, _case)
         stack.push(page)
-        tryVerify(() => page._load > 0 && !stack.busy, 5000, "the page did not load on activation")
+        tryVerify(() => page._load > 0 && !stack.busy, Waits.hang, "the page did not load on activation")
         return { stack: stack, page: page }
     }
 
     function loaded(page) {
-        tryVerify(() => !page.isLoading, 20000, "the write-offs did not load")
+        tryVerify(() => !page.isLoading, Waits.hang, "the write-offs did not load")
     }
 
     function shownAmounts(page) {
@@ -141,7 +141,7 @@ StockCase {
         compare(view.searchText, "нет такого")
         compare(view.rowCount(), 0)
         first.destroy()
-        tryCompare(view, "searchText", "")
+        tryCompare(view, "searchText", "", Waits.hang)
         const second = createTemporaryObject(data.component, _case)
         compare(findChild(second, data.field).text, "")
         compare(view.searchText, "")
@@ -171,13 +171,13 @@ StockCase {
         const collapsed = card.height
         mouseClick(card)
         verify(card.expanded)
-        tryVerify(() => card.height > collapsed)
+        tryVerify(() => card.height > collapsed, Waits.hang)
         compare(textOf(card, "itemName"), data.name)
         compare(textOf(card, "itemQuantity"), data.quantity)
         compare(textOf(card, "itemAmount"), data.amount)
         compare(card._fullDateText, "5 марта 2024 г., 09:07")
         mouseClick(card)
-        tryCompare(card, "height", collapsed)
+        tryCompare(card, "height", collapsed, Waits.hang)
     }
 
     function test_bothPagesAfterSigningInToAnotherAccount() {
@@ -186,17 +186,17 @@ StockCase {
         const writeOffs = opened.page
         loaded(writeOffs)
         const remainsChips = findChild(remains, "warehouseChips")
-        tryVerify(() => remainsChips.autoSelected)
+        tryVerify(() => remainsChips.autoSelected, Waits.hang)
         clickWarehouse(remainsChips, 2)
         const writeOffChips = findChild(writeOffs, "warehouseChips")
         clickWarehouse(writeOffChips, 2)
         verify(AppCore.env.writeOffModel.rowCount() > 0)
         remains.openCategory(2, "Выпечка")
-        tryVerify(() => remains.showsGoods, 20000)
+        tryVerify(() => remains.showsGoods, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
 
         signIn("bar", "owner@bar.test", "barpass")
-        tryVerify(() => !remains.showsGoods, 5000, "the previous account's goods page stayed open")
+        tryVerify(() => !remains.showsGoods, Waits.hang, "the previous account's goods page stayed open")
         compare(remains.selectedWareHouseId, 0)
         compare(remains.value, 0)
         verify(!findChild(remains, "warehouseTotal").visible)

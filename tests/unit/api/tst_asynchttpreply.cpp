@@ -117,7 +117,7 @@ void TestAsyncHttpReply::verbs()
     else
         sent = AsyncHttpReply::sendCustomRequest(request, verb, body, 5000);
     QFuture<ReplySeen> seen = readOnPool(sent);
-    QTRY_VERIFY(seen.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(seen.isFinished(), kHangMs);
     QVERIFY(seen.result().onPoolThread);
     QCOMPARE(seen.result().json.value(QStringLiteral("method")).toString().toLatin1(), verb);
     QCOMPARE(m_server.requests().size(), 1);
@@ -136,7 +136,7 @@ void TestAsyncHttpReply::multipart()
     form.append(part);
     QFuture<ReplySeen> seen =
             readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/echo")), &form, 5000));
-    QTRY_VERIFY(seen.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(seen.isFinished(), kHangMs);
     QCOMPARE(seen.result().json.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     const RecordedRequest recorded = m_server.requests().constFirst();
     QVERIFY(recorded.header("Content-Type").startsWith("multipart/form-data; boundary="));
@@ -158,7 +158,7 @@ void TestAsyncHttpReply::neverAnsweringServerTimesOut()
                 message = e.message();
                 code = e.error();
             });
-    QTRY_VERIFY(handled.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(handled.isFinished(), kHangMs);
     QVERIFY(timer.elapsed() >= 400);
     QCOMPARE(code, QNetworkReply::TimeoutError);
     QCOMPARE(message, QStringLiteral("Время ожидания подключения к серверу истекло"));
@@ -170,7 +170,7 @@ void TestAsyncHttpReply::answerJustBeforeTheLimitIsDelivered()
                       FakeFault::answer(200, R"({"late":true})", 300));
     QFuture<ReplySeen> seen =
             readOnPool(AsyncHttpReply::post(requestTo(QStringLiteral("/slow")), "{}", 1500));
-    QTRY_VERIFY(seen.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(seen.isFinished(), kHangMs);
     QCOMPARE(seen.result().json.value(QStringLiteral("late")).toBool(), true);
 }
 
@@ -205,7 +205,7 @@ void TestAsyncHttpReply::httpErrorReachesTypedHandler()
                                                caughtText = e.message();
                                                return QJsonObject();
                                            });
-    QTRY_VERIFY(handled.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(handled.isFinished(), kHangMs);
     QCOMPARE(caughtCode, code);
     QCOMPARE(caughtText, text);
 }
@@ -227,7 +227,7 @@ void TestAsyncHttpReply::bodyThatIsNotAnObjectFails()
     QFuture<QJsonObject> read =
             AsyncHttpReply::get(requestTo(QStringLiteral("/odd"))).then(&AsyncHttpReply::readJson);
     QFETCH(int, kind);
-    QTRY_VERIFY(read.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(read.isFinished(), kHangMs);
     try {
         read.result();
         QFAIL("a body that is not an object read as an answer");
@@ -240,9 +240,9 @@ void TestAsyncHttpReply::consecutiveRequestsOnOneThreadShareAManager()
 {
     AsyncHttpReply::pool()->setMaxThreadCount(1);
     QFuture<ReplySeen> first = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
-    QTRY_VERIFY(first.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), kHangMs);
     QFuture<ReplySeen> second = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
-    QTRY_VERIFY(second.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), kHangMs);
     QVERIFY(first.result().manager);
     QCOMPARE(second.result().manager, first.result().manager);
 }
@@ -258,7 +258,7 @@ void TestAsyncHttpReply::waitingInsideAPoolTaskDoesNotStarveThePool()
                 .then(&AsyncHttpReply::readJson)
                 .result();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(outer.isFinished(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(outer.isFinished(), kHangMs);
     QCOMPARE(outer.result().value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
 }
 

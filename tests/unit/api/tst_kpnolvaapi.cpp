@@ -610,7 +610,7 @@ void TestKPNolvaApi::heldPagesAheadLeaveThePoolFree()
     m_env->isUsePeriodFilter = false;
     m_fake.setFault("GET", kOrders, FakeFault::whereQueryHas(FakeFault::held(1), "&page="));
     QFuture<std::shared_ptr<OrdersRead>> read = m_api->requestOrderRecords();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 4, kHangMs);
 
     APIFuture points = m_api->requestPoints();
     QVERIFY(finishes(points));

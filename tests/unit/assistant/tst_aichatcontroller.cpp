@@ -167,7 +167,7 @@ void TestAiChatController::cleanup()
 void TestAiChatController::activate()
 {
     m_chat->activate();
-    QTRY_VERIFY(m_chat->ready());
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->ready(), kHangMs);
     // Readiness sends the first list and report loads. Their answers land before the test goes
     // on: a late list would replace a conversation the test has just made, and a refusal the
     // test sets up for its own request would meet them instead.
@@ -197,12 +197,12 @@ void TestAiChatController::attachSmallFile(const QString& name, const QByteArray
     file.close();
     const qsizetype before = m_chat->pendingAttachments().size();
     m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->pendingAttachments().size(), before + 1, kHangMs);
 }
 
 void TestAiChatController::waitIdle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->busy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->busy(), kHangMs);
 }
 
 // A whole run of the current script in a new or the shown conversation.
@@ -212,7 +212,7 @@ void TestAiChatController::runOnce(const QString& text)
     // busy, so wait for its busy signals instead.
     QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
     m_chat->sendMessage(text);
-    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), kHangMs);
 }
 
 QList<RecordedRequest> TestAiChatController::requests(const QByteArray& method,
@@ -248,11 +248,12 @@ void TestAiChatController::activationLoadsTheListAndShowsTheFirstConversation()
     QCOMPARE(init.header("X-KorvelPOS-Domain"), QByteArray("demo.pos.example.net"));
     QCOMPARE(bodyOf(init).value(QStringLiteral("token")).toString(), QStringLiteral("owner-token"));
 
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
-    QTRY_COMPARE(describeTranscript(*m_chat->messages()),
-                 (QStringList{"user|Покажи выручку", "assistant|48 250 ₽|run=run-7"}));
-    QTRY_COMPARE(m_chat->reports()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 2, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c2"), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            describeTranscript(*m_chat->messages()),
+            (QStringList{"user|Покажи выручку", "assistant|48 250 ₽|run=run-7"}), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->reports()->rowCount(), 1, kHangMs);
     QCOMPARE(m_chat->unreadReports(), 1);
     QCOMPARE(m_errors->size(), 0);
 }
@@ -262,14 +263,16 @@ void TestAiChatController::secondActivationSendsNothing()
     m_ai->hold(QStringLiteral("/api/auth/init"));
     m_chat->activate();
     QVERIFY(m_chat->initializing());
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/auth/init")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/auth/init")).size(), 1,
+                              kHangMs);
     m_chat->activate();
     m_ai->release(QStringLiteral("/api/auth/init"));
-    QTRY_VERIFY(m_chat->ready());
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->ready(), kHangMs);
     m_chat->activate();
     settle();
     QCOMPARE(m_ai->initCount(), 1);
-    QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", QStringLiteral("/api/conversations")).size(), 1,
+                              kHangMs);
 }
 
 void TestAiChatController::failedActivationCanBeRepeated()
@@ -277,9 +280,9 @@ void TestAiChatController::failedActivationCanBeRepeated()
     m_ai->refuseNext(QStringLiteral("/api/auth/init"), 500,
                      json(R"({"error": "Сервис на обслуживании"})"));
     m_chat->activate();
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Сервис на обслуживании"));
-    QTRY_VERIFY(!m_chat->initializing());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->initializing(), kHangMs);
     QVERIFY(!m_chat->ready());
 
     activate();
@@ -299,13 +302,13 @@ void TestAiChatController::switchingLoadsHistoryAndRestoresPlanAndQuestions()
                                          "blocks": {"plan": {"operations": []}}},
                                         {"role": "user", "content": "Нет"}])"));
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c2"), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 2, kHangMs);
     QVERIFY(m_chat->pendingPlan().isEmpty());
     QVERIFY(m_chat->pendingAsk().isEmpty());
 
     m_chat->switchConversation(QStringLiteral("c1"));
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 2, kHangMs);
     QCOMPARE(m_chat->pendingPlan().value(QStringLiteral("operations")).toList().size(), 1);
     const QVariantList questions = m_chat->pendingAsk().value(QStringLiteral("questions")).toList();
     QCOMPARE(questions.size(), 1);
@@ -321,12 +324,14 @@ void TestAiChatController::switchingToTheShownConversationReloadsOnlyWhenEmpty()
     m_ai->addConversation(conversation(QStringLiteral("empty")));
     activate();
     const QString messages = QStringLiteral("/api/conversations/%1/messages");
-    QTRY_COMPARE(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 1,
+                              kHangMs);
     m_chat->switchConversation(QStringLiteral("empty"));
-    QTRY_COMPARE(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(messages.arg(QStringLiteral("empty"))).size(), 2,
+                              kHangMs);
 
     m_chat->switchConversation(QStringLiteral("c1"));
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 1, kHangMs);
     m_chat->switchConversation(QStringLiteral("c1"));
     settle();
     QCOMPARE(m_server->requestsTo(messages.arg(QStringLiteral("c1"))).size(), 1);
@@ -338,10 +343,10 @@ void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
                           jsonArray(R"([{"role": "user", "content": "Вчера"}])"));
     m_ai->addConversation(conversation(QStringLiteral("c2")));
     activate();
-    QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->currentConversationId().isEmpty(), kHangMs);
     if (m_chat->currentConversationId() == QLatin1String("c1"))
         m_chat->switchConversation(QStringLiteral("c2"));
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c2"), kHangMs);
     drain();
 
     // The history comes once the run has ended.
@@ -350,7 +355,7 @@ void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
     runOnce(QStringLiteral("Сегодня"));
     m_ai->release(QStringLiteral("/api/conversations/c1/messages"));
     QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_chat->messages()).mid(0, 2),
-                              (QStringList{"user|Вчера", "user|Сегодня"}), 5000);
+                              (QStringList{"user|Вчера", "user|Сегодня"}), kHangMs);
     QVERIFY(m_chat->messages()->rowCount() > 2); // the streamed answer stays too
 }
 
@@ -359,16 +364,17 @@ void TestAiChatController::newConversationGoesFirstAndIsShown()
     m_ai->addConversation(conversation(QStringLiteral("c1")),
                           jsonArray(R"([{"role": "user", "content": "Привет"}])"));
     activate();
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 1, kHangMs);
     m_chat->newConversation();
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 2, kHangMs);
     const QString created = m_chat->conversations()->firstId();
     QVERIFY(created != QStringLiteral("c1"));
-    QTRY_COMPARE(m_chat->currentConversationId(), created);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), created, kHangMs);
     QCOMPARE(m_chat->messages()->rowCount(), 0);
-    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(created))
-                         .size(),
-                 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(created))
+                    .size(),
+            1, kHangMs);
 }
 
 void TestAiChatController::removingConversations()
@@ -380,21 +386,21 @@ void TestAiChatController::removingConversations()
                                         {"role": "assistant", "content": "?",
                                          "blocks": {"plan": {"operations": [{}]}}}])"));
     activate();
-    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->pendingPlan().isEmpty(), kHangMs);
 
     m_chat->removeConversation(QStringLiteral("c1"));
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 1, kHangMs);
     QCOMPARE(m_chat->currentConversationId(), QStringLiteral("c2"));
     QCOMPARE(m_chat->messages()->rowCount(), 2);
 
     m_ai->refuseNext(QStringLiteral("/api/conversations/c2"), 500);
     m_chat->removeConversation(QStringLiteral("c2"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось удалить диалог"));
     QCOMPARE(m_chat->conversations()->rowCount(), 1);
 
     m_chat->removeConversation(QStringLiteral("c2"));
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 0, kHangMs);
     QCOMPARE(m_chat->currentConversationId(), QString());
     QCOMPARE(m_chat->messages()->rowCount(), 0);
     QVERIFY(m_chat->pendingPlan().isEmpty());
@@ -426,7 +432,7 @@ void TestAiChatController::failedListIsToldApartFromAnEmptyOne()
     m_ai->refuseNext(path, status, json(body.constData()), status == 0 ? 50 : 1);
     activate();
     const bool conversations = path.endsWith(QLatin1String("conversations"));
-    QTRY_COMPARE(m_chat->conversationsLoadFailed(), conversations);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversationsLoadFailed(), conversations, kHangMs);
     QCOMPARE(m_chat->reportsLoadFailed(), !conversations);
     QCOMPARE(m_chat->conversations()->rowCount(), 0);
     QCOMPARE(m_chat->reports()->rowCount(), 0);
@@ -446,13 +452,13 @@ void TestAiChatController::failedConversationsRefreshKeepsTheRows()
     m_ai->setRunScript({{QStringLiteral("done"), {}}});
     m_ai->refuseNext(QStringLiteral("/api/conversations"), 503);
     runOnce(QStringLiteral("Привет"));
-    QTRY_VERIFY(m_chat->conversationsLoadFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->conversationsLoadFailed(), kHangMs);
     QCOMPARE(m_chat->conversations()->rowCount(), 1);
     QCOMPARE(m_chat->conversations()->index(0).data(ConversationsModel::TitleRole).toString(),
              QStringLiteral("Старый"));
 
     runOnce(QStringLiteral("Ещё раз"));
-    QTRY_VERIFY(!m_chat->conversationsLoadFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->conversationsLoadFailed(), kHangMs);
     QCOMPARE(m_chat->conversations()->rowCount(), 1);
 }
 
@@ -465,10 +471,10 @@ void TestAiChatController::continuingInANewConversation()
     m_ai->addConversation(conversation(QStringLiteral("c1"), QStringLiteral("Длинный")),
                           jsonArray(R"([{"role": "user", "content": "Привет"}])"));
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c1"), kHangMs);
     m_chat->continueCurrentConversation();
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 2);
-    QTRY_VERIFY(m_chat->currentConversationId() != QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 2, kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->currentConversationId() != QStringLiteral("c1"), kHangMs);
     QCOMPARE(m_chat->currentConversationId(), m_chat->conversations()->firstId());
     QCOMPARE(m_chat->conversations()->index(0).data(ConversationsModel::TitleRole).toString(),
              QStringLiteral("Длинный"));
@@ -477,7 +483,7 @@ void TestAiChatController::continuingInANewConversation()
             QStringLiteral("/api/conversations/%1/continue").arg(m_chat->currentConversationId()),
             500);
     m_chat->continueCurrentConversation();
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось продолжить диалог"));
 }
 
@@ -486,9 +492,9 @@ void TestAiChatController::resetEmptiesEverythingAndAnnouncesReadyLast()
     m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
     m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
     activate();
-    QTRY_COMPARE(m_chat->unreadReports(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->unreadReports(), 1, kHangMs);
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(hasRunRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
     QVERIFY(m_chat->busy());
 
     QStringList order;
@@ -527,7 +533,7 @@ void TestAiChatController::resetHandlerMayActivateAgain()
     m_chat->resetState();
     disconnect(connection);
     QVERIFY(m_chat->initializing());
-    QTRY_VERIFY(m_chat->ready());
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->ready(), kHangMs);
     QCOMPARE(m_ai->initCount(), 2);
 }
 
@@ -565,7 +571,8 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     QCOMPARE(m_chat->statusText(), QString());
     QVERIFY(!hasRunRecord());
     // "done" reloads the list.
-    QTRY_COMPARE(requests("GET", QStringLiteral("/api/conversations")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", QStringLiteral("/api/conversations")).size(), 2,
+                              kHangMs);
     QCOMPARE(m_errors->size(), 0);
 }
 
@@ -574,7 +581,7 @@ void TestAiChatController::steeringARunningRun()
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     activate();
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(hasRunRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
     const QString runId = m_ai->lastRunId();
     QCOMPARE(QSettings().value(kSettingsRunId).toString(), runId);
     QCOMPARE(QSettings().value(kSettingsRunConversation).toString(),
@@ -584,7 +591,8 @@ void TestAiChatController::steeringARunningRun()
 
     const int rows = m_chat->messages()->rowCount();
     m_chat->sendMessage(QStringLiteral("  и за вчера  "));
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1,
+                              kHangMs);
     QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
              (QJsonObject{{"runId", runId}, {"message", "и за вчера"}}));
     QCOMPARE(m_chat->messages()->rowCount(), rows);
@@ -599,11 +607,12 @@ void TestAiChatController::steeringTextWaitsForTheRunStart()
     m_ai->addConversation(conversation(QStringLiteral("c1")));
     m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c1"), kHangMs);
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QVERIFY(m_chat->busy());
     m_chat->sendMessage(QStringLiteral("и прибыль"));
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1,
+                              kHangMs);
     QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
              (QJsonObject{{"runId", m_ai->lastRunId()}, {"message", "и прибыль"}}));
     QCOMPARE(m_errors->size(), 0);
@@ -615,16 +624,17 @@ void TestAiChatController::steerForAFinishedRunBecomesANewMessage()
     m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
     activate();
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(hasRunRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
     m_ai->refuseNext(QStringLiteral("/api/chat/v2/steer"), 409,
                      json(R"({"code": "run_finished"})"));
     m_ai->hold(QStringLiteral("/api/chat/v2/steer"));
     m_chat->sendMessage(QStringLiteral("и прибыль"));
     m_chat->stopRun(); // the run ends before the steer's answer arrives
     QVERIFY(!m_chat->busy());
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1,
+                              kHangMs);
     m_ai->release(QStringLiteral("/api/chat/v2/steer"));
-    QTRY_COMPARE(requests("POST", kStart).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", kStart).size(), 2, kHangMs);
     QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
              QStringLiteral("и прибыль"));
     QCOMPARE(m_chat->messages()
@@ -636,7 +646,7 @@ void TestAiChatController::steerForAFinishedRunBecomesANewMessage()
     m_ai->refuseNext(QStringLiteral("/api/chat/v2/steer"), 500,
                      json(R"({"message": "Прогон занят"})"));
     m_chat->sendMessage(QStringLiteral("ещё"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Прогон занят"));
     m_chat->stopRun();
 }
@@ -654,7 +664,7 @@ void TestAiChatController::droppedSteersAreSentAfterDoneOnceTheStreamClosed()
             m_ai->setRunScript(FakeAiService::demoScript());
     });
     m_chat->sendMessage(QStringLiteral("Выручка"));
-    QTRY_COMPARE(requests("POST", kStart).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", kStart).size(), 2, kHangMs);
     QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
              QStringLiteral("и прибыль\nи чеки"));
     waitIdle();
@@ -674,7 +684,7 @@ void TestAiChatController::conflictAttachesToTheRunningRun()
     const QString running = m_ai->lastRunId();
     m_ai->refuseNext(kStart, 409, QJsonObject{{"runId", running}, {"error", "Уже идёт"}});
     m_chat->sendMessage(QStringLiteral("Снова"));
-    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", kResume).size(), 1, kHangMs);
     const QUrlQuery query(requests("GET", kResume).first().url);
     QCOMPARE(query.queryItemValue("runId"), running);
     QCOMPARE(query.queryItemValue("lastEventId"), QStringLiteral("0"));
@@ -692,7 +702,7 @@ void TestAiChatController::refusedStartIsPostedOnceMoreAfterANewSession()
     m_ai->addConversation(conversation(QStringLiteral("c1")),
                           jsonArray(R"([{"role": "user", "content": "Привет"}])"));
     activate();
-    QTRY_COMPARE(m_chat->messages()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 1, kHangMs);
     m_ai->revokeTokens();
     runOnce();
     QCOMPARE(requests("POST", kStart).size(), 2);
@@ -713,10 +723,10 @@ void TestAiChatController::restartReattachesFromTheRecord()
     settle();
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_chat->messages()->lastIndexOfType("tool") >= 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->messages()->lastIndexOfType("tool") >= 0, kHangMs);
     const QString conversationId = m_chat->currentConversationId();
     const QString runId = m_ai->lastRunId();
-    QTRY_COMPARE(QSettings().value(kSettingsRunSeq).toLongLong(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(QSettings().value(kSettingsRunSeq).toLongLong(), 3, kHangMs);
     QVERIFY(m_chat->busy());
     // The program ends with the run still going.
     settle();
@@ -736,8 +746,8 @@ void TestAiChatController::restartReattachesFromTheRecord()
 
     QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), conversationId);
-    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), conversationId, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", kResume).size(), 1, kHangMs);
     QVERIFY(!busy.isEmpty());
     const QUrlQuery query(requests("GET", kResume).first().url);
     QCOMPARE(query.queryItemValue("runId"), runId);
@@ -758,8 +768,9 @@ void TestAiChatController::resumeIfNeededOnlyForTheShownConversation()
 
     m_server->clearRequests();
     activate();
-    QTRY_VERIFY(!requests("GET", QStringLiteral("/api/conversations")).isEmpty());
-    QTRY_VERIFY(!m_chat->currentConversationId().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!requests("GET", QStringLiteral("/api/conversations")).isEmpty(),
+                             kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->currentConversationId().isEmpty(), kHangMs);
     m_chat->resumeIfNeeded();
     // A resume of the run recorded elsewhere would have started a busy turn at once.
     settle();
@@ -769,7 +780,7 @@ void TestAiChatController::resumeIfNeededOnlyForTheShownConversation()
     writeRunRecord(m_ai->lastRunId(), m_chat->currentConversationId(), 2);
     m_chat->resumeIfNeeded();
     QVERIFY(m_chat->busy());
-    QTRY_COMPARE(requests("GET", kResume).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", kResume).size(), 1, kHangMs);
     waitIdle();
 }
 
@@ -778,16 +789,17 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     m_ai->addConversation(conversation(QStringLiteral("other")));
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("other"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("other"), kHangMs);
     m_chat->newConversation();
-    QTRY_VERIFY(m_chat->currentConversationId() != QStringLiteral("other"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->currentConversationId() != QStringLiteral("other"), kHangMs);
     const QString running = m_chat->currentConversationId();
-    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
-                         .size(),
-                 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
+                    .size(),
+            1, kHangMs);
     settle(); // its empty history has come back
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(hasRunRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
 
     m_chat->switchConversation(QStringLiteral("other"));
     QVERIFY(!m_chat->busy());
@@ -797,8 +809,8 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     m_ai->setDefaultStreamPlan({});
     QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
     m_chat->switchConversation(running);
-    QTRY_COMPARE(requests("GET", kResume).size(), 1);
-    QTRY_VERIFY(!busy.isEmpty() && !m_chat->busy());
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", kResume).size(), 1, kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), kHangMs);
     QVERIFY(!hasRunRecord());
 }
 
@@ -810,10 +822,11 @@ void TestAiChatController::streamRefusalKeepsOtherAnswers()
     m_ai->hold(QStringLiteral("/api/reports/r1"));
     m_ai->refuseNext(kStart, 401);
     m_chat->openReport(QStringLiteral("r1"));
-    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/api/reports/r1")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(QStringLiteral("/api/reports/r1")).size(), 1,
+                              kHangMs);
     runOnce();
     m_ai->release(QStringLiteral("/api/reports/r1"));
-    QTRY_VERIFY(!m_chat->reportsLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->reportsLoading(), kHangMs);
     QCOMPARE(m_chat->openedReport().value(QStringLiteral("id")).toString(), QStringLiteral("r1"));
     QCOMPARE(requests("POST", kStart).size(), 2);
     QCOMPARE(m_ai->initCount(), 2);
@@ -830,9 +843,11 @@ void TestAiChatController::doubleSendMakesOneConversation()
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QVERIFY(m_chat->busy());
     m_chat->sendMessage(QStringLiteral("и прибыль"));
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/conversations")).size(), 1,
+                              kHangMs);
     m_ai->release(QStringLiteral("/api/conversations"));
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1,
+                              kHangMs);
     QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
              (QJsonObject{{"runId", m_ai->lastRunId()}, {"message", "и прибыль"}}));
     QCOMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
@@ -853,9 +868,10 @@ void TestAiChatController::stopBeforeTheConversationExistsSendsNothing()
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     m_chat->stopRun();
     QVERIFY(!m_chat->busy());
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/conversations")).size(), 1,
+                              kHangMs);
     m_ai->release(QStringLiteral("/api/conversations"));
-    QTRY_COMPARE(m_chat->conversations()->rowCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 1, kHangMs);
     settle();
     QVERIFY(requests("POST", kStart).isEmpty());
     QCOMPARE(m_chat->messages()->rowCount(), 0);
@@ -869,9 +885,9 @@ void TestAiChatController::repeatedLoadsReplaceTheHistory()
     const QString history = QStringLiteral("/api/conversations/c1/messages");
     m_ai->hold(history);
     m_chat->activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c1"), kHangMs);
     m_chat->switchConversation(QStringLiteral("c1")); // still empty: asked again
-    QTRY_COMPARE(m_server->requestsTo(history).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(history).size(), 2, kHangMs);
     m_ai->release(history);
     settle();
     QCOMPARE(describeTranscript(*m_chat->messages()),
@@ -889,17 +905,18 @@ void TestAiChatController::historyDoesNotForgetAPendingStart()
     writeRunRecord(QStringLiteral("run-old"), QStringLiteral("c1"), 3);
     m_ai->hold(history);
     m_chat->activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("c1"), kHangMs);
     // The start meets 401, and its new session is held until the history has come.
     m_ai->hold(init);
     m_ai->refuseNext(kStart, 401);
     QSignalSpy busy(m_chat.get(), &AiChatController::busyChanged);
     m_chat->sendMessage(QStringLiteral("Сегодня"));
-    QTRY_COMPARE(m_server->requestsTo(init).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(init).size(), 2, kHangMs);
     m_ai->release(history);
-    QTRY_VERIFY(describeTranscript(*m_chat->messages()).contains("user|Вчера"));
+    QTRY_VERIFY_WITH_TIMEOUT(describeTranscript(*m_chat->messages()).contains("user|Вчера"),
+                             kHangMs);
     m_ai->release(init);
-    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_chat->busy(), kHangMs);
     QCOMPARE(requests("POST", kStart).size(), 2);
     QVERIFY(requests("GET", kResume).isEmpty());
     QCOMPARE(describeTranscript(*m_chat->messages()).mid(0, 2),
@@ -926,11 +943,11 @@ void TestAiChatController::startHeldRunInAConversationWithAPlan()
     m_ai->queueStreamPlan(held);
     activate();
     m_chat->switchConversation(QStringLiteral("c1"));
-    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->pendingPlan().isEmpty(), kHangMs);
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_COMPARE(m_ai->heldStreams(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ai->heldStreams(), 1, kHangMs);
     m_ai->releaseEvents(2); // "start" and the first words
-    QTRY_COMPARE(m_chat->messages()->trailingTextLength(), 14);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->trailingTextLength(), 14, kHangMs);
     QVERIFY(m_chat->busy());
     QVERIFY(!m_chat->cardsEnabled());
 }
@@ -1055,13 +1072,13 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade()
     m_ai->addConversation(conversation(QStringLiteral("other")));
     m_ai->setDefaultStreamPlan({0, 0, 0, 1, FakeStreamPlan::Ending::Silent, {}});
     activate();
-    QTRY_COMPARE(m_chat->currentConversationId(), QStringLiteral("other"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("other"), kHangMs);
     settle();
     m_chat->sendMessage(QStringLiteral("Выручка за вчера"));
-    QTRY_VERIFY(hasRunRecord());
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
     const QString otherRun = m_ai->lastRunId();
     m_chat->removeConversation(QStringLiteral("other")); // the run goes on at the service
-    QTRY_COMPARE(m_chat->currentConversationId(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QString(), kHangMs);
     QVERIFY(!m_chat->busy());
     m_ai->addConversation(conversation(QStringLiteral("other")));
     m_ai->setDefaultStreamPlan({});
@@ -1071,7 +1088,8 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade()
     QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
     m_ai->hold(QStringLiteral("/api/conversations"));
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/conversations")).size(), 1,
+                              kHangMs);
     if (action == QLatin1String("stop"))
         m_chat->stopRun();
     else if (action == QLatin1String("remove chip"))
@@ -1114,9 +1132,10 @@ void TestAiChatController::refusedConversationGivesBackEveryQueuedMessage()
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     m_chat->sendMessage(QStringLiteral("и прибыль"));
     m_chat->answerAsk(QStringLiteral("Период: Месяц")); // no card waits: nothing is sent
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/conversations")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/conversations")).size(), 1,
+                              kHangMs);
     m_ai->release(QStringLiteral("/api/conversations"));
-    QTRY_COMPARE(back.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, kHangMs);
     QCOMPARE(back.first().first().toString(), QStringLiteral("Покажи выручку\nи прибыль"));
     waitIdle();
     settle();
@@ -1174,9 +1193,9 @@ void TestAiChatController::confirmWithoutConversationKeepsThePlan()
                           jsonArray(R"([{"role": "assistant", "content": "План",
                                          "blocks": {"plan": {"operations": [{}]}}}])"));
     activate();
-    QTRY_VERIFY(!m_chat->pendingPlan().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->pendingPlan().isEmpty(), kHangMs);
     m_chat->removeConversation(QStringLiteral("c1"));
-    QTRY_COMPARE(m_chat->currentConversationId(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QString(), kHangMs);
     QVERIFY(m_chat->pendingPlan().isEmpty());
     // With no conversation shown there is nothing to confirm against.
     m_chat->confirmPlan({QVariantMap()}, QString());
@@ -1231,7 +1250,7 @@ void TestAiChatController::attachmentsAreUploadedAndSentWithTheNextMessage()
     file.close();
     QSignalSpy uploading(m_chat.get(), &AiChatController::uploadingAttachmentChanged);
     m_chat->attachFile(QUrl::fromLocalFile(file.fileName()));
-    QTRY_COMPARE(m_chat->pendingAttachments().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->pendingAttachments().size(), 1, kHangMs);
     QCOMPARE(uploading.size(), 2);
     QVERIFY(!m_chat->uploadingAttachment());
     const QVariantMap attached = m_chat->pendingAttachments().first().toMap();
@@ -1262,7 +1281,7 @@ void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
 
     m_ai->setConversationLimit(0);
     m_chat->sendMessage(QStringLiteral("Посмотри файл"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
     QCOMPARE(m_chat->pendingAttachments().size(), 1);
     QCOMPARE(m_chat->messages()->rowCount(), 0);
@@ -1272,7 +1291,7 @@ void TestAiChatController::attachmentsStayWhenNoConversationCanBeCreated()
     m_ai->setConversationLimit(100);
     m_ai->refuseNext(QStringLiteral("/api/conversations"), 0, {}, 50);
     m_chat->sendMessage(QStringLiteral("Посмотри файл"));
-    QTRY_COMPARE(m_errors->size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 2, kHangMs);
     QCOMPARE(m_errors->last().first().toString(), QStringLiteral("Не удалось создать диалог"));
     QCOMPARE(m_chat->pendingAttachments().size(), 1);
     QVERIFY(!m_chat->busy());
@@ -1291,16 +1310,16 @@ void TestAiChatController::discussingAReport()
     m_ai->addReport(json(R"({"id": "r2", "title": "Без обсуждения"})"));
     activate();
     m_chat->openReport(QStringLiteral("r2"));
-    QTRY_VERIFY(!m_chat->openedReport().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->openedReport().isEmpty(), kHangMs);
     m_chat->discussOpenedReport();
     QVERIFY(!m_chat->openedReport().isEmpty());
     QVERIFY(!m_chat->busy());
 
     m_chat->openReport(QStringLiteral("r1"));
-    QTRY_VERIFY(!m_chat->openedReport().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->openedReport().isEmpty(), kHangMs);
     m_chat->discussOpenedReport();
     QVERIFY(m_chat->openedReport().isEmpty());
-    QTRY_COMPARE(requests("POST", kStart).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", kStart).size(), 1, kHangMs);
     waitIdle();
     QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
              QStringLiteral("Обсудим неделю"));
@@ -1326,7 +1345,7 @@ void TestAiChatController::feedback()
     m_chat->messages()->setFeedbackForRun(runId, QStringLiteral("start"));
     m_chat->setFeedback(runId, value);
     const QString path = QStringLiteral("/api/runs/%1/feedback").arg(runId);
-    QTRY_COMPARE(m_chat->messages()->rows().last().feedback, value);
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rows().last().feedback, value, kHangMs);
     QCOMPARE(bodyOf(requests("POST", path).first()), (QJsonObject{{"value", sent}}));
 }
 
@@ -1338,7 +1357,7 @@ void TestAiChatController::refusedFeedbackChangesNothing()
     const QString path = QStringLiteral("/api/runs/%1/feedback").arg(runId);
     m_ai->refuseNext(path, 500);
     m_chat->setFeedback(runId, QStringLiteral("up"));
-    QTRY_COMPARE(requests("POST", path).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", path).size(), 1, kHangMs);
     settle();
     QCOMPARE(m_chat->messages()->rows().last().feedback, QString());
     QCOMPARE(m_errors->size(), 0);
@@ -1356,11 +1375,11 @@ void TestAiChatController::generatedFileOpensItsWebLink()
              QStringLiteral("file|итог.xlsx|file=%1").arg(fileId));
 
     m_chat->openGeneratedFile(fileId);
-    QTRY_COMPARE(m_opened.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), 1, kHangMs);
     QCOMPARE(m_opened.first(), QUrl(QStringLiteral("https://files.example.net/") + fileId));
 
     m_chat->openGeneratedFile(QStringLiteral("missing"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(),
              QStringLiteral("Не удалось получить ссылку на файл"));
 }

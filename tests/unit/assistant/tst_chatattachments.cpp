@@ -1,5 +1,6 @@
 #include "assistant/chatattachments.h"
 #include "chattest_helpers.h"
+#include "testenvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ void TestChatAttachments::attachSmallFile(const QString& name, const QByteArray&
     QVERIFY(!path.isEmpty());
     const qsizetype before = m_attachments->pending().size();
     m_attachments->attachFile(QUrl::fromLocalFile(path));
-    QTRY_COMPARE(m_attachments->pending().size(), before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_attachments->pending().size(), before + 1, kHangMs);
 }
 
 void TestChatAttachments::attachmentSizeLimit_data()
@@ -105,10 +106,10 @@ void TestChatAttachments::attachmentSizeLimit()
     file.close();
     m_attachments->attachFile(QUrl::fromLocalFile(file.fileName()));
     if (accepted) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_attachments->pending().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_attachments->pending().size(), 1, kHangMs);
         QCOMPARE(m_backend.requests("POST", QStringLiteral("/api/files")).size(), 1);
     } else {
-        QTRY_COMPARE(m_errors->size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
         QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Файл слишком большой"));
         QVERIFY(!m_attachments->uploading());
         QCOMPARE(m_backend.requests("POST", QStringLiteral("/api/files")).size(), 0);
@@ -137,7 +138,7 @@ void TestChatAttachments::onlyLocalFilesAreAttached()
 {
     QFETCH(QUrl, url);
     m_attachments->attachFile(url);
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось открыть файл"));
     QCOMPARE(m_backend.requests("POST", QStringLiteral("/api/files")).size(), 0);
     QVERIFY(m_attachments->pending().isEmpty());
@@ -175,8 +176,9 @@ void TestChatAttachments::resetDuringAnUploadClearsTheFlag()
     const QString path = writeFile(QStringLiteral("slow.txt"), "x");
     QVERIFY(!path.isEmpty());
     m_attachments->attachFile(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(m_attachments->uploading());
-    QTRY_COMPARE(m_backend.server().requestsTo(QStringLiteral("/api/files")).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_attachments->uploading(), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.server().requestsTo(QStringLiteral("/api/files")).size(), 1,
+                              kHangMs);
     // As at sign-out: the session goes with every answer on its way, then the files.
     m_api->clearSession();
     m_attachments->reset();

@@ -1,6 +1,7 @@
 #include "assistant/chatconversations.h"
 #include "assistant/conversationsmodel.h"
 #include "chattest_helpers.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ void TestChatConversations::show(const QString& id)
 {
     QSignalSpy refreshed(m_conversations.get(), &ChatConversations::refreshed);
     m_conversations->refresh();
-    QTRY_COMPARE(refreshed.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 1, kHangMs);
     QVERIFY(m_conversations->list()->contains(id));
     m_conversations->setCurrentId(id);
     m_conversations->requestHistory(id);
@@ -87,17 +88,18 @@ void TestChatConversations::lateHistoryOfAnotherConversationIsIgnored()
     m_ai->addConversation(conversation(QStringLiteral("fast")),
                           jsonArray(R"([{"role": "user", "content": "Быстрый"}])"));
     show(QStringLiteral("fast"));
-    QTRY_COMPARE(m_histories->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_histories->size(), 1, kHangMs);
     m_ai->hold(QStringLiteral("/api/conversations/slow/messages"));
     m_conversations->setCurrentId(QStringLiteral("slow"));
     m_conversations->requestHistory(QStringLiteral("slow"));
     m_conversations->setCurrentId(QStringLiteral("fast"));
     m_conversations->requestHistory(QStringLiteral("fast"));
-    QTRY_COMPARE(m_histories->size(), 2);
-    QTRY_COMPARE(m_backend.server()
-                         .requestsTo(QStringLiteral("/api/conversations/slow/messages"))
-                         .size(),
-                 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_histories->size(), 2, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_backend.server()
+                    .requestsTo(QStringLiteral("/api/conversations/slow/messages"))
+                    .size(),
+            1, kHangMs);
     m_ai->release(QStringLiteral("/api/conversations/slow/messages"));
     m_backend.settle(); // the slow answer has come back
     QCOMPARE(m_histories->size(), 2);
@@ -114,7 +116,7 @@ void TestChatConversations::refusedHistoryIsReported()
                           jsonArray(R"([{"role": "user", "content": "Привет"}])"));
     m_ai->refuseNext(QStringLiteral("/api/conversations/c1/messages"), 500);
     show(QStringLiteral("c1"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить диалог"));
     QCOMPARE(m_histories->size(), 0);
     QCOMPARE(m_conversations->currentId(), QStringLiteral("c1"));
@@ -146,14 +148,14 @@ void TestChatConversations::conversationLimitIsReported()
 
     m_ai->setConversationLimit(0);
     m_conversations->create(countCreated, countRefused);
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Достигнут лимит диалогов (0)"));
     QCOMPARE(refused, 1);
 
     m_ai->setConversationLimit(100);
     m_ai->refuseNext(QStringLiteral("/api/conversations"), status, {}, times);
     m_conversations->create(countCreated, countRefused);
-    QTRY_COMPARE(m_errors->size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 2, kHangMs);
     QCOMPARE(m_errors->last().first().toString(), error);
     QCOMPARE(refused, 2);
     QCOMPARE(created, 0);
@@ -169,7 +171,7 @@ void TestChatConversations::deletionWithoutAnAnswerKeepsTheRow()
     // The network layer itself repeats a request whose connection broke, so break them all.
     m_ai->refuseNext(QStringLiteral("/api/conversations/c1"), 0, {}, 50);
     m_conversations->remove(QStringLiteral("c1"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось удалить диалог"));
     QCOMPARE(m_conversations->list()->rowCount(), 1);
     QCOMPARE(m_conversations->currentId(), QStringLiteral("c1"));

@@ -1,6 +1,7 @@
 #include "assistant/chatlinks.h"
 #include "chattest_helpers.h"
 #include "platform/urlopener.h"
+#include "testenvironment.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -86,7 +87,7 @@ void TestChatLinks::serviceLinks()
     m_backend.ai().refuseNext(QStringLiteral("/api/files/f1/link"), 200,
                               QJsonObject{{"url", link}});
     m_links->openGeneratedFile(QStringLiteral("f1"));
-    QTRY_COMPARE(m_errors->size() + m_opened.size(), opened ? 1 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size() + m_opened.size(), opened ? 1 : 2, kHangMs);
     QCOMPARE(m_opened.size(), opened ? 1 : 0);
 }
 

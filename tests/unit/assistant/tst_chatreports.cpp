@@ -1,6 +1,7 @@
 #include "assistant/chatreports.h"
 #include "assistant/reportsmodel.h"
 #include "chattest_helpers.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ void TestChatReports::cleanup()
 void TestChatReports::load()
 {
     m_reports->load();
-    QTRY_COMPARE(m_backend.requests("GET", QStringLiteral("/api/reports")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests("GET", QStringLiteral("/api/reports")).size(), 1,
+                              kHangMs);
     m_backend.settle();
 }
 
@@ -82,7 +84,7 @@ void TestChatReports::reportsListedOpenedAndMarkedRead()
                              "discussPrompt": "Обсудим неделю"})"));
     m_ai->addReport(json(R"({"id": "r2", "title": "Месяц", "readAt": "2026-01-10T10:00:00Z"})"));
     load();
-    QTRY_COMPARE(m_reports->list()->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->list()->rowCount(), 2, kHangMs);
     QCOMPARE(m_reports->unread(), 1);
     QCOMPARE(QUrlQuery(m_backend.requests("GET", QStringLiteral("/api/reports")).first().url)
                      .toString(),
@@ -92,15 +94,17 @@ void TestChatReports::reportsListedOpenedAndMarkedRead()
     m_reports->open(QStringLiteral("r1"));
     QVERIFY(m_reports->loading());
     QVERIFY(m_reports->opened().isEmpty());
-    QTRY_VERIFY(!m_reports->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reports->loading(), kHangMs);
     QCOMPARE(m_reports->opened().value("summary").toString(), QStringLiteral("Всё хорошо"));
     QVERIFY(!m_reports->list()->isUnread(QStringLiteral("r1")));
     QCOMPARE(m_reports->unread(), 0);
-    QTRY_COMPARE(m_backend.requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_backend.requests("POST", QStringLiteral("/api/reports/r1/read")).size(), 1, kHangMs);
 
     // Opening a report that is already read does not mark it again.
     m_reports->open(QStringLiteral("r2"));
-    QTRY_COMPARE(m_reports->opened().value("title").toString(), QStringLiteral("Месяц"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->opened().value("title").toString(),
+                              QStringLiteral("Месяц"), kHangMs);
     m_backend.settle();
     QCOMPARE(m_backend.requests("POST", QStringLiteral("/api/reports/r2/read")).size(), 0);
     m_reports->close();
@@ -113,11 +117,12 @@ void TestChatReports::reportAnswerForAClosedReportIsDropped()
 {
     m_ai->addReport(json(R"({"id": "r1", "title": "Неделя"})"));
     load();
-    QTRY_COMPARE(m_reports->unread(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_reports->unread(), 1, kHangMs);
     m_ai->hold(QStringLiteral("/api/reports/r1"));
     m_reports->open(QStringLiteral("r1"));
     m_reports->close();
-    QTRY_COMPARE(m_backend.requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests("GET", QStringLiteral("/api/reports/r1")).size(),
+                              1, kHangMs);
     m_ai->release(QStringLiteral("/api/reports/r1"));
     m_backend.settle(); // the late answer has come back
     QVERIFY(m_reports->opened().isEmpty());
@@ -140,7 +145,7 @@ void TestChatReports::failedReportLoad()
     load();
     m_ai->refuseNext(QStringLiteral("/api/reports/r1"), status, {}, 50);
     m_reports->open(QStringLiteral("r1"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
     QVERIFY(!m_reports->loading());
     QVERIFY(m_reports->opened().isEmpty());
@@ -153,7 +158,7 @@ void TestChatReports::reportAnswerWithoutIdIsNoReport()
     m_ai->refuseNext(QStringLiteral("/api/reports/r1"), 200,
                      json(R"({"title": "Неделя", "summary": "Без номера"})"));
     m_reports->open(QStringLiteral("r1"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить отчёт"));
     QVERIFY(!m_reports->loading());
     QVERIFY(m_reports->opened().isEmpty());
@@ -170,13 +175,13 @@ void TestChatReports::failedReportsRefreshKeepsTheRowsUntilTheNextOne()
     QVERIFY(!m_reports->loadFailed());
     m_ai->refuseNext(QStringLiteral("/api/reports"), 500);
     m_reports->load();
-    QTRY_VERIFY(m_reports->loadFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(m_reports->loadFailed(), kHangMs);
     QCOMPARE(m_reports->list()->rowCount(), 1);
     QCOMPARE(m_reports->unread(), 1);
 
     m_ai->addReport(json(R"({"id": "r2", "title": "Месяц"})"));
     m_reports->load();
-    QTRY_VERIFY(!m_reports->loadFailed());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reports->loadFailed(), kHangMs);
     QCOMPARE(m_reports->list()->rowCount(), 2);
     QCOMPARE(m_errors->size(), 0);
 }
@@ -192,8 +197,10 @@ void TestChatReports::resetDropsTheRowsAndAnAnswerOnItsWay()
     m_reports->open(QStringLiteral("r1"));
     m_ai->refuseNext(QStringLiteral("/api/reports"), 500);
     m_reports->load();
-    QTRY_COMPARE(m_backend.requests("GET", QStringLiteral("/api/reports/r1")).size(), 1);
-    QTRY_COMPARE(m_backend.requests("GET", QStringLiteral("/api/reports")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests("GET", QStringLiteral("/api/reports/r1")).size(),
+                              1, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_backend.requests("GET", QStringLiteral("/api/reports")).size(), 2,
+                              kHangMs);
 
     m_reports->reset();
     QCOMPARE(m_reports->list()->rowCount(), 0);

@@ -2,6 +2,7 @@
 #include "assistant/chatrun.h"
 #include "assistanttest_helpers.h"
 #include "chattest_helpers.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ void TestChatRun::send(const QString& text)
 
 void TestChatRun::waitIdle()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_run->busy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_run->busy(), kHangMs);
 }
 
 // A whole run of the current script.
@@ -113,7 +114,7 @@ void TestChatRun::runOnce(const QString& text)
     // The turn may end before a poll sees it busy, so wait for its busy signals instead.
     QSignalSpy busy(m_run.get(), &ChatRun::busyChanged);
     send(text);
-    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_run->busy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_run->busy(), kHangMs);
 }
 
 void TestChatRun::settle()
@@ -135,7 +136,7 @@ void TestChatRun::tokensArrivingTogetherAreOneModelUpdate()
     QSignalSpy inserted(m_messages.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(m_messages.get(), &QAbstractItemModel::dataChanged);
     send(QStringLiteral("Считай"));
-    QTRY_COMPARE(m_run->statusText(), QStringLiteral("Думаю"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->statusText(), QStringLiteral("Думаю"), kHangMs);
     QCOMPARE(describeTranscript(*m_messages),
              (QStringList{"user|Считай", "assistant|Раз, два, три.|streaming"}));
     QCOMPARE(inserted.size(), 2);
@@ -160,11 +161,12 @@ void TestChatRun::stopEndsTheRunAndForgetsIt()
 {
     m_ai->setDefaultStreamPlan({0, 0, 0, 4, FakeStreamPlan::Ending::Silent, {}});
     send(QStringLiteral("Покажи выручку"));
-    QTRY_VERIFY(m_messages->lastIndexOfType("tool") >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_messages->lastIndexOfType("tool") >= 0, kHangMs);
     m_run->stop();
     QVERIFY(!m_run->busy());
     QVERIFY(!hasRunRecord());
-    QTRY_COMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1,
+                              kHangMs);
     QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/stop")).first()),
              (QJsonObject{{"runId", m_ai->lastRunId()}}));
     for (const ChatMessagesModel::ChatRow& row : m_messages->rows())
@@ -183,7 +185,7 @@ void TestChatRun::conflictWithoutRunIdIsReported()
 {
     m_ai->refuseNext(kStart, 409, json(R"({"error": "Уже идёт"})"));
     send(QStringLiteral("Снова"));
-    QTRY_COMPARE(m_errors->size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
     QCOMPARE(m_errors->first().first().toString(),
              QStringLiteral("По этому диалогу уже идёт запрос"));
     QVERIFY(!m_run->busy());
@@ -252,7 +254,7 @@ void TestChatRun::lostConnection()
         m_ai->refuseNext(kResume, resumeStatus, {}, 10);
     QSignalSpy status(m_run.get(), &ChatRun::statusTextChanged);
     send(QStringLiteral("Покажи выручку"));
-    QTRY_COMPARE(m_run->statusText(), QStringLiteral("Переподключение…"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->statusText(), QStringLiteral("Переподключение…"), kHangMs);
     QVERIFY(m_run->busy());
     waitIdle();
     QCOMPARE(describeTranscript(*m_messages).last(), info);

@@ -46,7 +46,7 @@ void TestFakeAiService::init()
     m_ai = new FakeAiService(&m_server, this);
     m_server.clearRequests();
     QNetworkReply* reply = send("POST", QStringLiteral("/api/auth/init"), R"({"token":"owner"})");
-    QTRY_VERIFY(reply->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), kHangMs);
     m_token = QJsonDocument::fromJson(reply->readAll()).object().value("llmToken").toString();
     reply->deleteLater();
 }
@@ -65,7 +65,7 @@ QByteArray TestFakeAiService::readStream(QNetworkReply* reply)
     QByteArray bytes;
     connect(reply, &QNetworkReply::readyRead, this, [&bytes, reply] { bytes += reply->readAll(); });
     if (!reply->isFinished())
-        QSignalSpy(reply, &QNetworkReply::finished).wait(10000);
+        QSignalSpy(reply, &QNetworkReply::finished).wait(kHangMs);
     bytes += reply->readAll();
     reply->deleteLater();
     return bytes;
@@ -83,11 +83,11 @@ void TestFakeAiService::initIssuesTokensThatRestPathsAccept()
 {
     QCOMPARE(m_token, QStringLiteral("llm-1"));
     QNetworkReply* ok = send("GET", QStringLiteral("/api/conversations"));
-    QTRY_VERIFY(ok->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(ok->isFinished(), kHangMs);
     QCOMPARE(ok->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     m_ai->revokeTokens();
     QNetworkReply* refused = send("GET", QStringLiteral("/api/conversations"));
-    QTRY_VERIFY(refused->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isFinished(), kHangMs);
     QCOMPARE(refused->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
     ok->deleteLater();
     refused->deleteLater();

@@ -122,7 +122,7 @@ void TestKPLlmApi::threeRequestsShareOneSetUp()
     const QList<QFuture<QJsonObject>> answers{
             m_api->listConversations(), m_api->listConversations(), m_api->listConversations()};
     for (const auto& answer : answers) {
-        QTRY_VERIFY(answer.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
         QVERIFY(!answer.isCanceled());
         QCOMPARE(answer.result().value("_status").toInt(), 200);
     }
@@ -143,12 +143,12 @@ void TestKPLlmApi::threeRequestsShareOneSetUp()
 void TestKPLlmApi::unauthorizedRenewsOnceAndRepeatsOnce()
 {
     QFuture<QJsonObject> first = m_api->listConversations();
-    QTRY_VERIFY(first.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isFinished(), kHangMs);
     m_ai->revokeTokens();
     // Two requests meet 401 together: one renewal serves both.
     QFuture<QJsonObject> a = m_api->listConversations();
     QFuture<QJsonObject> b = m_api->createConversation();
-    QTRY_VERIFY(a.isFinished() && b.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(a.isFinished() && b.isFinished(), kHangMs);
     QCOMPARE(a.result().value("_status").toInt(), 200);
     QCOMPARE(b.result().value("_status").toInt(), 201);
     QCOMPARE(m_server.requestsTo(kInit).size(), 2);
@@ -165,7 +165,7 @@ void TestKPLlmApi::secondUnauthorizedReachesTheCaller()
 {
     m_ai->refuseNext(kConversations, 401, {{"error", "нет"}}, 2);
     QFuture<QJsonObject> answer = m_api->listConversations();
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result().value("_status").toInt(), 401);
     QCOMPARE(m_server.requestsTo(kConversations).size(), 2);
     QCOMPARE(m_server.requestsTo(kInit).size(), 2);
@@ -209,7 +209,7 @@ void TestKPLlmApi::setUpRetriesWhileRetryable()
     QSignalSpy errors(m_api, &KPLlmApi::errorRequest);
 
     QFuture<QJsonObject> answer = m_api->listConversations();
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(failureText(answer), failure);
     QCOMPARE(m_arrivals.size(), attempts);
     QCOMPARE(m_api->hasSession(), failure.isEmpty());
@@ -224,7 +224,7 @@ void TestKPLlmApi::setUpRetriesWhileRetryable()
     // The set-up is over either way: the next request sets up anew or uses the session.
     m_server.clearRequests();
     QFuture<QJsonObject> next = m_api->listConversations();
-    QTRY_VERIFY(next.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(next.isFinished(), kHangMs);
     QCOMPARE(next.result().value("_status").toInt(), 200);
     QCOMPARE(m_server.requestsTo(kInit).size(), failure.isEmpty() ? 0 : 1);
 }
@@ -234,7 +234,7 @@ void TestKPLlmApi::setUpWithoutProviderFails()
     m_api->setNolvaTokenProvider({});
     QSignalSpy errors(m_api, &KPLlmApi::errorRequest);
     QFuture<QString> session = m_api->ensureSession();
-    QTRY_VERIFY(session.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(session.isFinished(), kHangMs);
     QCOMPARE(failureText(session), QStringLiteral("AI-сервис не настроен"));
     QCOMPARE(errors.size(), 1);
     QVERIFY(m_server.requests().isEmpty());
@@ -246,7 +246,7 @@ void TestKPLlmApi::transportFailurePassesUnchanged()
     m_ai->refuseNext(kInit, 0, {}, 8);
     QSignalSpy errors(m_api, &KPLlmApi::errorRequest);
     QFuture<QString> session = m_api->ensureSession();
-    QTRY_VERIFY(session.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(session.isFinished(), kHangMs);
     QString failure;
     try {
         session.waitForFinished();
@@ -283,7 +283,7 @@ void TestKPLlmApi::answerForm()
                        responder->respond(status, body, "text/plain");
                    });
     QFuture<QJsonObject> answer = m_api->executeRaw(KPLlmApi::Verb::Get, "/api/raw", {});
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result(), expected);
 }
 
@@ -296,7 +296,7 @@ void TestKPLlmApi::resetDropsOwnerTokenOfTheOldAccount()
     m_api->clearSession();
     owner->addResult(QStringLiteral("owner-of-old-account"));
     owner->finish();
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QVERIFY(answer.isCanceled());
     // A request the owner token had started would have been answered by now.
     QVERIFY(TestEnvironment::settle());
@@ -309,21 +309,21 @@ void TestKPLlmApi::resetDropsSetUpAnswerInFlight()
     m_ai->hold(kInit);
     QSignalSpy errors(m_api, &KPLlmApi::errorRequest);
     QFuture<QJsonObject> old = m_api->listConversations();
-    QTRY_COMPARE(m_server.requestsTo(kInit).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kInit).size(), 1, kHangMs);
     QSignalSpy sessions(m_api, &KPLlmApi::sessionChanged);
     m_api->clearSession();
     // The next account sets up its own session; the old answer comes while that is on its way.
     m_api->setDomain(QStringLiteral("other.pos.example.net"));
     QFuture<QString> fresh = m_api->ensureSession();
-    QTRY_COMPARE(m_server.requestsTo(kInit).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kInit).size(), 2, kHangMs);
     QVERIFY(m_ai->releaseFirst(kInit));
     QVERIFY(TestEnvironment::settle([] { return AsyncHttpReply::busyTasks() == 1; }));
-    QTRY_VERIFY(old.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(old.isFinished(), kHangMs);
     QVERIFY(old.isCanceled());
     QVERIFY(!m_api->hasSession());
     QVERIFY(!fresh.isFinished());
     m_ai->release(kInit);
-    QTRY_VERIFY(fresh.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(fresh.isFinished(), kHangMs);
     QCOMPARE(fresh.result(), QStringLiteral("llm-2"));
     QCOMPARE(m_api->llmToken(), QStringLiteral("llm-2"));
     QCOMPARE(sessions.size(), 2); // the reset and the new session, nothing from the old one
@@ -334,15 +334,15 @@ void TestKPLlmApi::resetDropsSetUpAnswerInFlight()
 void TestKPLlmApi::resetDropsLateAnswers()
 {
     QFuture<QString> session = m_api->ensureSession();
-    QTRY_VERIFY(session.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(session.isFinished(), kHangMs);
     m_ai->addConversation({{"id", "secret"}, {"title", "Чужой диалог"}});
     m_ai->hold(kConversations);
     QFuture<QJsonObject> late = m_api->listConversations();
-    QTRY_COMPARE(m_server.requestsTo(kConversations).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(kConversations).size(), 1, kHangMs);
     m_api->clearSession();
     m_ai->release(kConversations);
     QVERIFY(TestEnvironment::settle()); // the late answer has come back
-    QTRY_VERIFY(late.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(late.isFinished(), kHangMs);
     QVERIFY(late.isCanceled());
 }
 
@@ -355,7 +355,7 @@ void TestKPLlmApi::redirectToAnotherOriginIsNotFollowed()
                    });
     QFuture<QJsonObject> answer =
             m_api->authorizedRequest(KPLlmApi::Verb::Get, QStringLiteral("/api/moved"), {}, true);
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result().value("_status").toInt(), 302);
     // A redirect followed would have been asked of the fake, the proxy, before the answer.
     QVERIFY(TestEnvironment::settle());
@@ -370,10 +370,10 @@ void TestKPLlmApi::nothingSecretIsLogged()
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
     m_ai->refuseNext(kInit, 503, {{"retryable", true}});
     QFuture<QJsonObject> answer = m_api->steer(QStringLiteral("run-1"), QStringLiteral("секрет"));
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     m_ai->revokeTokens();
     QFuture<QJsonObject> again = m_api->listConversations();
-    QTRY_VERIFY(again.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(again.isFinished(), kHangMs);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules({});
     for (const QString& text : qAsConst(messagesSeen)) {

@@ -128,7 +128,7 @@ void TestLlmRequests::recordedRequests()
     QFETCH(int, index);
     const Endpoint& endpoint = endpoints().at(index);
     QFuture<QJsonObject> answer = endpoint.call(*m_api);
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QVERIFY(answer.result().contains("_status"));
 
     const QList<RecordedRequest> sent = requestsExceptInit();
@@ -147,7 +147,7 @@ void TestLlmRequests::deleteAnswered204IsAnEmptyAnswer()
 {
     m_ai->addConversation({{"id", "c1"}, {"title", "Выручка"}});
     QFuture<QJsonObject> answer = m_api->deleteConversation("c1");
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result(), (QJsonObject{{"_status", 204}}));
     QVERIFY(m_ai->conversations().isEmpty());
 }
@@ -156,7 +156,7 @@ void TestLlmRequests::uploadSendsOneFormDataPart()
 {
     QFuture<QJsonObject> answer =
             m_api->uploadFile("a,b\n1,2\n", "отчёт \"май\"\r\n\\x.csv", QStringLiteral("text/csv"));
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result().value("_status").toInt(), 201);
     QCOMPARE(answer.result().value("name").toString(), QStringLiteral("отчёт _май____x.csv"));
 
@@ -182,10 +182,10 @@ void TestLlmRequests::uploadSendsOneFormDataPart()
 void TestLlmRequests::uploadIsNotRenewedOn401()
 {
     QFuture<QString> session = m_api->ensureSession();
-    QTRY_VERIFY(session.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(session.isFinished(), kHangMs);
     m_ai->revokeTokens();
     QFuture<QJsonObject> answer = m_api->uploadFile("x", "a.txt", QStringLiteral("text/plain"));
-    QTRY_VERIFY(answer.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     QCOMPARE(answer.result().value("_status").toInt(), 401);
     QCOMPARE(m_server.requestsTo("/api/files").size(), 1);
     QCOMPARE(m_server.requestsTo("/api/auth/init").size(), 1);
@@ -205,7 +205,7 @@ void TestLlmRequests::uploadLimit()
     QFETCH(bool, sent);
     QFuture<QJsonObject> answer =
             m_api->uploadFile(QByteArray(size, 'z'), "big.bin", "application/octet-stream");
-    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), kHangMs);
     if (sent) {
         QCOMPARE(failureText(answer), QString());
         QCOMPARE(answer.result().value("_status").toInt(), 201);

@@ -188,7 +188,7 @@ void TestLlmStreamClient::init()
     QNetworkRequest init(QUrl(QStringLiteral("http://ai.example.net/api/auth/init")));
     init.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network.post(init, R"({"token":"owner"})");
-    QTRY_VERIFY(reply->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), kHangMs);
     delete reply;
 
     m_client = new LlmStreamClient(this);
@@ -220,7 +220,7 @@ void TestLlmStreamClient::waitFinished(int count, int timeoutMs)
 // unless it is asked to. What it had queued for itself has been delivered by then.
 void TestLlmStreamClient::waitIdle()
 {
-    QTRY_VERIFY(!m_client->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_client->isActive(), kHangMs);
     QVERIFY(TestEnvironment::waitForPostedEvents());
     QVERIFY(!m_client->isActive());
 }
@@ -231,7 +231,7 @@ void TestLlmStreamClient::waitPastTimersOf(int ms)
 {
     bool fired = false;
     QTimer::singleShot(ms + ms / 20 + 1, Qt::PreciseTimer, [&fired] { fired = true; });
-    QVERIFY(QTest::qWaitFor([&fired] { return fired; }, 20000));
+    QVERIFY(QTest::qWaitFor([&fired] { return fired; }, kHangMs));
 }
 
 QList<qint64> TestLlmStreamClient::arrivalsOf(const QString& path) const
@@ -381,7 +381,7 @@ void TestLlmStreamClient::startRetries()
     QFETCH(QStringList, journal);
     m_ai->refuseNext(kStart, status, body, refusals);
     m_client->startChat(kBody);
-    QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), journal.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), journal.size(), kHangMs);
     waitIdle();
     QCOMPARE(m_journal->lines, journal);
     if (status == 503 && refusals == 3)
@@ -402,7 +402,7 @@ void TestLlmStreamClient::startWithoutNetworkRetriesTwice()
     // Every connection breaks before an answer; Qt itself resends a few times per attempt.
     m_ai->refuseNext(kStart, 0, {}, 100);
     m_client->startChat(kBody);
-    QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), 1, kHangMs);
     waitIdle();
     QCOMPARE(m_journal->lines, QStringList{"http 0 idle"});
     QCOMPARE(m_journal->bodies.constFirst(), QJsonObject());
@@ -566,12 +566,12 @@ void TestLlmStreamClient::windowStallIsNoSilence()
     held.held = true;
     m_ai->queueStreamPlan(held);
     m_client->startChat(kBody);
-    QTRY_COMPARE(m_ai->heldStreams(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ai->heldStreams(), 1, kHangMs);
     m_ai->releaseEvents(1);
-    QTRY_COMPARE(m_journal->events.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->events.size(), 1, kHangMs);
     QThread::msleep(2 * 90000 * kDelayFactor); // the stall: no event loop meanwhile
     m_ai->releaseEvents(1);
-    QTRY_COMPARE(m_journal->events.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->events.size(), 2, kHangMs);
     m_ai->releaseEvents(100);
     waitFinished();
     QCOMPARE(m_journal->without("event"), QStringList{"finished 1 0"});
@@ -610,7 +610,7 @@ void TestLlmStreamClient::abortWhileWaitingForReconnect()
     LlmDelays::setFactor(0.3);
     m_ai->queueStreamPlan(breakAfter(3));
     m_client->startChat(kBody);
-    QTRY_VERIFY(m_journal->lines.contains("reconnecting 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_journal->lines.contains("reconnecting 1"), kHangMs);
     QVERIFY(m_client->isActive());
     m_client->abortLocal();
     QCOMPARE(m_journal->lines.last(), QStringLiteral("finished 0 1"));
@@ -624,7 +624,7 @@ void TestLlmStreamClient::abortWhileConnected()
 {
     m_ai->queueStreamPlan(breakAfter(2, FakeStreamPlan::Ending::Silent));
     m_client->startChat(kBody);
-    QTRY_COMPARE(m_journal->events.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->events.size(), 2, kHangMs);
     m_client->abortLocal();
     QCOMPARE(m_journal->lines.last(), QStringLiteral("finished 0 1"));
     QVERIFY(!m_client->isActive());
@@ -635,7 +635,7 @@ void TestLlmStreamClient::secondStartWhileActiveIsIgnored()
 {
     m_ai->queueStreamPlan(breakAfter(1, FakeStreamPlan::Ending::Silent));
     m_client->startChat(kBody);
-    QTRY_COMPARE(m_journal->events.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->events.size(), 1, kHangMs);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("startChat.*stream already active, ignored"));
     m_client->startChat("{}");
@@ -662,7 +662,7 @@ void TestLlmStreamClient::redirectIsNotFollowed()
                    {{"Location", "http://collector.example.org/api/chat/v2"}});
     });
     m_client->startChat(kBody);
-    QTRY_COMPARE(m_journal->lines.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_journal->lines.size(), 1, kHangMs);
     QCOMPARE(m_journal->lines, QStringList{"http 307 idle"});
     // A redirect followed would have been asked of the fake, the proxy, before the reply ended.
     waitIdle();

@@ -237,7 +237,7 @@ QStringList TestSafeMarkdown::fetchedWhileShowing(const QString& markdown)
     const QString probe = QStringLiteral("http://%1/%2.png").arg(kProbeHost).arg(++m_probes);
     window->setProperty("probe", probe);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("probe")));
-    if (!QTest::qWaitFor([&] { return window->property("probeStatus").toInt() == 3; }, 20000))
+    if (!QTest::qWaitFor([&] { return window->property("probeStatus").toInt() == 3; }, kHangMs))
         return {QStringLiteral("<probe never failed>")};
     QStringList fetched = m_factory.take();
     fetched.removeAll(probe);

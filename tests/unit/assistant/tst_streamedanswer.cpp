@@ -1,6 +1,7 @@
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/streamedanswer.h"
 #include "assistanttest_helpers.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void TestStreamedAnswer::bufferedTokensLandTogetherWithTheirSourcesOnClose()
     answer.addToken(1, QStringLiteral("Раз, "));
     answer.addToken(2, QStringLiteral("два."));
     QCOMPARE(m_messages->rowCount(), 1); // nothing shown before the batch goes in
-    QTRY_COMPARE(m_messages->rowCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->rowCount(), 2, kHangMs);
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(changed.size(), 0);
 

@@ -150,7 +150,7 @@ protected:
     {
         AppCoreTest::CallbackRecorder recorder;
         m_core->auth(domain, email, password, recorder.function());
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
         QCOMPARE(recorder.calls(), QStringList{"-"});
     }
 
@@ -158,7 +158,7 @@ protected:
     void signIn(const QString& domain, const QString& email, const QString& password)
     {
         authorize(domain, email, password);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     }
 
     // For the suites that share one core, signed in to the first tenant, over the whole run.
@@ -174,12 +174,12 @@ protected:
     {
         m_env->pointModel->setPointSelected(uuid, true);
         m_core->selectedPoints();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     }
 
     void settleSummary()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
         QVERIFY(settlePool());
     }
 

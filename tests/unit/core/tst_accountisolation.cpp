@@ -3,6 +3,7 @@
 #include "models/picklists/clientmodel.h"
 #include "models/picklists/usermodel.h"
 #include "models/stock/remainsmodel.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -209,14 +210,14 @@ void TestAccountIsolation::lateAnswersLandNowhere()
         // The second client signs in first; its page is what waits.
         CallbackRecorder first;
         m_core->getWriteOffs(first.function());
-        QTRY_COMPARE_WITH_TIMEOUT(first.calls().size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.calls().size(), 1, kHangMs);
     }
     clearRequestsWhenSettled();
     m_fake.setFault("GET", held.path,
                     FakeFault::whereQueryHas(FakeFault::held(held.holdAfter), held.queryHas));
     CallbackRecorder recorder;
     held.action(m_core, m_env, recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
     // What went out beside the held request (the other steps of a refresh) has been answered:
     // whatever the fake sees from here on left after the account had gone.
@@ -227,7 +228,7 @@ void TestAccountIsolation::lateAnswersLandNowhere()
     if (switchAccount) {
         // The session moves to another tenant; nothing of AppCore has run for it yet.
         APIFuture other = m_core->nolvaApi.requestAuth("bar", "owner@bar.test", "barpass");
-        QTRY_VERIFY_WITH_TIMEOUT(other.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(other.isFinished(), kHangMs);
         QCOMPARE(m_core->nolvaApi.getDomain(), QString("bar"));
     } else {
         m_core->logout();
@@ -253,16 +254,16 @@ void TestAccountIsolation::signInOvertakenBySignOutAndAnotherSignIn()
     m_fake.setFault("GET", kNolva + "/marketing/clients", FakeFault::held());
     CallbackRecorder first;
     m_core->auth("cafe", "owner@cafe.test", "secret", first.function());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
     m_core->logout();
     // B's refresh goes on after its summary is shown; its own late steps are not A's answer.
     QSignalSpy refreshedB(&m_core->updatePageService, &UpdatePageService::updateAllFinished);
     signIn("bar", "owner@bar.test", "barpass");
-    QTRY_VERIFY_WITH_TIMEOUT(refreshedB.count() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshedB.count() > 0, kHangMs);
     // Its continuation reapplies the selection and asks for the summary again.
     QCoreApplication::processEvents();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     // B's summary ends with lists of its own (its shifts, the sales) that are not A's answer.
     QVERIFY(settlePoolBut(1));
     const int clientsOfB = m_env->clientModel->rowCount();
@@ -287,7 +288,7 @@ void TestAccountIsolation::signOutEndsTheSession()
         QCOMPARE(model->rowCount(), 0);
     CallbackRecorder recorder;
     m_core->refreshOrdersInfo(recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QVERIFY(recorder.calls().first() != "false");
     QVERIFY(settlePool());
     QCOMPARE(m_fake.requests().size(), 0);

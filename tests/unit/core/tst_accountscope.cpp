@@ -7,6 +7,7 @@
 #include "models/picklists/filtershiftmodel.h"
 #include "models/stock/filteredcategorymodel.h"
 #include "models/stock/filterwriteoffmodel.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
@@ -119,7 +120,7 @@ private:
     {
         CallbackRecorder read;
         m_core->loadPushSettings(read.function());
-        QTRY_COMPARE_WITH_TIMEOUT(read.calls(), QStringList{"false"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(read.calls(), QStringList{"false"}, kHangMs);
         QVERIFY(m_env->pushConfigLoaded);
         m_env->pushConfig.insert("openCloseChangeNotice", "0");
     }
@@ -161,7 +162,7 @@ void TestAccountScope::everyPieceOfStateIsResetOrDeclared()
             dirtied.remove(restored);
         CallbackRecorder recorder;
         m_core->removeAccount(recorder.function());
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"false"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"false"}, kHangMs);
     } else {
         // The saved accounts gain the next one.
         dirtied.remove("accountsArray");
@@ -259,11 +260,11 @@ void TestAccountScope::selectionMadeDuringARefreshIsWhatTheViewShows()
     m_fake.setFault("GET", kNolva + "/points", FakeFault::held());
     RefreshWatch watch(m_core, m_fake);
     m_core->update();
-    QTRY_VERIFY_WITH_TIMEOUT(m_fake.heldCount() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake.heldCount() == 1, kHangMs);
     m_fake.clearFaults();
     m_core->selectedBusiness();
     m_fake.releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(watch.finished, 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.finished, 1, kHangMs);
     QVERIFY(settlePool());
     QAbstractItemModelTester tester(m_env->filteredOrdersModel,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -284,7 +285,7 @@ void TestAccountScope::overtakenOrdersRefreshStillCallsBack()
     CallbackRecorder recorder;
     m_core->refreshOrdersInfo(recorder.function());
     m_core->updatePageService.updateOrdersPage();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"false"}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"false"}, kHangMs);
     QVERIFY(settlePool());
     QVERIFY(m_env->orderModel->rowCount() > 0);
 }

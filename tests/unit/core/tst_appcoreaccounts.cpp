@@ -2,6 +2,7 @@
 #include "appcorefixture.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/pointmodel.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -114,10 +115,10 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
     m_fake.clearRequests();
     CallbackRecorder recorder;
     m_core->logoutWithPushCleanup(callable ? recorder.function() : QJSValue(42));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(kNolva + "/oauth/logout").isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(kNolva + "/oauth/logout").isEmpty(), kHangMs);
     QVERIFY(settlePool());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), calls, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_env->domain, domainAfter, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), calls, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->domain, domainAfter, kHangMs);
     QCOMPARE(QSettings().value("domain").toString(), domainAfter);
     QCOMPARE(savedDomains(), QStringList{"cafe"});
     QCOMPARE(storedPasswords(), QStringList{"cafe/owner@cafe.test=secret"});
@@ -170,7 +171,7 @@ void TestAppCoreAccounts::removeAccount()
 
     CallbackRecorder recorder;
     m_core->removeAccount(recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     if (calledWith == "!")
         QVERIFY(recorder.calls().first() != "-" && recorder.calls().first() != "false");
     else

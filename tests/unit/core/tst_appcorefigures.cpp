@@ -1,6 +1,7 @@
 #include "appcorefixture.h"
 #include "entities/business.h"
 #include "entities/point.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -130,7 +131,7 @@ private:
     void settleAll()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary && !m_env->isLoadingRevenueByStaff,
-                                 20000);
+                                 kHangMs);
         QVERIFY(settlePool());
     }
 };

@@ -9,6 +9,7 @@
 #include "models/picklists/usermodel.h"
 #include "models/stock/warehousemodel.h"
 #include "platform/memorycredentialstore.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -92,19 +93,19 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
     RefreshWatch refresh(m_core, m_fake);
     CallbackRecorder recorder;
     m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
     const QSet<QString> everyList(kFullRefresh.begin(), kFullRefresh.end());
-    QTRY_VERIFY_WITH_TIMEOUT(pathSet(m_fake.requests()).contains(everyList), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_env->userModel->rowCount(), m_fake.data().users.size(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_env->clientModel->rowCount() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(pathSet(m_fake.requests()).contains(everyList), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_env->userModel->rowCount(), m_fake.data().users.size(), kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->clientModel->rowCount() > 0, kHangMs);
     QCOMPARE(firstOrdersPagesAsked(m_fake.requests()), 0);
     QCOMPARE(m_env->orderModel->rowCount(), 0);
     QCOMPARE(refresh.finished, 0);
     QCOMPARE(recorder.calls(), QStringList());
 
     m_fake.releaseHeld();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"-"}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"-"}, kHangMs);
     QCOMPARE(refresh.finished, 1);
     const QSet<QString> signInPaths{"/oauth/token", "/domain-config"};
     QCOMPARE(pathSet(refresh.atFinish), everyList + signInPaths);
@@ -129,7 +130,7 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
              QStringLiteral("secret"));
     QCOMPARE(m_env->accountsArray.size(), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     QVERIFY(!m_env->isLoadingRevenueByStaff);
     QVERIFY(!m_env->isLoadingTopDishes);
     QVERIFY(m_env->pointModel->rowCount() > 0);
@@ -183,7 +184,7 @@ void TestAppCoreFlows::failedStepLeavesTheOtherListsToLand()
     // The points step rebuilt the points and lost their marks; the chosen one is marked again.
     QCOMPARE(m_env->pointModel->getSelectedPointUuids(), QList<QString>{uuid});
     // The summary still runs after the failed refresh.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     QVERIFY(settlePool());
     QVERIFY(m_fake.requests().size() > refresh.atFinish.size());
     QVERIFY(stepsSeen(m_fake.requests().mid(refresh.atFinish.size())).contains("/analytics/sells"));
@@ -219,14 +220,14 @@ void TestAppCoreFlows::summaryReadsAgainWhatWasChosenDuringTheRefresh()
     m_fake.setFault("GET", kNolva + "/users", FakeFault::held());
     bool finished = false;
     m_core->update().then(m_core, [&finished] { finished = true; });
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
-    QTRY_VERIFY_WITH_TIMEOUT(!summaryOrdersRequests(m_fake.requests()).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!summaryOrdersRequests(m_fake.requests()).isEmpty(), kHangMs);
     // Another end of the period, set while the staff list waits: the orders read ahead are
     // not what the summary asks for now.
     m_env->periodEnd = QDateTime(QDate(2099, 6, 1), QTime(0, 0));
     m_fake.releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, kHangMs);
     settleSummary();
     int before = 0;
     int after = 0;
@@ -275,13 +276,13 @@ void TestAppCoreFlows::refreshReadsTheSummaryOrdersOnce()
     RefreshWatch refresh(m_core, m_fake);
     bool finished = false;
     m_core->update().then(m_core, [&finished] { finished = true; });
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(summaryOrdersReads(m_fake.requests()) > 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(summaryOrdersReads(m_fake.requests()) > 0, kHangMs);
     const qint64 second = QDateTime::currentSecsSinceEpoch();
-    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > second);
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > second, kHangMs);
     m_fake.clearFaults();
     m_fake.releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, kHangMs);
     settleSummary();
 
     // Read while the lists were, and not again by the summary run that follows.
@@ -298,7 +299,7 @@ void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()
     signIn("cafe", "owner@cafe.test", "secret");
     CallbackRecorder recorder;
     m_core->auth("bar", "owner@bar.test", "wrong", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QVERIFY(recorder.calls().first() != "-");
     QVERIFY(!recorder.calls().first().isEmpty());
     QCOMPARE(m_env->domain, QStringLiteral("cafe"));

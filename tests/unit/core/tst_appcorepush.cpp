@@ -6,6 +6,7 @@
 #include "models/orders/ordermodel.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -79,9 +80,9 @@ private:
     {
         CallbackRecorder recorder;
         m_core->selectShiftForPush(uuid, recorder.function());
-        if (!QTest::qWaitFor([&] { return !recorder.calls().isEmpty(); }, 20000))
+        if (!QTest::qWaitFor([&] { return !recorder.calls().isEmpty(); }, kHangMs))
             return QStringLiteral("no callback");
-        if (!QTest::qWaitFor([&] { return !m_env->isLoadingSummary; }, 20000) || !settlePool())
+        if (!QTest::qWaitFor([&] { return !m_env->isLoadingSummary; }, kHangMs) || !settlePool())
             return QStringLiteral("still loading");
         return recorder.calls().size() == 1 ? recorder.calls().first()
                                             : recorder.calls().join(QLatin1Char(','));
@@ -244,7 +245,7 @@ void TestAppCorePush::loadPushSettings()
     m_env->pushConfigLoaded = false;
     CallbackRecorder recorder;
     m_core->loadPushSettings(recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QCOMPARE(recorder.calls().first(), calledWith);
     QCOMPARE(m_env->pushConfig, pushConfig);
     // Only an answer tells what the switches are; a failed read leaves them unknown.
@@ -255,7 +256,7 @@ void TestAppCorePush::setPushSetting()
 {
     CallbackRecorder recorder;
     m_core->setPushSetting("transactionStorageNotice", false, recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QCOMPARE(recorder.calls(), QStringList{"false"});
 
     const QList<RecordedRequest> sent = m_fake.requestsTo(kNolvaConfig);
@@ -268,7 +269,7 @@ void TestAppCorePush::setPushSetting()
     // The server kept it: a fresh read shows the switch off.
     CallbackRecorder reread;
     m_core->loadPushSettings(reread.function());
-    QTRY_COMPARE_WITH_TIMEOUT(reread.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(reread.calls().size(), 1, kHangMs);
     QCOMPARE(m_env->pushConfig.value("transactionStorageNotice"), QJsonValue("0"));
     QCOMPARE(m_env->pushConfig.value("openCloseChangeNotice"), QJsonValue("1"));
 }
@@ -279,7 +280,7 @@ void TestAppCorePush::refusedPushSettingKeepsTheSwitch()
     m_env->pushConfig = QJsonObject{{"openCloseChangeNotice", "1"}};
     CallbackRecorder recorder;
     m_core->setPushSetting("openCloseChangeNotice", false, recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QCOMPARE(recorder.calls().first(),
              NetworkException(QNetworkReply::InternalServerError).message());
     QCOMPARE(m_env->pushConfig.value("openCloseChangeNotice"), QJsonValue("1"));

@@ -12,6 +12,7 @@
 #include "models/stock/categorymodel.h"
 #include "models/stock/remainsmodel.h"
 #include "models/stock/writeoffmodel.h"
+#include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -195,7 +196,7 @@ private:
     void signInForQueries()
     {
         APIFuture auth = m_core->nolvaApi.requestAuth("cafe", "owner@cafe.test", "secret");
-        QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), kHangMs);
         m_env->domain = QStringLiteral("cafe");
         m_env->username = QStringLiteral("owner@cafe.test");
         m_env->password = QStringLiteral("secret");
@@ -204,7 +205,7 @@ private:
     // Waits for the single call and then for anything else still on its way.
     void waitForOneCall(const ScriptCalls& calls)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, kHangMs);
         QVERIFY(settlePool());
         QCOMPARE(calls.count(), 1);
         QVERIFY(calls.allOnGuiThread());
@@ -218,7 +219,7 @@ private:
     }
     void waitUntilHeldRequestArrived()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(m_armedPath).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake.requestsTo(m_armedPath).isEmpty(), kHangMs);
         m_fake.clearFaults();
     }
     // Asks twice (ask 0, then ask 1), the first ask's answers at path held until the second
@@ -232,11 +233,11 @@ private:
         ask(0, overtaken);
         waitUntilHeldRequestArrived();
         ask(1, calls);
-        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, kHangMs);
         m_fake.releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(), kHangMs);
         QVERIFY(settlePool());
-        QTRY_COMPARE_WITH_TIMEOUT(overtaken.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(overtaken.count(), 1, kHangMs);
         QCOMPARE(overtaken.arguments(), QVariantList());
         QVERIFY(overtaken.allOnGuiThread());
         QCOMPARE(calls.count(), 1);
@@ -460,8 +461,8 @@ void TestAppCoreQueries::clientOrdersReadOnAsTheOwnerScrolls()
     while (orders->paging.hasNextPage()) {
         const int before = orders->rowCount();
         orders->loadNextPage();
-        QTRY_VERIFY_WITH_TIMEOUT(orders->rowCount() > before || !orders->paging.isLoading, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!orders->paging.isLoading, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(orders->rowCount() > before || !orders->paging.isLoading, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!orders->paging.isLoading, kHangMs);
     }
     QCOMPARE(orders->rowCount(), liveOrders);
     for (int row = 0; row < orders->rowCount(); ++row)
@@ -569,7 +570,7 @@ void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
 
     // The model goes on with page 2 of the same listing.
     remains->loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(remains->rowCount(), 25, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(remains->rowCount(), 25, kHangMs);
     const QList<RecordedRequest> next = m_fake.requests();
     QCOMPARE(next.size(), 2);
     QCOMPARE(remainsListingOf(next.last()), QStringList({"2", "2", "4", "false"}));
@@ -738,13 +739,13 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
         loadingAtCallback = writeOffs->isLoading();
     };
     m_core->getWriteOffs(calls.function());
-    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, kHangMs);
     QCOMPARE(calls.arguments(), QVariantList());
     QVERIFY(calls.allOnGuiThread());
     // Called once the first page is in; the others follow inside the model.
     QCOMPARE(rowsAtCallback, 25);
     QVERIFY(loadingAtCallback);
-    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
     QCOMPARE(writeOffs->rowCount(), 60);
     QCOMPARE(writeOffs->loadError(), QString());
     QCOMPARE(calls.count(), 1);
@@ -758,7 +759,7 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
     ScriptCalls again;
     m_core->getWriteOffs(again.function());
     waitForOneCall(again);
-    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
     QVERIFY(requestsUnder(m_fake.requests(), kSpa + "/oauth/token").isEmpty());
     QCOMPARE(writeOffs->rowCount(), 60);
 }
@@ -819,7 +820,7 @@ void TestAppCoreQueries::failedWriteOffsReachTheCallback()
 void TestAppCoreQueries::writeOffSessionEndsWithTheOwnerSessionAtOnce()
 {
     APIFuture spa = m_core->spaApi.requestAuth("cafe", "owner@cafe.test", "secret");
-    QTRY_VERIFY_WITH_TIMEOUT(spa.isFinished(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(spa.isFinished(), kHangMs);
     QVERIFY(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
     std::thread answer([this] { emit m_core->nolvaApi.accountSessionEnded(); });
     answer.join();
@@ -1023,7 +1024,7 @@ void TestAppCoreQueries::appliedPointChipReloadsTheFigures()
     m_core->aplySelectedFilters(0, 0, false);
     QCOMPARE(m_env->selectedPointUuids, QList<QString>{point->uuid});
     QCOMPARE(m_env->selectEntity, QStringLiteral("point"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
     QVERIFY(TestEnvironment::waitForPoolIdle());
     // The summary and the first orders page are asked again.
     const QList<RecordedRequest> seen = m_fake.requests();

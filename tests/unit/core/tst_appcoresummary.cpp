@@ -6,6 +6,7 @@
 #include "models/filters/sourcetypefiltermodel.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -181,7 +182,7 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     m_core->updatePageService.updateSummaryPage();
     QTRY_VERIFY_WITH_TIMEOUT(pathsSeen().contains("/orders") && pathsSeen().contains("/points")
                                      && pathsSeen().contains("/analytics/sells"),
-                             20000);
+                             kHangMs);
     m_fake.clearFaults();
 
     // The second asks for the whole range again and is answered at once.
@@ -190,7 +191,7 @@ void TestAppCoreSummary::olderSummaryAnswersAreDropped()
     m_core->updatePageService.updateSummaryPage();
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary && !m_env->isLoadingRevenueByStaff
                                      && !m_env->isLoadingTopDishes,
-                             20000);
+                             kHangMs);
     QCOMPARE(m_env->business->revenue, wideRevenue);
 
     // Now the first run's answers land, and change nothing.

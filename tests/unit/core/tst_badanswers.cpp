@@ -2,6 +2,7 @@
 #include "api/badanswerexception.h"
 #include "appcorefixture.h"
 #include "models/orders/ordermodel.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -58,7 +59,7 @@ private:
     // The script callback's only argument once it has been called.
     static QString calledWith(const CallbackRecorder& recorder)
     {
-        if (!QTest::qWaitFor([&] { return recorder.calls().size() == 1; }, 20000))
+        if (!QTest::qWaitFor([&] { return recorder.calls().size() == 1; }, kHangMs))
             return QStringLiteral("(no call)");
         return recorder.calls().first();
     }
@@ -186,10 +187,10 @@ void TestBadAnswers::hugeTokenLifetimeIsClamped()
                                            R"("expires_in":9223372036854775807})"));
     CallbackRecorder recorder;
     m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requestsTo(kNolva + "/oauth/token").size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requestsTo(kNolva + "/oauth/token").size(), 1, kHangMs);
     // The token "t" is the fake's to refuse; what matters is that nothing overflowed and no
     // refresh was asked for before the requests.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     QCOMPARE(m_fake.requestsTo(kNolva + "/oauth/token").size(), 1);
 }
 

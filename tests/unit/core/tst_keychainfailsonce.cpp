@@ -2,6 +2,7 @@
 #include "core/appstartup.h"
 #include "platform/deferredcredentialstore.h"
 #include "refusingkeychainstore.h"
+#include "testenvironment.h"
 #include "throwawaykeyring.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,7 @@ private:
     // Until the callback has been called, with no failure.
     static bool succeeds(const CallbackRecorder& recorder)
     {
-        return QTest::qWaitFor([&] { return !recorder.calls().isEmpty(); }, 20000)
+        return QTest::qWaitFor([&] { return !recorder.calls().isEmpty(); }, kHangMs)
                && recorder.calls() == QStringList{"-"};
     }
     void removeCurrentAccount()
@@ -90,7 +91,7 @@ void TestKeychainFailsOnce::refusedWriteIsToldAndDoneWithTheNextOne()
     m_keychain.refuseWrites(1);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Keychain: ") + kWriteFailed));
     authorize("cafe", "owner@cafe.test", "secret");
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kHangMs);
     QCOMPARE(errors.first().first().toString(), kWriteFailed);
     QCOMPARE(inKeychain("cafe", "owner@cafe.test"), QString());
 
@@ -111,7 +112,7 @@ void TestKeychainFailsOnce::refusedRemovalIsToldAndDoneWithTheNextOne()
     QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Keychain: ") + kRemovalFailed));
     // The removed account's password is refused removal; the next saved account signs in.
     removeCurrentAccount();
-    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, kHangMs);
     QCOMPARE(errors.first().first().toString(), kRemovalFailed);
     QCOMPARE(inKeychain("deli", "owner@deli.test"), QStringLiteral("delipass"));
 

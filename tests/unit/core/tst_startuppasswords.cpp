@@ -105,13 +105,13 @@ void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
     QObject::connect(
             window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; },
             Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(lateStore().readsAsked(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lateStore().readsAsked(), 1, kHangMs);
     // The window keeps drawing while the keychain has not answered; the page neither signs in
     // with the empty password it has so far nor complains of it.
     const int framesBefore = frames;
     window->update();
-    QTRY_VERIFY_WITH_TIMEOUT(frames > framesBefore, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames > framesBefore, kHangMs);
     QVERIFY(!env->passwordsLoaded());
     QCOMPARE(env->password, QString());
     QVERIFY(fake.requests().isEmpty());
@@ -119,7 +119,7 @@ void TestStartupPasswords::firstFrameComesBeforeTheKeychainAndSignInAfterIt()
     lateStore().answer();
     QVERIFY(env->passwordsLoaded());
     QCOMPARE(env->password, QStringLiteral("secret"));
-    QTRY_COMPARE_WITH_TIMEOUT(window->property("signedCount").toInt(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->property("signedCount").toInt(), 1, kHangMs);
     QVERIFY(TestEnvironment::waitForPoolIdle());
     QCOMPARE(fake.requestsTo(kNolva + "/oauth/token").size(), 1);
     QCOMPARE(window->property("signedCount").toInt(), 1);
@@ -171,7 +171,7 @@ void TestStartupPasswords::typingBeforeTheKeychainAnswersTakesOver()
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_COMPARE_WITH_TIMEOUT(lateStore().pendingReads(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(lateStore().pendingReads(), 1, kHangMs);
 
     QQuickItem* password = nullptr;
     QList<QQuickItem*> items{window->contentItem()};

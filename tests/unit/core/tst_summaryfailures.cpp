@@ -1,4 +1,5 @@
 #include "appcorefixture.h"
+#include "testenvironment.h"
 
 #include <QGuiApplication>
 
@@ -25,9 +26,9 @@ private:
         const QDateTime end(QDate(2100, 1, 1), QTime(23, 59, 59, 999));
         m_core->selectedPeriod(start, end, QStringLiteral("Весь период"));
         QVERIFY(m_env->isLoadingSummary);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingRevenueByStaff, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingTopDishes, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingRevenueByStaff, kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingTopDishes, kHangMs);
     }
 };
 

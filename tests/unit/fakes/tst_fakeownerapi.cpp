@@ -131,7 +131,7 @@ int TestFakeOwnerApi::statusOf(const QUrl& url)
     QNetworkReply* reply = m_manager.get(QNetworkRequest(url));
     QSignalSpy finished(reply, &QNetworkReply::finished);
     // A limit against a hang only: a loaded machine runs this under the sanitizers.
-    if (!finished.wait(30000))
+    if (!finished.wait(kHangMs))
         return -1;
     reply->deleteLater();
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

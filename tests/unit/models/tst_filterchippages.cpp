@@ -86,10 +86,10 @@ void TestFilterChipPages::laterPagesShowTheChosenRows()
     new QAbstractItemModelTester(&chips, QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  &chips);
     APIFuture auth = api.requestAuth("cafe", "owner@cafe.test", "secret");
-    QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), kHangMs);
     APIFuture users = api.requestUsersByPage(1);
     APIFuture clients = api.requestClientByPage(1);
-    QTRY_VERIFY_WITH_TIMEOUT(users.isFinished() && clients.isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(users.isFinished() && clients.isFinished(), kHangMs);
     env.userModel->setApiPtr(&api);
     env.clientModel->setApiPtr(&api);
     env.userModel->update(users.result());
@@ -105,8 +105,8 @@ void TestFilterChipPages::laterPagesShowTheChosenRows()
 
     env.userModel->loadNextPage();
     env.clientModel->loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(env.userModel->rowCount(), 50, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(env.clientModel->rowCount(), 50, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(env.userModel->rowCount(), 50, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(env.clientModel->rowCount(), 50, kHangMs);
     QCOMPARE(selected(*env.userModel, UserModel::IdRole), (QStringList{"3", "40"}));
     QCOMPARE(env.userModel->getSelectedCount(), 2);
     QCOMPARE(selected(*env.clientModel, ClientModel::UuidRole), QStringList{"c-30"});

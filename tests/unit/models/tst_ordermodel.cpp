@@ -279,7 +279,7 @@ void TestOrderModel::updateReplacesRowsInOneReset()
     QCOMPARE(uuids(), QStringList({"c", "d", "e"}));
     // Released, deferred: QML may still hold the old row during this event.
     QVERIFY(old);
-    QTRY_VERIFY(!old);
+    QTRY_VERIFY_WITH_TIMEOUT(!old, kHangMs);
 }
 
 void TestOrderModel::updateWithoutOrdersEmpties()
@@ -342,10 +342,10 @@ void TestOrderModel::nextPagesFollowTheFirstUntilTheLast()
     QCOMPARE(m_pages->requestedPages(), QList<int>({2}));
     QVERIFY(m_model->paging.isLoading);
     m_pages->answer(0, page({"b"}));
-    QTRY_VERIFY(!m_model->paging.isLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     m_model->loadNextPage();
     m_pages->answer(1, page({"c", "d"}));
-    QTRY_VERIFY(!m_model->paging.isLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(uuids(), QStringList({"a", "b", "c", "d"}));
 
     // Past the last page nothing is sent.
@@ -372,7 +372,7 @@ void TestOrderModel::emptyPageAddsNothingAndEndsLoading()
     QSignalSpy appended(m_model.get(), &OrderModel::pageAppended);
     m_model->loadNextPage();
     m_pages->answer(0, page({}));
-    QTRY_VERIFY(!m_model->paging.isLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(m_model->rowCount(), 1);
     // A list waiting to fill its view still learns that the page came.
@@ -385,7 +385,7 @@ void TestOrderModel::failedPageCanBeAskedAgain()
     m_model->loadNextPage();
     QSignalSpy appended(m_model.get(), &OrderModel::pageAppended);
     m_pages->fail(0, NetworkException(QNetworkReply::TimeoutError));
-    QTRY_VERIFY(!m_model->paging.isLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     // No announcement: a list that asks again on it would ask a failing server forever.
     QCOMPARE(appended.count(), 0);
     QCOMPARE(m_model->paging.currentPage, 1);
@@ -395,7 +395,7 @@ void TestOrderModel::failedPageCanBeAskedAgain()
     m_model->loadNextPage();
     QCOMPARE(m_pages->requestedPages(), QList<int>({2, 2}));
     m_pages->answer(1, page({"b"}));
-    QTRY_COMPARE(uuids(), QStringList({"a", "b"}));
+    QTRY_COMPARE_WITH_TIMEOUT(uuids(), QStringList({"a", "b"}), kHangMs);
 }
 
 void TestOrderModel::answerOfAReplacedListingIsDropped_data()

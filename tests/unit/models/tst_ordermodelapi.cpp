@@ -65,7 +65,7 @@ void TestOrderModelApi::init()
     PlainHttp::use(*m_api);
     const APIFuture auth = m_api->requestAuth(
             QStringLiteral("cafe"), QStringLiteral("owner@cafe.test"), QStringLiteral("secret"));
-    QVERIFY(QTest::qWaitFor([&auth] { return auth.isFinished(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&auth] { return auth.isFinished(); }, kHangMs));
     m_fake.clearRequests();
 
     m_model = new OrderModel;
@@ -93,7 +93,7 @@ void TestOrderModelApi::cleanup()
 void TestOrderModelApi::nextPageComesFromTheOwnerApi()
 {
     m_model->loadNextPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(pagesAsked(m_fake), QStringList({"2"}));
     QVERIFY(m_model->rowCount() > 0);
     QCOMPARE(m_model->paging.currentPage, 2);
@@ -113,13 +113,13 @@ void TestOrderModelApi::failedPageIsAskedAgain()
     m_fake.failPage(kOrders, 2, 503);
     m_model->loadNextPage();
     QVERIFY(m_model->paging.isLoading);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->paging.currentPage, 1);
 
     m_fake.clearPageFaults();
     m_model->loadNextPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(pagesAsked(m_fake), QStringList({"2", "2"}));
     QCOMPARE(m_model->paging.currentPage, 2);
 }
@@ -127,7 +127,7 @@ void TestOrderModelApi::failedPageIsAskedAgain()
 void TestOrderModelApi::firstPageThroughTheHandlerFillsTheOrders()
 {
     const APIFuture first = m_api->requestOrdersByPage(1);
-    QVERIFY(QTest::qWaitFor([&first] { return first.isFinished(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&first] { return first.isFinished(); }, kHangMs));
     m_env->orderModel->paging.startListing(first.result().value("pagesCount").toInt());
     m_handler->updateOrdersPageInfo(first.result());
     QCOMPARE(m_env->orderModel->rowCount(),

@@ -152,7 +152,7 @@ void TestPagedPickLists::init()
     m_api = new KPNolvaApi(m_env);
     PlainHttp::use(*m_api);
     APIFuture auth = m_api->requestAuth("cafe", "owner@cafe.test", "secret");
-    QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(auth.isFinished(), kHangMs);
     QVERIFY(!auth.result().value("access_token").toString().isEmpty());
 }
 
@@ -178,7 +178,7 @@ TestPagedPickLists::Fixture TestPagedPickLists::makeList(bool clients)
     fixture.path = clients ? kClients : kUsers;
     APIFuture first = clients ? m_api->requestClientByPage(1) : m_api->requestUsersByPage(1);
     fixture.model->setApiPtr(m_api);
-    if (!QTest::qWaitFor([&] { return first.isFinished(); }, 15000))
+    if (!QTest::qWaitFor([&] { return first.isFinished(); }, kHangMs))
         return fixture;
     fixture.firstPage = first.result();
     return fixture;
@@ -205,7 +205,7 @@ void TestPagedPickLists::pagesArriveInTurn()
     model.loadNextPage();
     QVERIFY(model.isLoading());
     model.loadNextPage(); // one page at a time
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, kHangMs);
     QCOMPARE(inserts.count(), 1);
     QCOMPARE(inserts.at(0).at(1).toInt(), 25);
     QCOMPARE(inserts.at(0).at(2).toInt(), 46);
@@ -216,7 +216,7 @@ void TestPagedPickLists::pagesArriveInTurn()
 
     // A page of nothing but invalid entries adds nothing and still ends the load.
     model.loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 2, kHangMs);
     settle();
     QCOMPARE(inserts.count(), 1);
     QCOMPARE(model.rowCount(), 47);
@@ -250,13 +250,13 @@ void TestPagedPickLists::lateAnswerAfterANewFirstPageIsDropped()
     // The fake answers only once this thread's loop runs, so this answer is surely late.
     list.handInFirstPage();
     QVERIFY(!model.isLoading());
-    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 1, kHangMs);
     settle();
     QCOMPARE(model.rowCount(), 25);
     QCOMPARE(model.currentPage(), 1);
 
     model.loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, kHangMs);
     QCOMPARE(requestsForPage(m_fake, list.path, 2), 2);
 }
 
@@ -275,7 +275,7 @@ void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain()
     m_fake.failPage(list.path, 2, 503);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.settled(), 1, kHangMs);
     settle();
     QVERIFY(!model.isLoading());
     QCOMPARE(model.currentPage(), 1);
@@ -283,7 +283,7 @@ void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain()
 
     m_fake.clearPageFaults();
     model.loadNextPage();
-    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, kHangMs);
     QCOMPARE(requestsForPage(m_fake, list.path, 2), 2);
 }
 

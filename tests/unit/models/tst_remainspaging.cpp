@@ -110,7 +110,7 @@ void TestRemainsPaging::nextPagesCarryTheListingArguments()
     m_model->loadNextPage();
     m_model->loadNextPage();
     m_model->loadNextPage();
-    QTRY_COMPARE(m_model->rowCount(), 40);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), 40, kHangMs);
     QCOMPARE(pageQueries().size(), 1);
     const QUrlQuery second = pageQueries().first();
     QCOMPARE(second.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
@@ -118,7 +118,7 @@ void TestRemainsPaging::nextPagesCarryTheListingArguments()
     QCOMPARE(second.queryItemValue(QStringLiteral("with_transactions")), QStringLiteral("false"));
     QVERIFY(!second.hasQueryItem(QStringLiteral("nomenclature_category_id")));
     m_model->loadNextPage();
-    QTRY_COMPARE(m_model->rowCount(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), 50, kHangMs);
     QVERIFY(!m_model->isLoading);
     m_model->loadNextPage();
     QVERIFY(TestEnvironment::waitForPoolIdle());
@@ -131,7 +131,7 @@ void TestRemainsPaging::lateAnswerAfterANewListingIsDropped()
     m_fake.setFault("GET", kRemainings, FakeFault::held());
     m_model->loadNextPage();
     QVERIFY(m_model->isLoading);
-    QTRY_COMPARE(m_fake.heldCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     // The page opens another warehouse before page 2 of the first is back.
     m_fake.clearFaults();
     startListing(2, true);
@@ -149,12 +149,12 @@ void TestRemainsPaging::failedPageCanBeAskedAgain()
     startListing(1, true);
     m_fake.failPage(kRemainings, 2);
     m_model->loadNextPage();
-    QTRY_VERIFY(!m_model->isLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading, kHangMs);
     QCOMPARE(m_model->rowCount(), 20);
     QCOMPARE(m_model->currentPage, 1);
     m_fake.clearPageFaults();
     m_model->loadNextPage();
-    QTRY_COMPARE(m_model->rowCount(), 40);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), 40, kHangMs);
     QCOMPARE(m_model->currentPage, 2);
 }
 

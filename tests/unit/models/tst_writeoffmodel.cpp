@@ -96,7 +96,7 @@ void TestWriteOffModel::cleanup()
 // Sends the answers held back once `count` requests wait at the fake.
 void TestWriteOffModel::releaseWhenHeld(int count)
 {
-    QTRY_COMPARE(m_fake.heldCount(), count);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), count, kHangMs);
     m_fake.releaseHeld();
 }
 
@@ -133,7 +133,7 @@ void TestWriteOffModel::loadReadsEveryPageInTurn()
     QSignalSpy loading(m_model, &WriteOffModel::isLoadingChanged);
     startLoad();
     QVERIFY(m_model->isLoading());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2, 3}));
     QCOMPARE(loading.count(), 2);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
@@ -147,7 +147,7 @@ void TestWriteOffModel::onePageLoad()
 {
     m_fake.setData(withWriteOffs(5));
     startLoad();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(pagesRequested(m_fake), QList<int>({1}));
     QCOMPARE(m_firstPageCallbacks, 1);
 }
@@ -159,13 +159,13 @@ void TestWriteOffModel::lateAnswerOfAnOlderSessionIsDropped()
     m_fake.setFault("GET", kWriteOffs, FakeFault::held());
     startLoad();
     releaseWhenHeld(1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, kHangMs);
     startLoad();
-    QTRY_COMPARE(m_fake.heldCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 2, kHangMs);
     m_fake.clearFaults();
     m_fake.releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
     QCOMPARE(m_firstPageCallbacks, 2);
     QCOMPARE(m_model->currentPage, 3);
@@ -176,8 +176,8 @@ void TestWriteOffModel::signOutDuringALoad()
     m_fake.setFault("GET", kWriteOffs, FakeFault::held());
     startLoad();
     releaseWhenHeld(1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->rowCount() == 25, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pagesRequested(m_fake).size(), 2, kHangMs);
     m_model->clearModel();
     QCOMPARE(m_model->rowCount(), 0);
     QVERIFY(!m_model->isLoading());
@@ -195,7 +195,7 @@ void TestWriteOffModel::failedPageEndsTheLoadAndSaysSo()
     m_fake.failPage(kWriteOffs, 2);
     QSignalSpy loading(m_model, &WriteOffModel::isLoadingChanged);
     startLoad();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), 25);
     QCOMPARE(m_model->loadError(), QStringLiteral("Внутрення ошибка сервера"));
     QCOMPARE(loading.count(), 2);
@@ -205,7 +205,7 @@ void TestWriteOffModel::failedPageEndsTheLoadAndSaysSo()
     m_fake.clearPageFaults();
     startLoad();
     QVERIFY(m_model->loadError().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
 }
 
@@ -220,7 +220,7 @@ void TestWriteOffModel::emptyPageEndsTheLoad()
                     FakeFault::answer(200, R"({"data":{"items":[],"_meta":{"pageCount":1000}}})"),
                     "&page=2&"));
     startLoad();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2}));
     QCOMPARE(m_model->rowCount(), 25);
     QVERIFY(m_model->loadError().isEmpty());
@@ -236,18 +236,18 @@ void TestWriteOffModel::listThatLoadsLaterIsComplete()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_fake.setFault("GET", kWriteOffs, FakeFault::whereQueryHas(FakeFault::held(), "&page=2&"));
     startLoad();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
     m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
     m_fake.refuseRefresh = true;
     m_fake.releaseHeld();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), 50);
     QVERIFY(!m_model->loadError().isEmpty());
 
     m_fake.refuseRefresh = false;
     m_model->loadNextPage();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), liveWriteOffs());
     QCOMPARE(m_model->loadError(), QString());
 }

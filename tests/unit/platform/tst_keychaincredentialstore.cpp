@@ -85,7 +85,7 @@ void TestKeychainCredentialStore::severalPasswordsAreReadWithoutWaiting()
     reader.readPasswords(accounts, &context, record);
     // The answers come through the event loop, not within the call.
     QVERIFY(answers.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kHangMs);
     const CredentialStore::Passwords expected{{{"many", "a@example.org"}, "first"},
                                               {{"many", "b@example.org"}, "second"},
                                               {{"many", "c@example.org"}, ""}};

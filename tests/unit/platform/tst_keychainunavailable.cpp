@@ -33,7 +33,7 @@ void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
     QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
              QStringLiteral("s3cret"));
     // The failed write is told once it has finished.
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kHangMs);
     QVERIFY2(failures.first().startsWith(QStringLiteral("Не удалось сохранить пароль")),
              qPrintable(failures.first()));
     QTest::ignoreMessage(QtWarningMsg, warning);
@@ -61,7 +61,7 @@ void TestKeychainUnavailable::readOfSeveralPasswordsAnswersWithWhatIsKnown()
     store.readPasswords(
             {{"demo", "owner@example.org"}, {"other", "boss@example.org"}}, &context,
             [&answers](const CredentialStore::Passwords& passwords) { answers.append(passwords); });
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kHangMs);
     const CredentialStore::Passwords none{{{"demo", "owner@example.org"}, ""},
                                           {{"other", "boss@example.org"}, ""}};
     QCOMPARE(answers.first(), none);
@@ -87,11 +87,11 @@ void TestKeychainUnavailable::everyWriteAndRemovalTriesAgain()
                          QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
     store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
                         QStringLiteral("s3cret"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kHangMs);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Keychain: Не удалось удалить")));
     store.removePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, kHangMs);
     QVERIFY(failures.last().startsWith(QStringLiteral("Не удалось удалить пароль")));
     // The next write of another account tries it and the removal that failed.
     QTest::ignoreMessage(QtWarningMsg,
@@ -100,7 +100,7 @@ void TestKeychainUnavailable::everyWriteAndRemovalTriesAgain()
                          QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
     store.writePassword(QStringLiteral("other"), QStringLiteral("boss@example.org"),
                         QStringLiteral("pa55"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 4, kHangMs);
     QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
              QString());
 }

@@ -67,7 +67,8 @@ void TestRemoteLoadGuard::refusedImageNeverReachesTheNetwork()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("pixel\\.png")));
     const std::unique_ptr<QObject> image(component.create());
     QVERIFY2(image, qPrintable(component.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3, 10000); // Image.Error
+    QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3,
+                              kHangMs); // Image.Error
     QCOMPARE(server.requests().size(), 0);
     TestEnvironment::clearProxy();
 }
@@ -80,14 +81,14 @@ void TestRemoteLoadGuard::httpsIconIsPassedOn()
     const std::unique_ptr<QNetworkReply> reply(
             manager->get(QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:1/icon.png")))));
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(kHangMs));
     QVERIFY(reply->error() != QNetworkReply::NoError);
     QVERIFY(reply->error() != QNetworkReply::ContentAccessDenied);
 
     const std::unique_ptr<QNetworkReply> refused(
             manager->get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:1/icon.png")))));
     QSignalSpy refusedFinished(refused.get(), &QNetworkReply::finished);
-    QVERIFY(refusedFinished.wait(20000));
+    QVERIFY(refusedFinished.wait(kHangMs));
     QCOMPARE(refused->error(), QNetworkReply::ContentAccessDenied);
 }
 
