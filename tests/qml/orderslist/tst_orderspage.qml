@@ -231,8 +231,11 @@ SignedInCase {
     function loadAllPages(list) {
         while (AppCore.env.orderModel.rowCount() < AppCore.env.allOrdersCount) {
             const rows = AppCore.env.orderModel.rowCount()
-            list.contentY = lastPosition(list)
-            tryVerify(() => AppCore.env.orderModel.rowCount() > rows, Waits.hang)
+            // As the owner goes on scrolling: the cards laid out at the end may move it further.
+            tryVerify(() => {
+                list.contentY = lastPosition(list)
+                return AppCore.env.orderModel.rowCount() > rows
+            }, Waits.hang)
         }
         verify(FakeOwnerApi.waitForIdle())
     }
