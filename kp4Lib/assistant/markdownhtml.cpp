@@ -10,5 +10,7 @@ QString markdownHtml(const QString& safeMarkdown)
     QTextDocument document;
     document.setUndoRedoEnabled(false);
     document.setMarkdown(safeMarkdown, QTextDocument::MarkdownDialectGitHub);
-    return QTextDocumentFragment(&document).toHtml();
+    // Read from its start marker on, the HTML would lose its first block's format (a heading's
+    // level); the end marker, inside the last paragraph, is where the view puts its cursor.
+    return QTextDocumentFragment(&document).toHtml().remove(QLatin1String("<!--StartFragment-->"));
 }

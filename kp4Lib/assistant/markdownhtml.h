@@ -8,5 +8,6 @@
 // time grows with the square of the pieces; it reads HTML in one edit, laid out once, in time
 // in proportion to the text. The document is read here without a layout, and its HTML carries
 // the same blocks and character formats, so the text shows as its Markdown would. The HTML is
-// a fragment: the text element's own font stays the default. An empty text gives "".
+// a fragment: the text element's own font stays the default; its "<!--EndFragment-->" marks the
+// end of the last paragraph. An empty text gives "".
 QString markdownHtml(const QString& safeMarkdown);
