@@ -1,30 +1,8 @@
 #include "assistant/answerblocks.h"
 
+#include "assistant/markdownhtml.h"
+#include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
-
-namespace {
-
-// The characters that begin an inline piece of Markdown (a link, an emphasis, a code span, an
-// escape, an entity, HTML) or a table cell: a cheap upper bound of the pieces a layout makes.
-bool beginsMarkup(QChar c)
-{
-    switch (c.unicode()) {
-    case '[':
-    case '<':
-    case '&':
-    case '\\':
-    case '`':
-    case '*':
-    case '_':
-    case '~':
-    case '|':
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 AnswerBlocks::AnswerBlocks(QObject* parent)
     : QAbstractListModel(parent)
@@ -47,6 +25,8 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return open && m_openPlain;
     case SourceRole:
         return m_blocks.block(index.row()).toString();
+    case HtmlRole:
+        return open ? m_htmlOpen : m_htmlClosed.at(index.row());
     default:
         return {};
     }
@@ -54,7 +34,10 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> AnswerBlocks::roleNames() const
 {
-    return {{MarkdownRole, "markdown"}, {PlainRole, "plain"}, {SourceRole, "source"}};
+    return {{MarkdownRole, "markdown"},
+            {PlainRole, "plain"},
+            {SourceRole, "source"},
+            {HtmlRole, "html"}};
 }
 
 void AnswerBlocks::append(const QString& text)
@@ -79,12 +62,12 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     if (finished)
         m_blocks.finish();
     m_safeClosed.clear();
-    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
+    m_htmlClosed.clear();
+    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
         m_safeClosed.append(safeMarkdown(m_blocks.block(i).toString()));
-    const QStringView open = m_blocks.block(m_blocks.closedCount());
-    m_safeOpen = safeMarkdown(open.toString());
-    m_openPlain = !finished && showsPlain(open);
-    m_openSize = open.size();
+        m_htmlClosed.append(markdownHtml(m_safeClosed.last()));
+    }
+    setOpen(m_blocks.block(m_blocks.closedCount()), finished);
     endResetModel();
 }
 
@@ -93,16 +76,13 @@ QStringList AnswerBlocks::safeBlocks() const
     return m_safeClosed + QStringList{m_safeOpen};
 }
 
-bool AnswerBlocks::showsPlain(QStringView openBlock)
+// A plain open block is not read as Markdown at all until it closes.
+void AnswerBlocks::setOpen(QStringView openText, bool finished)
 {
-    if (openBlock.size() >= kPlainLength)
-        return true;
-    qsizetype markup = 0;
-    for (const QChar c : openBlock) {
-        if (beginsMarkup(c) && ++markup >= kPlainMarkup)
-            return true;
-    }
-    return false;
+    m_openPlain = !finished && !MarkdownLayoutCost::fitsAFlush(openText);
+    m_safeOpen = safeMarkdown(openText.toString());
+    m_htmlOpen = m_openPlain ? QString() : markdownHtml(m_safeOpen);
+    m_openSize = openText.size();
 }
 
 // The blocks closed since `closedBefore` are made safe once; the open block is made safe anew.
@@ -115,23 +95,24 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         return;
     }
     const QStringView openText = m_blocks.block(closedNow);
-    const bool plain = !finished && showsPlain(openText);
     if (closedNow == closedBefore) {
         // The open block only grows: the same length is the same text.
-        if (openText.size() == m_openSize && plain == m_openPlain)
+        if (openText.size() == m_openSize
+            && (finished || MarkdownLayoutCost::fitsAFlush(openText)) == !m_openPlain)
             return;
-        m_safeOpen = safeMarkdown(openText.toString());
-        m_openPlain = plain;
-        m_openSize = openText.size();
+        setOpen(openText, finished);
         emit dataChanged(index(int(closedNow)), index(int(closedNow)));
         return;
     }
     beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
-    for (qsizetype i = closedBefore; i < closedNow; ++i)
-        m_safeClosed.append(safeMarkdown(m_blocks.block(i).toString()));
-    m_safeOpen = safeMarkdown(openText.toString());
-    m_openPlain = plain;
-    m_openSize = openText.size();
+    for (qsizetype i = closedBefore; i < closedNow; ++i) {
+        // The open block read before as it now closes needs no second reading.
+        const bool wasOpen =
+                i == closedBefore && !m_openPlain && m_openSize == m_blocks.block(i).size();
+        m_safeClosed.append(wasOpen ? m_safeOpen : safeMarkdown(m_blocks.block(i).toString()));
+        m_htmlClosed.append(wasOpen ? m_htmlOpen : markdownHtml(m_safeClosed.last()));
+    }
+    setOpen(openText, finished);
     endInsertRows();
     emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
 }

@@ -10,10 +10,10 @@
 // own, for a view that lays out every block in an item of its own. While the answer streams
 // only the open last block is made safe and changes again; a closed block is done once, so a
 // flush costs what arrived, not the whole answer. There is always one row, the open block.
-// Qt's Markdown layout grows faster than the text with its inline pieces, so an open block
-// that is long or dense in markup (a paragraph of links and escaped HTML, a long table) is
-// shown as its plain text while it grows, which lays out in time in proportion to its length
-// and interprets nothing; it is laid out as Markdown once it closes or the answer ends.
+// Each block is also given as the HTML of its Markdown (`markdownHtml`), which the view lays out
+// in time in proportion to the text. An open block whose layout would take more than about two
+// frames (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets
+// nothing; it is laid out as Markdown once it closes or the answer ends.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -24,7 +24,9 @@ public:
         MarkdownRole = Qt::UserRole + 1,
         // The block is shown as its text, as it arrived, not laid out as Markdown.
         PlainRole,
-        SourceRole
+        SourceRole,
+        // The safe Markdown as HTML, for a text element in rich text.
+        HtmlRole
     };
     Q_ENUM(Roles)
 
@@ -43,17 +45,15 @@ public:
     // The blocks' safe Markdown, in order.
     QStringList safeBlocks() const;
 
-    // An open block from this length or count of inline markup on is shown as plain text.
-    static constexpr qsizetype kPlainLength = 2048;
-    static constexpr qsizetype kPlainMarkup = 32;
-
 private:
-    static bool showsPlain(QStringView openBlock);
     void closeBlocks(qsizetype closedBefore, bool finished);
+    void setOpen(QStringView openText, bool finished);
 
     MarkdownBlocks m_blocks;
     QStringList m_safeClosed;
+    QStringList m_htmlClosed;
     QString m_safeOpen;
+    QString m_htmlOpen;
     qsizetype m_openSize = 0;
     bool m_openPlain = false;
 };

@@ -19,8 +19,8 @@ Item {
     required property string feedback
     required property var attachments
     required property string fileId
-    // An answer's Markdown blocks (a list model of "markdown"), each laid out by an item of its
-    // own: a growing answer lays out again only its open last block. Without it the whole
+    // An answer's Markdown blocks (a list model of "html", "source", "plain"), each laid out by
+    // an item of its own: a growing answer lays out again only its open last block. Without it the whole
     // `content` is one text.
     required property var blocks
 
@@ -99,34 +99,45 @@ Item {
 
                         model: _root._inBlocks ? _root.blocks : null
 
-                        // An open block long or dense in markup shows as its plain text until
-                        // it closes. Each format has a text of its own, so the raw text is never
-                        // laid out as Markdown, whichever binding is updated first.
-                        delegate: Column {
+                        // An open block too costly to lay out on each flush shows as its plain
+                        // text until it closes. Each format has a text of its own, so the raw
+                        // text is never laid out as Markdown, whichever binding is updated first.
+                        // A block away from the list's viewport keeps its size but is not drawn:
+                        // the blocks off screen cost no frame anything.
+                        delegate: Item {
                             id: _block
 
-                            required property string markdown
+                            required property string html
                             required property string source
                             required property bool plain
                             required property int index
 
                             readonly property bool last: index === _blockTexts.count - 1
                             readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
+                            readonly property var listView: _root.ListView.view
+                            readonly property real contentTop: _root.y + _content.y + _column.y + y
+                            readonly property bool inView: !listView || (contentTop + height >= listView.contentY - listView.height && contentTop <= listView.contentY + 2 * listView.height)
 
                             width: _column.width
-                            visible: markdown !== "" || (last && _root.isStreaming)
+                            height: plain ? _plainText.height : _richText.height
+                            visible: html !== "" || (plain && source !== "") || (last && _root.isStreaming)
 
                             AiMessageText {
+                                id: _richText
+
                                 width: _block.width
-                                visible: !_block.plain
-                                text: _block.plain ? "" : _block.markdown + _block.cursor
-                                textFormat: Text.MarkdownText
+                                visible: !_block.plain && _block.inView
+                                // The cursor goes at the end of the block's last paragraph.
+                                text: _block.plain ? "" : _block.html === "" ? _block.cursor : _block.html.replace("<!--EndFragment-->", _block.cursor + "<!--EndFragment-->")
+                                textFormat: Text.RichText
                                 color: Theme.colorTextPrimary
                             }
 
                             AiMessageText {
+                                id: _plainText
+
                                 width: _block.width
-                                visible: _block.plain
+                                visible: _block.plain && _block.inView
                                 text: _block.plain ? _block.source + _block.cursor : ""
                                 textFormat: Text.PlainText
                                 color: Theme.colorTextPrimary

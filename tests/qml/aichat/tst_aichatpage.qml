@@ -280,7 +280,10 @@ TestCase {
         const user = rowItems(page).find(row => row.type === "user")
         const userText = find(user, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
         compare(userText.textFormat, Text.PlainText)
-        compare(answerText(page).textFormat, Text.MarkdownText)
+        // The answer is laid out from the HTML of its Markdown: the emphasis is a format.
+        compare(answerText(page).textFormat, Text.RichText)
+        verify(answerText(page).text.indexOf("font-weight:700;\">жирный") >= 0)
+        verify(answerText(page).text.indexOf("**") < 0)
     }
 
     // Where in the text the link of that address lies, by asking the text itself.

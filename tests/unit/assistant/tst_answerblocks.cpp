@@ -1,5 +1,7 @@
 #include "assistant/answerblocks.h"
 #include "assistant/markdownblocks.h"
+#include "assistant/markdownhtml.h"
+#include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
 
 #include <QAbstractItemModelTester>
@@ -65,6 +67,9 @@ private slots:
     void referenceDefinitionJoinsTheBlocks();
     void longOrDenseOpenBlockShowsAsPlainText_data();
     void longOrDenseOpenBlockShowsAsPlainText();
+    void layoutCostDecidesTheOpenBlock_data();
+    void layoutCostDecidesTheOpenBlock();
+    void htmlShowsWhatTheMarkdownShows();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -143,9 +148,15 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
         shown.append(shownText(block));
     QCOMPARE(shownLines(shown.join(QLatin1Char('\n'))),
              shownLines(shownText(safeMarkdown(kAnswer))));
+    QCOMPARE(streamed.rowCount(), atOnce.rowCount());
     for (int row = 0; row < streamed.rowCount(); ++row) {
-        QCOMPARE(streamed.index(row).data(AnswerBlocks::MarkdownRole).toString(),
-                 streamed.safeBlocks().at(row));
+        const QModelIndex index = streamed.index(row);
+        QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(), streamed.safeBlocks().at(row));
+        QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString(),
+                 atOnce.index(row).data(AnswerBlocks::HtmlRole).toString());
+        QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString(),
+                 markdownHtml(streamed.safeBlocks().at(row)));
+        QCOMPARE(index.data(AnswerBlocks::PlainRole).toBool(), false);
     }
 }
 
@@ -185,30 +196,22 @@ void TestAnswerBlocks::referenceDefinitionJoinsTheBlocks()
     QVERIFY(shownText(blocks.safeBlocks().first()).startsWith(QStringLiteral("См. отчёт.")));
 }
 
-// Laid out as Markdown, an open block costs more with each inline piece on every flush: one long
-// or dense in markup shows as its text until it closes, and every block ends as Markdown.
+// An open block whose layout would take more than about two frames shows as its text until it
+// closes, and every block ends as Markdown.
 void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QList<bool>>("plain");
 
-    const QString prose = QStringLiteral("Выручка ровная. ").repeated(128);
-    const QString escapes =
-            QStringLiteral("тег &lt;b&gt; ").repeated(AnswerBlocks::kPlainMarkup / 2);
-    const QString fewer =
-            QStringLiteral("тег &lt;b&gt; ").repeated(AnswerBlocks::kPlainMarkup / 2 - 1)
-            + QStringLiteral("&amp;");
+    const QString escapes = QStringLiteral("тег &lt;b&gt; ").repeated(1024);
     QString table = QStringLiteral("| Точка | Выручка |\n|---|---:|\n");
-    for (int row = 0; row < 12; ++row)
+    for (int row = 0; row < 200; ++row)
         table += QStringLiteral("| Точка %1 | %2 |\n").arg(row).arg(1000 * row);
 
     QTest::newRow("short paragraph")
             << QStringLiteral("Выручка за неделю.") << false << QList<bool>{false};
-    QTest::newRow("prose at the length") << prose << false << QList<bool>{true};
-    QTest::newRow("prose one short") << prose.chopped(1) << false << QList<bool>{false};
-    QTest::newRow("markup at the count") << escapes << false << QList<bool>{true};
-    QTest::newRow("markup one short") << fewer << false << QList<bool>{false};
+    QTest::newRow("dense paragraph") << escapes << false << QList<bool>{true};
     QTest::newRow("long table") << table << false << QList<bool>{true};
     QTest::newRow("closed dense block, short open one")
             << escapes + QStringLiteral("\n\nИтог.") << false << QList<bool>{false, false};
@@ -243,9 +246,73 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
             QCOMPARE(index.data(AnswerBlocks::SourceRole).toString(), blocks.block(row));
             QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(),
                      safeMarkdown(blocks.block(row).toString()));
+            // A plain block is not read as Markdown while it shows as text.
+            QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty(), plain.at(row));
         }
     }
 }
 
-QTEST_GUILESS_MAIN(TestAnswerBlocks)
+// The estimate of the layout's cost, against two frames (33 ms): what the view lays out again
+// on each flush and what it shows as text until the block closes.
+void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+
+    QString table = QStringLiteral("| Точка | Выручка | Гости |\n|---|---:|---:|\n");
+    for (int row = 0; row < 12; ++row)
+        table += QStringLiteral("| Точка %1 | %2 ₽ | %3 |\n")
+                         .arg(row)
+                         .arg(1000 * row)
+                         .arg(row);
+    QString longTable = table;
+    for (int row = 12; row < 100; ++row)
+        longTable += QStringLiteral("| Точка %1 | %2 ₽ | %3 |\n")
+                             .arg(row)
+                             .arg(1000 * row)
+                             .arg(row);
+    const QString links = QStringLiteral("см. [отчёт](https://help.example.net/r) ");
+
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("sentence") << QStringLiteral("Выручка за неделю выросла.") << true;
+    QTest::newRow("4 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(256) << true;
+    QTest::newRow("64 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(4096) << false;
+    QTest::newRow("64 links") << links.repeated(64) << true;
+    QTest::newRow("1024 links") << links.repeated(1024) << false;
+    QTest::newRow("256 escapes") << QStringLiteral("тег \\<b\\> ").repeated(256) << true;
+    QTest::newRow("1024 escapes") << QStringLiteral("тег \\<b\\> ").repeated(1024) << false;
+    QTest::newRow("12-row table") << table << true;
+    QTest::newRow("100-row table") << longTable << false;
+}
+
+void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    QCOMPARE(MarkdownLayoutCost::fitsAFlush(text), fits);
+    QVERIFY(MarkdownLayoutCost::micros(text + QLatin1Char('[')) > MarkdownLayoutCost::micros(text));
+}
+
+// The HTML a block is laid out from shows the text its Markdown shows and takes the same room
+// at the same width, and nothing the safe Markdown escaped comes back as markup.
+void TestAnswerBlocks::htmlShowsWhatTheMarkdownShows()
+{
+    const QString safe = safeMarkdown(kAnswer);
+    QTextDocument fromMarkdown;
+    fromMarkdown.setMarkdown(safe);
+    QTextDocument fromHtml;
+    fromHtml.setHtml(markdownHtml(safe));
+    QCOMPARE(shownLines(fromHtml.toPlainText()), shownLines(fromMarkdown.toPlainText()));
+    for (const qreal width : {240.0, 600.0}) {
+        fromMarkdown.setTextWidth(width);
+        fromHtml.setTextWidth(width);
+        QCOMPARE(fromHtml.size().height(), fromMarkdown.size().height());
+    }
+    QVERIFY(markdownHtml(safe).contains(QLatin1String("<a href=\"https://help.example.net/r\">")));
+    QVERIFY(!markdownHtml(safe).contains(QLatin1String("<img")));
+    QVERIFY(!markdownHtml(safe).contains(QLatin1String("<b>")));
+    QCOMPARE(markdownHtml(QStringLiteral(" \n")), QString());
+}
+
+QTEST_MAIN(TestAnswerBlocks)
 #include "tst_answerblocks.moc"
