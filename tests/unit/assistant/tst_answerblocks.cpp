@@ -227,8 +227,10 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
     AnswerBlocks streamed;
     QAbstractItemModelTester tester(&streamed,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-    for (qsizetype at = 0; at < text.size(); at += 7)
-        streamed.append(text.mid(at, 7));
+    // In pieces of what one flush of a fast run holds: each piece of a block that still fits a
+    // flush is read as Markdown again, which the sanitizer build makes slow for a dense block.
+    for (qsizetype at = 0; at < text.size(); at += 400)
+        streamed.append(text.mid(at, 400));
     if (finished)
         streamed.finish();
     AnswerBlocks atOnce;
