@@ -4,6 +4,7 @@
 #include "core/qttranslations.h"
 #include "kp4config.h"
 #include "platform/deferredcredentialstore.h"
+#include "platform/qtdialogoverrides.h"
 #include "platform/remoteloadguard.h"
 
 #include <QGuiApplication>
@@ -60,6 +61,7 @@ void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
+    QtDialogOverrides::install(engine);
     if (!AppCore::instance)
         createCore();
     engine.load(rootUrl);

@@ -1,6 +1,7 @@
 #include "core/qttranslations.h"
 
 #include "core/corelog.h"
+#include "core/qtmissingtranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -22,6 +23,8 @@ bool QtTranslations::install()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    // Installed last, so asked first: it knows only the texts the catalogue lacks.
+    QCoreApplication::installTranslator(new QtMissingTranslations(QCoreApplication::instance()));
     installed = translator;
     return true;
 }

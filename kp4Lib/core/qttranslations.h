@@ -2,7 +2,8 @@
 
 // Qt's own texts (standard buttons, the file dialog, text field menus) in Russian, as the
 // interface's own texts are, whatever the system's locale: Debian's catalogues of Qt itself
-// (qt6-translations-l10n), read from Qt's translations folder.
+// (qt6-translations-l10n), read from Qt's translations folder, with the few texts they lack
+// (QtMissingTranslations).
 class QtTranslations
 {
 public:

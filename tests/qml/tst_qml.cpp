@@ -3,6 +3,7 @@
 #include "core/appstartup.h"
 #include "core/qttranslations.h"
 #include "platform/appmetricapushbridge.h"
+#include "platform/qtdialogoverrides.h"
 #include "qmlaiservice.h"
 #include "qmlloadedlibraries.h"
 #include "qmlnetworkcount.h"
@@ -58,6 +59,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QtDialogOverrides::install(*engine);
         // Every test engine counts and refuses the loads it is asked for: no test reaches
         // the network through a picture or a link in shown text.
         QmlNetworkCount::install(*engine);

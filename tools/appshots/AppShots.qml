@@ -805,7 +805,7 @@ Item {
                 services.holdNextRun()
                 AppCore.aiChat.sendMessage("Какая выручка сегодня?")
             },
-            ready: () => lastRow().type === "user"
+            ready: () => lastRow().type === "user" && services.heldStreams() > 0
         },
         {
             name: "agent-tool",
@@ -884,7 +884,7 @@ Item {
                 services.holdNextRun()
                 Parts.chatInput(Parts.chatPage(app.window)).submit()
             },
-            ready: () => lastRow().type === "user" && lastRow().attachments.length > 0
+            ready: () => lastRow().type === "user" && lastRow().attachments.length > 0 && services.heldStreams() > 0
         },
         {
             name: "agent-busy",

@@ -53,6 +53,11 @@ void DemoServices::releaseEvents(int count)
     m_aiService.releaseEvents(count);
 }
 
+int DemoServices::heldStreams() const
+{
+    return m_aiService.heldStreams();
+}
+
 void DemoServices::rewindRuns()
 {
     m_aiService.rewindRunScripts();

@@ -27,6 +27,8 @@ public:
     // The next assistant run streams nothing until releaseEvents() lets its events go.
     Q_INVOKABLE void holdNextRun();
     Q_INVOKABLE void releaseEvents(int count);
+    // The held runs whose stream is open: events released before it opens are lost.
+    Q_INVOKABLE int heldStreams() const;
     // The demo's runs start over with their first script, so each theme sees the same runs.
     Q_INVOKABLE void rewindRuns();
     // The demo tenant's business with every text 80 characters long (LongTexts), or its own

@@ -4,6 +4,7 @@
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "plainhttp.h"
+#include "platform/qtdialogoverrides.h"
 #include "platform/remoteloadguard.h"
 #include "shooter.h"
 #include "testenvironment.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
+    QtDialogOverrides::install(engine);
     engine.load(AppStartup::mainUrl());
     auto* window = engine.rootObjects().isEmpty()
                            ? nullptr

@@ -486,6 +486,24 @@ TestCase {
         dialog.close()
     }
 
+    // A file's row of the dialog in a phone-wide window: the name, its size at the left and its
+    // date at the right, in Russian, each whole and within the row, the size clear of the date.
+    function checkRowText(row) {
+        const labels = findAll(row, item => item instanceof Label && item.visible)
+        compare(labels.length, 3, "the name, the size and the date")
+        const [name, size, date] = labels
+        compare(name.text, "tst_aimessagedelegate.qml")
+        verify(/^\d+,\d кБ$/.test(size.text), size.text)
+        verify(/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(date.text), date.text)
+        const left = label => label.mapToItem(row, 0, 0).x
+        for (const label of labels) {
+            verify(!label.truncated, label.text)
+            verify(left(label) >= 0 && left(label) + label.width <= row.width, label.text + " within the row")
+        }
+        verify(left(size) + size.width < left(date), "the size clear of the date")
+        verify(left(date) + date.width > row.width / 2, "the date at the right")
+    }
+
     function test_fileDialog_data() {
         return [
             { tag: "accepted", accept: true },
@@ -513,6 +531,7 @@ TestCase {
         const overlay = page.Overlay.overlay
         let row = null
         tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, runMs, "the folder is listed")
+        checkRowText(row)
         mouseClick(row)
         const box = find(overlay, item => item.visible && item instanceof DialogButtonBox)
         const button = box.standardButton(data.accept ? DialogButtonBox.Open : DialogButtonBox.Cancel)
@@ -521,6 +540,8 @@ TestCase {
         // as in the application.
         compare(box.standardButton(DialogButtonBox.Open).text, "Открыть")
         compare(box.standardButton(DialogButtonBox.Cancel).text, "Отмена")
+        const footer = box.parent
+        compare(findAll(footer, item => item instanceof Label).map(label => label.text).sort(), ["Имя файла", "Фильтр"])
         mouseClick(button)
         tryCompare(dialog, "visible", false, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
