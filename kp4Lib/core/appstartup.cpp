@@ -56,12 +56,17 @@ void AppStartup::configureApplication(QGuiApplication& app)
     QtTranslations::install();
 }
 
-void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)
+void AppStartup::prepareEngine(QQmlEngine& engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     RemoteLoadGuard::install(engine);
     QtDialogOverrides::install(engine);
+}
+
+void AppStartup::load(QQmlApplicationEngine& engine, const QUrl& rootUrl)
+{
+    prepareEngine(engine);
     if (!AppCore::instance)
         createCore();
     engine.load(rootUrl);

@@ -5,6 +5,7 @@
 class DeferredCredentialStore;
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 // What the entry function does, kept in the library so the start-up itself can be tested.
@@ -22,6 +23,10 @@ public:
     // Builds AppCore with the reading of the stored passwords held back until `load` has
     // shown the window; AppEnv says when they have come.
     static void createCore();
+
+    // The module folders, the guard on remote loads and the overrides of Qt's dialogs: what
+    // every engine that loads the interface's window needs.
+    static void prepareEngine(QQmlEngine& engine);
 
     // Builds AppCore unless there is one and loads `rootUrl` into `engine`. Passwords held back
     // by `createCore` are read once the root window has shown its first frame (at once when

@@ -4,8 +4,6 @@
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "plainhttp.h"
-#include "platform/qtdialogoverrides.h"
-#include "platform/remoteloadguard.h"
 #include "shooter.h"
 #include "testenvironment.h"
 
@@ -85,10 +83,7 @@ int main(int argc, char** argv)
     QObject::connect(
             &engine, &QQmlApplicationEngine::warnings, &app,
             [&warned](const QList<QQmlError>& errors) { warned = warned || !errors.isEmpty(); });
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    RemoteLoadGuard::install(engine);
-    QtDialogOverrides::install(engine);
+    AppStartup::prepareEngine(engine);
     engine.load(AppStartup::mainUrl());
     auto* window = engine.rootObjects().isEmpty()
                            ? nullptr
