@@ -4,8 +4,6 @@ import "KSUI/Widgets"
 
 // The window's points drawer, made the first time it opens (WindowPages.drawer).
 BusinessDrawer {
-    id: _drawer
-
     required property WindowPages pages
 
     width: pages.app.width
@@ -16,12 +14,4 @@ BusinessDrawer {
         close()
     }
     onClearSelectedPointsClicked: AppCore.env.pointModel.resetSelectedPoints()
-
-    Connections {
-        function onAccountScopeReset() {
-            _drawer.clearSearch()
-        }
-
-        target: AppCore.env
-    }
 }

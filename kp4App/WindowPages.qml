@@ -9,6 +9,8 @@ import "KSUI/Pages"
 // and each drawer is a file of its own (Window*.qml) with its handlers, loaded by its URL when
 // it is first pushed or opened, so signing in loads no type of a page the owner never opens.
 // The handlers move between pages through the window's functions and call the core.
+// Everything made here lives longer than one account: its inputs go with the account scope
+// (KeptInputs), for every page and drawer this holds, whichever it is.
 // Qt 6.4's qmllint takes this file's ids for unqualified names inside its page components;
 // bound components would not do, since the stack makes the pages in a context of its own.
 // qmllint disable unqualified
@@ -18,7 +20,7 @@ Item {
     required property Main app
     required property StackView stack
     // The files loaded so far, by URL, and the drawers made so far (kept once made, so that
-    // each keeps its search text and ticks for the next opening).
+    // each keeps its search text and ticks for the next opening while the account stays).
     property var _components: ({})
     property var _drawers: ({})
 
@@ -93,5 +95,15 @@ Item {
         onShowAllClientsClicked: _pages.push("WindowRevenueByStaffPage.qml", { "mode": "clients" })
         onShowAllWaitersClicked: _pages.push("WindowRevenueByStaffPage.qml", { "mode": "waiters" })
         onWarehouseClicked: _pages.push("WindowWarehouseMenuPage.qml")
+    }
+
+    // The one reset of the account scope clears the texts typed, the entries chosen and the
+    // lists scrolled of every page and drawer made here (each has this object as its owner).
+    Connections {
+        function onAccountScopeReset() {
+            KeptInputs.clear(_pages)
+        }
+
+        target: AppCore.env
     }
 }

@@ -4,13 +4,17 @@
 
 #include <QtGlobal>
 
-// A mean weighted by a second figure (food cost by revenue), 0 while the weights sum to 0 or
-// less. Percentages of several shifts or points are never added up.
+// A mean weighted by a second figure (food cost by revenue), 0 while no value has a weight above
+// 0. A value whose weight is 0 or less takes no part (a refund-only shift sold nothing), so the
+// mean stays between the values that count. Percentages of several shifts or points are never
+// added up.
 class WeightedMean
 {
 public:
     void add(qint64 value, qint64 weight)
     {
+        if (weight <= 0)
+            return;
         addSaturating(m_weightedSum, multiplySaturating(value, weight));
         addSaturating(m_weight, weight);
     }

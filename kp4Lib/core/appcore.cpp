@@ -66,6 +66,17 @@ bool sameLogin(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A preset period takes the days of the clock's today before anything is asked for it; the
+// orders view follows.
+void followToday(AppEnv* env)
+{
+    if (!env->followToday())
+        return;
+    if (env->isUsePeriodFilter)
+        env->filteredOrdersModel->filterByPeriod(env->periodStart, env->periodEnd);
+    env->notify(AppEnv::Selection);
+}
+
 } // namespace
 
 AppCore* AppCore::instance = nullptr;
@@ -119,6 +130,14 @@ AppCore::AppCore(QObject* parent)
     m_queries = std::make_unique<DataQueryService>(env, client, &nolvaApi, &spaApi, &apiHandler,
                                                    &updatePageService);
     connect(m_queries.get(), &DataQueryService::clientRefilled, this, &AppCore::clientChanged);
+    // A new local day moves a preset period: the figures and the orders follow it.
+    connect(env, &AppEnv::periodFollowedToday, this, [this] {
+        if (!env->isUsePeriodFilter)
+            return;
+        env->filteredOrdersModel->filterByPeriod(env->periodStart, env->periodEnd);
+        if (!env->domain.isEmpty())
+            updatePageService.updateDependentOnFilters();
+    });
 }
 
 // The program never destroys it; tests do, after the answers in flight have settled.
@@ -222,15 +241,14 @@ void AppCore::resetAccount(AppEnv::AccountReset reset)
     if (reset == AppEnv::AccountReset::AccountChange) {
         m_aiChat->resetState();
         // The chips name the previous account's points, shifts, staff and clients; the period
-        // is no id of it.
-        for (const char* type : {"point", "shift", "user", "client", "paymentStatus",
-                                 "paymentMethod", "orderSourceType"})
-            m_selectedFiltersModel->removeFiltersOfType(QLatin1String(type), false);
+        // is no id of it and stays, with its chip.
+        m_selectedFiltersModel->keepOnlyPeriodChip();
     }
 }
 
 QFuture<void> AppCore::update()
 {
+    followToday(env);
     const quint64 account = nolvaApi.accountGeneration();
     return updatePageService.updateAll().then(qApp, [this, account] {
         if (nolvaApi.accountGeneration() != account)
@@ -299,9 +317,7 @@ void AppCore::selectedPeriod(const QDateTime& periodStart, const QDateTime& peri
                              const QString& periodName)
 {
     env->isUsePeriodFilter = true;
-    env->periodStart = periodStart;
-    env->periodEnd = periodEnd;
-    env->selectedPeriodName = periodName;
+    env->setPeriod(periodStart, periodEnd, periodName);
     env->shiftModel->clearSelectedShifts();
     env->selectedShiftUuids.clear();
     m_selectedFiltersModel->removeFiltersOfType(QStringLiteral("shift"), false);
@@ -412,6 +428,7 @@ void AppCore::getWriteOffs(const QJSValue& callback)
 
 void AppCore::refreshOrdersInfo(const QJSValue& callback)
 {
+    followToday(env);
     m_queries->refreshOrdersInfo(callback);
 }
 
@@ -516,11 +533,8 @@ void clearFiltersForShiftDeepLink(AppEnv* env, FiltersModel* filters)
     filters->clearAll();
     env->resetOrderFilters();
     env->showPreviousPeriodAmounts = false;
-    const QDate today = QDate::currentDate();
     env->isUsePeriodFilter = true;
-    env->periodStart = PeriodDays::startOf(today);
-    env->periodEnd = PeriodDays::endOf(today);
-    env->selectedPeriodName = QStringLiteral("Сегодня");
+    env->setPresetPeriod(0, 0, QStringLiteral("Сегодня"));
     env->filteredOrdersModel->filterByPeriod(env->periodStart, env->periodEnd, false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/point.h"
+#include "entities/wallclock.h"
 #include "models/journal/filtertransactionsmodel.h"
 #include "models/journal/transactionmodel.h"
 #include "models/orders/filteredordersmodel.h"
@@ -76,8 +77,6 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
                           : QString())
     , theme(QStringLiteral("dark"))
     , selectEntity(QStringLiteral("business"))
-    , periodStart(PeriodDays::startOf(QDate::currentDate()))
-    , periodEnd(PeriodDays::endOf(QDate::currentDate()))
     , selectedPointsName(tr("Весь бизнес"))
     , selectedPeriodName(tr("Сегодня"))
     , m_credentials(credentials)
@@ -87,6 +86,10 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
           &AppEnv::figuresChanged, &AppEnv::loadingChanged})
         connect(this, groupSignal, this, &AppEnv::followGroupSignal);
     connect(this, &AppEnv::changed, this, &AppEnv::spreadChanged);
+    setPresetPeriod(0, 0, selectedPeriodName);
+    m_dayTimer.setSingleShot(true);
+    connect(&m_dayTimer, &QTimer::timeout, this, &AppEnv::checkToday);
+    checkToday();
     createModels();
     loadSettings();
     m_loadedAccount = {domain, username};
@@ -185,6 +188,68 @@ const QStringList& AppEnv::periodProperties()
 {
     static const QStringList names{"selectedPeriodName"};
     return names;
+}
+
+void AppEnv::setPresetPeriod(int firstDay, int lastDay, const QString& name)
+{
+    m_periodFollowsToday = true;
+    m_periodFirstDay = firstDay;
+    m_periodLastDay = lastDay;
+    selectedPeriodName = name;
+    const QDate today = WallClock::now().date();
+    periodStart = m_presetStart = PeriodDays::startOf(today.addDays(firstDay));
+    periodEnd = m_presetEnd = PeriodDays::endOf(today.addDays(lastDay));
+}
+
+void AppEnv::setChosenPeriod(const QDateTime& start, const QDateTime& end, const QString& name)
+{
+    m_periodFollowsToday = false;
+    periodStart = start;
+    periodEnd = end;
+    selectedPeriodName = name;
+}
+
+void AppEnv::setPeriod(const QDateTime& start, const QDateTime& end, const QString& name)
+{
+    setChosenPeriod(start, end, name);
+    if (name == PeriodDays::customName(start, end))
+        return;
+    const QDate today = WallClock::now().date();
+    m_periodFollowsToday = true;
+    m_periodFirstDay = int(today.daysTo(start.toLocalTime().date()));
+    m_periodLastDay = int(today.daysTo(end.toLocalTime().date()));
+    m_presetStart = start;
+    m_presetEnd = end;
+}
+
+bool AppEnv::followToday()
+{
+    return followDay(WallClock::now().date());
+}
+
+bool AppEnv::followDay(QDate today)
+{
+    // Bounds written past the setters are a period of their own, kept as they are.
+    if (!m_periodFollowsToday || periodStart != m_presetStart || periodEnd != m_presetEnd)
+        return false;
+    const QDateTime start = PeriodDays::startOf(today.addDays(m_periodFirstDay));
+    const QDateTime end = PeriodDays::endOf(today.addDays(m_periodLastDay));
+    if (start == periodStart && end == periodEnd)
+        return false;
+    periodStart = m_presetStart = start;
+    periodEnd = m_presetEnd = end;
+    return true;
+}
+
+void AppEnv::checkToday()
+{
+    const QDateTime now = WallClock::now();
+    if (followDay(now.date())) {
+        notify(Selection);
+        emit periodFollowedToday();
+    }
+    const qint64 untilTomorrow = now.msecsTo(WallClock::dayStart(now.date().addDays(1)));
+    m_dayTimer.start(int(qBound(qint64(1000), untilTomorrow + 1, qint64(60 * 1000))));
 }
 
 const QStringList& AppEnv::selectionProperties()

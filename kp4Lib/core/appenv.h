@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class CategoryModel;
@@ -301,6 +302,19 @@ public:
     // over every reset.
     static const QStringList& periodProperties();
 
+    // The chosen period is one of two kinds. A preset names days counted from today ("Сегодня"
+    // 0 to 0, "Вчера" -1 to -1, "7 дней" -7 to 0): it is worked out again from the clock
+    // (`WallClock::now`) at every refresh and when the local day changes. A period chosen in
+    // the calendar keeps its days. Each reads the date once. Neither notifies.
+    void setPresetPeriod(int firstDay, int lastDay, const QString& name);
+    void setChosenPeriod(const QDateTime& start, const QDateTime& end, const QString& name);
+    // A period handed over with its days and name: chosen in the calendar when the name is the
+    // calendar's name of its days, a preset counted from today otherwise.
+    void setPeriod(const QDateTime& start, const QDateTime& end, const QString& name);
+    // A preset's days from the clock's day; true when they moved. Notifies nothing.
+    // Bounds written to `periodStart` and `periodEnd` directly stay as written.
+    bool followToday();
+
     Business* getbusiness() const { return business; }
     Point* getpoint() const { return point; }
     QString getcurrency() const override { return currency; }
@@ -491,9 +505,17 @@ signals:
     void passwordsLoadedChanged();
     // The account scope has been reset (`resetAccountScope`).
     void accountScopeReset();
+    // The local day has changed and moved the days of a preset period (already notified).
+    void periodFollowedToday();
+
+public slots:
+    // Whether the local day has changed: what the day timer calls, at the next day's start
+    // and at least once a minute (the clock may be set or the zone changed meanwhile).
+    void checkToday();
 
 private:
     void createModels();
+    bool followDay(QDate today);
     void clearAccountRows();
     void clearViewFilters();
     void emitGroupSignals(AppEnv::Groups groups);
@@ -534,6 +556,14 @@ private:
     QPair<QString, QString> m_loadedAccount;
     QJsonArray m_loadedAccounts;
     bool m_passwordsLoaded = false;
+    // The chosen period is a preset: its days counted from today.
+    bool m_periodFollowsToday = true;
+    int m_periodFirstDay = 0;
+    int m_periodLastDay = 0;
+    // The bounds the preset gave last.
+    QDateTime m_presetStart;
+    QDateTime m_presetEnd;
+    QTimer m_dayTimer;
     // A save was asked for before the passwords came.
     bool m_saveAwaitingPasswords = false;
 };

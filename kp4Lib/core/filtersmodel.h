@@ -75,6 +75,9 @@ public slots:
     void appendSelectedFilter(const QJsonObject& obj);
     void replaceFiltersOfType(const QString& type, const QJsonArray& selections);
     void removeFiltersOfType(const QString& type, bool applyRemoval = true);
+    // Every chip but the period's, which names no id of an account: what a change of account
+    // leaves. Applies nothing.
+    void keepOnlyPeriodChip();
     void removeSelectedFilter(const QJsonObject& obj);
     void removeAtRow(int row);
     void clearAll();

@@ -108,6 +108,8 @@ void FiltersModel::processShiftSelection(const QList<QString>& uuids)
     if (uuids.isEmpty())
         return;
     m_env->isUsePeriodFilter = false;
+    // The comparison moves a period back; shifts have none.
+    m_env->showPreviousPeriodAmounts = false;
     m_env->selectedShiftUuids = uuids;
     m_env->shiftModel->syncSelectionByUuids(uuids);
     m_env->selectedShiftName = m_env->shiftModel->getSelectedShiftsName();
@@ -120,9 +122,18 @@ void FiltersModel::processPeriodSelection(const QJsonObject& periodChip)
     m_env->shiftModel->clearSelectedShifts();
     m_env->selectedShiftUuids.clear();
     m_env->selectedShiftName.clear();
-    m_env->selectedPeriodName = periodChip.value(QLatin1String("title")).toString();
-    m_env->periodStart = PeriodDays::startOf(chipDay(periodChip, "start"));
-    m_env->periodEnd = PeriodDays::endOf(chipDay(periodChip, "end"));
+    const QString title = periodChip.value(QLatin1String("title")).toString();
+    // A preset's chip names its days from today: they are the days of today's clock, whenever
+    // the chip was made.
+    const QJsonArray days = periodChip.value(QLatin1String("data"))
+                                    .toObject()
+                                    .value(QLatin1String("days"))
+                                    .toArray();
+    if (days.size() == 2 && days.at(0).isDouble() && days.at(1).isDouble())
+        m_env->setPresetPeriod(days.at(0).toInt(), days.at(1).toInt(), title);
+    else
+        m_env->setChosenPeriod(PeriodDays::startOf(chipDay(periodChip, "start")),
+                               PeriodDays::endOf(chipDay(periodChip, "end")), title);
     m_env->notify(AppEnv::Selection);
 }
 
@@ -187,11 +198,8 @@ void FiltersModel::aplySelectedFilters(int orderAmountMinRubles, int orderAmount
 
 void FiltersModel::setTodayPeriod()
 {
-    const QDate today = QDate::currentDate();
     m_env->isUsePeriodFilter = true;
-    m_env->periodStart = PeriodDays::startOf(today);
-    m_env->periodEnd = PeriodDays::endOf(today);
-    m_env->selectedPeriodName = tr("Сегодня");
+    m_env->setPresetPeriod(0, 0, tr("Сегодня"));
 }
 
 void FiltersModel::resetPeriodAndShiftFilters()

@@ -41,6 +41,16 @@ void FiltersModel::removeFiltersOfType(const QString& type, bool applyRemoval)
     emit changed();
 }
 
+void FiltersModel::keepOnlyPeriodChip()
+{
+    beginResetModel();
+    m_picksReset.clear();
+    m_chips.removeIf(
+            [](const FilterSelection& chip) { return chip.type != QLatin1String("period"); });
+    endResetModel();
+    emit changed();
+}
+
 void FiltersModel::removeSelectedFilter(const QJsonObject& obj)
 {
     const FilterSelection removed = FilterSelection::fromJson(obj);

@@ -6,6 +6,14 @@ namespace {
 
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
+// The moment a test has set; invalid while the system clock tells the time. Read and written on
+// the GUI thread only.
+QDateTime& setMoment()
+{
+    static QDateTime moment;
+    return moment;
+}
+
 // Seconds ahead of UTC at an instant. From the local wall time, as one conversion: Qt's
 // offsetFromUtc() converts back once more, and order lists read two times an order.
 int localOffsetAt(qint64 msecs)
@@ -105,6 +113,17 @@ QDateTime WallClock::moment() const
     const qint64 instant =
             gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier);
     return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+}
+
+QDateTime WallClock::now()
+{
+    const QDateTime& set = setMoment();
+    return set.isValid() ? set.toLocalTime() : QDateTime::currentDateTime();
+}
+
+void WallClock::setNow(const QDateTime& moment)
+{
+    setMoment() = moment;
 }
 
 QDateTime WallClock::dayStart(QDate day)

@@ -33,6 +33,12 @@ struct WallClock
     // instant after the gap, a time it repeats as its first occurrence; Qt leaves the one
     // invalid and picks either for the other. Invalid for an invalid wall time.
     QDateTime moment() const;
+    // The present local moment: the system clock, or the moment a test has set.
+    static QDateTime now();
+    // Makes `now` read the given moment until set again; an invalid one gives back the system
+    // clock. Only for tests, which drive the days with it.
+    static void setNow(const QDateTime& moment);
+
     // The first instant of a local day: its midnight, or the end of a gap that skips it.
     static QDateTime dayStart(QDate day);
     // The last millisecond of a local day, just before the next day's first instant.

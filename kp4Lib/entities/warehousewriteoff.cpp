@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString writeOffDatePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
 QJsonObject itemLine(const QJsonObject& item)
 {
     using namespace JsonRead;
@@ -42,7 +40,7 @@ void WarehouseWriteOff::fromJson(const QJsonObject& json)
     const QJsonValue processedAt = json.value(QLatin1String("processed_at"));
     date = toDateTime(toText(processedAt).isEmpty() ? json.value(QLatin1String("created_at"))
                                                     : processedAt,
-                      writeOffDatePattern);
+                      dateTimePattern());
 
     warehouseName = toText(at(json, {"warehouse", "name"}));
     reasonName = toText(at(json, {"warehouseWriteoffReason", "name"}));

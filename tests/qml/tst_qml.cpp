@@ -5,6 +5,7 @@
 #include "platform/appmetricapushbridge.h"
 #include "platform/qtdialogoverrides.h"
 #include "qmlaiservice.h"
+#include "qmlheldinputs.h"
 #include "qmlloadedlibraries.h"
 #include "qmlnetworkcount.h"
 #include "qmlopenedlinks.h"
@@ -43,6 +44,7 @@ public slots:
         QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
         QmlLoadedLibraries::install();
+        QmlHeldInputs::install();
         qmlRegisterSingletonType("kp4Test", 1, 0, "Waits", [](QQmlEngine*, QJSEngine* engine) {
             QJSValue waits = engine->newObject();
             waits.setProperty(QStringLiteral("hang"), kHangMs);

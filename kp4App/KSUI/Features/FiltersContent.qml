@@ -50,6 +50,14 @@ Column {
     signal showFilterUsersClicked
     signal showFilterClientsClicked
 
+    // What the window's reset of the kept inputs asks (KeptInputs): the amount field shows the
+    // filter that applies, with nothing typed or dragged and not applied.
+    readonly property bool keptInputsAtRest: !_amountRange.hasPendingEdit && (AppCore.env.orderAmountFilterEnabled || !hasOrderAmountFilter)
+
+    function restKeptInputs() {
+        showAppliedAmount()
+    }
+
     function resetOrderAmount() {
         _amountRange.resetToDefaults()
     }
@@ -85,7 +93,9 @@ Column {
             "title": preset.title,
             "data": {
                 "start": Utils.formatDateToIso(Utils.dateAtMidnight(preset.days[0], now)),
-                "end": Utils.formatDateToIso(Utils.dateAtMidnight(preset.days[1], now))
+                "end": Utils.formatDateToIso(Utils.dateAtMidnight(preset.days[1], now)),
+                // The days from today: applied, they are today's, however long the chip waits.
+                "days": preset.days
             }
         }
     }

@@ -23,6 +23,7 @@ Rectangle {
     readonly property int monthTitleHeight: DpiSettings.scaling(64)
     readonly property int weekRowHeight: DpiSettings.scaling(36)
     readonly property bool hasSelectedRange: _isSet(selectedStartDate) && _isSet(selectedEndDate)
+    readonly property bool keptInputsAtRest: !_isSet(selectedStartDate) && !_isSet(selectedEndDate)
     // The months from that of the minimum to that of the maximum.
     readonly property int monthCount: Math.max(0, (maximumDate.getFullYear() - minimumDate.getFullYear()) * 12 + maximumDate.getMonth() - minimumDate.getMonth() + 1)
     // The present moment; the day it falls on is `today`.
@@ -41,6 +42,14 @@ Rectangle {
     function clear() {
         selectedEndDate = undefined
         selectedStartDate = undefined
+    }
+
+    // What the window's reset of the kept inputs asks (KeptInputs): no day picked, the current
+    // month in view.
+    function restKeptInputs() {
+        clear()
+        _positioned = false
+        _positionOnCurrentMonth()
     }
 
     function countWeeksInMonth(year, month) {

@@ -26,11 +26,6 @@ BottomDrawer {
         if (pointModel)
             pointModel.filterBySearch(_search.text)
     }
-    // The search ends with the account it searched.
-    function clearSearch() {
-        _search.text = ""
-    }
-
     // The search text stays for the next opening; only the keyboard goes away.
     onClosed: {
         _search.textField.focus = false

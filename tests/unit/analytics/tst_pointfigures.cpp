@@ -91,6 +91,18 @@ void TestPointFigures::foodCostWeightedByRevenue_data()
                   {"revenueAndProfit": {"revenue": 0, "food_cost": 9000}}])"
             << 3000LL;
     QTest::newRow("no revenue at all") << R"([{"revenueAndProfit": {"food_cost": 3000}}])" << 0LL;
+    QTest::newRow("a refund-only shift weighs nothing")
+            << R"([{"revenueAndProfit": {"revenue": 10000000, "food_cost": 3000}},
+                  {"revenueAndProfit": {"revenue": -9000000, "food_cost": 0}}])"
+            << 3000LL;
+    QTest::newRow("refunds first, then sales")
+            << R"([{"revenueAndProfit": {"revenue": -9000000, "food_cost": 4000}},
+                  {"revenueAndProfit": {"revenue": 5000, "food_cost": 2000}},
+                  {"revenueAndProfit": {"revenue": 15000, "food_cost": 3000}}])"
+            << 2750LL;
+    QTest::newRow("refunds only") << R"([{"revenueAndProfit": {"revenue": -500, "food_cost": 3000}},
+                  {"revenueAndProfit": {"revenue": -100, "food_cost": 1000}}])"
+                                  << 0LL;
 }
 
 void TestPointFigures::foodCostWeightedByRevenue()

@@ -40,6 +40,8 @@ private slots:
     void writeOffAmountRoundsHalfAwayFromZero();
     void writeOffDate_data();
     void writeOffDate();
+    void writeOffDateInSkippedHour_data();
+    void writeOffDateInSkippedHour();
     void writeOffAuthor_data();
     void writeOffAuthor();
     void writeOffLines();
@@ -186,6 +188,36 @@ void TestCatalogueEntities::writeOffDate()
     WarehouseWriteOff writeOff;
     writeOff.fromJson(object(json));
     QCOMPARE(writeOff.date, expected);
+}
+
+// A wall time a clock change skips reads as the first instant after the gap, as every other
+// service time does, and never as no date.
+void TestCatalogueEntities::writeOffDateInSkippedHour_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Santiago, midnight skipped")
+            << QByteArray("America/Santiago") << QStringLiteral("2024-09-08 00:30:00")
+            << QStringLiteral("2024-09-08T01:00:00-03:00");
+    QTest::newRow("Berlin, the spring gap")
+            << QByteArray("Europe/Berlin") << QStringLiteral("2024-03-31 02:30:00")
+            << QStringLiteral("2024-03-31T03:00:00+02:00");
+}
+
+void TestCatalogueEntities::writeOffDateInSkippedHour()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, time);
+    QFETCH(QString, expected);
+    const TestEnvironment::LocalZone local(zone);
+    for (const char* key : {"processed_at", "created_at"}) {
+        WarehouseWriteOff writeOff;
+        writeOff.fromJson({{QLatin1String(key), time}});
+        QVERIFY2(writeOff.date.isValid(), key);
+        QCOMPARE(writeOff.date.toOffsetFromUtc(writeOff.date.offsetFromUtc()).toString(Qt::ISODate),
+                 expected);
+    }
 }
 
 void TestCatalogueEntities::writeOffAuthor_data()
