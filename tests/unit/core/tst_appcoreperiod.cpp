@@ -73,6 +73,7 @@ private slots:
     void shiftsSwitchTheComparisonOff_data();
     void shiftsSwitchTheComparisonOff();
     void periodChipStaysAfterASwitch();
+    void freshStartIsOneDayOfTheClock();
 
 private:
     void choose(const QDate& day, int first, int last, bool custom);
@@ -261,6 +262,18 @@ void TestAppCorePeriod::periodChipStaysAfterASwitch()
     QCOMPARE(m_env->periodEnd, PeriodDays::endOf(today));
     QCOMPARE(chips->pendingPeriodTitle(), QStringLiteral("7 дней"));
     QCOMPARE(chips->count(), 1);
+}
+
+// The date is read once: a start in the last millisecond of a day makes one day, not two.
+void TestAppCorePeriod::freshStartIsOneDayOfTheClock()
+{
+    const TestEnvironment::LocalZone zone("America/Santiago");
+    const QDate day(2024, 9, 7);
+    WallClock::setNow(WallClock::dayEnd(day));
+    const AppEnv fresh(TestEnvironment::credentialStore(), nullptr);
+    QCOMPARE(fresh.selectedPeriodName, QStringLiteral("Сегодня"));
+    QCOMPARE(fresh.periodStart, PeriodDays::startOf(day));
+    QCOMPARE(fresh.periodEnd, PeriodDays::endOf(day));
 }
 
 int main(int argc, char** argv)
