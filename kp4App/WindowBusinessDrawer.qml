@@ -11,6 +11,7 @@ BusinessDrawer {
     width: pages.app.width
     pointModel: AppCore.env.filteredPointsModel
     selectedPointsCount: AppCore.env.pointModel.selectedCount
+    loadFailed: AppCore.env.listFailures.points
     onAcceptPointsClicked: {
         AppCore.selectedPoints()
         close()

@@ -161,6 +161,7 @@ private slots:
     void failedWriteOffsReachTheCallback_data();
     void failedWriteOffsReachTheCallback();
     void writeOffSessionEndsWithTheOwnerSessionAtOnce();
+    void writeOffsLoadAfterTheServerRevokedTheirToken();
     void ordersRefresh();
     void failedOrdersRefreshKeepsTheOrders();
     void cashJournal_data();
@@ -825,6 +826,35 @@ void TestAppCoreQueries::writeOffSessionEndsWithTheOwnerSessionAtOnce()
     std::thread answer([this] { emit m_core->nolvaApi.accountSessionEnded(); });
     answer.join();
     QVERIFY(!m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
+}
+
+// The server revokes the tokens before their time and the owner signs in again as the same
+// account: the write-off session it kept is refused once, ends, and the stored credentials sign
+// the second client in again, so the write-offs load.
+void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
+{
+    signInForQueries();
+    WriteOffModel* writeOffs = m_env->writeOffModel;
+    ScriptCalls loaded;
+    m_core->getWriteOffs(loaded.function());
+    waitForOneCall(loaded);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
+    const int rows = writeOffs->rowCount();
+    QVERIFY(rows > 0);
+
+    m_fake.revokeAccessTokens();
+    signInForQueries();
+    ScriptCalls calls;
+    m_core->getWriteOffs(calls.function());
+    waitForOneCall(calls);
+    QCOMPARE(calls.arguments(), QVariantList());
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
+    QCOMPARE(writeOffs->rowCount(), rows);
+    QCOMPARE(writeOffs->loadError(), QString());
+    QCOMPARE(requestsUnder(m_fake.requests(), kSpa + "/oauth/token").size(), 1);
+    QCOMPARE(pagesAsked(requestsUnder(m_fake.requests(), kWriteOffs)).value(0),
+             QStringLiteral("1"));
+    QVERIFY(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
 }
 
 void TestAppCoreQueries::ordersRefresh()
