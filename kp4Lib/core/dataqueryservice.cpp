@@ -376,6 +376,9 @@ void DataQueryService::loadWriteOffs(const ScriptCallback& done, WhenRefused ref
                       // ended the session: the stored credentials sign in again, once.
                       if (refused == WhenRefused::SignInAgain && !failureOf(page).isEmpty()
                           && !spaApi->hasValidSessionFor(env->domain, env->username)) {
+                          // The list ends as failed meanwhile, so that it is not left loading
+                          // when the sign-in fails too; the caller hears of the sign-in.
+                          applyFirstWriteOffPage(session, page, ScriptCallback(QJSValue()));
                           signInForWriteOffs(done);
                           return;
                       }
