@@ -9,6 +9,7 @@ BusinessDrawer {
     width: pages.app.width
     pointModel: AppCore.env.filteredPointsModel
     selectedPointsCount: AppCore.env.pointModel.selectedCount
+    loadFailed: AppCore.env.listFailures.points
     onAcceptPointsClicked: {
         AppCore.selectedPoints()
         close()

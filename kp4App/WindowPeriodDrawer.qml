@@ -9,6 +9,7 @@ PeriodDrawer {
     width: pages.app.width
     selectedShiftsCount: AppCore.env.shiftModel.selectedCount
     shiftsModel: AppCore.env.filterShiftModel
+    shiftsFailed: AppCore.env.listFailures.shifts
     onClearSelectedShiftsClicked: AppCore.env.shiftModel.clearSelectedShifts()
     onPreparedPeriodSelected: (start, end, periodName) => {
         pages.app.applyPeriod(start, end, periodName)

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QPromise>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QThreadPool>
@@ -106,6 +107,14 @@ public:
 
 } // namespace
 
+// One refresh and the requests waiting for it, each with a promise of its own: a future takes
+// one continuation only, so the waiters cannot share the refresh's.
+struct IKPApi::RefreshInFlight
+{
+    quint64 generation = 0;
+    QList<std::shared_ptr<QPromise<QJsonObject>>> waiters;
+};
+
 IKPApi::IKPApi(const QString& basePath, const ListForm& form, QObject* parent)
     : QObject(parent)
     , scheme(QStringLiteral(KP4_OWNER_API_SCHEME))
@@ -164,6 +173,7 @@ void IKPApi::storeTokens(const QJsonObject& answer, quint64 generation)
     m_session.accessToken = tokens.accessToken;
     m_session.refreshToken = tokens.refreshToken;
     m_session.tokenExpiry = tokens.tokenExpiry;
+    m_refreshFailureReported = false;
 }
 
 bool IKPApi::startSession(Session next, quint64 attempt, quint64 from)
@@ -176,9 +186,21 @@ bool IKPApi::startSession(Session next, quint64 attempt, quint64 from)
     return true;
 }
 
+void IKPApi::endSessionOf(quint64 generation)
+{
+    QMutexLocker locker(&m_sessionLock);
+    if (m_session.generation == generation)
+        endHeldSession();
+}
+
 void IKPApi::endSession()
 {
     QMutexLocker locker(&m_sessionLock);
+    endHeldSession();
+}
+
+void IKPApi::endHeldSession()
+{
     Session ended;
     ended.generation = m_session.generation + 1;
     m_session = ended;
@@ -290,18 +312,102 @@ APIFuture IKPApi::refreshTokens()
     const Session held = session();
     const QJsonObject fields{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                              {QStringLiteral("refresh_token"), held.refreshToken}};
-    return postToken(held.domain, fields).then([this, held](QNetworkReply* reply) {
-        const QJsonObject answer = readJson(reply);
-        storeTokens(answer, held.generation);
-        return answer;
-    });
+    return postToken(held.domain, fields)
+            .then([this, held](QNetworkReply* reply) {
+                const QJsonObject answer = readJson(reply);
+                storeTokens(answer, held.generation);
+                return answer;
+            })
+            .onFailed([this, held](const KPException& e) {
+                // The owner hears once that the session could not be renewed, not once for
+                // every request that tried again with the same refresh token.
+                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
+                if (!stale && firstRefreshFailure(held))
+                    reportError(e.message());
+                else if (!stale)
+                    qCDebug(lcApi) << "IKPApi::refreshTokens failed again" << e.message();
+                e.raise();
+                return QJsonObject();
+            });
+}
+
+bool IKPApi::firstRefreshFailure(const Session& held)
+{
+    QMutexLocker locker(&m_sessionLock);
+    if (m_refreshFailureReported && m_failedRefreshGeneration == held.generation
+        && m_failedRefreshToken == held.refreshToken)
+        return false;
+    m_refreshFailureReported = true;
+    m_failedRefreshGeneration = held.generation;
+    m_failedRefreshToken = held.refreshToken;
+    return true;
+}
+
+APIFuture IKPApi::sharedRefresh()
+{
+    auto waiter = std::make_shared<QPromise<QJsonObject>>();
+    waiter->start();
+    const APIFuture waited = waiter->future();
+    std::shared_ptr<RefreshInFlight> started;
+    {
+        QMutexLocker locker(&m_sessionLock);
+        const bool inFlight = m_refresh && m_refresh->generation == m_session.generation;
+        if (!inFlight && currentSecs() <= m_session.tokenExpiry) {
+            // The refresh this request found needed has renewed the token since.
+            waiter->addResult(QJsonObject());
+            waiter->finish();
+            return waited;
+        }
+        if (!inFlight) {
+            m_refresh = std::make_shared<RefreshInFlight>();
+            m_refresh->generation = m_session.generation;
+            started = m_refresh;
+        }
+        m_refresh->waiters.append(waiter);
+    }
+    if (started) {
+        // Settled on whichever thread the answer is read, also in place when the refresh ran
+        // on this pool thread and came back finished.
+        requestRefreshToken().then(
+                [this, started](APIFuture done) { settleRefresh(started, done); });
+    }
+    return waited;
+}
+
+void IKPApi::settleRefresh(const std::shared_ptr<RefreshInFlight>& refresh, APIFuture done)
+{
+    QList<std::shared_ptr<QPromise<QJsonObject>>> waiters;
+    {
+        QMutexLocker locker(&m_sessionLock);
+        waiters.swap(refresh->waiters);
+        if (m_refresh == refresh)
+            m_refresh.reset();
+    }
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        done.waitForFinished();
+        if (done.resultCount() > 0)
+            answer = done.result();
+        else
+            failure = std::make_exception_ptr(KPException());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const std::shared_ptr<QPromise<QJsonObject>>& waiter : waiters) {
+        if (failure)
+            waiter->setException(failure);
+        else
+            waiter->addResult(answer);
+        waiter->finish();
+    }
 }
 
 APIFuture IKPApi::withFreshToken(const Issue& issue)
 {
     if (!tokenExpired())
         return issue(RefreshBudget{true});
-    return requestRefreshToken()
+    return sharedRefresh()
             .then(this, [issue](const QJsonObject&) { return issue(RefreshBudget{false}); })
             .unwrap();
 }
@@ -346,7 +452,7 @@ void IKPApi::refreshIfExpired(Session& held, RefreshBudget& budget)
     if (!budget.available || !tokenExpired())
         return;
     budget.available = false;
-    APIFuture refresh = requestRefreshToken();
+    APIFuture refresh = sharedRefresh();
     PoolWaitGuard waiting;
     // The main client's refresh never fails; the second client's failure ends the list.
     refresh.waitForFinished();

@@ -100,6 +100,8 @@ protected:
     // The session of a sign-in, unless a newer sign-in was asked for or the session changed
     // since it was asked for.
     bool startSession(Session next, quint64 attempt, quint64 from);
+    // endSession, only while the session of `generation` is still the one held.
+    void endSessionOf(quint64 generation);
     bool tokenExpired() const;
 
     bool isTenantHost(const QString& hostName) const;
@@ -111,8 +113,13 @@ protected:
     // Password grant for a domain that is one label; on success the session becomes this
     // account's. Fails with AccountDomainException (nothing sent) or NetworkException.
     APIFuture signIn(const QString& domain, const QString& login, const QString& password);
-    // Refresh-token grant of the held session; fails with the exchange's error.
+    // Refresh-token grant of the held session; fails with the exchange's error. The first
+    // failure with a refresh token is reported (reportError), a repeat of it only logged.
     APIFuture refreshTokens();
+    // The refresh of this client's session: the one in flight when there is one, so requests
+    // that find the token expiring together send one grant and go on with its tokens; a new
+    // one (requestRefreshToken) when the token still needs it, otherwise an empty answer.
+    APIFuture sharedRefresh();
     static QJsonObject readJson(QNetworkReply* reply) { return AsyncHttpReply::readJson(reply); }
 
     // The expiry rule: a refresh first when the token has expired, then the request, issued
@@ -176,8 +183,22 @@ protected:
     const QString appName = QStringLiteral("nolva");
 
 private:
+    struct RefreshInFlight;
+    // With m_sessionLock held.
+    void endHeldSession();
+    // Hands the refresh's answer or failure to every request that waited for it.
+    void settleRefresh(const std::shared_ptr<RefreshInFlight>& refresh, APIFuture done);
+    // True the first time a refresh with this session's refresh token fails.
+    bool firstRefreshFailure(const Session& held);
+
     mutable QMutex m_sessionLock;
     Session m_session;
+    // The refresh in flight, shared by every request that waits for it.
+    std::shared_ptr<RefreshInFlight> m_refresh;
+    // The session and refresh token whose refresh failure has been reported.
+    quint64 m_failedRefreshGeneration = 0;
+    QString m_failedRefreshToken;
+    bool m_refreshFailureReported = false;
     // Counts the sign-ins asked for: only the latest may start a session.
     quint64 m_signInAttempts = 0;
 };

@@ -88,7 +88,7 @@ QFuture<QString> KPNolvaApi::freshAccessToken()
 {
     if (!tokenExpired())
         return QtFuture::makeReadyFuture(session().accessToken);
-    return requestRefreshToken().then([this](const QJsonObject&) { return session().accessToken; });
+    return sharedRefresh().then([this](const QJsonObject&) { return session().accessToken; });
 }
 
 APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
@@ -110,11 +110,8 @@ APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
 
 APIFuture KPNolvaApi::requestRefreshToken()
 {
-    return refreshTokens().onFailed([this](const KPException& e) {
-        if (!isStale(e))
-            emit errorRequest(e.message());
-        return QJsonObject();
-    });
+    // The failure has been reported (reportError) once for its refresh token; it ends here.
+    return refreshTokens().onFailed([](const KPException&) { return QJsonObject(); });
 }
 
 APIFuture KPNolvaApi::requestLogout()
@@ -391,12 +388,18 @@ APIFuture KPNolvaApi::updateNolvaConfig(const QJsonArray& changes)
 
 APIFuture KPNolvaApi::requestOrderStatuses()
 {
+    // Empty but for the failure's text, so the refresh can tell it from a list of none.
+    const auto empty = emptyOnFailure("KPNolvaApi::requestOrderStatuses", false);
     return exchange(
                    "GET", QStringLiteral("/order-statuses"), {}, true,
                    [](QNetworkReply* reply) {
                        return QJsonObject{{QStringLiteral("statuses"), pageItems(readJson(reply))}};
                    })
-            .onFailed(emptyOnFailure("KPNolvaApi::requestOrderStatuses", false));
+            .onFailed([empty](const KPException& e) {
+                QJsonObject answer = empty(e);
+                noteError(answer, failureText(e));
+                return answer;
+            });
 }
 
 APIFuture KPNolvaApi::requestClientInfo(int clientId)

@@ -44,6 +44,13 @@ void KPSpaApi::endSession()
     IKPApi::endSession();
 }
 
+void KPSpaApi::endSessionIfRefused(const Session& held, const KPException& e)
+{
+    const auto* network = dynamic_cast<const NetworkException*>(&e);
+    if (network && network->error() == QNetworkReply::AuthenticationRequiredError)
+        endSessionOf(held.generation);
+}
+
 QJsonObject KPSpaApi::passOn(const char* where, const KPException& e)
 {
     qCCritical(lcApi) << where << e.message();
@@ -86,10 +93,11 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                         throw StaleAnswerException();
                     return writeOffPage(pageItems(answer), pageCount(answer));
                 })
-                .onFailed([](const KPException& e) {
+                .onFailed([this, held](const KPException& e) {
                     if (dynamic_cast<const StaleAnswerException*>(&e))
                         e.raise();
                     qCCritical(lcApi) << "KPSpaApi::requestWriteOffsByPage" << e.message();
+                    endSessionIfRefused(held, e);
                     // The empty page ends the load; the text tells the list it is incomplete.
                     QJsonObject page = writeOffPage({}, 0);
                     page.insert(QStringLiteral("error"), e.message());

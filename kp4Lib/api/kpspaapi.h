@@ -34,6 +34,9 @@ public slots:
     void endSession();
 
 private:
+    // A token the server refused (401) ends the session it belongs to, so the next load signs
+    // in again instead of sending the same token until it expires.
+    void endSessionIfRefused(const Session& held, const KPException& e);
     // Logs a failure of a list and hands it on.
     static QJsonObject passOn(const char* where, const KPException& e);
 };

@@ -110,7 +110,9 @@ AppCore::AppCore(QObject* parent)
     // thread could come after the next account's write-off sign-in had begun, and spoil it.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession,
             Qt::DirectConnection);
-    // Failures that end in an empty answer are told to the user, not shown as "no data".
+    // Failures that end in an empty answer are relayed here too. The screens do not wait for
+    // this signal: an answer carries its failure (a list's "error", a callback's text), and the
+    // screen showing it says so in place (AppEnv.listFailures for the lists of a refresh).
     connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
     // A password the platform's store could not save or remove is told too.
     CredentialStore::defaultStore()->setFailureHandler(

@@ -1,6 +1,7 @@
 #include "core/appenv.h"
 
 #include "core/corelog.h"
+#include "core/listfailures.h"
 #include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/point.h"
@@ -70,6 +71,7 @@ AppEnv::AppEnv(CredentialStore* credentials, QObject* parent)
     : QObject(parent)
     , business(new Business)
     , point(new Point)
+    , listFailures(new ListFailures(this))
     , currency(QStringLiteral("₽"))
     , versionName(QCoreApplication::applicationVersion())
     , versionCode(QCoreApplication::instance()
@@ -389,6 +391,7 @@ void AppEnv::clearAccountRows()
     // As at start: nothing has been read for the next account yet.
     isLoadingSummary = isLoadingRevenueByStaff = isLoadingTopDishes = true;
     summaryOrdersFailed = summaryPointsFailed = summaryTopDishesFailed = false;
+    listFailures->clear();
 }
 
 // In the application nothing deletes this object; tests do, and the models go with it, views

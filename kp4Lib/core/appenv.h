@@ -45,7 +45,9 @@ class TransactionModel;
 class UserModel;
 class WarehouseModel;
 class WriteOffModel;
+class ListFailures;
 // Headers kept out of this one (the staff and clients entities have common names).
+Q_MOC_INCLUDE("core/listfailures.h")
 Q_MOC_INCLUDE("models/stock/categorymodel.h")
 Q_MOC_INCLUDE("models/picklists/clientmodel.h")
 Q_MOC_INCLUDE("models/picklists/filterclientsmodel.h")
@@ -156,6 +158,8 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(bool summaryOrdersFailed MEMBER summaryOrdersFailed NOTIFY loadingChanged)
     Q_PROPERTY(bool summaryPointsFailed MEMBER summaryPointsFailed NOTIFY loadingChanged)
     Q_PROPERTY(bool summaryTopDishesFailed MEMBER summaryTopDishesFailed NOTIFY loadingChanged)
+    // The lists the refresh could not read, each a flag of its own (ListFailures).
+    Q_PROPERTY(ListFailures* listFailures MEMBER listFailures CONSTANT)
     // List models, constant, in the order they are created. Each model adds its line in its
     // own paragraph so that parallel additions merge cleanly.
     // pointModel (PointModel)
@@ -326,6 +330,7 @@ public:
 
     Business* business;
     Point* point;
+    ListFailures* listFailures;
     QString currency;
     QString versionName;
     QString versionCode;

@@ -329,9 +329,14 @@ void DataQueryService::getWriteOffs(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
     if (spaApi->hasValidSessionFor(env->domain, env->username)) {
-        loadWriteOffs(done);
+        loadWriteOffs(done, WhenRefused::SignInAgain);
         return;
     }
+    signInForWriteOffs(done);
+}
+
+void DataQueryService::signInForWriteOffs(const ScriptCallback& done)
+{
     const quint64 asked = account();
     spaApi->requestAuth(env->domain, env->username, env->password)
             .then(qApp,
@@ -339,7 +344,7 @@ void DataQueryService::getWriteOffs(const QJSValue& callback)
                       if (!isCurrent(asked))
                           return;
                       if (spaApi->hasValidSessionFor(env->domain, env->username)) {
-                          loadWriteOffs(done);
+                          loadWriteOffs(done, WhenRefused::Fail);
                           return;
                       }
                       // Without a session there is nothing to load: the screen must learn why
@@ -354,7 +359,7 @@ void DataQueryService::getWriteOffs(const QJSValue& callback)
                       unlessStale(asked, done.failureHandler("DataQueryService::getWriteOffs")));
 }
 
-void DataQueryService::loadWriteOffs(const ScriptCallback& done)
+void DataQueryService::loadWriteOffs(const ScriptCallback& done, WhenRefused refused)
 {
     WriteOffModel* writeOffs = env->writeOffModel;
     const int session = writeOffs->beginLoadingSession();
@@ -364,9 +369,20 @@ void DataQueryService::loadWriteOffs(const ScriptCallback& done)
     const quint64 asked = account();
     spaApi->requestWriteOffsByPage(1)
             .then(qApp,
-                  [this, asked, session, done](const QJsonObject& page) {
-                      if (isCurrent(asked))
-                          applyFirstWriteOffPage(session, page, done);
+                  [this, asked, session, done, refused](const QJsonObject& page) {
+                      if (!isCurrent(asked))
+                          return;
+                      // The server refused the session's token (revoked before its time), which
+                      // ended the session: the stored credentials sign in again, once.
+                      if (refused == WhenRefused::SignInAgain && !failureOf(page).isEmpty()
+                          && !spaApi->hasValidSessionFor(env->domain, env->username)) {
+                          // The list ends as failed meanwhile, so that it is not left loading
+                          // when the sign-in fails too; the caller hears of the sign-in.
+                          applyFirstWriteOffPage(session, page, ScriptCallback(QJSValue()));
+                          signInForWriteOffs(done);
+                          return;
+                      }
+                      applyFirstWriteOffPage(session, page, done);
                   })
             .onFailed(qApp, unlessStale(asked,
                                         [this, session, done](const std::exception& error) {

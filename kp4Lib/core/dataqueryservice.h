@@ -74,7 +74,11 @@ private:
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
                            bool withTransactions, bool withLowQuantity, const ScriptCallback& done);
-    void loadWriteOffs(const ScriptCallback& done);
+    // What a first page refused for its token leads to: a session found valid and then
+    // refused was revoked by the server, and is signed in again once.
+    enum class WhenRefused { SignInAgain, Fail };
+    void signInForWriteOffs(const ScriptCallback& done);
+    void loadWriteOffs(const ScriptCallback& done, WhenRefused refused);
     void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
     void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
 

@@ -7,6 +7,7 @@
 #include "core/appenv.h"
 #include "core/corelog.h"
 #include "core/kpnolvapihandler.h"
+#include "core/listfailures.h"
 #include "entities/business.h"
 #include "entities/orderrecords.h"
 #include "models/filters/fixedfilterlistmodel.h"
@@ -59,6 +60,40 @@ enum RefreshStep {
     FirstStaffPageStep,
     FirstClientsPageStep,
 };
+
+namespace {
+
+// The list each step fills, whose failure the screen showing it tells.
+ListFailures::List listOf(int step)
+{
+    switch (RefreshStep(step)) {
+    case PointsStep:
+        return ListFailures::List::Points;
+    case OrderStatusesStep:
+        return ListFailures::List::OrderStatuses;
+    case FirstOrdersPageStep:
+        return ListFailures::List::Orders;
+    case WarehousesStep:
+        return ListFailures::List::Warehouses;
+    case CategoriesStep:
+        return ListFailures::List::Categories;
+    case ShiftsStep:
+        return ListFailures::List::Shifts;
+    case FirstStaffPageStep:
+        return ListFailures::List::Staff;
+    case FirstClientsPageStep:
+        break;
+    }
+    return ListFailures::List::Clients;
+}
+
+// A list answers a failure with its rows empty and the failure's text under "error".
+bool isFailedList(const QJsonObject& answer)
+{
+    return answer.contains(QLatin1String("error"));
+}
+
+} // namespace
 
 // Flags shared by the continuations of one summary run.
 struct UpdatePageService::SummaryRun
@@ -282,9 +317,14 @@ bool UpdatePageService::advanceOnce(FullRefresh& refresh)
             || (waiting && refresh.any(step.askAfter, State::LeftOut))) {
             state = State::LeftOut;
             refresh.answers[index] = QJsonObject();
+            // Left out for a list it builds on that failed: this one has not been read either.
+            if (current)
+                env->listFailures->set(listOf(index), true);
             moved = true;
         } else if (!waiting && refresh.allApplied(step.applyAfter)) {
-            step.apply(std::exchange(refresh.answers[index], QJsonObject()));
+            const QJsonObject answer = std::exchange(refresh.answers[index], QJsonObject());
+            env->listFailures->set(listOf(index), isFailedList(answer));
+            step.apply(answer);
             state = State::Applied;
             moved = true;
         }
@@ -307,6 +347,8 @@ void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int ind
                 qCCritical(lcCore) << "UpdatePageService::updateAll"
                                    << refresh->steps.at(index).name << messageOf(error);
                 refresh->states[index] = FullRefresh::State::LeftOut;
+                if (isAccountCurrent(refresh->account))
+                    env->listFailures->set(listOf(index), true);
                 advance(refresh);
             });
 }
@@ -360,6 +402,7 @@ QFuture<QJsonObject> UpdatePageService::requestFlatFirstOrdersPage()
 
 void UpdatePageService::applyOrdersFirstPage(const QJsonObject& page)
 {
+    env->listFailures->set(ListFailures::List::Orders, false);
     handler->applyFlatOrdersPage(page);
     env->orderModel->paging.startListing(pagesCountOf(page));
 }
@@ -507,7 +550,8 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
-                      env->summaryPointsFailed = answer.contains(QLatin1String("error"));
+                      env->summaryPointsFailed = isFailedList(answer);
+                      env->listFailures->set(ListFailures::List::Points, env->summaryPointsFailed);
                       applySummaryPoints(answer);
                       if (env->isUsePeriodFilter) {
                           api->requestShifts(true)
@@ -515,6 +559,8 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                                         [this, run](const QJsonObject& shifts) {
                                             if (!isCurrent(*run))
                                                 return;
+                                            env->listFailures->set(ListFailures::List::Shifts,
+                                                                   isFailedList(shifts));
                                             applySummaryShifts(shifts);
                                             emitChanged();
                                         })
@@ -534,6 +580,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                 if (!isCurrent(*run))
                     return;
                 env->summaryPointsFailed = true;
+                env->listFailures->set(ListFailures::List::Points, true);
                 env->isLoadingSummary = false;
                 emitChanged();
             });
@@ -614,8 +661,11 @@ void UpdatePageService::updateOrdersPage()
                       applyOrdersFirstPage(page);
                       applyOrderFilters();
                   })
-            .onFailed(qApp, [](const std::exception& error) {
+            .onFailed(qApp, [this, generation,
+                             account = api->accountGeneration()](const std::exception& error) {
                 qCCritical(lcCore) << "UpdatePageService::updateOrdersPage" << messageOf(error);
+                if (isNewestFirstOrdersPage(generation) && isAccountCurrent(account))
+                    env->listFailures->set(ListFailures::List::Orders, true);
             });
 }
 

@@ -14,6 +14,7 @@ FilterPickListPage {
     placeholderText: qsTr("Имя, телефон гостя")
     searchColor: Theme.colorBackgroundBasic
     view: AppCore.env.filterClientModel
+    loadFailed: AppCore.env.listFailures.clients
     pagedModel: AppCore.env.clientModel
     selectedCount: selectedGuestsCount
     onSearchRequested: text => AppCore.env.filterClientModel.filterByName(text)

@@ -22,6 +22,8 @@ Page {
     // The model behind a list read page by page (null: held whole).
     property var pagedModel: null
     property int selectedCount: 0
+    // The list the refresh could not read: the page says so over its empty rows.
+    property bool loadFailed: false
     property real listInset: DpiSettings.scaling(5)
     property real listSpacing: 0
     // From the list's end to the page's bottom.
@@ -83,7 +85,8 @@ Page {
 
         objectName: "pickList"
         x: _page.listInset
-        y: _search.y + _search.height + DpiSettings.scaling(12)
+        // Below the notice of a list the refresh could not read, while there is one.
+        y: _search.y + _search.height + DpiSettings.scaling(12) + (_loadFailed.visible ? _loadFailed.height + DpiSettings.scaling(12) : 0)
         width: _page.width - 2 * _page.listInset
         height: Math.max(0, _page.height - y - _page.listBottomMargin)
         clip: true
@@ -98,6 +101,16 @@ Page {
         onContentYChanged: _page._loadWhileNearEnd()
         onContentHeightChanged: _deferredCheck.restart()
         onHeightChanged: _deferredCheck.restart()
+    }
+
+    LoadFailedNote {
+        id: _loadFailed
+
+        objectName: "loadFailed"
+        x: _listView.x + DpiSettings.scaling(11)
+        y: _search.y + _search.height + DpiSettings.scaling(12)
+        width: _listView.width - DpiSettings.scaling(22)
+        failed: _page.loadFailed
     }
 
     // Rows of a new page may all be hidden by the search: the list does not change then, but

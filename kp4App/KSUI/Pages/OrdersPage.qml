@@ -5,6 +5,7 @@ import kp4Lib
 import "../Shared"
 import "../UIKit"
 import "../Entities"
+import "../Features"
 import "../Shared/orderrules.js" as OrderRules
 
 // The orders tab: the search, the filter buttons, the number of orders and the list of order
@@ -230,6 +231,14 @@ Rectangle {
             color: Theme.colorTextPrimary
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
+        }
+
+        // The first page or the order statuses the refresh could not read: the cards shown,
+        // if any, are not the current ones.
+        LoadFailedNote {
+            objectName: "ordersLoadFailed"
+            anchors.verticalCenter: parent.verticalCenter
+            failed: AppCore.env.listFailures.orders || AppCore.env.listFailures.orderStatuses
         }
     }
 

@@ -14,6 +14,7 @@ FilterPickListPage {
     placeholderText: qsTr("Название, адрес")
     pageColor: Theme.colorBackgroundMain
     view: AppCore.env.filteredPointsModel
+    loadFailed: AppCore.env.listFailures.points
     selectedCount: selectedPointsCount
     listSpacing: DpiSettings.scaling(15)
     listBottomMargin: DpiSettings.scaling(110)

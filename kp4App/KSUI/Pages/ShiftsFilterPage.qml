@@ -15,6 +15,7 @@ FilterPickListPage {
     placeholderText: qsTr("Номер смены, адрес точки, название точки")
     pageColor: Theme.colorBackgroundPrimary
     view: AppCore.env.filterShiftModel
+    loadFailed: AppCore.env.listFailures.shifts
     selectedCount: selectedShiftsCount
     listInset: DpiSettings.scaling(16)
     listSpacing: DpiSettings.scaling(15)

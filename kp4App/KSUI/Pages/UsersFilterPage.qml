@@ -13,6 +13,7 @@ FilterPickListPage {
     placeholderText: qsTr("Имя официанта")
     searchColor: Theme.colorBackgroundBasic
     view: AppCore.env.filterUserModel
+    loadFailed: AppCore.env.listFailures.staff
     pagedModel: AppCore.env.userModel
     selectedCount: selectedWaitersCount
     onSearchRequested: text => AppCore.env.filterUserModel.filterByName(text)

@@ -132,7 +132,8 @@ Rectangle {
 
             objectName: "categoriesView"
             x: DpiSettings.scaling(8)
-            y: DpiSettings.scaling(104)
+            // Below the notice of a list the refresh could not read, while there is one.
+            y: DpiSettings.scaling(104) + (_stockLoadFailed.visible ? _stockLoadFailed.height + DpiSettings.scaling(12) : 0)
             width: _inititalItem.width - DpiSettings.scaling(16)
             // Ends above the total bar, so the last category can be scrolled into view.
             height: _inititalItem.height - y - (_totalBar.visible ? _totalBar.height : DpiSettings.scaling(4))
@@ -147,6 +148,17 @@ Rectangle {
                 categoryName: nameRole
                 onCategoryClicked: _page.openCategory(idRole, nameRole)
             }
+        }
+
+        // The warehouses or the categories the refresh could not read.
+        LoadFailedNote {
+            id: _stockLoadFailed
+
+            objectName: "stockLoadFailed"
+            x: DpiSettings.scaling(16)
+            y: DpiSettings.scaling(104)
+            width: _inititalItem.width - DpiSettings.scaling(32)
+            failed: AppCore.env.listFailures.warehouses || AppCore.env.listFailures.categories
         }
 
         TotalBar {

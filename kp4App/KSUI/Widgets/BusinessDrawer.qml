@@ -2,6 +2,7 @@ import QtQuick
 import "../Shared"
 import "../UIKit"
 import "../Entities"
+import "../Features"
 
 // Where the points of sale are ticked. The ticks and the search live in the shared point
 // models, so the points filter page shows the same; the window applies or resets them.
@@ -10,6 +11,8 @@ BottomDrawer {
 
     required property var pointModel
     property int selectedPointsCount: 0
+    // The points the refresh could not read: the drawer says so over its empty list.
+    property bool loadFailed: false
 
     signal acceptPointsClicked
     signal clearSelectedPointsClicked
@@ -72,6 +75,14 @@ BottomDrawer {
             secondaryText: model.addressRole
             onPointClicked: model.isSelectedRole = !model.isSelectedRole
         }
+    }
+
+    LoadFailedNote {
+        objectName: "pointsLoadFailed"
+        x: _list.x
+        y: _list.y + DpiSettings.scaling(12)
+        width: _list.width
+        failed: _root.loadFailed
     }
 
     DrawerButtonRow {

@@ -12,6 +12,8 @@ BottomDrawer {
     property var shiftsModel
     property int selectedShiftsCount: 0
     property bool showShifts: false
+    // The shifts the refresh could not read: the shift page says so over its empty list.
+    property bool shiftsFailed: false
     // The present moment. A press reads it once, so both ends of a preset fall on the days of
     // one instant even when the press comes at midnight.
     property var currentTime: function () {
@@ -204,6 +206,8 @@ BottomDrawer {
         }
 
         SelectShiftView {
+            id: _shiftView
+
             objectName: "shiftView"
             y: _search.y + _search.height + DpiSettings.scaling(12)
             width: _shiftPage.width
@@ -213,6 +217,14 @@ BottomDrawer {
             selectedCount: _root.selectedShiftsCount
             onClearSelectedShiftCliked: _root.clearSelectedShiftsClicked()
             onShowClicked: _root.shiftsSelectedClicked()
+        }
+
+        LoadFailedNote {
+            objectName: "shiftsLoadFailed"
+            x: DpiSettings.scaling(16)
+            y: _shiftView.y + DpiSettings.scaling(12)
+            width: _shiftPage.width - DpiSettings.scaling(32)
+            failed: _root.shiftsFailed
         }
     }
 }

@@ -147,6 +147,28 @@ TestCase {
         compare(AppCore.env.showPreviousPeriodAmounts, false)
     }
 
+    function test_listsTheRefreshCouldNotRead_data() {
+        return [
+            { tag: "points", file: "WindowBusinessDrawer.qml", list: "points", note: "pointsLoadFailed", page: "" },
+            { tag: "shifts", file: "WindowPeriodDrawer.qml", list: "shifts", note: "shiftsLoadFailed", page: "shiftsRow" }
+        ]
+    }
+
+    // The drawer says so where its list stands while the core marks the list failed.
+    function test_listsTheRefreshCouldNotRead(data) {
+        const window = createTemporaryObject(_main, _case)
+        const drawer = openIn(window, data.file)
+        if (data.page)
+            mouseClick(findChild(drawer, data.page))
+        const note = findChild(drawer, data.note)
+        verify(note !== null, "no " + data.note)
+        AppCore.env.listFailures[data.list] = true
+        tryVerify(() => note.visible, Waits.hang)
+        compare(note.text, "Не удалось загрузить данные")
+        AppCore.env.listFailures[data.list] = false
+        verify(!note.visible)
+    }
+
     function test_points_data() {
         return [
             { tag: "one point", rows: [1], name: "Вокзал" },

@@ -89,6 +89,8 @@ TestCase {
     }
 
     function cleanup() {
+        AppCore.env.listFailures.points = AppCore.env.listFailures.shifts = false
+        AppCore.env.listFailures.staff = AppCore.env.listFailures.clients = false
         AppCore.env.filteredPointsModel.filterBySearch("")
         AppCore.env.filterShiftModel.filterBySearch("")
         AppCore.env.filterUserModel.filterByName("")
@@ -98,10 +100,10 @@ TestCase {
     }
 
     readonly property var lists: [
-        { tag: "points", component: _points, model: AppCore.env.pointModel, view: AppCore.env.filteredPointsModel, search: "filterBySearch", count: "selectedPointsCount", type: "point", title: "Точки" },
-        { tag: "shifts", component: _shifts, model: AppCore.env.shiftModel, view: AppCore.env.filterShiftModel, search: "filterBySearch", count: "selectedShiftsCount", type: "shift", title: "Смены" },
-        { tag: "staff", component: _users, model: AppCore.env.userModel, view: AppCore.env.filterUserModel, search: "filterByName", count: "selectedWaitersCount", type: "user", title: "Официант" },
-        { tag: "guests", component: _clients, model: AppCore.env.clientModel, view: AppCore.env.filterClientModel, search: "filterByName", count: "selectedGuestsCount", type: "client", title: "Гость" }
+        { tag: "points", component: _points, model: AppCore.env.pointModel, view: AppCore.env.filteredPointsModel, search: "filterBySearch", count: "selectedPointsCount", type: "point", title: "Точки", failure: "points" },
+        { tag: "shifts", component: _shifts, model: AppCore.env.shiftModel, view: AppCore.env.filterShiftModel, search: "filterBySearch", count: "selectedShiftsCount", type: "shift", title: "Смены", failure: "shifts" },
+        { tag: "staff", component: _users, model: AppCore.env.userModel, view: AppCore.env.filterUserModel, search: "filterByName", count: "selectedWaitersCount", type: "user", title: "Официант", failure: "staff" },
+        { tag: "guests", component: _clients, model: AppCore.env.clientModel, view: AppCore.env.filterClientModel, search: "filterByName", count: "selectedGuestsCount", type: "client", title: "Гость", failure: "clients" }
     ]
 
     function openList(data) {
@@ -122,6 +124,33 @@ TestCase {
 
     function type(page, text) {
         findChild(page, "search").text = text
+    }
+
+    function test_listTheRefreshCouldNotRead_data() {
+        return lists
+    }
+
+    // The page's own list marked failed by the core: the notice stands above the rows kept,
+    // which move below it, and goes with the mark. Another list's failure is not this page's.
+    function test_listTheRefreshCouldNotRead(data) {
+        const page = openList(data)
+        const note = findChild(page, "loadFailed")
+        const list = rows(page)
+        const top = list.y
+        verify(!note.visible)
+        for (const other of lists) {
+            if (other.failure !== data.failure)
+                AppCore.env.listFailures[other.failure] = true
+        }
+        verify(!note.visible)
+        AppCore.env.listFailures[data.failure] = true
+        verify(note.visible)
+        compare(note.text, "Не удалось загрузить данные")
+        verify(list.y >= note.y + note.height)
+        compare(list.count, 3)
+        AppCore.env.listFailures[data.failure] = false
+        verify(!note.visible)
+        compare(list.y, top)
     }
 
     function test_hiddenMarksStayCounted_data() {

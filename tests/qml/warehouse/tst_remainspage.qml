@@ -233,6 +233,38 @@ StockCase {
         back(page, goods)
     }
 
+    function test_listsTheRefreshCouldNotRead_data() {
+        return [
+            { tag: "warehouses", path: "/nolva/v1/warehouses", list: "warehouses" },
+            { tag: "categories", path: "/nolva/v1/nomenclature-categories", list: "categories" }
+        ]
+    }
+
+    // A refresh step that failed leaves its list empty and the page says why; the next pull
+    // to refresh reads the list again, and the rows come back without the notice.
+    function test_listsTheRefreshCouldNotRead(data) {
+        const page = openPage()
+        const note = findChild(page, "stockLoadFailed")
+        verify(!note.visible)
+        const rows = data.list === "warehouses" ? chips(page) : findChild(page, "categoriesView")
+        const shown = rows.count
+        verify(shown > 1)
+        FakeOwnerApi.fail("GET", data.path, 500)
+        AppCore.update()
+        tryVerify(() => AppCore.env.listFailures[data.list], Waits.hang)
+        verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+        verify(note.visible)
+        compare(note.text, "Не удалось загрузить данные")
+        verify(rows.count < shown)
+
+        FakeOwnerApi.clearFaults()
+        AppCore.update()
+        tryVerify(() => !AppCore.env.listFailures[data.list], Waits.hang)
+        verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
+        verify(!note.visible)
+        tryCompare(rows, "count", shown, Waits.hang)
+    }
+
     function test_orderingCycles_data() {
         return [
             { tag: "name once", name: 1, quantity: 0, names: ["Булгур", "Вишня", "Сахар"] },

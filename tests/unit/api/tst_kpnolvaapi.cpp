@@ -74,6 +74,8 @@ private slots:
 
     void expiryRuleAtTheSecond();
     void refusedRefreshSendsOneRefreshPerRequest();
+    void requestsFindingTheTokenExpiredShareOneRefresh_data();
+    void requestsFindingTheTokenExpiredShareOneRefresh();
     void refreshWithoutRefreshTokenEmptiesIt();
     void pageLoopRefreshesWhenTokenExpiresBetweenPages();
     void freshAccessToken();
@@ -367,7 +369,52 @@ void TestKPNolvaApi::refusedRefreshSendsOneRefreshPerRequest()
     QCOMPARE(pathsSeen(m_fake), (QStringList{kToken, kWarehouses, kWarehouses}));
     QCOMPARE(warehouses.result().value("warehouses").toArray().size(),
              m_fake.data().warehouses.size());
-    QCOMPARE(errors.size(), 3);
+    // Reported once: the later refreshes failed with the same refresh token.
+    QCOMPARE(errors.size(), 1);
+}
+
+void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("renewed") << false;
+    QTest::newRow("refused") << true;
+}
+
+// Requests asked together while the token is expiring, on the GUI thread and in a list task on
+// the pool, wait for one refresh. The fake renews a refresh token once only, so a second grant
+// with it would be refused and reported.
+void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh()
+{
+    QFETCH(bool, refused);
+    m_fake.expiresIn = 60;
+    m_api->now = kNow;
+    signIn();
+    const QString before = m_api->accessToken();
+    m_fake.refuseRefresh = refused;
+    m_api->now = kNow + 1;
+    m_fake.clearRequests();
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    QFuture<std::shared_ptr<OrdersRead>> records = m_api->requestOrderRecords();
+    const QList<APIFuture> answers{m_api->requestOrderStatuses(), m_api->requestWarehouses(),
+                                   m_api->requestPoints(), m_api->requestUsersByPage(1)};
+    QFuture<QString> token = m_api->freshAccessToken();
+    for (const APIFuture& answer : answers) {
+        QVERIFY(finishes(answer));
+        QCOMPARE(failureOf(answer), QString());
+    }
+    QVERIFY(finishes(records));
+    QCOMPARE(records.result()->error, QString());
+    QVERIFY(finishes(token));
+    QCOMPARE(m_fake.requestsTo(kToken).size(), 1);
+    QCOMPARE(errors.size(), refused ? 1 : 0);
+    // Every request went out with the tokens the refresh left: renewed, or the ones held.
+    const QString after = m_api->accessToken();
+    QCOMPARE(after == before, refused);
+    QCOMPARE(token.result(), after);
+    for (const RecordedRequest& request : m_fake.requests()) {
+        if (request.path() != kToken)
+            QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + after.toLatin1());
+    }
 }
 
 void TestKPNolvaApi::refreshWithoutRefreshTokenEmptiesIt()
@@ -706,7 +753,7 @@ QList<FailureCase> failureCases()
              "/nolva/v1/order-statuses",
              [](KPNolvaApi& a) { return a.requestOrderStatuses(); },
              false,
-             {}},
+             {{"error", serverError}}},
             {"client card",
              "GET",
              "/nolva/v1/marketing/clients/1",

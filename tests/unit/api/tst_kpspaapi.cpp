@@ -40,6 +40,8 @@ private slots:
     void signsInWithItsOwnSession();
     void writeOffPages();
     void failedWriteOffPageStopsPaging();
+    void refusedTokenEndsTheSession_data();
+    void refusedTokenEndsTheSession();
     void failedRefreshFailsTheRequest();
     void nothingLeavesBeforeSignIn();
     void sessionBelongsToOneAccount();
@@ -137,6 +139,31 @@ void TestKPSpaApi::failedWriteOffPageStopsPaging()
     QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()},
                                          {"pagesCount", 0},
                                          {"error", "Внутрення ошибка сервера"}}));
+}
+
+void TestKPSpaApi::refusedTokenEndsTheSession_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("401") << 401 << true;
+    QTest::newRow("403") << 403 << false;
+    QTest::newRow("500") << 500 << false;
+}
+
+// Only a refused token (401) ends the session, so the next load signs in again; any other
+// failure of a page leaves the session to the next page.
+void TestKPSpaApi::refusedTokenEndsTheSession()
+{
+    QFETCH(int, status);
+    QFETCH(bool, ends);
+    signIn();
+    const quint64 generation = m_api->accountGeneration();
+    m_fake.setFault("GET", kWriteOffs, FakeFault::answer(status, "{}"));
+    APIFuture page = m_api->requestWriteOffsByPage(1);
+    QVERIFY(finishes(page));
+    QVERIFY(page.result().contains("error"));
+    QCOMPARE(m_api->hasValidSession(), !ends);
+    QCOMPARE(m_api->accountGeneration() != generation, ends);
 }
 
 void TestKPSpaApi::failedRefreshFailsTheRequest()

@@ -116,6 +116,8 @@ protected:
         serveThreeTenants();
         m_fake.clearPageFaults();
         m_fake.clearFaults();
+        m_fake.expiresIn = 3600;
+        m_fake.refuseRefresh = false;
         QSettings().clear();
         TestEnvironment::credentialStore()->clear();
         m_core = new AppCore(nullptr);

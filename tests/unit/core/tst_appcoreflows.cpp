@@ -1,4 +1,5 @@
 #include "appcorefixture.h"
+#include "core/listfailures.h"
 #include "entities/business.h"
 #include "entities/order.h"
 #include "entities/point.h"
@@ -7,6 +8,7 @@
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
 #include "models/picklists/usermodel.h"
+#include "models/stock/categorymodel.h"
 #include "models/stock/warehousemodel.h"
 #include "platform/memorycredentialstore.h"
 #include "testenvironment.h"
@@ -14,7 +16,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
+#include <QSignalSpy>
 #include <QUrlQuery>
 
 using namespace AppCoreTest;
@@ -64,6 +68,31 @@ int firstOrdersPagesAsked(const QList<RecordedRequest>& requests)
     return asked;
 }
 
+// The refresh-token grants among the requests.
+int refreshGrants(const QList<RecordedRequest>& requests)
+{
+    int grants = 0;
+    for (const RecordedRequest& request : requests) {
+        if (request.path() == kNolva + "/oauth/token"
+            && QJsonDocument::fromJson(request.body).object().value("grant_type")
+                       == QLatin1String("refresh_token"))
+            ++grants;
+    }
+    return grants;
+}
+
+// The lists of ListFailures that are marked failed, by name.
+QStringList failedLists(const ListFailures* failures)
+{
+    QStringList failed;
+    for (const char* list : {"points", "orderStatuses", "orders", "warehouses", "categories",
+                             "shifts", "staff", "clients"}) {
+        if (failures->property(list).toBool())
+            failed.append(QString::fromLatin1(list));
+    }
+    return failed;
+}
+
 } // namespace
 
 // Sign-in against the fake owner API: the configuration, the refresh and the tenant change.
@@ -82,6 +111,10 @@ private slots:
     void refreshReadsTheSummaryOrdersOnce_data();
     void refreshReadsTheSummaryOrdersOnce();
     void refusedSignInKeepsTheSignedInAccount();
+    void fullRefreshWithTheTokenExpiringRefreshesOnce_data();
+    void fullRefreshWithTheTokenExpiringRefreshesOnce();
+    void listsTheRefreshCouldNotReadAreMarkedFailed_data();
+    void listsTheRefreshCouldNotReadAreMarkedFailed();
     void signInToAnotherDomainResetsTheTenantSelection();
 };
 
@@ -292,6 +325,99 @@ void TestAppCoreFlows::refreshReadsTheSummaryOrdersOnce()
     QVERIFY(!m_env->isLoadingRevenueByStaff);
     QVERIFY(!m_env->summaryOrdersFailed);
     QVERIFY(!m_env->revenueByWaiters.isEmpty());
+}
+
+void TestAppCoreFlows::fullRefreshWithTheTokenExpiringRefreshesOnce_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("renewed") << false;
+    QTest::newRow("refused") << true;
+}
+
+// A pull to refresh with the access token within 60 s of its end: the steps, asked for at
+// once, wait for one refresh grant. The fake renews a refresh token once only, so a second
+// grant would be refused; a refresh refused by the server is reported once.
+void TestAppCoreFlows::fullRefreshWithTheTokenExpiringRefreshesOnce()
+{
+    QFETCH(bool, refused);
+    QSignalSpy errors(m_core, &AppCore::error);
+    // Every token comes expiring: the sign-in's own refresh renews it again and again.
+    m_fake.expiresIn = 30;
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(settlePool());
+    QCOMPARE(errors.size(), 0);
+    QVERIFY(refreshGrants(m_fake.requests()) > 0);
+
+    m_fake.expiresIn = 3600;
+    m_fake.refuseRefresh = refused;
+    m_fake.clearRequests();
+    RefreshWatch refresh(m_core, m_fake);
+    m_core->update();
+    QTRY_COMPARE_WITH_TIMEOUT(refresh.finished, 1, kHangMs);
+    settleSummary();
+    if (refused)
+        QVERIFY(refreshGrants(m_fake.requests()) > 0);
+    else
+        QCOMPARE(refreshGrants(m_fake.requests()), 1);
+    QCOMPARE(errors.size(), refused ? 1 : 0);
+    // The token the client held was still good: every list landed.
+    QCOMPARE(failedLists(m_env->listFailures), QStringList());
+    QCOMPARE(m_env->warehouseModel->rowCount(), m_fake.data().warehouses.size());
+    QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
+}
+
+void TestAppCoreFlows::listsTheRefreshCouldNotReadAreMarkedFailed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("failed");
+    const QByteArray refused = R"({"message":"Refused"})";
+    // The points step reads the points' shifts too.
+    QTest::newRow("points") << "/points" << refused << QStringList{"points"};
+    QTest::newRow("order statuses") << "/order-statuses" << refused << QStringList{"orderStatuses"};
+    QTest::newRow("orders") << "/orders" << refused << QStringList{"orders"};
+    QTest::newRow("warehouses") << "/warehouses" << refused << QStringList{"warehouses"};
+    QTest::newRow("warehouses announcing 1001 pages")
+            << "/warehouses" << QByteArray(R"({"items":[],"_meta":{"pageCount":1001}})")
+            << QStringList{"warehouses"};
+    QTest::newRow("categories") << "/nomenclature-categories" << refused
+                                << QStringList{"categories"};
+    QTest::newRow("shifts") << "/shifts" << refused << QStringList{"points", "shifts"};
+    QTest::newRow("staff") << "/users" << refused << QStringList{"staff"};
+    QTest::newRow("clients") << "/marketing/clients" << refused << QStringList{"clients"};
+}
+
+// A list a refresh could not read is marked failed, not shown as an empty success; the next
+// refresh reads it again and clears the mark.
+void TestAppCoreFlows::listsTheRefreshCouldNotReadAreMarkedFailed()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, failed);
+    signIn("cafe", "owner@cafe.test", "secret");
+    QVERIFY(settlePool());
+    QCOMPARE(failedLists(m_env->listFailures), QStringList());
+    const int status = body.contains("pageCount") ? 200 : 500;
+    m_fake.setFault("GET", kNolva + path, FakeFault::answer(status, body));
+    QSignalSpy changed(m_env->listFailures, &ListFailures::changed);
+    RefreshWatch refresh(m_core, m_fake);
+    m_core->update();
+    QTRY_COMPARE_WITH_TIMEOUT(refresh.finished, 1, kHangMs);
+    settleSummary();
+    QCOMPARE(failedLists(m_env->listFailures), failed);
+    QVERIFY(changed.size() > 0);
+
+    m_fake.clearFaults();
+    m_core->update();
+    QTRY_COMPARE_WITH_TIMEOUT(refresh.finished, 2, kHangMs);
+    settleSummary();
+    QCOMPARE(failedLists(m_env->listFailures), QStringList());
+    QVERIFY(m_env->pointModel->rowCount() > 0);
+    QCOMPARE(m_env->warehouseModel->rowCount(), m_fake.data().warehouses.size());
+    QVERIFY(m_env->categoryModel->rowCount() > 0);
+    QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());
+    QVERIFY(m_env->clientModel->rowCount() > 0);
+    QVERIFY(m_env->orderModel->rowCount() > 0);
 }
 
 void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()

@@ -161,6 +161,8 @@ private slots:
     void failedWriteOffsReachTheCallback_data();
     void failedWriteOffsReachTheCallback();
     void writeOffSessionEndsWithTheOwnerSessionAtOnce();
+    void writeOffsLoadAfterTheServerRevokedTheirToken_data();
+    void writeOffsLoadAfterTheServerRevokedTheirToken();
     void ordersRefresh();
     void failedOrdersRefreshKeepsTheOrders();
     void cashJournal_data();
@@ -825,6 +827,52 @@ void TestAppCoreQueries::writeOffSessionEndsWithTheOwnerSessionAtOnce()
     std::thread answer([this] { emit m_core->nolvaApi.accountSessionEnded(); });
     answer.join();
     QVERIFY(!m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"));
+}
+
+void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken_data()
+{
+    QTest::addColumn<bool>("passwordKept");
+    QTest::newRow("same credentials") << true;
+    QTest::newRow("password changed elsewhere") << false;
+}
+
+// The server revokes the tokens before their time and the owner signs in again as the same
+// account: the write-off session it kept is refused once, ends, and the stored credentials sign
+// the second client in again, so the write-offs load. A sign-in refused as well is what the
+// caller hears, and the list is not left loading.
+void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
+{
+    QFETCH(bool, passwordKept);
+    signInForQueries();
+    WriteOffModel* writeOffs = m_env->writeOffModel;
+    ScriptCalls loaded;
+    m_core->getWriteOffs(loaded.function());
+    waitForOneCall(loaded);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
+    const int rows = writeOffs->rowCount();
+    QVERIFY(rows > 0);
+
+    m_fake.revokeAccessTokens();
+    signInForQueries();
+    if (!passwordKept)
+        m_env->password = QStringLiteral("changed elsewhere");
+    ScriptCalls calls;
+    m_core->getWriteOffs(calls.function());
+    waitForOneCall(calls);
+    QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
+    QCOMPARE(requestsUnder(m_fake.requests(), kSpa + "/oauth/token").size(), 1);
+    QCOMPARE(pagesAsked(requestsUnder(m_fake.requests(), kWriteOffs)).value(0),
+             QStringLiteral("1"));
+    QCOMPARE(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"), passwordKept);
+    if (passwordKept) {
+        QCOMPARE(calls.arguments(), QVariantList());
+        QCOMPARE(writeOffs->rowCount(), rows);
+        QCOMPARE(writeOffs->loadError(), QString());
+    } else {
+        QCOMPARE(calls.arguments().size(), 1);
+        QVERIFY(!calls.arguments().value(0).toString().isEmpty());
+        QCOMPARE(writeOffs->rowCount(), 0);
+    }
 }
 
 void TestAppCoreQueries::ordersRefresh()
