@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     }
     // The AI service answers on the same port, under "/api/...".
     FakeAiService aiService(&ownerApi);
-    aiService.addDemoData(ownerApi.data());
+    aiService.addDemoData(ownerApi);
     const QString portText = QString::number(ownerApi.port());
     if (parser.isSet(QStringLiteral("port-file"))) {
         QFile file(parser.value(QStringLiteral("port-file")));

@@ -404,6 +404,30 @@ TestCase {
         verify(!page.hasPendingAsk)
     }
 
+    // Answering the question card is the user's turn as a sent message is: the list follows
+    // the new answer to its end.
+    function test_followsTheAnswerAfterACard() {
+        const lines = count => {
+            const tokens = []
+            for (let i = 1; i <= count; ++i)
+                tokens.push({ type: "token", data: { text: "Строка " + i + ".\n\n" } })
+            return tokens
+        }
+        const questions = [{ header: "Период", question: "За какой период?", options: [{ label: "Неделя" }, { label: "Месяц" }] }]
+        const page = awaitAnswer(lines(30).concat([{ type: "ask_user", data: { questions: questions } }]), page => page.hasPendingAsk).page
+        const view = list(page)
+        const card = find(page, item => typeof item.toggleOption === "function")
+        tryCompare(card, "visible", true, Waits.hang)
+        tryVerify(() => view.contentHeight > view.height && view.atYEnd, runMs, "the question's run in view")
+        FakeAiService.setRunScript(lines(60).concat([{ type: "done", data: {} }]))
+        mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === "Месяц"))
+        mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
+        tryVerify(() => !AppCore.aiChat.busy && lastRow().type === "assistant" && !lastRow().isStreaming && answerShown(page).indexOf("Строка 60.") >= 0, runMs, "the answer's run ended")
+        tryVerify(() => !view.moving, runMs)
+        verify(view.stickToBottom, "still following")
+        tryVerify(() => view.atYEnd, runMs, "the new answer's end in view")
+    }
+
     // A message waits for its conversation to be created. If the turn ends without one, the
     // message was not sent and its text goes back into the input, before what was typed since;
     // any other error meanwhile leaves the input alone.
