@@ -15,11 +15,8 @@ DemoCase {
         tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, Waits.hang, "the assistant is not set up")
         const page = parts.chatPage(window)
         verify(page, "no chat page")
-        AppCore.aiChat.sendMessage("Какая выручка сегодня?")
-        tryVerify(() => !AppCore.aiChat.busy, Waits.hang, "the run did not end")
         // The answer's text, as the transcript holds it (role "content").
-        const messages = AppCore.aiChat.messages
-        const answer = String(messages.data(messages.index(messages.rowCount() - 1, 0), Qt.UserRole + 2))
+        const answer = ask("Какая выручка сегодня?")
         verify(answer.indexOf("**" + revenue + " ₽**") >= 0, answer)
         FakeAiService.useDemoRuns(false)
     }
@@ -51,13 +48,32 @@ DemoCase {
         verify(FakeOwnerApi.waitForIdle())
     }
 
-    // A message and the answer it brings, once its run has ended.
-    function ask(text) {
-        const rows = AppCore.aiChat.messages.rowCount()
-        AppCore.aiChat.sendMessage(text)
-        tryVerify(() => !AppCore.aiChat.busy && AppCore.aiChat.messages.rowCount() > rows + 1, Waits.hang, "no answer to " + text)
-        const shown = transcript()
-        return shown[shown.length - 1]
+    // The last answer after the user's last message `text`, null before one has come.
+    function answerAfter(text) {
+        const types = rowsOf(AppCore.aiChat.messages, Qt.UserRole + 1)
+        const contents = transcript()
+        const at = contents.lastIndexOf(text)
+        if (at < 0 || types[at] !== "user")
+            return null
+        for (let row = contents.length - 1; row > at; --row) {
+            if (types[row] === "assistant" && contents[row] !== "")
+                return contents[row]
+        }
+        return null
+    }
+
+    // The answer that `send` (a message by default) brings for `text`, once its run has ended.
+    function ask(text, send) {
+        (send ?? (message => AppCore.aiChat.sendMessage(message)))(text)
+        tryVerify(() => !AppCore.aiChat.busy && answerAfter(text) !== null, Waits.hang, "no answer to " + text)
+        return answerAfter(text)
+    }
+
+    function newConversation() {
+        const shown = AppCore.aiChat.currentConversationId
+        AppCore.aiChat.newConversation()
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown && AppCore.aiChat.messages.rowCount() === 0, Waits.hang, "no new conversation")
+        verify(FakeOwnerApi.waitForIdle())
     }
 
     // Each tenant's assistant speaks of its own business only: its conversations, every report
@@ -89,7 +105,7 @@ DemoCase {
             said += JSON.stringify(report)
             AppCore.aiChat.closeReport()
         }
-        AppCore.aiChat.newConversation()
+        newConversation()
         const answer = ask("Какая выручка сегодня?")
         verify(answer.indexOf("**" + revenue + " ₽**") >= 0, answer)
         said += answer + ask("Сравни выручку точек") + JSON.stringify(AppCore.aiChat.pendingAsk)
@@ -113,7 +129,7 @@ DemoCase {
             homeRevenue[period.label] = named(named(mainPage, "revenueTile"), "value").text
         }
         openAssistant(mainPage)
-        AppCore.aiChat.newConversation()
+        newConversation()
         for (const period of periods) {
             ask("Сравни выручку точек")
             const card = parts.askCard(parts.chatPage(window))
@@ -121,11 +137,10 @@ DemoCase {
             card.toggleOption(0, period.label, false)
             for (const option of card.questions[1].options)
                 card.toggleOption(1, option.label, true)
-            const rows = AppCore.aiChat.messages.rowCount()
-            card.answerClicked(card.buildAnswer())
-            tryVerify(() => !AppCore.aiChat.busy && AppCore.aiChat.messages.rowCount() > rows + 1, Waits.hang, "no comparison for " + period.label)
-            const shown = transcript()
-            const answer = shown[shown.length - 1]
+            const answer = ask(card.buildAnswer(), text => card.answerClicked(text))
+            // The chat follows the answer as it does after a sent message.
+            const view = parts.findItem(parts.chatPage(window), item => item.hasOwnProperty("stickToBottom") && item.hasOwnProperty("cacheBuffer"))
+            tryVerify(() => !view.moving && view.contentHeight > view.height && view.atYEnd, Waits.hang, "the chat does not show the end of the answer for " + period.label)
             verify(answer.indexOf(period.opens + ", ") === 0, answer)
             if (period.home !== "")
                 verify(answer.indexOf("Вместе: **" + homeRevenue[period.label] + " ₽**") >= 0, homeRevenue[period.label] + " not in " + answer)
@@ -139,7 +154,7 @@ DemoCase {
         FakeAiService.useDemoRuns(true)
         const mainPage = signInDemo(openSignedOut(), "bistro")
         openAssistant(mainPage)
-        AppCore.aiChat.newConversation()
+        newConversation()
         const served = Array.from(FakeOwnerApi.dataOf("writeOffs", "bistro"))
         ask("Спиши просроченное на складе")
         const card = parts.planCard(parts.chatPage(window))
