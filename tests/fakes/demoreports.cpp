@@ -283,19 +283,25 @@ QJsonObject stockReport(const DemoFacts& facts, const QDateTime& created)
                                    ? warehouses.takeLast().value(QLatin1String("name")).toString()
                                    : QString();
     QList<DemoGood> goods;
-    for (const QJsonObject& warehouse : warehouses)
-        goods += facts.goods(warehouse.value(QLatin1String("id")).toInt());
+    // The scarcest goods of each warehouse that answered, a table each.
+    QJsonArray tables;
+    for (const QJsonObject& warehouse : warehouses) {
+        const QList<DemoGood> own = facts.goods(warehouse.value(QLatin1String("id")).toInt());
+        QJsonArray rows;
+        for (const DemoGood& good : own.mid(0, 4))
+            rows.append(QJsonArray{good.name, DemoFacts::quantityText(good.quantity, good.unit)});
+        tables.append(table(warehouse.value(QLatin1String("name")).toString(),
+                            {QStringLiteral("Меньше всего осталось"), QStringLiteral("Остаток")},
+                            rows));
+        goods += own;
+    }
     std::stable_sort(goods.begin(), goods.end(),
                      [](const DemoGood& a, const DemoGood& b) { return a.quantity < b.quantity; });
     double value = 0;
-    QJsonArray rows;
     QJsonArray advice;
     QJsonArray notes;
     for (const DemoGood& good : goods) {
         value += good.quantity * good.price;
-        if (rows.size() < 8)
-            rows.append(QJsonArray{good.name, good.warehouse,
-                                   DemoFacts::quantityText(good.quantity, good.unit)});
         if (good.quantity < 5.0 && advice.size() < 4)
             advice.append(QStringLiteral("Заказать «%1» на «%2»").arg(good.name, good.warehouse));
         if (good.quantity < 5.0 && notes.size() < 3)
@@ -316,18 +322,18 @@ QJsonObject stockReport(const DemoFacts& facts, const QDateTime& created)
     if (!goods.isEmpty())
         summary += QStringLiteral(" Меньше всего осталось «%1» на «%2».")
                            .arg(goods.first().name, goods.first().warehouse);
-    fill(stock, summary, QStringLiteral("Что заказать на склады?"),
-         {block(QStringLiteral("kpi"), {},
-                {figure(QStringLiteral("Складов"), QStringLiteral("%1 из %2")
-                                                           .arg(warehouses.size())
-                                                           .arg(facts.warehouses().size())),
-                 figure(QStringLiteral("Позиций"), QString::number(goods.size())),
-                 figure(QStringLiteral("На сумму"), DemoFacts::money(qint64(value)))}),
-          table(QStringLiteral("Меньше всего осталось"),
-                {QStringLiteral("Товар"), QStringLiteral("Склад"), QStringLiteral("Остаток")},
-                rows),
-          block(QStringLiteral("list"), QStringLiteral("Что заказать"), advice),
-          block(QStringLiteral("anomalies"), {}, notes)});
+    QJsonArray blocks{
+            block(QStringLiteral("kpi"), {},
+                  {figure(QStringLiteral("Складов"), QStringLiteral("%1 из %2")
+                                                             .arg(warehouses.size())
+                                                             .arg(facts.warehouses().size())),
+                   figure(QStringLiteral("Позиций"), QString::number(goods.size())),
+                   figure(QStringLiteral("На сумму"), DemoFacts::money(qint64(value)))})};
+    for (const QJsonValue& shown : std::as_const(tables))
+        blocks.append(shown);
+    blocks.append(block(QStringLiteral("list"), QStringLiteral("Что заказать"), advice));
+    blocks.append(block(QStringLiteral("anomalies"), {}, notes));
+    fill(stock, summary, QStringLiteral("Что заказать на склады?"), blocks);
     return stock;
 }
 

@@ -68,7 +68,11 @@ QJsonArray quarterTranscript(const DemoFacts& facts)
     QJsonArray messages;
     for (int week = 12; week >= 0; --week) {
         const DemoDays days{7 * week + 6, 7 * week};
-        const QList<DemoDishSales> dishes = facts.topDishes(days);
+        QList<DemoDishSales> dishes = facts.topDishes(days);
+        std::stable_sort(dishes.begin(), dishes.end(),
+                         [](const DemoDishSales& a, const DemoDishSales& b) {
+                             return a.quantity > b.quantity;
+                         });
         const QString id = QStringLiteral("run-long-%1").arg(13 - week);
         messages.append(message(
                 QStringLiteral("user"),
@@ -79,7 +83,7 @@ QJsonArray quarterTranscript(const DemoFacts& facts)
         messages.append(message(QStringLiteral("user"), QStringLiteral("А хуже всего?")));
         messages.append(
                 message(QStringLiteral("assistant"),
-                        QStringLiteral("Меньше всего принесли %1.")
+                        QStringLiteral("Меньше всего продали %1.")
                                 .arg(dishesText(dishes.size() > 2 ? dishes.mid(dishes.size() - 2)
                                                                   : QList<DemoDishSales>())),
                         id + QStringLiteral("-worst")));

@@ -745,7 +745,7 @@ Item {
         {
             name: "bistro-agent",
             enter: () => app.window.ensureMainPage("agent"),
-            ready: () => AppCore.env.domain === "bistro" && AppCore.aiChat.ready && !AppCore.aiChat.initializing && AppCore.aiChat.conversations.rowCount() > 0 && AppCore.aiChat.reports.rowCount() > 0 && !app.stack.busy
+            ready: () => AppCore.env.domain === "bistro" && AppCore.aiChat.ready && !AppCore.aiChat.initializing && AppCore.aiChat.conversations.rowCount() > 0 && AppCore.aiChat.reports.rowCount() > 0 && !app.stack.busy && Math.abs(Parts.chatPage(app.window).mapToItem(app.window.contentItem, 0, 0).x) < 1
         },
         {
             name: "bistro-conversations",
@@ -769,11 +769,14 @@ Item {
             ready: () => AppCore.aiChat.contextPressure && chatRows().length > 40
         },
         {
+            name: "bistro-agent-new",
+            shot: false,
+            enter: () => AppCore.aiChat.newConversation(),
+            ready: () => !["conv-demo", "conv-demo-long"].includes(AppCore.aiChat.currentConversationId) && chatRows().length === 0
+        },
+        {
             name: "bistro-agent-answer",
-            enter: () => {
-                AppCore.aiChat.newConversation()
-                AppCore.aiChat.sendMessage("Какая выручка сегодня?")
-            },
+            enter: () => AppCore.aiChat.sendMessage("Какая выручка сегодня?"),
             ready: () => !AppCore.aiChat.busy && chatRows().length > 1 && lastRow().sources.length > 0
         },
         {
