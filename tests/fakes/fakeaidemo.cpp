@@ -190,23 +190,25 @@ QList<FakeAiEvent> fileScript(const DemoFacts& facts)
     };
 }
 
-// The periods the question card offers, with the words that pick them and their days.
+// The periods the question card offers, with the words that pick them, their days and the
+// home tab's preset of the same days.
 struct Period
 {
     QString label;
     QString word;
     QString title;
     DemoDays days;
+    QString preset;
 };
 
 QList<Period> periods()
 {
     return {{QStringLiteral("Неделя"), QStringLiteral("неделя"), QStringLiteral("За 7 дней"),
-             kDemoWeek},
+             kDemoWeek, QStringLiteral("7 дней")},
             {QStringLiteral("Месяц"), QStringLiteral("месяц"), QStringLiteral("За 30 дней"),
-             kDemoMonth},
+             kDemoMonth, QStringLiteral("30 дней")},
             {QStringLiteral("Квартал"), QStringLiteral("квартал"), QStringLiteral("За квартал"),
-             kDemoQuarter}};
+             kDemoQuarter, QString()}};
 }
 
 QList<FakeAiEvent> askScript(const DemoFacts& facts)
@@ -217,12 +219,11 @@ QList<FakeAiEvent> askScript(const DemoFacts& facts)
     QJsonArray spans;
     for (const Period& period : periods()) {
         const QString days = facts.daysText(period.days);
-        spans.append(option(period.label,
-                            period.days.to == 0 && period.days.from == 7
-                                    ? QStringLiteral("как «7 дней» на главной: %1").arg(days)
-                            : period.days.from == 31
-                                    ? QStringLiteral("как «30 дней» на главной: %1").arg(days)
-                                    : days));
+        spans.append(option(
+                period.label,
+                period.preset.isEmpty()
+                        ? days
+                        : QStringLiteral("как «%1» на главной: %2").arg(period.preset, days)));
     }
     const QJsonArray questions{
             QJsonObject{{QStringLiteral("header"), QStringLiteral("Период")},

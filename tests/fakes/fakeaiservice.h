@@ -120,7 +120,6 @@ public:
     // ("<domain>.<owner-API host>") reaches that tenant's conversations, reports and runs only;
     // any other request reaches the service's own, which the calls below fill.
     void clearTenants() { m_tenants.clear(); }
-    QStringList tenants() const { return m_tenants.keys(); }
 
     // State the REST paths serve.
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
