@@ -1,5 +1,7 @@
 #include "fakeaiservice.h"
 
+#include "kp4config.h"
+
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
@@ -228,16 +230,16 @@ void FakeAiService::setRunScripts(const QList<QList<FakeAiEvent>>& scripts,
                                   const QList<FakeAiEvent>& confirmScript)
 {
     m_scripts = scripts.isEmpty() ? QList<QList<FakeAiEvent>>{{}} : scripts;
-    m_confirmScript = confirmScript;
+    m_own.confirmScript = confirmScript;
     m_runsStarted = 0;
-    m_chooser = {};
+    m_own.chooser = {};
 }
 
 void FakeAiService::setRunScriptChooser(const ScriptChooser& chooser,
                                         const QList<FakeAiEvent>& confirmScript)
 {
-    m_chooser = chooser;
-    m_confirmScript = confirmScript;
+    m_own.chooser = chooser;
+    m_own.confirmScript = confirmScript;
 }
 
 void FakeAiService::releaseEvents(int count)
@@ -253,13 +255,25 @@ int FakeAiService::heldStreams() const
                              [](const QPointer<QObject>& writer) { return !writer.isNull(); }));
 }
 
-QList<FakeAiEvent> FakeAiService::scriptFor(const QJsonObject& startBody)
+QList<FakeAiEvent> FakeAiService::scriptFor(Store& store, const QJsonObject& startBody)
 {
-    if (startBody.contains(QStringLiteral("confirm")) && !m_confirmScript.isEmpty())
-        return m_confirmScript;
-    if (m_chooser)
-        return m_chooser(startBody);
+    if (startBody.contains(QStringLiteral("confirm")) && !store.confirmScript.isEmpty())
+        return store.confirmScript;
+    if (store.chooser)
+        return store.chooser(startBody);
     return m_scripts.at(m_runsStarted++ % m_scripts.size());
+}
+
+FakeAiService::Store& FakeAiService::storeFor(const RecordedRequest& request)
+{
+    const QString suffix = QStringLiteral("." KP4_OWNER_API_HOST);
+    const QString host = QString::fromUtf8(request.header("X-KorvelPOS-Domain")).toLower();
+    if (host.endsWith(suffix)) {
+        const auto tenant = m_tenants.find(host.left(host.size() - suffix.size()));
+        if (tenant != m_tenants.end())
+            return *tenant;
+    }
+    return m_own;
 }
 
 void FakeAiService::queueStreamPlan(const FakeStreamPlan& plan)
@@ -279,13 +293,19 @@ void FakeAiService::addFile(const QString& fileId, const QString& name)
 
 void FakeAiService::addConversation(const QJsonObject& conversation, const QJsonArray& messages)
 {
-    m_conversations.prepend(conversation);
-    m_messages.insert(conversation.value(QStringLiteral("id")).toString(), messages);
+    addConversationTo(m_own, conversation, messages);
+}
+
+void FakeAiService::addConversationTo(Store& store, const QJsonObject& conversation,
+                                      const QJsonArray& messages)
+{
+    store.conversations.prepend(conversation);
+    store.messages.insert(conversation.value(QStringLiteral("id")).toString(), messages);
 }
 
 void FakeAiService::addReport(const QJsonObject& report)
 {
-    m_reports.append(report);
+    m_own.reports.append(report);
 }
 
 bool FakeAiService::authorized(const RecordedRequest& request) const
@@ -331,16 +351,17 @@ void FakeAiService::handleConversations(const RecordedRequest& request,
 {
     if (!authorized(request))
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    Store& store = storeFor(request);
     if (request.method == "GET")
         return answer(request.path(), responder, 200,
-                      {{QStringLiteral("conversations"), m_conversations}});
-    if (m_conversations.size() >= m_conversationLimit) {
+                      {{QStringLiteral("conversations"), store.conversations}});
+    if (store.conversations.size() >= m_conversationLimit) {
         return answer(request.path(), responder, 409,
                       {{QStringLiteral("limit"), m_conversationLimit},
                        {QStringLiteral("error"), QStringLiteral("Слишком много диалогов")}});
     }
     const QJsonObject conversation = newConversation();
-    addConversation(conversation);
+    addConversationTo(store, conversation);
     answer(request.path(), responder, 201, conversation);
 }
 
@@ -349,31 +370,32 @@ void FakeAiService::handleConversation(const RecordedRequest& request,
 {
     if (!authorized(request))
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    Store& store = storeFor(request);
     const QStringList segments = segmentsOf(request); // api, conversations, id[, action]
     const QString id = segments.value(2);
     qsizetype index = -1;
-    for (qsizetype i = 0; i < m_conversations.size(); ++i) {
-        if (m_conversations.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+    for (qsizetype i = 0; i < store.conversations.size(); ++i) {
+        if (store.conversations.at(i).toObject().value(QStringLiteral("id")).toString() == id)
             index = i;
     }
     if (index < 0 || segments.size() > 4)
         return answer(request.path(), responder, 404, error(QStringLiteral("Диалог не найден")));
     const QString action = segments.value(3);
     if (request.method == "DELETE" && action.isEmpty()) {
-        m_conversations.removeAt(index);
-        m_messages.remove(id);
+        store.conversations.removeAt(index);
+        store.messages.remove(id);
         return answer(request.path(), responder, 204, {});
     }
     if (request.method == "GET" && action == QLatin1String("messages")) {
         return answer(request.path(), responder, 200,
-                      {{QStringLiteral("messages"), m_messages.value(id)},
-                       {QStringLiteral("contextPressure"), m_messages.value(id).size() > 40}});
+                      {{QStringLiteral("messages"), store.messages.value(id)},
+                       {QStringLiteral("contextPressure"), store.messages.value(id).size() > 40}});
     }
     if (request.method == "POST" && action == QLatin1String("continue")) {
         QJsonObject conversation = newConversation();
-        conversation.insert(QStringLiteral("title"),
-                            m_conversations.at(index).toObject().value(QStringLiteral("title")));
-        addConversation(conversation);
+        conversation.insert(QStringLiteral("title"), store.conversations.at(index).toObject().value(
+                                                             QStringLiteral("title")));
+        addConversationTo(store, conversation);
         return answer(request.path(), responder, 201, conversation);
     }
     answer(request.path(), responder, 404, error(QStringLiteral("Нет такого запроса")));
@@ -411,10 +433,11 @@ void FakeAiService::handleReports(const RecordedRequest& request, const FakeResp
 {
     if (!authorized(request))
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    Store& store = storeFor(request);
     const QStringList segments = segmentsOf(request); // api, reports[, id[, read]]
-    const auto unread = [this] {
+    const auto unread = [&store] {
         int count = 0;
-        for (const QJsonValue& report : qAsConst(m_reports))
+        for (const QJsonValue& report : qAsConst(store.reports))
             count += report.toObject().value(QStringLiteral("readAt")).toString().isEmpty();
         return count;
     };
@@ -423,21 +446,21 @@ void FakeAiService::handleReports(const RecordedRequest& request, const FakeResp
         const int limit = query.queryItemValue(QStringLiteral("limit")).toInt();
         const int offset = query.queryItemValue(QStringLiteral("offset")).toInt();
         QJsonArray page;
-        for (int i = offset; i < m_reports.size() && page.size() < limit; ++i)
-            page.append(m_reports.at(i));
+        for (int i = offset; i < store.reports.size() && page.size() < limit; ++i)
+            page.append(store.reports.at(i));
         return answer(
                 request.path(), responder, 200,
                 {{QStringLiteral("reports"), page}, {QStringLiteral("unreadCount"), unread()}});
     }
-    for (qsizetype i = 0; i < m_reports.size() && segments.size() >= 3; ++i) {
-        QJsonObject report = m_reports.at(i).toObject();
+    for (qsizetype i = 0; i < store.reports.size() && segments.size() >= 3; ++i) {
+        QJsonObject report = store.reports.at(i).toObject();
         if (report.value(QStringLiteral("id")).toString() != segments.at(2))
             continue;
         if (request.method == "GET" && segments.size() == 3)
             return answer(request.path(), responder, 200, report);
         if (request.method == "POST" && segments.value(3) == QLatin1String("read")) {
             report.insert(QStringLiteral("readAt"), QString::fromLatin1(kUpdatedAt));
-            m_reports.replace(i, report);
+            store.reports.replace(i, report);
             return answer(request.path(), responder, 200,
                           {{QStringLiteral("unreadCount"), unread()}});
         }
@@ -459,13 +482,14 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
 {
     if (!authorized(request))
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
+    Store& store = storeFor(request);
     const QJsonObject body = jsonBody(request);
     const QString conversationId = body.value(QStringLiteral("conversationId")).toString();
     if (conversationId.isEmpty())
         return answer(request.path(), responder, 400, error(QStringLiteral("Нет диалога")));
     m_lastRunId = QStringLiteral("run-%1").arg(m_nextId++);
     Run run{conversationId, {{QStringLiteral("start"), {{QStringLiteral("runId"), m_lastRunId}}}}};
-    const QList<FakeAiEvent> script = scriptFor(body);
+    const QList<FakeAiEvent> script = scriptFor(store, body);
     run.events += script;
     m_runs.insert(m_lastRunId, run);
 
@@ -478,7 +502,7 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
             addFile(event.data.value(QStringLiteral("fileId")).toString(),
                     event.data.value(QStringLiteral("name")).toString());
     }
-    QJsonArray& messages = m_messages[conversationId];
+    QJsonArray& messages = store.messages[conversationId];
     messages.append(
             QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                         {QStringLiteral("content"), body.value(QStringLiteral("message"))}});

@@ -9,9 +9,11 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QStringList>
 
 #include <functional>
 
+class FakeOwnerApi;
 struct FakeOwnerData;
 
 // One event of a scripted run; its id is its position in the run, from 1.
@@ -101,13 +103,12 @@ public:
     QString lastRunId() const { return m_lastRunId; }
     // A run that looks at the sales and answers with sources.
     static QList<FakeAiEvent> demoScript();
-    // Runs answer as the demo's do (demoScriptFor), on the business of `data` at `now`.
-    void useDemoRuns(const FakeOwnerData& data, const QDateTime& now);
-    // For the demo, on the business of `data` as it is today: a paced stream whose runs speak
-    // of that business's own figures, points and warehouse, picked by what is asked (see
-    // demoScriptFor), finished conversations and reports.
-    void addDemoData(const FakeOwnerData& data,
-                     const QDateTime& now = QDateTime::currentDateTime());
+    // For the demo: a paced stream, and every tenant of `ownerApi` an assistant of its own,
+    // told apart by the requests' "X-KorvelPOS-Domain" (Tenants below). A tenant's runs speak
+    // of its business as the owner API serves it at the time, picked by what is asked (see
+    // demoScriptFor); a confirmed write-off plan is recorded in its owner API; its finished
+    // conversations and reports are worked out from its sample data as of `now`.
+    void addDemoData(FakeOwnerApi& ownerApi, const QDateTime& now = QDateTime::currentDateTime());
     // The demo's run for a start body: a message with attachments reads them; one that asks
     // to write off ("спиши") brings a plan, to export ("выгрузи", "таблиц", "файл") a file, to
     // compare ("сравни") questions, and the answer to those questions (a period: "неделя",
@@ -115,13 +116,18 @@ public:
     static QList<FakeAiEvent> demoScriptFor(const FakeOwnerData& data, const QDateTime& now,
                                             const QJsonObject& startBody);
 
+    // Tenants: a request whose "X-KorvelPOS-Domain" names a tenant added here
+    // ("<domain>.<owner-API host>") reaches that tenant's conversations, reports and runs only;
+    // any other request reaches the service's own, which the calls below fill.
+    void clearTenants() { m_tenants.clear(); }
+
     // State the REST paths serve.
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
     void setConversationLimit(int limit) { m_conversationLimit = limit; }
     void addReport(const QJsonObject& report);
     // Serves these reports in place of those added so far.
-    void setReports(const QJsonArray& reports) { m_reports = reports; }
-    QJsonArray conversations() const { return m_conversations; }
+    void setReports(const QJsonArray& reports) { m_own.reports = reports; }
+    QJsonArray conversations() const { return m_own.conversations; }
     QByteArray lastUpload() const { return m_lastUpload; }
 
 private:
@@ -129,6 +135,15 @@ private:
     {
         QString conversationId;
         QList<FakeAiEvent> events;
+    };
+    // What one assistant keeps: the service's own, or a tenant's.
+    struct Store
+    {
+        QJsonArray conversations;
+        QHash<QString, QJsonArray> messages;
+        QJsonArray reports;
+        ScriptChooser chooser;
+        QList<FakeAiEvent> confirmScript;
     };
 
     using Handler = FakeHttpServer::Handler;
@@ -146,9 +161,12 @@ private:
     void handleStart(const RecordedRequest& request, const FakeResponderPtr& responder);
     void handleResume(const RecordedRequest& request, const FakeResponderPtr& responder);
     void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
-    QList<FakeAiEvent> scriptFor(const QJsonObject& startBody);
+    Store& storeFor(const RecordedRequest& request);
+    QList<FakeAiEvent> scriptFor(Store& store, const QJsonObject& startBody);
     void addFile(const QString& fileId, const QString& name);
     QJsonObject newConversation();
+    static void addConversationTo(Store& store, const QJsonObject& conversation,
+                                  const QJsonArray& messages = {});
 
     FakeHttpServer* m_server;
     QString m_lastToken;
@@ -157,19 +175,16 @@ private:
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
     QHash<QString, QList<std::function<void()>>> m_held;
     QList<QList<FakeAiEvent>> m_scripts;
-    QList<FakeAiEvent> m_confirmScript;
-    ScriptChooser m_chooser;
     int m_runsStarted = 0;
     QList<QPointer<QObject>> m_heldWriters;
     QQueue<FakeStreamPlan> m_plans;
     FakeStreamPlan m_defaultPlan;
     QHash<QString, Run> m_runs;
     QString m_lastRunId;
-    QJsonArray m_conversations;
-    QHash<QString, QJsonArray> m_messages;
+    Store m_own;
+    QHash<QString, Store> m_tenants;
     int m_conversationLimit = 100;
     int m_nextId = 1;
-    QJsonArray m_reports;
     QHash<QString, QString> m_files;
     QByteArray m_lastUpload;
 };

@@ -128,6 +128,15 @@ void FakeOwnerApi::useDemoData(const QDateTime& now)
     setTenantData(QStringLiteral("bistro"), FakeOwnerData::bistro(now));
 }
 
+QJsonObject FakeOwnerApi::recordWriteOff(const QString& domain, int warehouseId,
+                                         const QList<FakeWriteOffLine>& lines,
+                                         const QString& reason, const QString& comment,
+                                         const QDateTime& moment)
+{
+    FakeOwnerData& data = m_tenantData.contains(domain) ? m_tenantData[domain] : m_data;
+    return data.writeOff(warehouseId, lines, reason, comment, moment);
+}
+
 const FakeOwnerData& FakeOwnerApi::dataFor(const RecordedRequest& request) const
 {
     return dataOf(tenantOf(request));

@@ -28,6 +28,11 @@ public:
     const FakeOwnerData& dataOf(const QString& domain) const;
     // The demo's tenants: "demo" (data()) and "bistro", each with its own business.
     void useDemoData(const QDateTime& now = QDateTime::currentDateTime());
+    // Records a write-off in what `domain` is served (FakeOwnerData::writeOff): its list and
+    // its remains show it from the next request on.
+    QJsonObject recordWriteOff(const QString& domain, int warehouseId,
+                               const QList<FakeWriteOffLine>& lines, const QString& reason,
+                               const QString& comment, const QDateTime& moment);
 
     // Token answers: "expires_in" sent (-1 leaves it out), refresh grants refused, and
     // answers without "refresh_token".

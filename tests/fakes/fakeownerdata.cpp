@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -697,6 +698,68 @@ void Generator::makeStock()
 QString FakeOwnerData::timeText(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QJsonObject FakeOwnerData::writeOff(int warehouseId, const QList<FakeWriteOffLine>& lines,
+                                    const QString& reason, const QString& comment,
+                                    const QDateTime& moment)
+{
+    qsizetype warehouseAt = -1;
+    for (qsizetype i = 0; i < warehouses.size(); ++i) {
+        if (warehouses.at(i).toObject().value(QLatin1String("id")).toInt() == warehouseId)
+            warehouseAt = i;
+    }
+    if (warehouseAt < 0)
+        return {};
+    QJsonArray items;
+    double amount = 0;
+    for (const FakeWriteOffLine& line : lines) {
+        for (qsizetype i = 0; i < remainings.size(); ++i) {
+            QJsonObject row = remainings.at(i).toObject();
+            if (row.value(QLatin1String("id")).toInt() != line.remainingId
+                || row.value(QLatin1String("warehouse_id")).toInt() != warehouseId)
+                continue;
+            const double left = row.value(QLatin1String("quantity")).toDouble();
+            const double gone = std::min(left, std::max(0.0, line.quantity));
+            const double value = std::round(gone * row.value(QLatin1String("price")).toDouble());
+            const QJsonObject good = row.value(QLatin1String("nomenclature")).toObject();
+            items.append(QJsonObject{
+                    {QStringLiteral("nomenclature_id"), good.value(QLatin1String("id"))},
+                    {QStringLiteral("quantity"), gone},
+                    {QStringLiteral("amount"), value},
+                    {QStringLiteral("nomenclature"),
+                     QJsonObject{{QStringLiteral("name"), good.value(QLatin1String("name"))},
+                                 {QStringLiteral("measurementUnit"),
+                                  good.value(QLatin1String("measurementUnit"))}}}});
+            amount += value;
+            row.insert(QStringLiteral("quantity"), left - gone);
+            row.insert(QStringLiteral("is_low_quantity"), left - gone < 5.0);
+            remainings.replace(i, row);
+        }
+    }
+    if (items.isEmpty())
+        return {};
+    QJsonObject warehouse = warehouses.at(warehouseAt).toObject();
+    warehouse.insert(QStringLiteral("total_amount"),
+                     warehouse.value(QLatin1String("total_amount")).toDouble() - amount);
+    warehouses.replace(warehouseAt, warehouse);
+    int id = 0;
+    for (const QJsonValue& row : std::as_const(writeOffs))
+        id = std::max(id, row.toObject().value(QLatin1String("id")).toInt());
+    const QJsonObject row{{QStringLiteral("id"), id + 1},
+                          {QStringLiteral("warehouse_id"), warehouseId},
+                          {QStringLiteral("amount"), amount},
+                          {QStringLiteral("comment"), comment},
+                          {QStringLiteral("is_processed"), true},
+                          {QStringLiteral("processed_at"), timeText(moment)},
+                          {QStringLiteral("created_at"), timeText(moment)},
+                          {QStringLiteral("warehouse"), warehouse},
+                          {QStringLiteral("warehouseWriteoffReason"),
+                           QJsonObject{{QStringLiteral("name"), reason}}},
+                          {QStringLiteral("createdBy"), QJsonValue::Null},
+                          {QStringLiteral("warehouseWriteoffItems"), items}};
+    writeOffs.prepend(row);
+    return row;
 }
 
 QList<FakeSampleLink> FakeOwnerData::sampleLinks(const QDate& today) const

@@ -22,6 +22,13 @@ struct FakeSampleLink
     QString what;
 };
 
+// Goods of a warehouse's remains written off: the remains row's id and how much of it.
+struct FakeWriteOffLine
+{
+    int remainingId = 0;
+    double quantity = 0;
+};
+
 // What the fake owner API serves: the objects of one business in the service's own shapes
 // (snake_case members, kopecks, "yyyy-MM-dd hh:mm:ss" times, deleted rows kept with
 // "deleted_at"). Generated, not random: the same size and day give the same data.
@@ -89,6 +96,14 @@ struct FakeOwnerData
     static FakeOwnerData bistro(const QDateTime& now = QDateTime::currentDateTime());
 
     static QString timeText(const QDateTime& moment);
+
+    // A processed write-off of a warehouse at `moment`, as the service records one: a new row
+    // first in `writeOffs`, each line's good at its remains' price, and those remains (and the
+    // warehouse's stock value) lowered by what went, never below zero. Lines of other
+    // warehouses or unknown rows are left out; nothing is recorded without a line. Gives the
+    // row, or an empty object.
+    QJsonObject writeOff(int warehouseId, const QList<FakeWriteOffLine>& lines,
+                         const QString& reason, const QString& comment, const QDateTime& moment);
 
     // Notification links worth opening: up to three orders of three receipts or more from the
     // first page of today's orders, which is all an order link reads beyond the orders on

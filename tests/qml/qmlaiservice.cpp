@@ -53,10 +53,14 @@ void QmlAiService::setRunScript(const QVariantList& events)
 
 void QmlAiService::useDemoRuns(bool on)
 {
-    if (on)
-        m_fake->useDemoRuns(QmlOwnerApi::server().data(), QDateTime::currentDateTime());
-    else
-        m_fake->setRunScript(FakeAiService::demoScript());
+    if (on) {
+        m_fake->addDemoData(QmlOwnerApi::server());
+        // Tests decide the pace.
+        m_fake->setDefaultStreamPlan({});
+        return;
+    }
+    m_fake->clearTenants();
+    m_fake->setRunScript(FakeAiService::demoScript());
 }
 
 void QmlAiService::holdStreams(int connections)

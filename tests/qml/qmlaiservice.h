@@ -25,8 +25,8 @@ public:
 
     // What every new run streams after its "start" event: [{ type, data }, ...].
     Q_INVOKABLE void setRunScript(const QVariantList& events);
-    // Runs answer as the demo's do, on the business the fake owner API serves now; or, off,
-    // with the one script of before.
+    // Every tenant the fake owner API serves now has the demo's assistant of its own
+    // (FakeAiService::addDemoData); or, off, the service's own with the one script of before.
     Q_INVOKABLE void useDemoRuns(bool on);
     // The next `connections` stream connections write nothing until releaseEvents().
     Q_INVOKABLE void holdStreams(int connections);

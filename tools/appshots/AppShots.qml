@@ -256,6 +256,7 @@ Item {
             enter: () => AppCore.auth("bistro", demoUser, demoPassword, () => app.window.ensureMainPage("home")),
             ready: () => AppCore.env.domain === "bistro" && Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
         },
+        ...bistroAgentStates,
         {
             name: "switched-back",
             shot: false,
@@ -708,8 +709,84 @@ Item {
             enter: () => app.stack.currentItem.backClicked(),
             ready: () => currentPageIs("aiReportsPage") && AppCore.aiChat.openedReport.id === undefined
         },
+        ...reportShots("ai-report-", ["rep-week", "rep-yesterday", "rep-stock", "rep-year", "rep-week-past"]),
         {
             name: "ai-reports-leave",
+            shot: false,
+            enter: () => app.stack.currentItem.backClicked(),
+            ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
+        }
+    ]
+
+    readonly property var demoReportIds: ["rep-day", "rep-week", "rep-yesterday", "rep-stock", "rep-year", "rep-week-past"]
+
+    // Each report of the list opened from the reports page, then the list again.
+    function reportShots(prefix, ids) {
+        const states = []
+        ids.forEach(id => {
+            states.push({
+                name: prefix + id,
+                enter: () => app.stack.currentItem.reportClicked(id),
+                ready: () => currentPageIs("aiReportPage") && app.stack.currentItem.hasReport && AppCore.aiChat.openedReport.id === id && !AppCore.aiChat.reportsLoading
+            })
+            states.push({
+                name: prefix + id + "-back",
+                shot: false,
+                enter: () => app.stack.currentItem.backClicked(),
+                ready: () => currentPageIs("aiReportsPage") && AppCore.aiChat.openedReport.id === undefined
+            })
+        })
+        return states
+    }
+
+    // The second tenant's own assistant: its conversations, an answer on its figures and each
+    // of its reports.
+    readonly property var bistroAgentStates: [
+        {
+            name: "bistro-agent",
+            enter: () => app.window.ensureMainPage("agent"),
+            ready: () => AppCore.env.domain === "bistro" && AppCore.aiChat.ready && !AppCore.aiChat.initializing && AppCore.aiChat.conversations.rowCount() > 0 && AppCore.aiChat.reports.rowCount() > 0 && !app.stack.busy && Math.abs(Parts.chatPage(app.window).mapToItem(app.window.contentItem, 0, 0).x) < 1
+        },
+        {
+            name: "bistro-conversations",
+            enter: () => Parts.chatPage(app.window).conversationsClicked(),
+            ready: () => conversationsDrawer().opened && conversationsDrawer().position === 1
+        },
+        {
+            name: "bistro-conversations-closed",
+            shot: false,
+            enter: () => conversationsDrawer().close(),
+            ready: () => !conversationsDrawer().visible
+        },
+        {
+            name: "bistro-agent-history",
+            enter: () => AppCore.aiChat.switchConversation("conv-demo"),
+            ready: () => AppCore.aiChat.currentConversationId === "conv-demo" && chatRows().length > 0
+        },
+        {
+            name: "bistro-agent-long",
+            enter: () => AppCore.aiChat.switchConversation("conv-demo-long"),
+            ready: () => AppCore.aiChat.contextPressure && chatRows().length > 40
+        },
+        {
+            name: "bistro-agent-new",
+            shot: false,
+            enter: () => AppCore.aiChat.newConversation(),
+            ready: () => !["conv-demo", "conv-demo-long"].includes(AppCore.aiChat.currentConversationId) && chatRows().length === 0
+        },
+        {
+            name: "bistro-agent-answer",
+            enter: () => AppCore.aiChat.sendMessage("Какая выручка сегодня?"),
+            ready: () => !AppCore.aiChat.busy && chatRows().length > 1 && lastRow().sources.length > 0
+        },
+        {
+            name: "bistro-ai-reports",
+            enter: () => Parts.chatPage(app.window).reportsClicked(),
+            ready: () => currentPageIs("aiReportsPage")
+        },
+        ...reportShots("bistro-report-", demoReportIds),
+        {
+            name: "bistro-reports-leave",
             shot: false,
             enter: () => app.stack.currentItem.backClicked(),
             ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
@@ -854,7 +931,7 @@ Item {
                 const card = Parts.askCard(Parts.chatPage(app.window))
                 card.answerClicked(card.buildAnswer())
             },
-            ready: () => !AppCore.aiChat.busy && lastRow().content.indexOf("За последние 7 дн.") === 0
+            ready: () => !AppCore.aiChat.busy && lastRow().content.indexOf("За 7 дней") === 0
         },
         {
             name: "agent-plan",

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     FakeOwnerApi ownerApi;
     ownerApi.useDemoData();
     FakeAiService aiService(&ownerApi);
-    aiService.addDemoData(ownerApi.data());
+    aiService.addDemoData(ownerApi);
     if (!ownerApi.listen()) {
         QTextStream(stderr) << "the demo services cannot listen\n";
         return 1;

@@ -14,8 +14,8 @@ static void printSampleLinks(const FakeOwnerData& data)
         out << link.what << ": scripts/run --demo --open-link " << link.link << Qt::endl;
 }
 
-// The demo owner API (and, as they land, the other demo services) on one local port, acting
-// as an HTTP proxy for every tenant host so the application's URLs stay as in production.
+// The demo owner API and AI service on one local port, acting as an HTTP proxy for every
+// tenant host so the application's URLs stay as in production.
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,9 +35,10 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot listen\n";
         return 1;
     }
-    // The AI service answers on the same port, under "/api/...".
+    // The AI service answers on the same port, under "/api/...", each tenant with an assistant
+    // of its own on its own business.
     FakeAiService aiService(&ownerApi);
-    aiService.addDemoData(ownerApi.data());
+    aiService.addDemoData(ownerApi);
     const QString portText = QString::number(ownerApi.port());
     if (parser.isSet(QStringLiteral("port-file"))) {
         QFile file(parser.value(QStringLiteral("port-file")));

@@ -404,6 +404,46 @@ TestCase {
         verify(!page.hasPendingAsk)
     }
 
+    // Answering the question card is the user's turn as a sent message is: the list follows
+    // the new answer to its end, also when the answer comes piece by piece after the tall card
+    // has gone and left the short question in a list taller than it.
+    function test_followsTheAnswerAfterACard_data() {
+        return [{ tag: "a long question", before: 30 }, { tag: "a short question", before: 1 }]
+    }
+
+    function test_followsTheAnswerAfterACard(data) {
+        const lines = count => {
+            const tokens = []
+            for (let i = 1; i <= count; ++i)
+                tokens.push({ type: "token", data: { text: "Строка " + i + ".\n\n" } })
+            return tokens
+        }
+        const options = ["Неделя", "Месяц", "Квартал", "Год"].map(label => ({ label: label, description: "последние дни" }))
+        const points = ["Центр", "Вокзал", "Парк", "Набережная", "Рынок"].map(label => ({ label: label }))
+        const questions = [{ header: "Период", question: "За какой период?", options: options },
+                           { header: "Точки", question: "Какие точки?", multiSelect: true, options: points }]
+        const page = awaitAnswer(lines(data.before).concat([{ type: "ask_user", data: { questions: questions } }]), page => page.hasPendingAsk).page
+        const view = list(page)
+        const card = find(page, item => typeof item.toggleOption === "function")
+        tryCompare(card, "visible", true, Waits.hang)
+        FakeAiService.setRunScript(lines(40).concat([{ type: "done", data: {} }]))
+        FakeAiService.holdStreams(1)
+        mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === "Месяц"))
+        mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        for (let piece = 1; piece <= 42; ++piece) {
+            const height = view.contentHeight
+            FakeAiService.releaseEvents(1)
+            if (piece > 2 && piece <= 41)
+                tryVerify(() => view.contentHeight > height, runMs, "piece " + piece)
+        }
+        tryVerify(() => !AppCore.aiChat.busy && answerShown(page).indexOf("Строка 40.") >= 0, runMs, "the answer's run ended")
+        tryVerify(() => !view.moving, runMs)
+        verify(view.contentHeight > view.height)
+        verify(view.stickToBottom, "still following")
+        tryVerify(() => view.atYEnd, runMs, "the new answer's end in view")
+    }
+
     // A message waits for its conversation to be created. If the turn ends without one, the
     // message was not sent and its text goes back into the input, before what was typed since;
     // any other error meanwhile leaves the input alone.

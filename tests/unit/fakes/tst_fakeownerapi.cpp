@@ -4,6 +4,7 @@
 #include "core/appenv.h"
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
+#include "kp4config.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
@@ -36,14 +37,27 @@ private slots:
     void everyComparisonPeriodHasData();
     void demoAssistantSpeaksOfTheDemoBusiness_data();
     void demoAssistantSpeaksOfTheDemoBusiness();
+    void tenantsHaveAssistantsOfTheirOwn();
+    void questionCardPeriodsAreTheDashboards_data();
+    void questionCardPeriodsAreTheDashboards();
+    void everyListedReportHasItsContent();
+    void confirmedWriteOffIsRecorded();
 
 private:
     int statusOf(const QUrl& url);
+    // A request to the demo's AI service for a tenant, and its answer's body once finished.
+    QByteArray askAi(const QString& domain, const QByteArray& method, const QString& path,
+                     const QJsonObject& body = {});
+    // A run of `domain`'s assistant in a new conversation (or `conversation`): every text it
+    // streams, its events in order.
+    QString runOf(const QString& domain, const QJsonObject& body, QString* conversation = nullptr);
     // Signed in to a tenant of the demo services.
     std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> demoClient(AppEnv& env, const QString& domain);
 
     FakeOwnerApi m_fake;
     FakeOwnerApi m_demo;
+    FakeAiService* m_demoAi = nullptr;
+    QHash<QString, QString> m_aiTokens;
     QNetworkAccessManager m_manager;
 };
 
@@ -104,6 +118,31 @@ QStringList activePointNames(const FakeOwnerData& data)
     return names;
 }
 
+// The revenue of the days `from`..`to` back from today, of one point or all, from the orders.
+qint64 revenueOfDays(const FakeOwnerData& data, int from, int to, const QString& point = {})
+{
+    qint64 revenue = 0;
+    for (int back = to; back <= from; ++back) {
+        const QString day = QDate::currentDate().addDays(-back).toString(Qt::ISODate);
+        for (const QJsonValue& value : data.orders) {
+            const QJsonObject order = value.toObject();
+            if (order.value("deleted_at").isNull()
+                && order.value("created_at").toString().startsWith(day)
+                && (point.isEmpty()
+                    || order.value("point").toObject().value("name").toString() == point))
+                revenue += paidOf(order);
+        }
+    }
+    return revenue;
+}
+
+QStringList warehouseNames(const FakeOwnerData& data)
+{
+    return namesOf(data.warehouses);
+}
+
+const QStringList kTenants{QStringLiteral("demo"), QStringLiteral("bistro")};
+
 } // namespace
 
 void TestFakeOwnerApi::initTestCase()
@@ -112,6 +151,9 @@ void TestFakeOwnerApi::initTestCase()
     TestEnvironment::useProxy(m_fake.port());
     m_demo.useDemoData();
     QVERIFY(m_demo.listen());
+    m_demoAi = new FakeAiService(&m_demo, this);
+    m_demoAi->addDemoData(m_demo);
+    m_demoAi->setDefaultStreamPlan({});
 }
 
 std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> TestFakeOwnerApi::demoClient(AppEnv& env,
@@ -124,6 +166,47 @@ std::unique_ptr<OwnerApiTestClient<KPNolvaApi>> TestFakeOwnerApi::demoClient(App
     if (!finishes(auth) || !failureOf(auth).isEmpty())
         return nullptr;
     return api;
+}
+
+QByteArray TestFakeOwnerApi::askAi(const QString& domain, const QByteArray& method,
+                                   const QString& path, const QJsonObject& body)
+{
+    TestEnvironment::useProxy(m_demo.port());
+    QNetworkRequest request(QUrl(QStringLiteral("http://ai.example.net") + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-KorvelPOS-Domain", (domain + "." KP4_OWNER_API_HOST).toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + m_aiTokens.value(domain).toUtf8());
+    QNetworkReply* reply = m_manager.sendCustomRequest(
+            request, method,
+            body.isEmpty() && method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    const bool done = reply->isFinished() || finished.wait(kHangMs);
+    reply->deleteLater();
+    TestEnvironment::useProxy(m_fake.port());
+    return done ? reply->readAll() : QByteArray();
+}
+
+QString TestFakeOwnerApi::runOf(const QString& domain, const QJsonObject& body,
+                                QString* conversation)
+{
+    if (!m_aiTokens.contains(domain)) {
+        m_aiTokens.insert(domain, QJsonDocument::fromJson(askAi(domain, "POST", "/api/auth/init",
+                                                                {{"token", "owner"}}))
+                                          .object()
+                                          .value("llmToken")
+                                          .toString());
+    }
+    QString id = conversation && !conversation->isEmpty() ? *conversation : QString();
+    if (id.isEmpty())
+        id = QJsonDocument::fromJson(askAi(domain, "POST", "/api/conversations"))
+                     .object()
+                     .value("id")
+                     .toString();
+    if (conversation)
+        *conversation = id;
+    QJsonObject start = body;
+    start.insert("conversationId", id);
+    return QString::fromUtf8(askAi(domain, "POST", "/api/chat/v2", start));
 }
 
 int TestFakeOwnerApi::statusOf(const QUrl& url)
@@ -455,6 +538,198 @@ void TestFakeOwnerApi::demoAssistantSpeaksOfTheDemoBusiness()
         said += QString::fromUtf8(QJsonDocument(event.data).toJson(QJsonDocument::Compact));
     for (const QString& text : says)
         QVERIFY2(said.contains(text), qPrintable(text + " not in " + said));
+}
+
+// Each tenant's assistant is its own: what it says in its conversations, its reports and its
+// answers names its own points and warehouses, and nothing of the other tenant's business.
+void TestFakeOwnerApi::tenantsHaveAssistantsOfTheirOwn()
+{
+    QHash<QString, QString> said;
+    for (const QString& domain : kTenants) {
+        QString& all = said[domain];
+        for (const char* question :
+             {"Какая выручка сегодня?", "Сравни выручку точек", "Спиши просрочку",
+              "Выгрузи продажи за неделю в таблицу", "Период: Месяц"})
+            all += runOf(domain, {{"message", QString::fromUtf8(question)}});
+        const QJsonArray conversations =
+                QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
+                        .object()
+                        .value("conversations")
+                        .toArray();
+        QVERIFY(conversations.size() >= 2);
+        for (const QJsonValue& conversation : conversations)
+            all += QString::fromUtf8(askAi(domain, "GET",
+                                           "/api/conversations/"
+                                                   + conversation.toObject().value("id").toString()
+                                                   + "/messages"));
+        const QJsonArray reports =
+                QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
+                        .object()
+                        .value("reports")
+                        .toArray();
+        QVERIFY(reports.size() >= 5);
+        for (const QJsonValue& report : reports)
+            all += QString::fromUtf8(askAi(
+                    domain, "GET", "/api/reports/" + report.toObject().value("id").toString()));
+        const FakeOwnerData& own = m_demo.dataOf(domain);
+        const QString today = moneyText(revenueOfDay(own, QDate::currentDate())) + " ₽";
+        QVERIFY2(all.contains(today), qPrintable(domain + ": " + today));
+        for (const QString& text : activePointNames(own) + warehouseNames(own).mid(0, 1))
+            QVERIFY2(all.contains(text), qPrintable(domain + " never names " + text));
+    }
+    for (const QString& domain : kTenants) {
+        const FakeOwnerData& other = m_demo.dataOf(domain == "demo" ? "bistro" : "demo");
+        for (const QString& text : namesOf(other.points) + warehouseNames(other))
+            QVERIFY2(!said.value(domain).contains(text), qPrintable(domain + " names " + text));
+    }
+}
+
+void TestFakeOwnerApi::questionCardPeriodsAreTheDashboards_data()
+{
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<int>("from");
+    for (const QString& domain : kTenants) {
+        // "7 дней" and "30 дней" as the period presets make them: from D(-7) and D(-31).
+        QTest::newRow(qPrintable(domain + " week")) << domain << "Неделя"
+                                                    << "За 7 дней" << 7;
+        QTest::newRow(qPrintable(domain + " month")) << domain << "Месяц"
+                                                     << "За 30 дней" << 31;
+        QTest::newRow(qPrintable(domain + " quarter")) << domain << "Квартал"
+                                                       << "За квартал" << 91;
+    }
+}
+
+// The question card's answer honours the period picked: the chosen point's revenue over the
+// days the dashboard's preset covers, through today, against as many days just before.
+void TestFakeOwnerApi::questionCardPeriodsAreTheDashboards()
+{
+    QFETCH(QString, domain);
+    QFETCH(QString, period);
+    QFETCH(QString, opens);
+    QFETCH(int, from);
+    const FakeOwnerData& data = m_demo.dataOf(domain);
+    const QString point = activePointNames(data).last();
+    const QJsonObject body{{"conversationId", "c1"},
+                           {"message", "Период: " + period + "\nТочки: " + point}};
+    const QList<FakeAiEvent> run =
+            FakeAiService::demoScriptFor(data, QDateTime::currentDateTime(), body);
+    QString answer;
+    for (const FakeAiEvent& event : run) {
+        if (event.type == "token")
+            answer += event.data.value("text").toString();
+    }
+    const QDate today = QDate::currentDate();
+    QVERIFY2(answer.startsWith(opens + ", " + today.addDays(-from).toString("dd.MM")),
+             qPrintable(answer));
+    const int length = from + 1;
+    const QString now = moneyText(revenueOfDays(data, from, 0, point));
+    const QString before = moneyText(revenueOfDays(data, from + length, length, point));
+    QVERIFY2(answer.contains("«" + point + "»: **" + now + " ₽**"),
+             qPrintable(now + " not in " + answer));
+    QVERIFY(revenueOfDays(data, from + length, length, point) > 0);
+    QVERIFY2(answer.contains(today.addDays(-from - length).toString("dd.MM")), qPrintable(before));
+    for (const QString& other : activePointNames(data).mid(0, activePointNames(data).size() - 1))
+        QVERIFY2(!answer.contains(other), qPrintable(other));
+}
+
+// Every report of each tenant's list opens with a summary and blocks worked out for its days:
+// the revenue of a summary of days is that of the orders of those days.
+void TestFakeOwnerApi::everyListedReportHasItsContent()
+{
+    for (const QString& domain : kTenants) {
+        runOf(domain, {{"message", "Какая выручка сегодня?"}});
+        const QJsonArray reports =
+                QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
+                        .object()
+                        .value("reports")
+                        .toArray();
+        QCOMPARE(reports.size(), 6);
+        const QDate today = QDate::currentDate();
+        for (const QJsonValue& item : reports) {
+            const QString id = item.toObject().value("id").toString();
+            const QJsonObject report =
+                    QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports/" + id)).object();
+            const QString what = domain + " " + id;
+            QCOMPARE(report.value("title"), item.toObject().value("title"));
+            QVERIFY2(!report.value("summary").toString().isEmpty(), qPrintable(what));
+            const QJsonArray blocks = report.value("blocks").toArray();
+            QVERIFY2(blocks.size() >= 3, qPrintable(what));
+            for (const QJsonValue& block : blocks) {
+                const QJsonObject shown = block.toObject();
+                QVERIFY2(!shown.value("items").toArray().isEmpty()
+                                 || !shown.value("rows").toArray().isEmpty(),
+                         qPrintable(what + " " + shown.value("type").toString()));
+            }
+            const QString kind = report.value("kind").toString();
+            const QStringList titles{"Сводка дня", "Итоги недели", "Итоги года",
+                                     "Остатки на складе"};
+            const QStringList kinds{"daily", "weekly", "yearly", "stock"};
+            QCOMPARE(report.value("title").toString(), titles.value(kinds.indexOf(kind)));
+            const int from = QDate::fromString(report.value("periodStart").toString(), Qt::ISODate)
+                                     .daysTo(today);
+            const int to = QDate::fromString(report.value("periodEnd").toString(), Qt::ISODate)
+                                   .daysTo(today);
+            const int length = kind == "daily"    ? 1
+                               : kind == "weekly" ? 7
+                               : kind == "yearly" ? 365
+                                                  : 1;
+            QCOMPARE(from - to + 1, length);
+            if (kind == "stock") {
+                QVERIFY2(report.value("summary").toString().contains(
+                                 warehouseNames(m_demo.dataOf(domain)).first()),
+                         qPrintable(what));
+                continue;
+            }
+            const QJsonObject kpi = blocks.first().toObject();
+            QCOMPARE(kpi.value("type").toString(), "kpi");
+            const QJsonObject revenue = kpi.value("items").toArray().first().toObject();
+            QCOMPARE(revenue.value("label").toString(), "Выручка");
+            QCOMPARE(revenue.value("value").toString(),
+                     moneyText(revenueOfDays(m_demo.dataOf(domain), from, to)) + " ₽");
+        }
+    }
+}
+
+// A confirmed write-off plan is recorded in the tenant's owner API: the newest write-off, of
+// the goods the plan named, at their price, and their remains lowered.
+void TestFakeOwnerApi::confirmedWriteOffIsRecorded()
+{
+    for (const QString& domain : kTenants) {
+        const qsizetype before = m_demo.dataOf(domain).writeOffs.size();
+        QString conversation;
+        const QString plan = runOf(domain, {{"message", "Спиши просроченное"}}, &conversation);
+        QVERIFY(plan.contains("event: plan"));
+        QCOMPARE(m_demo.dataOf(domain).writeOffs.size(), before);
+        const QString done = runOf(
+                domain, {{"message", ""}, {"confirm", QJsonObject{{"operations", QJsonArray{}}}}},
+                &conversation);
+        const FakeOwnerData& data = m_demo.dataOf(domain);
+        QCOMPARE(data.writeOffs.size(), before + 1);
+        const QJsonObject row = data.writeOffs.first().toObject();
+        const QJsonArray items = row.value("warehouseWriteoffItems").toArray();
+        QCOMPARE(items.size(), 3);
+        double amount = 0;
+        for (const QJsonValue& item : items) {
+            amount += item.toObject().value("amount").toDouble();
+            QVERIFY2(plan.contains(item.toObject()
+                                           .value("nomenclature")
+                                           .toObject()
+                                           .value("name")
+                                           .toString()),
+                     qPrintable(plan));
+        }
+        QCOMPARE(row.value("amount").toDouble(), amount);
+        QVERIFY(amount > 0);
+        QCOMPARE(row.value("warehouse_id").toInt(),
+                 data.warehouses.first().toObject().value("id").toInt());
+        QVERIFY2(done.contains("списание проведено") && done.contains(moneyText(qint64(amount))),
+                 qPrintable(done));
+        // Confirmed once: a second confirmation records nothing.
+        runOf(domain, {{"message", ""}, {"confirm", QJsonObject{}}}, &conversation);
+        QCOMPARE(m_demo.dataOf(domain).writeOffs.size(), before + 1);
+    }
 }
 
 int main(int argc, char** argv)
