@@ -1,7 +1,6 @@
 #include "assistant/chatrun.h"
 
 #include "api/kpexception.h"
-#include "assistant/activerunrecord.h"
 #include "assistant/ailog.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/kpllmapi.h"
@@ -30,6 +29,15 @@ bool endsRun(const QString& type, const QJsonObject& data)
            || (type == QLatin1String("error") && data.value(QLatin1String("fatal")).toBool());
 }
 
+// Events that add a row of their own: the text buffered before them goes in first, so the rows
+// keep the stream's order. Every other event leaves the batch alone.
+bool addsRow(const QString& type)
+{
+    return type == QLatin1String("tool_call") || type == QLatin1String("file")
+           || type == QLatin1String("user_message") || type == QLatin1String("error")
+           || type == QLatin1String("rejected");
+}
+
 } // namespace
 
 ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
@@ -54,9 +62,13 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     connect(m_streamClient, &LlmStreamClient::reconnecting, this,
             [this](int) { setStatusValue(tr("Переподключение…")); });
     connect(m_streamClient, &LlmStreamClient::replayStarting, this, &ChatRun::handleReplayStarting);
+    m_answer.setShownCallback([this] { saveActiveRun(); });
 }
 
-ChatRun::~ChatRun() = default;
+ChatRun::~ChatRun()
+{
+    m_record.flush();
+}
 
 bool ChatRun::isStreaming() const
 {
@@ -186,8 +198,8 @@ void ChatRun::stop()
     // then be a run left going in another conversation.
     if (m_busy && !m_currentRunId.isEmpty())
         m_llmApi->stopRun(m_currentRunId);
-    if (!m_currentRunId.isEmpty() && ActiveRunRecord::load().runId == m_currentRunId)
-        ActiveRunRecord::clear();
+    if (!m_currentRunId.isEmpty() && m_record.current().runId == m_currentRunId)
+        m_record.clear();
     ++m_followSerial;
     returnUnsent(); // the owner ended the turn before a run took these
     m_attachQueued = false;
@@ -233,7 +245,7 @@ void ChatRun::reset()
     m_startPending = false;
     setBusyValue(false);
     setStatusValue(QString());
-    ActiveRunRecord::clear();
+    m_record.clear();
 }
 
 void ChatRun::handleStreamEvent(const SseEvent& event)
@@ -244,12 +256,13 @@ void ChatRun::handleStreamEvent(const SseEvent& event)
         m_answer.addToken(event.id, text(data, "text"));
         return;
     }
-    m_answer.flush();
+    if (addsRow(event.type))
+        m_answer.flush();
     applyEvent(event.type, data);
     if (endsRun(event.type, data))
         return;
     m_answer.markAfterEvent(event.id);
-    if (event.id >= 0)
+    if (event.id >= 0 || event.type == QLatin1String("start"))
         saveActiveRun();
 }
 
@@ -259,7 +272,6 @@ void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
         m_currentRunId = text(data, "runId");
         m_startPending = false;
         setBusyValue(true);
-        saveActiveRun();
         sendQueuedSteers();
     } else if (type == QLatin1String("status")) {
         setStatusValue(text(data, "text"));
@@ -327,7 +339,7 @@ void ChatRun::applyDone(const QJsonObject& data)
 void ChatRun::endTurn()
 {
     closeTurn();
-    ActiveRunRecord::clear();
+    m_record.clear();
 }
 
 void ChatRun::endRunWithInfo(const QString& text)
@@ -355,7 +367,7 @@ void ChatRun::handleHttpStatus(int status, const QJsonObject& body)
     }
     if (status == 403 || status == 404) {
         endRunWithInfo(tr("Прогон недоступен. Откройте диалог заново."));
-        ActiveRunRecord::clear();
+        m_record.clear();
         return;
     }
     if (!m_streamClient->isActive())
@@ -432,6 +444,8 @@ void ChatRun::reportRefusal(int status, const QJsonObject& body)
 void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
 {
     m_answer.flush();
+    // The stream is left here: the record kept for a later attach is the one of what is shown.
+    m_record.flush();
     setStatusValue(QString());
     if (m_attachQueued)
         return; // a 409 handed over another run to follow
@@ -443,7 +457,7 @@ void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
     if (terminalSeen || !m_busy)
         return;
     endRunWithInfo(tr("Соединение потеряно. Откройте диалог заново."));
-    ActiveRunRecord::clear();
+    m_record.clear();
 }
 
 void ChatRun::handleReplayStarting()
@@ -455,7 +469,7 @@ void ChatRun::saveActiveRun()
 {
     if (m_currentRunId.isEmpty())
         return;
-    ActiveRunRecord::save({m_currentRunId, m_runConversationId, m_streamClient->lastEventId()});
+    m_record.update({m_currentRunId, m_runConversationId, m_answer.shownEventId()});
 }
 
 void ChatRun::setBusyValue(bool value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/runrecordwriter.h"
 #include "assistant/streamedanswer.h"
 
 #include <QJsonObject>
@@ -94,6 +95,7 @@ private:
     QString m_statusText;
     QString m_currentRunId;
     StreamedAnswer m_answer;
+    RunRecordWriter m_record;
     QStringList m_droppedSteers;
     QJsonObject m_lastStartBody;
     bool m_authRestartDone = false;
