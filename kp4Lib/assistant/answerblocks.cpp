@@ -66,6 +66,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     for (qsizetype i = 0; i < m_blocks.closedCount() + (finished ? 1 : 0); ++i)
         gatherDefinitions(i);
     m_safeClosed.clear();
+    m_safeClosedText.clear();
     m_htmlClosed.clear();
     m_plainClosed.clear();
     m_htmlDefinitions.clear();
@@ -124,6 +125,7 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
     reuseOpen = reuseOpen && !m_openPlain && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
+    m_safeClosedText += m_safeClosed.last();
     m_htmlClosed.append(reuseOpen ? m_htmlOpen
                         : plain   ? QString()
                                   : htmlOf(i, m_safeClosed.last()));

@@ -48,6 +48,8 @@ public:
 
     // The blocks' safe Markdown, in order.
     QStringList safeBlocks() const;
+    // The same, joined: the closed blocks' text is kept joined as they close.
+    QString safeText() const { return m_safeClosedText + safeOpen(); }
 
 private:
     static bool showsPlain(QStringView text, bool open);
@@ -64,6 +66,7 @@ private:
     QString m_safeDefinitions;
     QStringList m_safeClosed;
     QStringList m_htmlClosed;
+    QString m_safeClosedText;
     QList<bool> m_plainClosed;
     // The number of definitions each closed block's HTML was made with.
     QList<int> m_htmlDefinitions;

@@ -49,7 +49,7 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
             return ToolLabels::label(row.content);
         // Answers are drawn as Markdown: no raw HTML, no remote images.
         if (row.blocks)
-            return row.blocks->safeBlocks().join(QString());
+            return row.blocks->safeText();
         return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
     case IsStreamingRole:
         return row.isStreaming;

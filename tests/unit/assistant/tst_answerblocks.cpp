@@ -230,11 +230,11 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
             << "- пункт\n\n  ```\n  код\n\n  ещё\n  ```\n\nПосле." << 2;
     QTest::newRow("fence closed by a longer run") << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2;
     QTest::newRow("fence in a quote") << "> ```\n> а\n\n> б\n\nПосле." << 2;
-    QTest::newRow("comment over blank lines") << "<!--\nзаметка\n\nещё\n-->\n\nПосле." << 2;
-    QTest::newRow("pre over blank lines") << "<pre>\nа\n\nб\n</pre>\n\nПосле." << 2;
+    QTest::newRow("comment over blank lines") << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2;
+    QTest::newRow("pre over blank lines") << "<pre>\nа\n\n*б*\n</pre>\n\nПосле." << 2;
     QTest::newRow("script over blank lines")
-            << "Текст.\n\n<script>\nа\n\nб\n</script>\n\nПосле." << 3;
-    QTest::newRow("processing instruction") << "<?x\nа\n\nб ?>\n\nПосле." << 2;
+            << "Текст.\n\n<script>\nа\n\n`б`\n</script>\n\nПосле." << 3;
+    QTest::newRow("processing instruction") << "<?x\nа\n\n**б** ?>\n\nПосле." << 2;
     QTest::newRow("declaration and cdata")
             << "<!DOCTYPE x\n\n>\n\n<![CDATA[\nа\n\n]]>\n\nПосле." << 2;
     QTest::newRow("div ends at a blank line") << "<div>\nа\n\nб *так*\n\nПосле." << 3;
