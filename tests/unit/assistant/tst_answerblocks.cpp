@@ -329,6 +329,13 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
             << escapes + QStringLiteral("\n\nИтог.") << false << QList<bool>{false, false};
     QTest::newRow("dense paragraph, answer ended") << escapes << true << QList<bool>{false};
     QTest::newRow("long table, answer ended") << table << true << QList<bool>{false};
+    QString list;
+    for (int item = 1; item <= 2000; ++item)
+        list += QStringLiteral("- Точка %1\n").arg(item);
+    // Qt lays a list out in time with the square of its items: too long to be laid out even once.
+    QTest::newRow("2000-item list, answer ended") << list << true << QList<bool>{true};
+    QTest::newRow("2000-item list, closed")
+            << list + QStringLiteral("\nИтог.") << false << QList<bool>{true, false};
 }
 
 void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
@@ -397,6 +404,15 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     QTest::newRow("1024 escapes") << QStringLiteral("тег \\<b\\> ").repeated(1024) << false;
     QTest::newRow("12-row table") << table << true;
     QTest::newRow("100-row table") << longTable << false;
+    const auto list = [](int items) {
+        QString text;
+        for (int item = 1; item <= items; ++item)
+            text += QStringLiteral("- пункт\n");
+        return text;
+    };
+    QTest::newRow("100-item list") << list(100) << true;
+    QTest::newRow("400-item list") << list(400) << false;
+    QTest::newRow("400 items in a quote") << QStringLiteral("> - пункт\n").repeated(400) << false;
 }
 
 void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()
