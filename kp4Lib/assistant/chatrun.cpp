@@ -199,7 +199,7 @@ void ChatRun::stop()
     if (m_busy && !m_currentRunId.isEmpty())
         m_llmApi->stopRun(m_currentRunId);
     if (!m_currentRunId.isEmpty() && m_record.current().runId == m_currentRunId)
-        m_record.clear();
+        dropRecord();
     ++m_followSerial;
     returnUnsent(); // the owner ended the turn before a run took these
     m_attachQueued = false;
@@ -221,6 +221,7 @@ void ChatRun::attach(const QString& runId, qint64 lastEventId, qint64 replayMark
     m_currentRunId = runId;
     m_runConversationId = conversationId;
     m_answer.resumeFrom(lastEventId, replayMark);
+    m_recordKept = true;
     m_conflictAttaches = 0;
     m_startPending = false;
     setBusyValue(true);
@@ -245,7 +246,7 @@ void ChatRun::reset()
     m_startPending = false;
     setBusyValue(false);
     setStatusValue(QString());
-    m_record.clear();
+    dropRecord();
 }
 
 void ChatRun::handleStreamEvent(const SseEvent& event)
@@ -270,6 +271,7 @@ void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
 {
     if (type == QLatin1String("start")) {
         m_currentRunId = text(data, "runId");
+        m_recordKept = true;
         m_startPending = false;
         setBusyValue(true);
         sendQueuedSteers();
@@ -338,7 +340,14 @@ void ChatRun::applyDone(const QJsonObject& data)
 // for "rejected" and a fatal "error", so no row is left spinning.
 void ChatRun::endTurn()
 {
+    dropRecord();
     closeTurn();
+}
+
+// The run is over for good: its record goes, and the text still buffered does not write it again.
+void ChatRun::dropRecord()
+{
+    m_recordKept = false;
     m_record.clear();
 }
 
@@ -366,8 +375,8 @@ void ChatRun::handleHttpStatus(int status, const QJsonObject& body)
         return;
     }
     if (status == 403 || status == 404) {
+        dropRecord();
         endRunWithInfo(tr("Прогон недоступен. Откройте диалог заново."));
-        m_record.clear();
         return;
     }
     if (!m_streamClient->isActive())
@@ -384,6 +393,7 @@ void ChatRun::handleConflict(const QJsonObject& body)
     }
     m_currentRunId = runId;
     m_answer.resumeFrom(0, 0);
+    m_recordKept = true;
     m_startPending = false;
     setBusyValue(true);
     // The stream client may still report the end of the refused connection and reset its
@@ -456,8 +466,8 @@ void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
     }
     if (terminalSeen || !m_busy)
         return;
+    dropRecord();
     endRunWithInfo(tr("Соединение потеряно. Откройте диалог заново."));
-    m_record.clear();
 }
 
 void ChatRun::handleReplayStarting()
@@ -467,7 +477,7 @@ void ChatRun::handleReplayStarting()
 
 void ChatRun::saveActiveRun()
 {
-    if (m_currentRunId.isEmpty())
+    if (m_currentRunId.isEmpty() || !m_recordKept)
         return;
     m_record.update({m_currentRunId, m_runConversationId, m_answer.shownEventId()});
 }
