@@ -412,6 +412,10 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     };
     QTest::newRow("100-item list") << list(100) << true;
     QTest::newRow("400-item list") << list(400) << false;
+    QTest::newRow("4 KB of comment openers") << QStringLiteral("<!--").repeated(1024) << true;
+    QTest::newRow("16 KB of comment openers") << QStringLiteral("<!--").repeated(4096) << false;
+    QTest::newRow("16 KB of character references")
+            << QStringLiteral("&#x3c;").repeated(2730) << false;
     QTest::newRow("400 items in a quote") << QStringLiteral("> - пункт\n").repeated(400) << false;
 }
 
