@@ -56,12 +56,15 @@ double MarkdownLayoutCost::micros(QStringView markdown)
     qsizetype marks = 0;
     qsizetype bars = 0;
     qsizetype items = 0;
+    qsizetype lines = 0;
     bool lineStart = true;
     for (qsizetype i = 0; i < markdown.size(); ++i) {
         const QChar c = markdown.at(i);
         if (lineStart && beginsListItem(markdown, i))
             ++items;
         lineStart = c == QLatin1Char('\n');
+        if (lineStart)
+            ++lines;
         if (c == QLatin1Char('|'))
             ++bars;
         else if (beginsInlinePiece(c))
@@ -69,5 +72,6 @@ double MarkdownLayoutCost::micros(QStringView markdown)
     }
     const double listItems = double(items);
     return double(markdown.size()) * kPerCharacterUs + double(marks) * kPerInlineMarkUs
-           + double(bars) * kPerCellBarUs + listItems * listItems * kPerListItemPairUs;
+           + double(bars) * kPerCellBarUs + double(lines) * kPerLineUs
+           + listItems * listItems * kPerListItemPairUs;
 }

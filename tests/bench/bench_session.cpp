@@ -412,6 +412,7 @@ int answer(const QString& shape)
     QElapsedTimer streaming;
     streaming.start();
     qsizetype sent = 0;
+    qint64 streamGap = 0;
     QTimer flush;
     flush.setInterval(80);
     QObject::connect(&flush, &QTimer::timeout, &flush, [&] {
@@ -420,6 +421,8 @@ int answer(const QString& shape)
         if (sent < text.size())
             return;
         flush.stop();
+        streamGap = longest;
+        longest = 0;
         transcript.finalizeStream(QStringLiteral("run-1"));
     });
     flush.start();
@@ -428,7 +431,10 @@ int answer(const QString& shape)
     const qint64 ended = clock.elapsed();
     waitFor([&] { return clock.elapsed() > ended + 500; }); // the last layout drawn
     print("idle_gap_ms", idle);
-    print("answer_gap_ms", longest / 1e6);
+    print("answer_gap_ms", qMax(streamGap, longest) / 1e6);
+    // While it streams, and as it ends (the last blocks laid out as Markdown).
+    print("stream_gap_ms", streamGap / 1e6);
+    print("end_gap_ms", longest / 1e6);
     print("answer_ms", double(streaming.elapsed()));
     print("answer_kib", text.size() / 1024.0);
     return 0;
