@@ -134,56 +134,14 @@ Item {
                                 color: Theme.colorTextPrimary
                             }
 
-                            // A plain block grows by what each flush brings: the text edit lays
-                            // out again only the paragraphs that changed, where a text element
-                            // would lay out the whole block (a long list, an unclosed code fence).
-                            TextEdit {
+                            AiMessageText {
                                 id: _plainText
-
-                                // What is shown: the block's text, then the cursor.
-                                property string _shownSource: ""
-                                property string _shownCursor: ""
-
-                                function sync() {
-                                    const source = _block.plain ? _block.source : ""
-                                    const cursor = _block.plain ? _block.cursor : ""
-                                    if (source === _shownSource && cursor === _shownCursor)
-                                        return
-                                    if (_shownSource !== "" && source.length >= _shownSource.length && source.startsWith(_shownSource)) {
-                                        remove(length - _shownCursor.length, length)
-                                        insert(length, source.slice(_shownSource.length) + cursor)
-                                    } else {
-                                        text = source + cursor
-                                    }
-                                    _shownSource = source
-                                    _shownCursor = cursor
-                                }
 
                                 width: _block.width
                                 visible: _block.plain && _block.inView
-                                readOnly: true
-                                activeFocusOnPress: false
-                                textFormat: TextEdit.PlainText
-                                wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-                                font.pixelSize: DpiSettings.fontScaling(15)
+                                text: _block.plain ? _block.source + _block.cursor : ""
+                                textFormat: Text.PlainText
                                 color: Theme.colorTextPrimary
-                                Component.onCompleted: sync()
-
-                                Connections {
-                                    function onSourceChanged() {
-                                        _plainText.sync()
-                                    }
-
-                                    function onPlainChanged() {
-                                        _plainText.sync()
-                                    }
-
-                                    function onCursorChanged() {
-                                        _plainText.sync()
-                                    }
-
-                                    target: _block
-                                }
                             }
                         }
                     }

@@ -36,36 +36,6 @@ TestCase {
         TextMetrics {}
     }
 
-    Component {
-        id: _plainBlocks
-
-        ListModel {
-            ListElement {
-                html: ""
-                source: "- пункт 1\n"
-                plain: true
-            }
-        }
-    }
-
-    // A block shown as text grows by what each flush brings, the typing cursor after it, and
-    // shows its text as it is once it is no longer streaming or is replaced by other text.
-    function test_plainBlockGrowsAsItsTextDoes() {
-        const blocks = createTemporaryObject(_plainBlocks, _case)
-        const item = row({ isStreaming: true, blocks: blocks })
-        const plain = () => find(item, child => child instanceof TextEdit && child.visible)
-        compare(plain().text, "- пункт 1\n ▍")
-        compare(plain().textFormat, TextEdit.PlainText)
-        blocks.setProperty(0, "source", "- пункт 1\n- <b>пункт</b> 2\n")
-        compare(plain().text, "- пункт 1\n- <b>пункт</b> 2\n ▍")
-        const grown = plain().height
-        item.isStreaming = false
-        compare(plain().text, "- пункт 1\n- <b>пункт</b> 2\n")
-        blocks.setProperty(0, "source", "другое")
-        compare(plain().text, "другое")
-        verify(plain().height < grown)
-    }
-
     function row(fields) {
         const item = createTemporaryObject(_row, _case, Object.assign({}, blank, fields))
         item.width = 375
