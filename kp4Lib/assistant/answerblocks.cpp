@@ -20,9 +20,9 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
     const bool open = index.row() == m_safeClosed.size();
     switch (role) {
     case MarkdownRole:
-        return open ? m_safeOpen : m_safeClosed.at(index.row());
+        return open ? safeOpen() : m_safeClosed.at(index.row());
     case PlainRole:
-        return open && m_openPlain;
+        return open ? m_openPlain : m_plainClosed.at(index.row());
     case SourceRole:
         return m_blocks.block(index.row()).toString();
     case HtmlRole:
@@ -61,58 +61,124 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     m_blocks.append(text);
     if (finished)
         m_blocks.finish();
+    m_definitions.clear();
+    m_safeDefinitions.clear();
+    for (qsizetype i = 0; i < m_blocks.closedCount() + (finished ? 1 : 0); ++i)
+        gatherDefinitions(i);
     m_safeClosed.clear();
+    m_safeClosedText.clear();
     m_htmlClosed.clear();
-    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
-        m_safeClosed.append(safeMarkdown(m_blocks.block(i).toString()));
-        m_htmlClosed.append(markdownHtml(m_safeClosed.last()));
-    }
+    m_plainClosed.clear();
+    m_htmlDefinitions.clear();
+    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
+        appendClosed(i, false);
     setOpen(m_blocks.block(m_blocks.closedCount()), finished);
     endResetModel();
 }
 
 QStringList AnswerBlocks::safeBlocks() const
 {
-    return m_safeClosed + QStringList{m_safeOpen};
+    return m_safeClosed + QStringList{safeOpen()};
+}
+
+const QString& AnswerBlocks::safeOpen() const
+{
+    if (!m_safeOpenMade) {
+        m_safeOpen = safeMarkdown(m_blocks.block(m_blocks.closedCount()).toString());
+        m_safeOpenMade = true;
+    }
+    return m_safeOpen;
+}
+
+// A block too costly to lay out once shows as its text; so does an open block too costly to
+// lay out again on each flush, until it closes.
+bool AnswerBlocks::showsPlain(QStringView text, bool open)
+{
+    return !MarkdownLayoutCost::fitsOnce(text) || (open && !MarkdownLayoutCost::fitsAFlush(text));
+}
+
+void AnswerBlocks::gatherDefinitions(qsizetype block)
+{
+    const int before = m_definitions.count();
+    m_definitions.scan(m_blocks.block(block));
+    if (m_definitions.count() != before)
+        m_safeDefinitions = safeMarkdown(m_definitions.text());
+}
+
+// The HTML of a block: a block that may refer to a definition (it holds a "[") is read with the
+// answer's definitions after it, unless it ends inside code, which would take them in.
+QString AnswerBlocks::htmlOf(qsizetype block, const QString& safe) const
+{
+    const bool last = block == m_blocks.closedCount();
+    if (m_definitions.count() == 0 || !m_blocks.block(block).contains(QLatin1Char('['))
+        || (last && m_blocks.endsInside()))
+        return markdownHtml(safe);
+    return markdownHtml(safe + QLatin1String("\n\n") + m_safeDefinitions);
+}
+
+// A closed block: made safe, and read as Markdown unless it shows as its text. The open block
+// read before as it now closes (`reuseOpen`) needs no second reading.
+void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
+{
+    const QStringView text = m_blocks.block(i);
+    const bool plain = showsPlain(text, false);
+    reuseOpen = reuseOpen && !m_openPlain && m_openSize == text.size()
+                && m_openDefinitions == m_definitions.count();
+    m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
+    m_safeClosedText += m_safeClosed.last();
+    m_htmlClosed.append(reuseOpen ? m_htmlOpen
+                        : plain   ? QString()
+                                  : htmlOf(i, m_safeClosed.last()));
+    m_plainClosed.append(plain);
+    m_htmlDefinitions.append(m_definitions.count());
 }
 
 // A plain open block is not read as Markdown at all until it closes.
 void AnswerBlocks::setOpen(QStringView openText, bool finished)
 {
-    m_openPlain = !finished && !MarkdownLayoutCost::fitsAFlush(openText);
-    m_safeOpen = safeMarkdown(openText.toString());
-    m_htmlOpen = m_openPlain ? QString() : markdownHtml(m_safeOpen);
+    m_openPlain = showsPlain(openText, !finished);
     m_openSize = openText.size();
+    m_safeOpenMade = false;
+    m_openDefinitions = m_definitions.count();
+    m_htmlOpen = m_openPlain ? QString() : htmlOf(m_blocks.closedCount(), safeOpen());
 }
 
 // The blocks closed since `closedBefore` are made safe once; the open block is made safe anew.
 void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
 {
     const qsizetype closedNow = m_blocks.closedCount();
-    if (closedNow < closedBefore) { // a reference definition joined the blocks again
-        const QString text = m_blocks.text();
-        setText(text, finished);
-        return;
-    }
+    for (qsizetype i = closedBefore; i < closedNow + (finished ? 1 : 0); ++i)
+        gatherDefinitions(i);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
         // The open block only grows: the same length is the same text.
-        if (openText.size() == m_openSize
-            && (finished || MarkdownLayoutCost::fitsAFlush(openText)) == !m_openPlain)
-            return;
+        if (openText.size() != m_openSize || showsPlain(openText, !finished) != m_openPlain
+            || m_openDefinitions != m_definitions.count()) {
+            setOpen(openText, finished);
+            emit dataChanged(index(int(closedNow)), index(int(closedNow)));
+        }
+    } else {
+        beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
+        for (qsizetype i = closedBefore; i < closedNow; ++i)
+            appendClosed(i, i == closedBefore);
         setOpen(openText, finished);
-        emit dataChanged(index(int(closedNow)), index(int(closedNow)));
-        return;
+        endInsertRows();
+        emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
     }
-    beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
-    for (qsizetype i = closedBefore; i < closedNow; ++i) {
-        // The open block read before as it now closes needs no second reading.
-        const bool wasOpen =
-                i == closedBefore && !m_openPlain && m_openSize == m_blocks.block(i).size();
-        m_safeClosed.append(wasOpen ? m_safeOpen : safeMarkdown(m_blocks.block(i).toString()));
-        m_htmlClosed.append(wasOpen ? m_htmlOpen : markdownHtml(m_safeClosed.last()));
+    if (finished)
+        serveLateDefinitions();
+}
+
+// Once the answer ends, a closed block that may refer to a definition that came after it is
+// read again with all of them: once per block at most, so the answer's end costs what it holds.
+void AnswerBlocks::serveLateDefinitions()
+{
+    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
+        if (m_plainClosed.at(i) || m_htmlDefinitions.at(i) == m_definitions.count()
+            || !m_blocks.block(i).contains(QLatin1Char('[')))
+            continue;
+        m_htmlClosed[i] = htmlOf(i, m_safeClosed.at(i));
+        m_htmlDefinitions[i] = m_definitions.count();
+        emit dataChanged(index(int(i)), index(int(i)));
     }
-    setOpen(openText, finished);
-    endInsertRows();
-    emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
 }

@@ -1,19 +1,23 @@
 #pragma once
 
 #include "assistant/markdownblocks.h"
+#include "assistant/referencedefinitions.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // One answer of the transcript as its Markdown blocks, each made safe (`safeMarkdown`) on its
-// own, for a view that lays out every block in an item of its own. While the answer streams
-// only the open last block is made safe and changes again; a closed block is done once, so a
-// flush costs what arrived, not the whole answer. There is always one row, the open block.
-// Each block is also given as the HTML of its Markdown (`markdownHtml`), which the view lays out
-// in time in proportion to the text. An open block whose layout would take more than about two
-// frames (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets
-// nothing; it is laid out as Markdown once it closes or the answer ends.
+// own (the answer's link reference definitions serve every block), for a view that lays out every
+// block in an item of its own. While the answer streams only the open last block changes again, and
+// it is made safe only while it is laid out as Markdown; a closed block is done once, so a flush
+// costs what arrived, not the whole answer. There is always one row, the open block. Each block is
+// also given as the HTML of its Markdown (`markdownHtml`), which the view lays out in time in
+// proportion to the text. An open block whose layout would take more than about two frames
+// (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets nothing; it is
+// laid out as Markdown once it closes or the answer ends. A block whose layout would hold the
+// window for more than a quarter of a second even once (a list of thousands of items) always shows
+// as its text.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -44,15 +48,32 @@ public:
 
     // The blocks' safe Markdown, in order.
     QStringList safeBlocks() const;
+    // The same, joined: the closed blocks' text is kept joined as they close.
+    QString safeText() const { return m_safeClosedText + safeOpen(); }
 
 private:
+    static bool showsPlain(QStringView text, bool open);
+    void gatherDefinitions(qsizetype block);
+    QString htmlOf(qsizetype block, const QString& safe) const;
+    void serveLateDefinitions();
+    void appendClosed(qsizetype i, bool reuseOpen);
     void closeBlocks(qsizetype closedBefore, bool finished);
     void setOpen(QStringView openText, bool finished);
+    const QString& safeOpen() const;
 
     MarkdownBlocks m_blocks;
+    ReferenceDefinitions m_definitions;
+    QString m_safeDefinitions;
     QStringList m_safeClosed;
     QStringList m_htmlClosed;
-    QString m_safeOpen;
+    QString m_safeClosedText;
+    QList<bool> m_plainClosed;
+    // The number of definitions each closed block's HTML was made with.
+    QList<int> m_htmlDefinitions;
+    int m_openDefinitions = 0;
+    // Made only when asked for while the open block shows as plain text.
+    mutable QString m_safeOpen;
+    mutable bool m_safeOpenMade = false;
     QString m_htmlOpen;
     qsizetype m_openSize = 0;
     bool m_openPlain = false;

@@ -49,7 +49,7 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
             return ToolLabels::label(row.content);
         // Answers are drawn as Markdown: no raw HTML, no remote images.
         if (row.blocks)
-            return row.blocks->safeBlocks().join(QString());
+            return row.blocks->safeText();
         return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
     case IsStreamingRole:
         return row.isStreaming;
@@ -105,12 +105,23 @@ void ChatMessagesModel::appendToLastText(const QString& text)
     if (text.isEmpty())
         return;
     if (!m_rows.isEmpty() && m_rows.last().type == kAssistant && m_rows.last().isStreaming) {
-        m_rows.last().content += text;
-        m_rows.last().blocks->append(text);
+        ChatRow& row = m_rows.last();
+        if (row.capped)
+            return;
+        const qsizetype room = kMaxAnswerLength - row.content.size();
+        const QString piece = text.size() <= room ? text : text.left(room) + capNote();
+        row.capped = text.size() > room;
+        row.content += piece;
+        row.blocks->append(piece);
         changed(int(m_rows.size()) - 1, ContentRole);
         return;
     }
     appendRow(makeAnswer(text, true));
+}
+
+QString ChatMessagesModel::capNote()
+{
+    return tr("\n\n*Ответ длиннее 1 МиБ, остальное не показано.*\n");
 }
 
 int ChatMessagesModel::trailingTextLength() const
@@ -133,6 +144,7 @@ void ChatMessagesModel::truncateLastText(int length)
     if (length >= content.size())
         return;
     content.truncate(qMax(0, length));
+    m_rows.last().capped = false; // the note goes with what it followed
     m_rows.last().blocks->setText(content, !m_rows.last().isStreaming);
     changed(int(m_rows.size()) - 1, ContentRole);
 }
@@ -303,13 +315,15 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 
 ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bool streaming)
 {
-    ChatRow row = makeRow(kAssistant, text);
+    const bool capped = text.size() > kMaxAnswerLength;
+    ChatRow row = makeRow(kAssistant, capped ? text.left(kMaxAnswerLength) + capNote() : text);
+    row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,
     // or with the transcript.
     auto* blocks = new AnswerBlocks(this);
     QQmlEngine::setObjectOwnership(blocks, QQmlEngine::CppOwnership);
-    blocks->setText(text, !streaming);
+    blocks->setText(row.content, !streaming);
     row.blocks =
             std::shared_ptr<AnswerBlocks>(blocks, [](AnswerBlocks* gone) { gone->deleteLater(); });
     return row;

@@ -33,7 +33,14 @@ public:
         QString fileId;
         // An answer's Markdown blocks, as the view lays them out.
         std::shared_ptr<AnswerBlocks> blocks;
+        // The answer reached `kMaxAnswerLength` and ends with the note: nothing more goes in.
+        bool capped = false;
     };
+
+    // An answer is kept up to 1 MiB of text (a million characters, some thousand pages); the
+    // rest is cut, with a note saying so, so no answer grows the transcript without bound.
+    static constexpr qsizetype kMaxAnswerLength = 1024 * 1024;
+    static QString capNote();
 
     enum ChatRoles {
         TypeRole = Qt::UserRole + 1,

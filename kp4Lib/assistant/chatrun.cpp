@@ -1,7 +1,6 @@
 #include "assistant/chatrun.h"
 
 #include "api/kpexception.h"
-#include "assistant/activerunrecord.h"
 #include "assistant/ailog.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/kpllmapi.h"
@@ -30,6 +29,15 @@ bool endsRun(const QString& type, const QJsonObject& data)
            || (type == QLatin1String("error") && data.value(QLatin1String("fatal")).toBool());
 }
 
+// Events that add a row of their own: the text buffered before them goes in first, so the rows
+// keep the stream's order. Every other event leaves the batch alone.
+bool addsRow(const QString& type)
+{
+    return type == QLatin1String("tool_call") || type == QLatin1String("file")
+           || type == QLatin1String("user_message") || type == QLatin1String("error")
+           || type == QLatin1String("rejected");
+}
+
 } // namespace
 
 ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
@@ -54,9 +62,13 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     connect(m_streamClient, &LlmStreamClient::reconnecting, this,
             [this](int) { setStatusValue(tr("Переподключение…")); });
     connect(m_streamClient, &LlmStreamClient::replayStarting, this, &ChatRun::handleReplayStarting);
+    m_answer.setShownCallback([this] { saveActiveRun(); });
 }
 
-ChatRun::~ChatRun() = default;
+ChatRun::~ChatRun()
+{
+    m_record.flush();
+}
 
 bool ChatRun::isStreaming() const
 {
@@ -186,8 +198,8 @@ void ChatRun::stop()
     // then be a run left going in another conversation.
     if (m_busy && !m_currentRunId.isEmpty())
         m_llmApi->stopRun(m_currentRunId);
-    if (!m_currentRunId.isEmpty() && ActiveRunRecord::load().runId == m_currentRunId)
-        ActiveRunRecord::clear();
+    if (!m_currentRunId.isEmpty() && m_record.current().runId == m_currentRunId)
+        dropRecord();
     ++m_followSerial;
     returnUnsent(); // the owner ended the turn before a run took these
     m_attachQueued = false;
@@ -209,6 +221,7 @@ void ChatRun::attach(const QString& runId, qint64 lastEventId, qint64 replayMark
     m_currentRunId = runId;
     m_runConversationId = conversationId;
     m_answer.resumeFrom(lastEventId, replayMark);
+    m_recordKept = true;
     m_conflictAttaches = 0;
     m_startPending = false;
     setBusyValue(true);
@@ -233,7 +246,7 @@ void ChatRun::reset()
     m_startPending = false;
     setBusyValue(false);
     setStatusValue(QString());
-    ActiveRunRecord::clear();
+    dropRecord();
 }
 
 void ChatRun::handleStreamEvent(const SseEvent& event)
@@ -244,12 +257,13 @@ void ChatRun::handleStreamEvent(const SseEvent& event)
         m_answer.addToken(event.id, text(data, "text"));
         return;
     }
-    m_answer.flush();
+    if (addsRow(event.type))
+        m_answer.flush();
     applyEvent(event.type, data);
     if (endsRun(event.type, data))
         return;
     m_answer.markAfterEvent(event.id);
-    if (event.id >= 0)
+    if (event.id >= 0 || event.type == QLatin1String("start"))
         saveActiveRun();
 }
 
@@ -257,9 +271,9 @@ void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
 {
     if (type == QLatin1String("start")) {
         m_currentRunId = text(data, "runId");
+        m_recordKept = true;
         m_startPending = false;
         setBusyValue(true);
-        saveActiveRun();
         sendQueuedSteers();
     } else if (type == QLatin1String("status")) {
         setStatusValue(text(data, "text"));
@@ -326,8 +340,15 @@ void ChatRun::applyDone(const QJsonObject& data)
 // for "rejected" and a fatal "error", so no row is left spinning.
 void ChatRun::endTurn()
 {
+    dropRecord();
     closeTurn();
-    ActiveRunRecord::clear();
+}
+
+// The run is over for good: its record goes, and the text still buffered does not write it again.
+void ChatRun::dropRecord()
+{
+    m_recordKept = false;
+    m_record.clear();
 }
 
 void ChatRun::endRunWithInfo(const QString& text)
@@ -354,8 +375,8 @@ void ChatRun::handleHttpStatus(int status, const QJsonObject& body)
         return;
     }
     if (status == 403 || status == 404) {
+        dropRecord();
         endRunWithInfo(tr("Прогон недоступен. Откройте диалог заново."));
-        ActiveRunRecord::clear();
         return;
     }
     if (!m_streamClient->isActive())
@@ -372,6 +393,7 @@ void ChatRun::handleConflict(const QJsonObject& body)
     }
     m_currentRunId = runId;
     m_answer.resumeFrom(0, 0);
+    m_recordKept = true;
     m_startPending = false;
     setBusyValue(true);
     // The stream client may still report the end of the refused connection and reset its
@@ -432,6 +454,8 @@ void ChatRun::reportRefusal(int status, const QJsonObject& body)
 void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
 {
     m_answer.flush();
+    // The stream is left here: the record kept for a later attach is the one of what is shown.
+    m_record.flush();
     setStatusValue(QString());
     if (m_attachQueued)
         return; // a 409 handed over another run to follow
@@ -442,8 +466,8 @@ void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
     }
     if (terminalSeen || !m_busy)
         return;
+    dropRecord();
     endRunWithInfo(tr("Соединение потеряно. Откройте диалог заново."));
-    ActiveRunRecord::clear();
 }
 
 void ChatRun::handleReplayStarting()
@@ -453,9 +477,9 @@ void ChatRun::handleReplayStarting()
 
 void ChatRun::saveActiveRun()
 {
-    if (m_currentRunId.isEmpty())
+    if (m_currentRunId.isEmpty() || !m_recordKept)
         return;
-    ActiveRunRecord::save({m_currentRunId, m_runConversationId, m_streamClient->lastEventId()});
+    m_record.update({m_currentRunId, m_runConversationId, m_answer.shownEventId()});
 }
 
 void ChatRun::setBusyValue(bool value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/runrecordwriter.h"
 #include "assistant/streamedanswer.h"
 
 #include <QJsonObject>
@@ -84,6 +85,7 @@ private:
     void handleStreamFinished(bool terminalSeen, bool aborted);
     void handleReplayStarting();
     void saveActiveRun();
+    void dropRecord();
     void setBusyValue(bool value);
     void setStatusValue(const QString& value);
 
@@ -94,6 +96,9 @@ private:
     QString m_statusText;
     QString m_currentRunId;
     StreamedAnswer m_answer;
+    RunRecordWriter m_record;
+    // False once the followed run's record is dropped, until another run is followed.
+    bool m_recordKept = true;
     QStringList m_droppedSteers;
     QJsonObject m_lastStartBody;
     bool m_authRestartDone = false;

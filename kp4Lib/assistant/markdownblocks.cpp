@@ -52,14 +52,36 @@ bool startsListItem(QStringView line)
     return after == QLatin1Char('.') || after == QLatin1Char(')');
 }
 
-// "[label]:" at most three spaces in.
-bool definesReference(QStringView line)
+// The HTML blocks that run over blank lines, up to their end marker: "<script", "<pre",
+// "<style", "<textarea" (to the closing tag), a comment, a processing instruction, a
+// declaration and a CDATA section. The end marker, or "" when the line opens none.
+QString htmlBlockEnd(QStringView line)
 {
     const qsizetype indent = indentOf(line);
-    if (indent > 3 || indent >= line.size() || line.at(indent) != QLatin1Char('['))
-        return false;
-    const qsizetype close = line.indexOf(QLatin1String("]:"), indent + 1);
-    return close > indent + 1;
+    if (indent > 3)
+        return {};
+    const QStringView start = line.mid(indent);
+    if (!start.startsWith(QLatin1Char('<')))
+        return {};
+    for (const char* tag : {"script", "pre", "style", "textarea"}) {
+        const QLatin1String name(tag);
+        if (!start.mid(1).startsWith(name, Qt::CaseInsensitive))
+            continue;
+        const qsizetype after = 1 + name.size();
+        if (after == start.size() || start.at(after) == QLatin1Char('>')
+            || start.at(after) == QLatin1Char(' ') || start.at(after) == QLatin1Char('\t'))
+            return QStringLiteral("</") + name + QLatin1Char('>');
+    }
+    if (start.startsWith(QLatin1String("<!--")))
+        return QStringLiteral("-->");
+    if (start.startsWith(QLatin1String("<?")))
+        return QStringLiteral("?>");
+    if (start.startsWith(QLatin1String("<![CDATA[")))
+        return QStringLiteral("]]>");
+    if (start.size() > 2 && start.at(1) == QLatin1Char('!') && start.at(2).unicode() < 128
+        && start.at(2).isLetter())
+        return QStringLiteral(">");
+    return {};
 }
 
 } // namespace
@@ -107,7 +129,7 @@ void MarkdownBlocks::scan(bool toEnd)
 // previous block closes now rather than when the line ends. The complete line decides the same.
 void MarkdownBlocks::cutEarly(qsizetype from)
 {
-    if (!m_previousBlank || m_uncut || m_fenceLength > 0
+    if (!m_previousBlank || m_fenceLength > 0 || !m_htmlEnd.isEmpty()
         || (!m_cuts.isEmpty() && m_cuts.last() == from))
         return;
     const QStringView start = QStringView(m_text).mid(from);
@@ -144,15 +166,26 @@ void MarkdownBlocks::scanLine(qsizetype from, qsizetype to)
         m_previousBlank = false;
         return;
     }
-    const bool blank = isBlank(line);
-    if (!blank && definesReference(line)) {
-        m_uncut = true;
-        m_cuts.clear();
+    if (!m_htmlEnd.isEmpty()) {
+        if (line.contains(m_htmlEnd, Qt::CaseInsensitive))
+            m_htmlEnd.clear();
+        m_previousBlank = false;
+        return;
     }
+    const bool blank = isBlank(line);
     const bool cutAlready = !m_cuts.isEmpty() && m_cuts.last() == from;
-    if (!blank && m_previousBlank && !m_uncut && !cutAlready && !line.at(0).isSpace()
-        && !startsListItem(line))
+    if (!blank && m_previousBlank && !cutAlready && !line.at(0).isSpace() && !startsListItem(line))
         m_cuts.append(from);
     m_fenceLength = fenceRun(line, &m_fenceChar);
+    m_htmlEnd = htmlBlockEnd(line);
+    // The end marker may close the block on its own first line.
+    if (!m_htmlEnd.isEmpty()
+        && line.mid(indentOf(line) + 2).contains(m_htmlEnd, Qt::CaseInsensitive))
+        m_htmlEnd.clear();
     m_previousBlank = blank;
+}
+
+bool MarkdownBlocks::endsInside() const
+{
+    return m_fenceLength > 0 || !m_htmlEnd.isEmpty();
 }

@@ -19,18 +19,59 @@ bool beginsInlinePiece(QChar c)
     }
 }
 
+bool isMarkerSpace(QStringView text, qsizetype at)
+{
+    return at >= text.size() || text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')
+           || text.at(at) == QLatin1Char('\n');
+}
+
+// A list item begins at `from` (a line's start): any indent or quote marks, then "-", "+", "*"
+// or up to nine digits with "." or ")", then a space or the line's end.
+bool beginsListItem(QStringView text, qsizetype from)
+{
+    qsizetype at = from;
+    while (at < text.size()
+           && (text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')
+               || text.at(at) == QLatin1Char('>')))
+        ++at;
+    if (at >= text.size())
+        return false;
+    const QChar first = text.at(at);
+    if (first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('*'))
+        return isMarkerSpace(text, at + 1);
+    qsizetype digits = 0;
+    while (at + digits < text.size() && digits < 10 && text.at(at + digits).isDigit())
+        ++digits;
+    if (digits == 0 || digits > 9 || at + digits >= text.size())
+        return false;
+    const QChar after = text.at(at + digits);
+    return (after == QLatin1Char('.') || after == QLatin1Char(')'))
+           && isMarkerSpace(text, at + digits + 1);
+}
+
 } // namespace
 
 double MarkdownLayoutCost::micros(QStringView markdown)
 {
     qsizetype marks = 0;
     qsizetype bars = 0;
-    for (const QChar c : markdown) {
+    qsizetype items = 0;
+    qsizetype lines = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < markdown.size(); ++i) {
+        const QChar c = markdown.at(i);
+        if (lineStart && beginsListItem(markdown, i))
+            ++items;
+        lineStart = c == QLatin1Char('\n');
+        if (lineStart)
+            ++lines;
         if (c == QLatin1Char('|'))
             ++bars;
         else if (beginsInlinePiece(c))
             ++marks;
     }
+    const double listItems = double(items);
     return double(markdown.size()) * kPerCharacterUs + double(marks) * kPerInlineMarkUs
-           + double(bars) * kPerCellBarUs;
+           + double(bars) * kPerCellBarUs + double(lines) * kPerLineUs
+           + listItems * listItems * kPerListItemPairUs;
 }

@@ -6,14 +6,21 @@
 // HTML (`markdownHtml`) and the text element laying that out 600 px wide. The coefficients
 // were measured from Qt's own reader and layout (release libraries, a machine under load):
 // each character, each character that begins an inline piece (a link, an escape, an entity,
-// an emphasis, a code span) and each table cell bar. An over-estimate, so a block said to fit
-// fits.
+// an emphasis, a code span, a comment opener, a character reference), each table cell bar and
+// each line break;
+// a list costs Qt time with the square of its items (reading it and laying it out), counted as
+// the square of the list items in the block. An over-estimate, so a block said to fit fits.
 class MarkdownLayoutCost
 {
 public:
     static constexpr double kPerCharacterUs = 0.75;
     static constexpr double kPerInlineMarkUs = 25.0;
     static constexpr double kPerCellBarUs = 90.0;
+    // Each line break: a line of code is a paragraph of its own in Qt's document (300 KB of
+    // code took 1.4 s to lay out, 200 µs for each of its 6 800 lines).
+    static constexpr double kPerLineUs = 150.0;
+    // 2 000 items took 0.8 s to read and lay out, 1 000 items 0.22 s.
+    static constexpr double kPerListItemPairUs = 0.3;
     // One frame at 60 Hz.
     static constexpr double kFrameUs = 16667.0;
 
@@ -21,4 +28,7 @@ public:
     // The block can be laid out again on each flush without the window missing more than about
     // two frames.
     static bool fitsAFlush(QStringView markdown) { return micros(markdown) <= 2 * kFrameUs; }
+    // The block can be laid out once (as it closes, as a history shows it) holding the window
+    // for at most six frames (100 ms); one beyond it shows as its text.
+    static bool fitsOnce(QStringView markdown) { return micros(markdown) <= 6 * kFrameUs; }
 };

@@ -2,17 +2,11 @@
 
 #include "assistant/chatmessagesmodel.h"
 
-namespace {
-
-constexpr int kTokenFlushIntervalMs = 80;
-
-} // namespace
-
 StreamedAnswer::StreamedAnswer(ChatMessagesModel* messages)
     : m_messages(messages)
 {
     m_flushTimer.setSingleShot(true);
-    m_flushTimer.setInterval(kTokenFlushIntervalMs);
+    m_flushTimer.setInterval(kBatchIntervalMs);
     // The timer is a member: it never fires for an answer that is gone.
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { appendBuffer(); });
 }
@@ -25,6 +19,8 @@ void StreamedAnswer::resumeFrom(qint64 markedId, qint64 replayMark)
 
 void StreamedAnswer::addToken(qint64 eventId, const QString& text)
 {
+    if (m_tokenBuffer.isEmpty())
+        m_idBeforeBuffer = m_markedId;
     m_tokenBuffer += text;
     if (!m_flushTimer.isActive())
         m_flushTimer.start();
@@ -45,7 +41,7 @@ void StreamedAnswer::markAfterEvent(qint64 eventId)
     if (eventId <= m_markedId)
         return;
     m_markedId = eventId;
-    m_replayMark = m_messages->trailingTextLength();
+    m_replayMark = pendingTextLength();
 }
 
 void StreamedAnswer::addSources(const QJsonArray& sources)
@@ -60,6 +56,7 @@ void StreamedAnswer::clearSources()
 
 void StreamedAnswer::close(const QString& runId)
 {
+    flush();
     if (!m_sources.isEmpty())
         m_messages->setSourcesOnLastText(m_sources.take());
     m_messages->finalizeStream(runId);
@@ -80,6 +77,7 @@ void StreamedAnswer::reset()
     m_sources.clear();
     m_replayMark = 0;
     m_markedId = 0;
+    m_idBeforeBuffer = 0;
 }
 
 // The length the trailing answer has once the buffered text is in: the text the transcript
@@ -98,4 +96,6 @@ void StreamedAnswer::appendBuffer()
         return;
     m_messages->appendToLastText(m_tokenBuffer);
     m_tokenBuffer.clear();
+    if (m_shown)
+        m_shown();
 }

@@ -306,23 +306,37 @@ int main(int argc, char** argv)
     if (!recordsOverHttp(dir.path()))
         return 1;
 
+    struct AnswerShape
     {
+        const char* row;
+        const char* arg;
+        const char* what;
+    };
+    const AnswerShape shapes[] = {
+            {"7", "", "a 32 KB answer (tables, links, escaped HTML)"},
+            {"7c", "comment", "64 KB of a comment that never closes"},
+            {"7f", "fence", "a code fence of 300 KB that never closes"},
+            {"7l", "list", "a list of 2 000 items"},
+            {"7r", "reference", "a reference-like line after 30 KB, then a table"},
+    };
+    for (const AnswerShape& shape : shapes) {
         QList<double> idle;
         QList<double> busy;
         QList<double> streamedMs;
         for (int i = 0; i < 3; ++i) {
-            const Run frames = session({QStringLiteral("--answer")});
+            const Run frames =
+                    session({QStringLiteral("--answer"), QString::fromLatin1(shape.arg)});
             if (!frames.ok)
                 return 1;
             idle.append(frames.values.value(QStringLiteral("idle_gap_ms")));
             busy.append(frames.values.value(QStringLiteral("answer_gap_ms")));
             streamedMs.append(frames.values.value(QStringLiteral("answer_ms")));
         }
-        std::printf("frame gaps: idle %.1f ms, while a 32 KB answer streams into the transcript "
-                    "%.1f ms (streamed in %.0f ms; medians of 3 runs)\n",
-                    median(idle), median(busy), median(streamedMs));
-        goal("7", "longest frame gap streaming a 32 KB answer (tables, links, escaped HTML) / idle",
-             median(busy) / median(idle), "<= 2");
+        std::printf("frame gaps: idle %.1f ms, while %s streams into the transcript %.1f ms "
+                    "(streamed in %.0f ms; medians of 3 runs)\n",
+                    median(idle), shape.what, median(busy), median(streamedMs));
+        const QByteArray what = QByteArray("longest frame gap streaming ") + shape.what + " / idle";
+        goal(shape.row, what.constData(), median(busy) / median(idle), "<= 2");
     }
     return 0;
 }

@@ -10,8 +10,9 @@
 //   --refresh PORT LOG     a full refresh timed, then the same exchanges made raw
 //   --records PORT         the summary's orders read through their reader: the time, and the
 //                          peak resident memory above what the signed-in client held before
-//   --answer               an animating window with the assistant's transcript: the longest
-//                          frame gap idle and while a 32 KB answer streams in
+//   --answer [SHAPE]       an animating window with the assistant's transcript: the longest
+//                          frame gap idle and while a 32 KB answer streams in, or a hostile one
+//                          (comment, fence, list, reference)
 // Each prints "key value" lines on stdout.
 #include "api/asynchttpreply.h"
 #include "assistant/chatmessagesmodel.h"
@@ -92,6 +93,36 @@ QString longAnswer()
                               .arg(1000 * row)
                               .arg(row);
         answer += QStringLiteral("\n- кофе <i>и</i> чай\n- выпечка\n\n");
+    }
+    return answer;
+}
+
+// Answers that are hard on the reader and the layout, to about `size` characters each.
+QString hostileAnswer(const QString& shape)
+{
+    QString answer = QStringLiteral("Разбор выручки.\n\n");
+    if (shape == QLatin1String("comment")) {
+        // A comment that never closes: one paragraph of 64 KB of comment openers.
+        while (answer.size() < 64 * 1024)
+            answer += QStringLiteral("<!-- заметка &#x3c; ");
+    } else if (shape == QLatin1String("fence")) {
+        // A code fence that never closes, 300 KB long.
+        answer += QStringLiteral("```sql\n");
+        for (int line = 0; answer.size() < 300 * 1024; ++line)
+            answer += QStringLiteral("select %1 as point, sum(revenue) from orders;\n").arg(line);
+    } else if (shape == QLatin1String("list")) {
+        for (int item = 1; item <= 2000; ++item)
+            answer += QStringLiteral("- Точка %1: выручка %2 ₽\n")
+                              .arg(item)
+                              .arg(1000 * item);
+    } else if (shape == QLatin1String("reference")) {
+        // A line that looks like a reference definition after 30 KB, then a table.
+        while (answer.size() < 30 * 1024)
+            answer += QStringLiteral(
+                    "Выручка за неделю ровная, см. [отчёт](https://help.example.net/r).\n\n");
+        answer += QStringLiteral("[Важно]: проверьте остатки\n\n| Точка | Выручка |\n|---|---:|\n");
+        for (int row = 0; row < 60; ++row)
+            answer += QStringLiteral("| Точка %1 | %2 ₽ |\n").arg(row).arg(1000 * row);
     }
     return answer;
 }
@@ -353,7 +384,7 @@ int frames(quint16 port)
     return 0;
 }
 
-int answer()
+int answer(const QString& shape)
 {
     ChatMessagesModel transcript;
     QQmlApplicationEngine engine;
@@ -372,14 +403,16 @@ int answer()
     waitFor([&] { return clock.elapsed() > 4000; });
     const double idle = longest / 1e6;
 
-    // As a run streams: the tokens of 80 ms go into the transcript at once.
-    const QString text = longAnswer();
-    constexpr int kPerFlush = 400;
+    // As a run streams: the tokens of 80 ms go into the transcript at once; a large answer in
+    // some 150 flushes.
+    const QString text = shape.isEmpty() ? longAnswer() : hostileAnswer(shape);
+    const qsizetype kPerFlush = qMax<qsizetype>(400, text.size() / 150);
     transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
     longest = 0;
     QElapsedTimer streaming;
     streaming.start();
     qsizetype sent = 0;
+    qint64 streamGap = 0;
     QTimer flush;
     flush.setInterval(80);
     QObject::connect(&flush, &QTimer::timeout, &flush, [&] {
@@ -388,6 +421,8 @@ int answer()
         if (sent < text.size())
             return;
         flush.stop();
+        streamGap = longest;
+        longest = 0;
         transcript.finalizeStream(QStringLiteral("run-1"));
     });
     flush.start();
@@ -396,7 +431,10 @@ int answer()
     const qint64 ended = clock.elapsed();
     waitFor([&] { return clock.elapsed() > ended + 500; }); // the last layout drawn
     print("idle_gap_ms", idle);
-    print("answer_gap_ms", longest / 1e6);
+    print("answer_gap_ms", qMax(streamGap, longest) / 1e6);
+    // While it streams, and as it ends (the last blocks laid out as Markdown).
+    print("stream_gap_ms", streamGap / 1e6);
+    print("end_gap_ms", longest / 1e6);
     print("answer_ms", double(streaming.elapsed()));
     print("answer_kib", text.size() / 1024.0);
     return 0;
@@ -503,7 +541,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("--frames"))
         return frames(port);
     if (mode == QLatin1String("--answer"))
-        return answer();
+        return answer(args.value(2));
     if (mode == QLatin1String("--refresh"))
         return refresh(port, args.value(3));
     if (mode == QLatin1String("--records"))

@@ -4,7 +4,7 @@ import QtQuick.Controls.impl
 
 // A row of Qt's own file dialog, loaded in place of Qt's row text (QtDialogOverrides): the icon
 // and the name, and beneath the name a file's size at the left and the date it was changed at
-// the right, in Russian. Each text keeps to the row's own width and is elided there, however
+// the right, in Russian, every one plain text. Each text keeps to the row's own width and is elided there, however
 // narrow the window.
 Item {
     id: _root
@@ -51,6 +51,8 @@ Item {
                 y: (parent.height - height) / 2
                 width: parent.width - _icon.width - parent.spacing
                 text: _root.delegate.fileName
+                // A file's name is whatever its owner typed: never read as markup.
+                textFormat: Text.PlainText
                 color: _root.delegate.icon.color
                 elide: Text.ElideRight
             }
@@ -66,6 +68,7 @@ Item {
 
                 width: Math.min(implicitWidth, parent.width / 2)
                 text: _root._sizeText
+                textFormat: Text.PlainText
                 font.pixelSize: _root.delegate.font.pixelSize * 0.75
                 color: _root.fileDetailRowTextColor
                 elide: Text.ElideRight
@@ -77,6 +80,7 @@ Item {
                 x: parent.width - width
                 width: Math.max(0, Math.min(implicitWidth, parent.width - _size.width - _root.delegate.spacing))
                 text: _root._dateText
+                textFormat: Text.PlainText
                 font.pixelSize: _root.delegate.font.pixelSize * 0.75
                 color: _root.fileDetailRowTextColor
                 elide: Text.ElideRight

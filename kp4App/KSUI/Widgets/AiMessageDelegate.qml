@@ -100,7 +100,8 @@ Item {
                         model: _root._inBlocks ? _root.blocks : null
 
                         // An open block too costly to lay out on each flush shows as its plain
-                        // text until it closes. Each format has a text of its own, so the raw
+                        // text until it closes, a block too costly to lay out even once for good.
+                        // Each format has a text of its own, so the raw
                         // text is never laid out as Markdown, whichever binding is updated first.
                         // A block away from the list's viewport keeps its size but is not drawn:
                         // the blocks off screen cost no frame anything.

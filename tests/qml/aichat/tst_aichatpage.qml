@@ -544,6 +544,52 @@ TestCase {
         verify(left(date) + date.width > row.width / 2, "the date at the right")
     }
 
+    Component {
+        id: _rowText
+
+        KPFileDialogRowText {
+            width: 300
+            height: 60
+            fileDetailRowWidth: 120
+        }
+    }
+
+    Component {
+        id: _fileRow
+
+        QtObject {
+            property string fileName
+            property bool fileIsDir: false
+            property real fileSize: 2048
+            property date fileModified: new Date(2026, 0, 15, 9, 30)
+            property int spacing: 8
+            property font font: Qt.font({ pixelSize: 16 })
+            property QtObject icon: QtObject {
+                property int width: 16
+                property int height: 16
+                property url source
+                property color color: "black"
+            }
+        }
+    }
+
+    // A file's name shows as it is spelled, markup and all: it lays out as a plain name does.
+    function test_fileDialogRowTextIsPlain() {
+        const texts = name => {
+            const row = createTemporaryObject(_rowText, _case, { delegate: createTemporaryObject(_fileRow, _case, { fileName: name }) })
+            return findAll(row, item => item instanceof Label)
+        }
+        const markup = "<font color=red size=7>счёт</font>.pdf"
+        const shown = texts(markup)
+        const plain = texts("счёт.pdf")
+        compare(shown.length, 3)
+        for (const label of shown)
+            compare(label.textFormat, Text.PlainText, label.text)
+        compare(shown[0].text, markup)
+        compare(shown[0].implicitHeight, plain[0].implicitHeight)
+        verify(shown[0].implicitWidth > plain[0].implicitWidth * 2, "the tags are shown")
+    }
+
     function test_fileDialog_data() {
         return [
             { tag: "accepted", accept: true },

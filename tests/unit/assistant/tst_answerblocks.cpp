@@ -8,7 +8,10 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 namespace {
 
@@ -52,6 +55,44 @@ QStringList shownLines(const QString& text)
     return lines;
 }
 
+// What a document shows, paragraph by paragraph: its text and its block and character formats
+// (heading, list, quote, code, emphasis, code spans, links). Empty paragraphs (the line a
+// document keeps before a table or after a code block) show nothing.
+QStringList described(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().trimmed().isEmpty())
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        QString line = QStringLiteral("h%1 q%2 code%3 list%4|")
+                               .arg(format.headingLevel())
+                               .arg(format.intProperty(QTextFormat::BlockQuoteLevel))
+                               .arg(format.nonBreakableLines())
+                               .arg(block.textList() ? int(block.textList()->format().style()) : 0);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat chars = fragment.charFormat();
+            line += QStringLiteral("[%1 b%2 i%3 s%4 m%5 %6]")
+                            .arg(fragment.text())
+                            .arg(chars.fontWeight() > QFont::Normal)
+                            .arg(chars.fontItalic())
+                            .arg(chars.fontStrikeOut())
+                            .arg(chars.fontFixedPitch())
+                            .arg(chars.anchorHref());
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+QStringList describedHtml(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return described(document);
+}
+
 } // namespace
 
 class TestAnswerBlocks : public QObject
@@ -63,8 +104,10 @@ private slots:
     void cutsFallBetweenBlocksOnly();
     void streamedAnswerEndsAsTheWholeRenderedAtOnce_data();
     void streamedAnswerEndsAsTheWholeRenderedAtOnce();
+    void blocksShowWhatTheWholeShows_data();
+    void blocksShowWhatTheWholeShows();
     void aFlushChangesOnlyTheOpenBlock();
-    void referenceDefinitionJoinsTheBlocks();
+    void referenceDefinitionServesEveryBlock();
     void longOrDenseOpenBlockShowsAsPlainText_data();
     void longOrDenseOpenBlockShowsAsPlainText();
     void layoutCostDecidesTheOpenBlock_data();
@@ -93,9 +136,11 @@ void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
     QTest::newRow("no blank line, no cut") << "а\nб\n# в" << QStringList{"а\nб\n# в"};
     QTest::newRow("blank line with spaces, CRLF")
             << "а\r\n  \r\nб" << QStringList{"а\r\n  \r\n", "б"};
-    QTest::newRow("reference definition: one block")
+    QTest::newRow("reference definition keeps the cuts")
             << "[а][1]\n\nб\n\n[1]: https://help.example.net"
-            << QStringList{"[а][1]\n\nб\n\n[1]: https://help.example.net"};
+            << QStringList{"[а][1]\n\n", "б\n\n", "[1]: https://help.example.net"};
+    QTest::newRow("comment over a blank line")
+            << "<!--\nа\n\nб -->\n\nпосле" << QStringList{"<!--\nа\n\nб -->\n\n", "после"};
 }
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly()
@@ -160,6 +205,66 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     }
 }
 
+// Whatever the shape, the blocks at the end show the text and formats of the whole answer
+// read at once, and a reference definition anywhere keeps the cuts.
+void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("minBlocks");
+
+    const QString ref = QStringLiteral("См. [отчёт][1] и [смены][1].\n\nДальше.\n\n");
+    QTest::newRow("tab-indented code") << "Текст.\n\n\tкод\n\tещё\n\nПосле *так*." << 2;
+    QTest::newRow("tab after spaces") << "Текст.\n\n  \tкод\n\nПосле." << 2;
+    QTest::newRow("multi-line reference label") << "См. [отчёт за\nнеделю].\n\nДальше.\n\n[отчёт "
+                                                   "за\nнеделю]: https://help.example.net/r\n"
+                                                << 2;
+    QTest::newRow("definition with its title on the next line")
+            << ref + "[1]: https://help.example.net/r\n  \"Отчёт\"\n\nИтог." << 3;
+    QTest::newRow("definition at the end") << ref + "[1]: https://help.example.net/r\n" << 2;
+    QTest::newRow("definition first") << "[1]: https://help.example.net/r\n\n" + ref + "Итог." << 3;
+    QTest::newRow("definition in a quote") << ref + "> [1]: https://help.example.net/r\n" << 2;
+    QTest::newRow("definition in a list item") << ref + "- [1]: https://help.example.net/r\n" << 2;
+    QTest::newRow("not a definition")
+            << "Текст.\n\n[Важно]: проверьте остатки\n\nДальше *так*.\n\nЕщё." << 4;
+    QTest::newRow("fence over blank lines in a list item")
+            << "- пункт\n\n  ```\n  код\n\n  ещё\n  ```\n\nПосле." << 2;
+    QTest::newRow("fence closed by a longer run") << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2;
+    QTest::newRow("fence in a quote") << "> ```\n> а\n\n> б\n\nПосле." << 2;
+    QTest::newRow("comment over blank lines") << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2;
+    QTest::newRow("pre over blank lines") << "<pre>\nа\n\n*б*\n</pre>\n\nПосле." << 2;
+    QTest::newRow("script over blank lines")
+            << "Текст.\n\n<script>\nа\n\n`б`\n</script>\n\nПосле." << 3;
+    QTest::newRow("processing instruction") << "<?x\nа\n\n**б** ?>\n\nПосле." << 2;
+    QTest::newRow("declaration and cdata")
+            << "<!DOCTYPE x\n\n>\n\n<![CDATA[\nа\n\n]]>\n\nПосле." << 2;
+    QTest::newRow("div ends at a blank line") << "<div>\nа\n\nб *так*\n\nПосле." << 3;
+}
+
+void TestAnswerBlocks::blocksShowWhatTheWholeShows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, minBlocks);
+    for (const int maxPiece : {1, 5, int(text.size())}) {
+        AnswerBlocks streamed;
+        QAbstractItemModelTester tester(&streamed,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QRandomGenerator random(20261217);
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype piece =
+                    qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
+            streamed.append(text.mid(at, piece));
+            at += piece;
+        }
+        streamed.finish();
+        QStringList shown;
+        for (int row = 0; row < streamed.rowCount(); ++row)
+            shown += describedHtml(streamed.index(row).data(AnswerBlocks::HtmlRole).toString());
+        QCOMPARE(shown, describedHtml(markdownHtml(safeMarkdown(text))));
+        QVERIFY2(streamed.rowCount() >= minBlocks,
+                 qPrintable(QString::number(streamed.rowCount())));
+    }
+}
+
 void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
 {
     AnswerBlocks blocks;
@@ -183,17 +288,24 @@ void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
     QCOMPARE(reset.size(), 0);
 }
 
-void TestAnswerBlocks::referenceDefinitionJoinsTheBlocks()
+// A definition that comes after the blocks that use it keeps the cuts and serves them once the
+// answer ends.
+void TestAnswerBlocks::referenceDefinitionServesEveryBlock()
 {
     AnswerBlocks blocks;
     QAbstractItemModelTester tester(&blocks,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     blocks.append(QStringLiteral("См. [отчёт][1].\n\nДальше.\n\n"));
     QCOMPARE(blocks.rowCount(), 2);
+    QSignalSpy reset(&blocks, &QAbstractItemModel::modelReset);
     blocks.append(QStringLiteral("[1]: https://help.example.net/r\n"));
     blocks.finish();
-    QCOMPARE(blocks.rowCount(), 1);
-    QVERIFY(shownText(blocks.safeBlocks().first()).startsWith(QStringLiteral("См. отчёт.")));
+    QCOMPARE(blocks.rowCount(), 3);
+    QCOMPARE(reset.size(), 0);
+    QVERIFY(blocks.index(0)
+                    .data(AnswerBlocks::HtmlRole)
+                    .toString()
+                    .contains(QLatin1String("<a href=\"https://help.example.net/r\">")));
 }
 
 // An open block whose layout would take more than about two frames shows as its text until it
@@ -217,6 +329,13 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
             << escapes + QStringLiteral("\n\nИтог.") << false << QList<bool>{false, false};
     QTest::newRow("dense paragraph, answer ended") << escapes << true << QList<bool>{false};
     QTest::newRow("long table, answer ended") << table << true << QList<bool>{false};
+    QString list;
+    for (int item = 1; item <= 2000; ++item)
+        list += QStringLiteral("- Точка %1\n").arg(item);
+    // Qt lays a list out in time with the square of its items: too long to be laid out even once.
+    QTest::newRow("2000-item list, answer ended") << list << true << QList<bool>{true};
+    QTest::newRow("2000-item list, closed")
+            << list + QStringLiteral("\nИтог.") << false << QList<bool>{true, false};
 }
 
 void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
@@ -285,6 +404,19 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     QTest::newRow("1024 escapes") << QStringLiteral("тег \\<b\\> ").repeated(1024) << false;
     QTest::newRow("12-row table") << table << true;
     QTest::newRow("100-row table") << longTable << false;
+    const auto list = [](int items) {
+        QString text;
+        for (int item = 1; item <= items; ++item)
+            text += QStringLiteral("- пункт\n");
+        return text;
+    };
+    QTest::newRow("100-item list") << list(100) << true;
+    QTest::newRow("400-item list") << list(400) << false;
+    QTest::newRow("4 KB of comment openers") << QStringLiteral("<!--").repeated(1024) << true;
+    QTest::newRow("16 KB of comment openers") << QStringLiteral("<!--").repeated(4096) << false;
+    QTest::newRow("16 KB of character references")
+            << QStringLiteral("&#x3c;").repeated(2730) << false;
+    QTest::newRow("400 items in a quote") << QStringLiteral("> - пункт\n").repeated(400) << false;
 }
 
 void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()

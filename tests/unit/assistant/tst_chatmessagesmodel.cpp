@@ -4,7 +4,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +55,8 @@ private slots:
     void feedbackGoesToTheNewestRowOfTheRun();
     void history_data();
     void history();
+    void answerIsCutAtItsCapWithANote_data();
+    void answerIsCutAtItsCapWithANote();
 
 private:
     ChatMessagesModel* m_model = nullptr;
@@ -315,6 +319,40 @@ void TestChatMessagesModel::history()
     QCOMPARE(describeTranscript(*m_model), rows + QStringList{"info|новое"});
     if (QByteArray(QTest::currentDataTag()) == "tool call without a name")
         QCOMPARE(m_model->rows().first().content, QStringLiteral("unknown"));
+}
+
+void TestChatMessagesModel::answerIsCutAtItsCapWithANote_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("streamed") << true;
+    QTest::newRow("from the history") << false;
+}
+
+// An answer past its cap keeps the text up to it and ends with a note saying the rest is cut;
+// nothing streamed after it goes in.
+void TestChatMessagesModel::answerIsCutAtItsCapWithANote()
+{
+    QFETCH(bool, streamed);
+    const qsizetype cap = ChatMessagesModel::kMaxAnswerLength;
+    const QString piece = QStringLiteral("```\n") + QStringLiteral("строка кода\n").repeated(30000);
+    QString whole;
+    while (whole.size() <= cap + piece.size())
+        whole += piece;
+    if (streamed) {
+        for (qsizetype at = 0; at < whole.size(); at += piece.size())
+            m_model->appendToLastText(whole.mid(at, piece.size()));
+        m_model->finalizeStream(QString());
+    } else {
+        m_model->loadFromMessagesJson(
+                QJsonArray{QJsonObject{{"role", "assistant"}, {"content", whole}}});
+    }
+    QCOMPARE(m_model->rowCount(), 1);
+    const QString content = m_model->rows().first().content;
+    QCOMPARE(content, whole.left(cap) + ChatMessagesModel::capNote());
+    QVERIFY(ChatMessagesModel::capNote().contains(QStringLiteral("1 МиБ")));
+    m_model->appendToLastText(QStringLiteral("ещё"));
+    QCOMPARE(m_model->rowCount(), 2); // a finished answer: the next text is a row of its own
+    QCOMPARE(m_model->rows().first().content, content);
 }
 
 int main(int argc, char** argv)

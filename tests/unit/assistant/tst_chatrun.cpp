@@ -1,3 +1,4 @@
+#include "assistant/activerunrecord.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/chatrun.h"
 #include "assistanttest_helpers.h"
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
 
     void tokensArrivingTogetherAreOneModelUpdate();
+    void aChunkOfAThousandEventsIsOneBatch();
+    void failedStreamAttachedAgainShowsItsTextOnce();
     void toolCallFlushesBufferedTextFirst();
     void stopEndsTheRunAndForgetsIt();
     void conflictWithoutRunIdIsReported();
@@ -136,12 +139,70 @@ void TestChatRun::tokensArrivingTogetherAreOneModelUpdate()
     QSignalSpy inserted(m_messages.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(m_messages.get(), &QAbstractItemModel::dataChanged);
     send(QStringLiteral("Считай"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_run->statusText(), QStringLiteral("Думаю"), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->rowCount(), 2, kHangMs);
+    QCOMPARE(m_run->statusText(), QStringLiteral("Думаю"));
     QCOMPARE(describeTranscript(*m_messages),
              (QStringList{"user|Считай", "assistant|Раз, два, три.|streaming"}));
     QCOMPARE(inserted.size(), 2);
     QCOMPARE(changed.size(), 0);
     m_run->stop();
+}
+
+// Status events between the tokens leave the batch alone: the events of one network chunk
+// change the transcript once, not once per event.
+void TestChatRun::aChunkOfAThousandEventsIsOneBatch()
+{
+    QList<FakeAiEvent> script;
+    QString text;
+    for (int i = 0; i < 500; ++i) {
+        const QString piece = QStringLiteral("слово%1 ").arg(i);
+        text += piece;
+        script.append({QStringLiteral("token"), {{QStringLiteral("text"), piece}}});
+        script.append(aiEvent("status", R"({"text": "Думаю"})"));
+    }
+    m_ai->setRunScript(script);
+    // All of it in one write, under the size of one loopback segment: one chunk.
+    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Silent, {}});
+    QSignalSpy inserted(m_messages.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(m_messages.get(), &QAbstractItemModel::dataChanged);
+    send(QStringLiteral("Считай"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->rowCount(), 2, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_messages).last(),
+                              "assistant|" + text + "|streaming", kHangMs);
+    QCOMPARE(inserted.size(), 2); // the message, then the answer with all its text
+    QCOMPARE(changed.size(), 0);
+    m_run->stop();
+}
+
+// A run whose stream failed for good keeps its record; followed again from it (as the page
+// does), it goes on after the last text shown: nothing of the answer comes twice.
+void TestChatRun::failedStreamAttachedAgainShowsItsTextOnce()
+{
+    m_ai->setRunScript(
+            {aiEvent("token", R"({"text": "Раз, "})"), aiEvent("status", R"({"text": "Считаю"})"),
+             aiEvent("token", R"({"text": "два, "})"), aiEvent("token", R"({"text": "три, "})"),
+             aiEvent("token", R"({"text": "четыре."})"), aiEvent("done")});
+    m_ai->queueStreamPlan({-1, 0, 0, 5, FakeStreamPlan::Ending::Drop, {}}); // "start" too
+    m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Close, {}});
+    m_ai->refuseNext(kResume, 503, {}, 100);
+    runOnce(QStringLiteral("Считай"));
+    const QString runId = m_ai->lastRunId();
+    QCOMPARE(describeTranscript(*m_messages),
+             (QStringList{"user|Считай", "assistant|Раз, два, три, |run=" + runId,
+                          "info|Ошибка сервера: 503"}));
+    QVERIFY(hasRunRecord());
+
+    m_ai->clearFaults();
+    const ActiveRunRecord record = ActiveRunRecord::load();
+    QCOMPARE(record.runId, runId);
+    QSignalSpy busy(m_run.get(), &ChatRun::busyChanged);
+    m_run->attach(record.runId, record.lastEventId, m_messages->trailingTextLength(),
+                  kConversation);
+    QTRY_VERIFY_WITH_TIMEOUT(!busy.isEmpty() && !m_run->busy(), kHangMs);
+    QCOMPARE(describeTranscript(*m_messages),
+             (QStringList{"user|Считай", "assistant|Раз, два, три, |run=" + runId,
+                          "info|Ошибка сервера: 503", "assistant|четыре.|run=" + runId}));
+    QVERIFY(!hasRunRecord());
 }
 
 void TestChatRun::toolCallFlushesBufferedTextFirst()
