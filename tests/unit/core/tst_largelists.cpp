@@ -63,7 +63,9 @@ const QList<PagedKind>& pagedKinds()
              },
              [](AppEnv* env) { return env->orderModel; },
              [](AppEnv* env) { return env->orderModel->paging.pagesCount; },
-             [](AppEnv* env) { env->orderModel->loadNextPage(); }},
+             [](AppEnv* env) {
+                 env->orderModel->loadNextPage();
+             }},
             {"a guest's orders", kNolva + "/orders", 0,
              [](AppCore* core, const FakeOwnerApi& fake, const QJSValue& cb) {
                  const QJsonObject guest = guestWithOrders(fake.data());
@@ -72,26 +74,34 @@ const QList<PagedKind>& pagedKinds()
              },
              [](AppEnv* env) { return env->clientOrderModel; },
              [](AppEnv* env) { return env->clientOrderModel->paging.pagesCount; },
-             [](AppEnv* env) { env->clientOrderModel->loadNextPage(); }},
+             [](AppEnv* env) {
+                 env->clientOrderModel->loadNextPage();
+             }},
             {"guests", kNolva + "/marketing/clients", 25, fullRefresh,
              [](AppEnv* env) { return env->clientModel; },
              [](AppEnv* env) { return env->clientModel->pagesCount(); },
-             [](AppEnv* env) { env->clientModel->loadNextPage(); }},
+             [](AppEnv* env) {
+                 env->clientModel->loadNextPage();
+             }},
             {"staff", kNolva + "/users", 25, fullRefresh,
              [](AppEnv* env) { return env->userModel; },
              [](AppEnv* env) { return env->userModel->pagesCount(); },
-             [](AppEnv* env) { env->userModel->loadNextPage(); }},
+             [](AppEnv* env) {
+                 env->userModel->loadNextPage();
+             }},
             {"remains", kNolva + "/warehouse/remainings", 0,
              [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
                  core->getRemainings(true, 0, 0, cb);
              },
              [](AppEnv* env) { return env->remainsModel; },
              [](AppEnv* env) { return env->remainsModel->pagesCount; },
-             [](AppEnv* env) { env->remainsModel->loadNextPage(); }},
-            {"write-offs", kSpa + "/warehouse/writeoffs", 25,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
-                 core->getWriteOffs(cb);
-             },
+             [](AppEnv* env) {
+                 env->remainsModel->loadNextPage();
+             }},
+            {"write-offs",
+             kSpa + "/warehouse/writeoffs",
+             25,
+             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) { core->getWriteOffs(cb); },
              [](AppEnv* env) { return env->writeOffModel; },
              [](AppEnv* env) { return env->writeOffModel->pagesCount; },
              {}},
@@ -155,7 +165,7 @@ void TestLargeLists::thousandsOfAnnouncedPages()
     QTRY_COMPARE_WITH_TIMEOUT(paged.pagesCount(m_env), kAnnouncedPages, kHangMs);
     QVERIFY(paged.model(m_env)->rowCount() > 0);
     if (QByteArray(paged.name) == "orders")
-        QCOMPARE(m_env->allOrdersCount, kAnnouncedPages * paged.perPage);  // "Всего заказов"
+        QCOMPARE(m_env->allOrdersCount, kAnnouncedPages * paged.perPage); // "Всего заказов"
 
     if (paged.loadNextPage)
         paged.loadNextPage(m_env);
