@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcApi, "kp4.api")
 
@@ -52,7 +53,7 @@ QJsonArray itemsOf(const QJsonObject& page)
     return rows;
 }
 
-int pageCountOf(const QJsonObject& page, int maxPages = IKPApi::maxPages)
+int pageCountOf(const QJsonObject& page, int maxPages)
 {
     const QJsonValue meta = page.value(QLatin1String("_meta"));
     if (meta.isUndefined())
@@ -84,7 +85,7 @@ class JsonListReader final : public ListPageReader
 public:
     int pageCount(const QByteArray& body, const QString& payloadKey) override
     {
-        return pageCountOf(pageOfBody(body, payloadKey));
+        return pageCountOf(pageOfBody(body, payloadKey), IKPApi::maxPages);
     }
     qsizetype addPage(const QByteArray& body, const QString& payloadKey) override
     {
@@ -482,7 +483,7 @@ QJsonArray IKPApi::pageItems(const QJsonObject& page)
 
 int IKPApi::pageCount(const QJsonObject& page)
 {
-    return pageCountOf(page);
+    return pageCountOf(page, std::numeric_limits<int>::max());
 }
 
 void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,

@@ -47,11 +47,14 @@ public:
     // Forgets domain and tokens: nothing more goes out for the account.
     void endSession();
 
-    // Caps on what a server can make a client read for one list of QJsonObjects: pages, rows,
-    // and the bytes of the pages taken in (held as QJsonObjects, about three times as many).
-    static constexpr int maxPages = 1000;
+    // Caps on what a server can make a client read in one go for one list of QJsonObjects:
+    // rows, the bytes of the pages taken in (held as QJsonObjects, about three times as many),
+    // and pages. Every page but the last holds a row, so a list of more pages than rows could
+    // not be held anyway; a list paged by its user (one page per request) has no page cap but
+    // the range of the count.
     static constexpr qsizetype maxListItems = 200000;
     static constexpr qint64 maxListBytes = 128LL * 1024 * 1024;
+    static constexpr int maxPages = int(maxListItems);
 
 public slots:
     virtual APIFuture requestAuth(const QString& domain, const QString& login,
@@ -157,9 +160,10 @@ protected:
                            QString* error);
     // The part of an answer that holds "items" and "_meta" (inside "data" under "/spa/v1").
     QJsonObject listPage(const QJsonObject& answer) const;
-    // The rows and the page count of a page: missing reads as none, the wrong type (a row that
-    // is not an object included), or a page count that is not a whole number from 0 to
-    // maxPages, fails with BadAnswerException.
+    // The rows and the page count of one page of a list paged by its user: missing reads as
+    // none, the wrong type (a row that is not an object included), or a page count that is not
+    // a whole number from 0 to the largest int, fails with BadAnswerException. However many
+    // pages a list has, one page is read at a time.
     static QJsonArray pageItems(const QJsonObject& page);
     static int pageCount(const QJsonObject& page);
     // {key: whole list} as one pool task, after the expiry rule. A list that could not be read

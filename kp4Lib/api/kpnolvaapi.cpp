@@ -2,6 +2,7 @@
 
 #include "api/badanswerexception.h"
 #include "api/orderrecordsreader.h"
+#include "entities/memorybudget.h"
 #include "entities/wallclock.h"
 #include "platform/pushtokenprovider.h"
 
@@ -32,7 +33,13 @@ QByteArray compact(const QJsonObject& object)
 KPNolvaApi::KPNolvaApi(IOwnerSelection* env, QObject* parent)
     : IKPApi(QStringLiteral("/nolva/v1"), ListForm{QString(), false, false}, parent)
     , env(env)
+    , m_recordsBudget(std::make_shared<MemoryBudget>(defaultRecordsBudget))
 {}
+
+void KPNolvaApi::setRecordsBudget(qint64 limit)
+{
+    m_recordsBudget = std::make_shared<MemoryBudget>(limit);
+}
 
 void KPNolvaApi::reportError(const QString& message)
 {
@@ -304,15 +311,16 @@ QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::readOrderRecords(const QString&
 {
     // The task reads every page for the account it was asked for, and stops when that
     // account is no longer the session's.
-    return QtConcurrent::run(AsyncHttpReply::pool(), [this, path, held = session()]() mutable {
-        RefreshBudget budget;
-        // The expiry rule: a refresh first when the token has expired.
-        refreshIfExpired(held, budget);
-        auto read = std::make_shared<OrdersRead>();
-        OrderRecordsReader reader(read->records);
-        readList(path, held, budget, reader, &read->error);
-        return read;
-    });
+    return QtConcurrent::run(AsyncHttpReply::pool(),
+                             [this, path, held = session(), memory = m_recordsBudget]() mutable {
+                                 RefreshBudget budget;
+                                 // The expiry rule: a refresh first when the token has expired.
+                                 refreshIfExpired(held, budget);
+                                 auto read = std::make_shared<OrdersRead>();
+                                 OrderRecordsReader reader(read->records, memory);
+                                 readList(path, held, budget, reader, &read->error);
+                                 return read;
+                             });
 }
 
 APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)

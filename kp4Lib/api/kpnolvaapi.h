@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class MemoryBudget;
 struct OrdersRead;
 
 // The owner-API client that signs in and does nearly all the work under "/nolva/v1". Requests
@@ -35,6 +36,15 @@ public:
 
     // The comparison period for the chosen one, also kept by the selection.
     QPair<QDateTime, QDateTime> previousPeriodBounds();
+
+    // What the order records of this client's reads may hold at once, charged as allocated:
+    // the summary's and the comparison's, and those of a read overtaken but still running
+    // (also one for an account that has ended, until it stops). Past it a read fails as too
+    // large. Far beyond two years of a large business (about 250 MB each).
+    static constexpr qint64 defaultRecordsBudget = 1536LL * 1024 * 1024;
+    const std::shared_ptr<MemoryBudget>& recordsBudget() const { return m_recordsBudget; }
+    // A budget of `limit` bytes for the reads asked for from now (benchmarks and tests).
+    void setRecordsBudget(qint64 limit);
 
 public slots:
     APIFuture requestAuth(const QString& domain, const QString& login,
@@ -109,4 +119,5 @@ private:
     static QString failureText(const KPException& e);
 
     IOwnerSelection* env;
+    std::shared_ptr<MemoryBudget> m_recordsBudget;
 };

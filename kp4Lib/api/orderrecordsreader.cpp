@@ -3,6 +3,7 @@
 #include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
 #include "api/ikpapi.h"
+#include "entities/memorybudget.h"
 #include "entities/saturating.h"
 
 #include <QJsonArray>
@@ -359,9 +360,17 @@ qsizetype addRows(const Json& page, Into& into)
         if (!isObject(row))
             wrongShape();
     });
+    // Every row is an order at most: the room for them is asked of the budget before any is
+    // read.
+    if (!into.reserveOrders(rows))
+        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+    // The budget is asked as each row is taken in, so a page of rows that cost nothing to send
+    // (a page of "{}") fails at the row that takes it past, not once it is held whole.
     forEach(items, [&](const Json& row) {
         into.countRow();
         addOrder(row, into);
+        if (!into.withinBudget())
+            throw BadAnswerException(BadAnswerException::Kind::TooLarge);
     });
     return rows;
 }
@@ -392,7 +401,11 @@ class PageRecords final : public ListPageReader::Page
 public:
     using Text = OrderRecords::Text;
 
-    PageRecords() { m_texts.push_back({0, 0}); }
+    explicit PageRecords(std::shared_ptr<MemoryBudget> budget)
+        : m_share(std::move(budget))
+    {
+        m_texts.push_back({0, 0});
+    }
 
     Text intern(const char* utf8, qsizetype size)
     {
@@ -415,6 +428,18 @@ public:
     void addLine(const OrderRecords::Line& line) { m_lines.push_back(line); }
     void countRow() { ++m_rows; }
     quint32 lineCount() const { return quint32(m_lines.size()); }
+    // What the page has allocated, charged to the budget as it grows.
+    bool withinBudget() { return m_share.resize(heldBytes()); }
+    bool reserveOrders(qsizetype more)
+    {
+        const size_t wanted = m_orders.size() + size_t(more);
+        if (wanted <= m_orders.capacity())
+            return true;
+        if (!m_share.resize(heldBytes() + qint64(wanted * sizeof(OrderRecords::Order))))
+            return false;
+        m_orders.reserve(wanted);
+        return withinBudget();
+    }
 
     // Appends the page's rows to `into`, after those it holds; returns the page's row count.
     qsizetype appendTo(OrderRecords& into) const
@@ -429,6 +454,8 @@ public:
             line.receiptShift = text[line.receiptShift];
             into.addLine(line);
         }
+        if (!into.withinBudget() || !into.reserveOrders(qsizetype(m_orders.size())))
+            throw BadAnswerException(BadAnswerException::Kind::TooLarge);
         for (OrderRecords::Order order : m_orders) {
             order.point = text[order.point];
             order.shift = text[order.shift];
@@ -437,6 +464,8 @@ public:
             order.firstLine += firstLine;
             into.addOrder(order);
         }
+        if (!into.withinBudget())
+            throw BadAnswerException(BadAnswerException::Kind::TooLarge);
         for (qsizetype row = 0; row < m_rows; ++row)
             into.countRow();
         return m_rows;
@@ -449,11 +478,19 @@ private:
         size_t size;
     };
 
+    qint64 heldBytes() const
+    {
+        return qint64(m_bytes.capacity() + m_texts.capacity() * sizeof(Span)
+                      + m_orders.capacity() * sizeof(OrderRecords::Order)
+                      + m_lines.capacity() * sizeof(OrderRecords::Line));
+    }
+
     std::string m_bytes;
     std::vector<Span> m_texts;
     std::vector<OrderRecords::Order> m_orders;
     std::vector<OrderRecords::Line> m_lines;
     qsizetype m_rows = 0;
+    MemoryBudget::Share m_share;
 };
 
 // Ten million orders in a period, a hundred a page, the records of each (its lines and its texts
@@ -464,56 +501,122 @@ constexpr ListPageReader::Budget kBudget{100000, 10000000, 1536LL * 1024 * 1024}
 // tenth of that.
 constexpr size_t kKeptParserCapacity = 1024 * 1024;
 
+// What simdjson allocates for a parser and its document of `capacity` bytes: the padded copy
+// of the page, the tape, the string buffer, the structural indexes and the depth stacks.
+qint64 parserBytes(size_t capacity)
+{
+    constexpr auto roundUp = [](size_t bytes) {
+        return (bytes + 63) & ~size_t(63);
+    };
+    const size_t padding = simdjson::SIMDJSON_PADDING;
+    const size_t depth = simdjson::DEFAULT_MAX_DEPTH;
+    const qint64 tape = qint64(roundUp(capacity + 3) * sizeof(uint64_t));
+    const qint64 strings = qint64(roundUp(5 * capacity / 3 + padding));
+    const qint64 structurals = qint64((roundUp(capacity) + 2 + 7) * sizeof(uint32_t));
+    const qint64 copy = qint64(roundUp(capacity + padding));
+    return MemoryBudget::allocated(tape) + MemoryBudget::allocated(strings)
+           + MemoryBudget::allocated(structurals) + MemoryBudget::allocated(copy)
+           + MemoryBudget::allocated(qint64(depth * 8)) + MemoryBudget::allocated(qint64(depth));
+}
+
 } // namespace
 
+// A parser with what it has allocated charged to the budget: a page grows it to the page's
+// size before it is parsed, so the charge is asked for first.
 struct OrderRecordsReader::Parser
 {
+    explicit Parser(std::shared_ptr<MemoryBudget> budget)
+        : share(std::move(budget))
+    {}
+
+    // Makes room for a page of `bytes`; fails as too large when the budget has none.
+    void fit(size_t bytes)
+    {
+        if (json.capacity() >= bytes)
+            return;
+        if (!share.resize(parserBytes(bytes)))
+            throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+    }
+
     simdjson::dom::parser json;
+    MemoryBudget::Share share;
 };
 
 class OrderRecordsReader::SpareParsers
 {
 public:
-    std::unique_ptr<simdjson::dom::parser> take()
+    explicit SpareParsers(std::shared_ptr<MemoryBudget> budget)
+        : m_budget(std::move(budget))
+    {}
+
+    std::unique_ptr<Parser> take()
     {
         QMutexLocker locker(&m_lock);
         if (m_parsers.empty())
-            return std::make_unique<simdjson::dom::parser>();
-        std::unique_ptr<simdjson::dom::parser> parser = std::move(m_parsers.back());
+            return std::make_unique<Parser>(m_budget);
+        std::unique_ptr<Parser> parser = std::move(m_parsers.back());
         m_parsers.pop_back();
         return parser;
     }
-    void give(std::unique_ptr<simdjson::dom::parser> parser)
+    void give(std::unique_ptr<Parser> parser)
     {
-        // A parser grown by a page far larger than the service's pages is about ten times that
-        // page: kept, the few parsers of a list would hold far more than its records.
-        if (parser->capacity() > kKeptParserCapacity)
+        // A parser grown by a page far larger than the service's pages is about fourteen times
+        // that page: kept, the few parsers of a list would hold far more than its records.
+        if (parser->json.capacity() > kKeptParserCapacity)
             return;
         QMutexLocker locker(&m_lock);
         m_parsers.push_back(std::move(parser));
     }
 
 private:
+    const std::shared_ptr<MemoryBudget> m_budget;
     QMutex m_lock;
-    std::vector<std::unique_ptr<simdjson::dom::parser>> m_parsers;
+    std::vector<std::unique_ptr<Parser>> m_parsers;
 };
 
-OrderRecordsReader::OrderRecordsReader(OrderRecords& into)
+OrderRecordsReader::OrderRecordsReader(OrderRecords& into, std::shared_ptr<MemoryBudget> budget)
     : m_records(into)
-    , m_parser(std::make_unique<Parser>())
-    , m_spares(std::make_unique<SpareParsers>())
-{}
+    , m_budget(budget)
+    , m_parser(std::make_unique<Parser>(budget))
+    , m_spares(std::make_unique<SpareParsers>(budget))
+    , m_inFlight(budget)
+{
+    // The page being taken in and those on their way are each up to an answer's cap before
+    // their bytes reach the reader: that much is held for them from the start.
+    m_inFlightHeld =
+            m_inFlight.resize(qint64(pagesAhead() + 1)
+                              * MemoryBudget::allocated(qint64(AsyncHttpReply::maxAnswerBytes)));
+    m_records.chargeTo(std::move(budget));
+}
+
+void OrderRecordsReader::checkInFlight() const
+{
+    if (!m_inFlightHeld)
+        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+}
+
+void OrderRecordsReader::dropGrownParser()
+{
+    if (m_parser->json.capacity() > kKeptParserCapacity)
+        m_parser = std::make_unique<Parser>(m_budget);
+}
 
 OrderRecordsReader::~OrderRecordsReader() = default;
 
 int OrderRecordsReader::pageCount(const QByteArray& body, const QString& payloadKey)
 {
+    checkInFlight();
+    const auto drop = qScopeGuard([this] { dropGrownParser(); });
+    m_parser->fit(size_t(body.size()));
     return withPage(m_parser->json, body, payloadKey,
                     [](const auto& page) { return pageCountOf(page, kBudget.pages); });
 }
 
 qsizetype OrderRecordsReader::addPage(const QByteArray& body, const QString& payloadKey)
 {
+    checkInFlight();
+    const auto drop = qScopeGuard([this] { dropGrownParser(); });
+    m_parser->fit(size_t(body.size()));
     return withPage(m_parser->json, body, payloadKey,
                     [this](const auto& page) { return addRows(page, m_records); });
 }
@@ -525,10 +628,14 @@ std::shared_ptr<ListPageReader::Page> OrderRecordsReader::readPage(const QByteAr
     // in other pages. The parsers are kept for the list's next pages rather than made per page:
     // each is about ten times its page, and made and freed on several threads at once they
     // leave malloc's per-thread arenas fragmented long after the list is read.
-    std::unique_ptr<simdjson::dom::parser> json = m_spares->take();
-    auto page = std::make_shared<PageRecords>();
-    const auto giveBack = qScopeGuard([&] { m_spares->give(std::move(json)); });
-    withPage(*json, body, payloadKey, [&page](const auto& rows) { return addRows(rows, *page); });
+    // The page's bytes are held for already (pages in flight); the parser grows to them.
+    checkInFlight();
+    std::unique_ptr<Parser> parser = m_spares->take();
+    const auto giveBack = qScopeGuard([&] { m_spares->give(std::move(parser)); });
+    parser->fit(size_t(body.size()));
+    auto page = std::make_shared<PageRecords>(m_budget);
+    withPage(parser->json, body, payloadKey,
+             [&page](const auto& rows) { return addRows(rows, *page); });
     return page;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/listpagereader.h"
+#include "entities/memorybudget.h"
 #include "entities/orderrecords.h"
 
 #include <memory>
@@ -17,7 +18,9 @@
 class OrderRecordsReader final : public ListPageReader
 {
 public:
-    explicit OrderRecordsReader(OrderRecords& into);
+    // The records, the pages read ahead and the parsers are charged to `budget` (none: to
+    // nothing) as they grow; a read past it fails as too large.
+    explicit OrderRecordsReader(OrderRecords& into, std::shared_ptr<MemoryBudget> budget = {});
     ~OrderRecordsReader() override;
 
     int pageCount(const QByteArray& body, const QString& payloadKey) override;
@@ -34,8 +37,16 @@ private:
     struct Parser;
     class SpareParsers;
 
+    // Fails as too large when the budget had no room for the pages in flight.
+    void checkInFlight() const;
+    // The reader's own parser, grown past the kept size by a large page, goes.
+    void dropGrownParser();
+
     OrderRecords& m_records;
+    const std::shared_ptr<MemoryBudget> m_budget;
     std::unique_ptr<Parser> m_parser;
     // The parsers of the pages read apart, shared by the threads that read them.
     std::unique_ptr<SpareParsers> m_spares;
+    MemoryBudget::Share m_inFlight;
+    bool m_inFlightHeld = false;
 };

@@ -1,10 +1,29 @@
 #include "entities/orderrecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kRecentSlots = 1024;
+
+// A node of the index: its key and its value, as the hash allocates it.
+constexpr qint64 kIndexNodeBytes = sizeof(QByteArray) + 8;
+
+// The allocation that holds the data of a QString or QByteArray of `capacity` units.
+qint64 arrayBytes(qsizetype capacity, qsizetype unit)
+{
+    return MemoryBudget::allocated(qint64(sizeof(QArrayData)) + (capacity + 1) * unit);
+}
+
+// The spans of a Qt hash of `buckets` buckets, each with its 128 offsets and, at most, one
+// growth step of 16 free nodes, and the nodes of its `size` entries.
+qint64 indexBytes(qsizetype buckets, qsizetype size)
+{
+    const qint64 spans = (buckets + 127) / 128;
+    return spans * MemoryBudget::allocated(128 + 16) + spans * 16 * kIndexNodeBytes
+           + spans * MemoryBudget::allocated(0) + size * kIndexNodeBytes;
+}
 
 // Picks a cache slot from the size and the first and last eight bytes; a text that shares them
 // with another only costs the full look-up.
@@ -68,7 +87,8 @@ OrderRecords::Text OrderRecords::intern(const char* utf8, qsizetype size)
     const Text text = Text(m_texts.size());
     const QByteArray bytes(utf8, size);
     m_texts.append(textOf(bytes));
-    m_textBytes += size * 3;
+    // The bytes are shared by the key and m_bytes: one allocation.
+    m_textBytes += arrayBytes(m_texts.constLast().capacity(), 2) + arrayBytes(bytes.capacity(), 1);
     m_index.insert(bytes, text);
     m_bytes.push_back(bytes);
     recent = text;
@@ -86,19 +106,43 @@ OrderRecords::Text OrderRecords::joined(const char* first, qsizetype firstSize, 
 
 qint64 OrderRecords::heldBytes() const
 {
-    return qint64(m_orders.capacity() * sizeof(Order) + m_lines.capacity() * sizeof(Line))
-           + m_textBytes;
+    const qint64 tables =
+            qint64(m_orders.capacity() * sizeof(Order) + m_lines.capacity() * sizeof(Line)
+                   + m_bytes.capacity() * sizeof(QByteArray) + m_recent.capacity() * sizeof(Text)
+                   + m_scratch.capacity())
+            + qint64(m_texts.capacity()) * qint64(sizeof(QString));
+    return tables + m_textBytes + indexBytes(m_index.capacity() * 2, m_index.size());
+}
+
+bool OrderRecords::reserveOrders(qsizetype more)
+{
+    const size_t wanted = m_orders.size() + size_t(more);
+    if (wanted <= m_orders.capacity())
+        return true;
+    const size_t grown = std::max(wanted, m_orders.capacity() * 2);
+    if (!m_share.resize(heldBytes() + qint64(grown * sizeof(Order))))
+        return false;
+    m_orders.reserve(grown);
+    return withinBudget();
+}
+
+void OrderRecords::chargeTo(std::shared_ptr<MemoryBudget> budget)
+{
+    m_share = MemoryBudget::Share(std::move(budget));
 }
 
 void OrderRecords::clear()
 {
+    // Everything goes back to the allocator, not only out of sight: a failed list holds nothing.
     m_textBytes = 0;
-    m_orders.clear();
-    m_lines.clear();
+    std::vector<Order>().swap(m_orders);
+    std::vector<Line>().swap(m_lines);
     m_texts = {QString()};
-    m_index.clear();
+    m_index = {};
     // Text 0 is the empty text, which never matches a text looked up (those are not empty).
-    m_bytes.assign(1, QByteArray());
+    std::vector<QByteArray>(1).swap(m_bytes);
     m_recent.assign(kRecentSlots, 0);
+    std::string().swap(m_scratch);
     m_rows = 0;
+    m_share.resize(heldBytes());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entities/memorybudget.h"
 #include "entities/wallclock.h"
 
 #include <QByteArray>
@@ -64,10 +65,20 @@ public:
     void addLine(const Line& line) { m_lines.push_back(line); }
     void countRow() { ++m_rows; }
     quint32 lineCount() const { return quint32(m_lines.size()); }
-    // What the records hold: their orders, lines and texts (each text's bytes twice, as read
-    // and as shown).
+    // What the records have allocated: their orders, lines, the table of texts and each text
+    // twice (as read, which is also its key, and as shown), with what the allocator adds.
     qint64 heldBytes() const;
     void clear();
+
+    // The budget the records are charged to from now, for as long as they live; none charges
+    // nothing.
+    void chargeTo(std::shared_ptr<MemoryBudget> budget);
+    // Charges what the records hold now; false when the budget has no room for it.
+    bool withinBudget() { return m_share.resize(heldBytes()); }
+    // Room for `more` orders, made before they are read: the table grows (at least doubling)
+    // only when the budget has room for the old and the new table at once. False when it has
+    // not, nothing grown.
+    bool reserveOrders(qsizetype more);
 
 private:
     std::vector<Order> m_orders;
@@ -81,7 +92,10 @@ private:
     std::vector<Text> m_recent;
     std::string m_scratch;
     qsizetype m_rows = 0;
+    // What the texts' own allocations cost (their QString, their bytes, their node in the
+    // index), apart from the tables that list them.
     qint64 m_textBytes = 0;
+    MemoryBudget::Share m_share;
 };
 
 // The records of one orders list as read, with the failure's text when it could not be read.

@@ -80,12 +80,16 @@ class FakeServer
 {
 public:
     FakeServer(int orders, const QString& dir)
+        : FakeServer(QString::number(orders), dir)
+    {}
+    // `orders` as bench_fakeserver takes it: a count, or the kind of hostile pages.
+    FakeServer(const QString& orders, const QString& dir)
         : log(dir + QStringLiteral("/requests-%1").arg(orders))
         , m_portFile(dir + QStringLiteral("/port-%1").arg(orders))
     {
         // A fake of the same count earlier in the run left its file: its port is gone.
         QFile::remove(m_portFile);
-        m_process.start(binary("bench_fakeserver"), {QString::number(orders), m_portFile, log});
+        m_process.start(binary("bench_fakeserver"), {orders, m_portFile, log});
         // The fake writes the file whole once it listens (QSaveFile); making a million orders
         // takes minutes on a loaded machine. A fake that has ended never writes it.
         QElapsedTimer timer;
@@ -129,6 +133,64 @@ void goal(const char* row, const char* what, double ratio, const char* target)
     std::fflush(stdout);
 }
 
+// The orders tab's first page for a period of 1 000 000 orders against one of 1 000, in
+// alternating runs: the page is one page however long the list it begins.
+bool firstOrdersPage(const FakeServer& million, const QString& dir)
+{
+    const FakeServer thousand(1000, dir);
+    const FakeServer* fakes[] = {&thousand, &million};
+    QList<double> times[2];
+    for (int i = 0; i < 5; ++i) {
+        for (int n = 0; n < 2; ++n) {
+            const Run run = session({QStringLiteral("--first-page"), fakes[n]->port});
+            if (!run.ok || run.values.value(QStringLiteral("first_page_rows")) <= 0)
+                return false;
+            times[n].append(run.values.value(QStringLiteral("first_page_ms")));
+        }
+    }
+    std::printf("orders tab's first page: %.1f ms for 1 000 orders, %.1f ms for 1 000 000 "
+                "(medians of 5)\n",
+                median(times[0]), median(times[1]));
+    goal("10", "orders tab's first page, 1 000 000 / 1 000 orders (time)",
+         median(times[1]) / median(times[0]), "<= 1.5");
+    return true;
+}
+
+// A server of orders pages at the answers' cap whose rows cost far more held than sent (empty
+// rows; rows each with a short text of its own): the read ends as too large, its peak resident
+// memory above the signed-in client within the records budget.
+bool hostilePages(const QString& dir)
+{
+    const struct
+    {
+        const char* kind;
+        const char* row;
+        const char* what;
+    } kinds[] = {{"empty", "9e", "peak memory reading 16 MiB pages of empty rows / records budget"},
+                 {"texts", "9t",
+                  "peak memory reading 16 MiB pages of distinct short texts / records budget"}};
+    for (const auto& kind : kinds) {
+        const FakeServer fake(QString::fromLatin1(kind.kind), dir);
+        QList<double> peaks;
+        QList<double> charged;
+        double budget = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Run run = session({QStringLiteral("--hostile"), fake.port});
+            if (!run.ok || run.values.value(QStringLiteral("hostile_too_large")) != 1)
+                return false;
+            peaks.append(run.values.value(QStringLiteral("hostile_peak_kib")));
+            charged.append(run.values.value(QStringLiteral("hostile_budget_peak_kib")));
+            budget = run.values.value(QStringLiteral("hostile_budget_kib"));
+        }
+        std::printf("hostile pages (%s): the read failed as too large; peak resident memory "
+                    "%.0f MiB above the signed-in client, the budget's peak %.0f of %.0f MiB "
+                    "(medians of 3)\n",
+                    kind.kind, median(peaks) / 1024, median(charged) / 1024, budget / 1024);
+        goal(kind.row, kind.what, median(peaks) / budget, "<= 1.1");
+    }
+    return true;
+}
+
 // The summary's orders through their reader over HTTP, for about a month and a year of a large
 // business, in alternating runs so both meet the same load: the time should grow with the
 // orders, the memory stay below the JSON read.
@@ -163,7 +225,7 @@ bool recordsOverHttp(const QString& dir)
          median(times[1]) / median(times[0]), "<= 11");
     goal("8m", "peak memory reading 1 000 000 orders over HTTP / raw JSON",
          median(peaks[1]) * 1024 / fakes[1]->ordersBytes, "<= 1");
-    return true;
+    return firstOrdersPage(*fakes[1], dir);
 }
 
 } // namespace
@@ -303,7 +365,7 @@ int main(int argc, char** argv)
              "<= 2");
     }
 
-    if (!recordsOverHttp(dir.path()))
+    if (!recordsOverHttp(dir.path()) || !hostilePages(dir.path()))
         return 1;
 
     struct AnswerShape

@@ -1,6 +1,10 @@
 // The owner-API fake for the benchmarks in a process of its own, so neither its work nor its
 // memory is counted to the application measured. Its orders are GeneratedOrders' pages, made
 // once at start; every request it answers is logged (URL and token) for the raw replay.
+// Given "empty" or "texts" for the orders, it is a hostile server instead: every orders page is
+// an answer at its cap of empty rows, or of rows each with a short text of its own, and the
+// list announces a thousand of them.
+#include "api/asynchttpreply.h"
 #include "fakeownerapi.h"
 #include "generatedorders.h"
 
@@ -10,6 +14,30 @@
 #include <QTextStream>
 #include <QUrlQuery>
 
+namespace {
+
+// A page just under the answers' cap of rows made by `row` (given the row's number).
+QByteArray hostilePage(int page, bool texts)
+{
+    const qsizetype room = AsyncHttpReply::maxAnswerBytes - 64;
+    QByteArray body = R"({"_meta":{"pageCount":1000},"items":[)";
+    body.reserve(room + 64);
+    for (qint64 i = 0;; ++i) {
+        const QByteArray row = texts ? R"({"point_uuid":")"
+                                               + QByteArray::number(qint64(page) * 10000000 + i)
+                                               + "\"}"
+                                     : QByteArray("{}");
+        if (body.size() + row.size() + 3 > room)
+            break;
+        if (i > 0)
+            body += ',';
+        body += row;
+    }
+    return body + "]}";
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,7 +46,10 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "usage: bench_fakeserver <orders> <port-file> <request-log>\n";
         return 2;
     }
-    const int orderCount = args.at(1).toInt();
+    const bool hostile =
+            args.at(1) == QLatin1String("empty") || args.at(1) == QLatin1String("texts");
+    const bool texts = args.at(1) == QLatin1String("texts");
+    const int orderCount = hostile ? 0 : args.at(1).toInt();
     // Made a page at a time: a million orders as one QJsonArray would take gigabytes.
     const QList<QByteArray> pages = GeneratedOrders::pages(orderCount);
     qint64 bytes = 0;
@@ -27,11 +58,14 @@ int main(int argc, char** argv)
 
     FakeOwnerApi fake(FakeOwnerData::small());
     fake.route("GET", QStringLiteral("/nolva/v1/orders"),
-               [&pages](const RecordedRequest& request, const FakeResponderPtr& responder) {
+               [&pages, hostile, texts](const RecordedRequest& request,
+                                        const FakeResponderPtr& responder) {
                    const int page = qMax(
                            1,
                            QUrlQuery(request.url).queryItemValue(QStringLiteral("page")).toInt());
-                   if (page <= pages.size())
+                   if (hostile)
+                       responder->respond(200, hostilePage(page, texts));
+                   else if (page <= pages.size())
                        responder->respond(200, pages.at(page - 1));
                    else
                        responder->respond(200, "{\"items\": [], \"_meta\": {\"pageCount\": 0}}");

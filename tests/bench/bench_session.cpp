@@ -13,13 +13,20 @@
 //   --answer [SHAPE]       an animating window with the assistant's transcript: the longest
 //                          frame gap idle and while a 32 KB answer streams in, or a hostile one
 //                          (comment, fence, list, reference)
+//   --hostile PORT         the summary's orders read from a server of answers at their cap
+//                          that cost nothing to send: the peak resident memory above the
+//                          signed-in client, the records budget and how the read ended
+//   --first-page PORT      the orders tab's first page asked for and shown: the time
 // Each prints "key value" lines on stdout.
 #include "api/asynchttpreply.h"
+#include "api/badanswerexception.h"
 #include "assistant/chatmessagesmodel.h"
 #include "core/appcore.h"
 #include "core/appenv.h"
 #include "core/appstartup.h"
+#include "entities/memorybudget.h"
 #include "entities/orderrecords.h"
+#include "models/orders/ordermodel.h"
 #include "plainhttp.h"
 #include "platform/memorycredentialstore.h"
 #include "platform/remoteloadguard.h"
@@ -29,6 +36,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
@@ -522,6 +530,68 @@ int records(quint16 port)
     return 0;
 }
 
+// The client signed in by its API alone, without the refresh a sign-in of the core starts.
+AppCore* apiSignedInCore(quint16 port)
+{
+    AppCore* core = coreFor(port);
+    APIFuture auth = core->nolvaApi.requestAuth(kDomain, kUser, QStringLiteral("secret"));
+    if (!waitFor([&auth] { return auth.isFinished(); })
+        || auth.result().value(QLatin1String("access_token")).toString().isEmpty())
+        return nullptr;
+    if (!waitFor([] { return TestEnvironment::poolIdle(); }))
+        return nullptr;
+    return core;
+}
+
+// Pages at the answers' cap of rows that cost far more held than sent: the read must end as too
+// large with the resident memory within the records budget.
+int hostile(quint16 port)
+{
+    AppCore* core = apiSignedInCore(port);
+    if (!core)
+        return 1;
+    KPNolvaApi& api = core->nolvaApi;
+    const qint64 before = residentKiB();
+    if (!restartPeakResident())
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    QFuture<std::shared_ptr<OrdersRead>> read = api.requestOrderRecords();
+    if (!waitFor([&read] { return read.isFinished(); }))
+        return 1;
+    const std::shared_ptr<OrdersRead> orders = read.result();
+    print("hostile_ms", timer.nsecsElapsed() / 1e6);
+    print("hostile_peak_kib", double(statusKiB("VmHWM") - before));
+    print("hostile_budget_kib", api.recordsBudget()->limit() / 1024.0);
+    print("hostile_budget_peak_kib", api.recordsBudget()->peak() / 1024.0);
+    print("hostile_too_large",
+          orders->error == BadAnswerException(BadAnswerException::Kind::TooLarge).message());
+    return 0;
+}
+
+// The orders tab's refresh of its first page, from the request to the rows in the model.
+int firstPage(quint16 port)
+{
+    AppCore* core = apiSignedInCore(port);
+    if (!core)
+        return 1;
+    QJSEngine engine;
+    engine.evaluate(QStringLiteral("var answered = false;"));
+    const QJSValue callback = engine.evaluate(QStringLiteral("(function() { answered = true; })"));
+    const auto answered = [&engine] {
+        return engine.globalObject().property(QStringLiteral("answered")).toBool();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    core->refreshOrdersInfo(callback);
+    if (!waitFor(answered))
+        return 1;
+    print("first_page_ms", timer.nsecsElapsed() / 1e6);
+    print("first_page_rows", core->getenv()->orderModel->rowCount());
+    print("first_page_pages", core->getenv()->orderModel->paging.pagesCount);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -546,5 +616,9 @@ int main(int argc, char** argv)
         return refresh(port, args.value(3));
     if (mode == QLatin1String("--records"))
         return records(port);
+    if (mode == QLatin1String("--hostile"))
+        return hostile(port);
+    if (mode == QLatin1String("--first-page"))
+        return firstPage(port);
     return 2;
 }

@@ -77,6 +77,17 @@ QJsonObject pageOf(const QJsonArray& rows, const QUrlQuery& query, int defaultPe
                                                   {QStringLiteral("perPage"), perPage}}}};
 }
 
+// The page as a list of `pages` full pages would send it.
+QJsonObject announcing(QJsonObject page, int pages)
+{
+    QJsonObject meta = page.value(QLatin1String("_meta")).toObject();
+    meta.insert(QStringLiteral("pageCount"), pages);
+    meta.insert(QStringLiteral("totalCount"),
+                double(pages) * meta.value(QLatin1String("perPage")).toInt());
+    page.insert(QStringLiteral("_meta"), meta);
+    return page;
+}
+
 QJsonObject failure(int status, const QString& message)
 {
     return {{QStringLiteral("name"), QStringLiteral("Error")},
@@ -206,8 +217,9 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
               const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
               if (m_pageFaults.value(path).contains(page))
                   return Reply::refused(m_pageFaultStatus.value(path));
-              const QJsonObject answer =
-                      pageOf(rows(dataFor(request), query), query, defaultPerPage);
+              QJsonObject answer = pageOf(rows(dataFor(request), query), query, defaultPerPage);
+              if (const int announced = m_announcedPages.value(path); announced > 0)
+                  answer = announcing(answer, announced);
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
 }

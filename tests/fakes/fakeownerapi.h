@@ -42,7 +42,15 @@ public:
 
     // Answers one page of a list path ("/nolva/v1/orders") with an error status.
     void failPage(const QString& path, int page, int status = 500);
-    void clearPageFaults() { m_pageFaults.clear(); }
+    void clearPageFaults()
+    {
+        m_pageFaults.clear();
+        m_announcedPages.clear();
+    }
+    // Answers every page of a list path with its own rows but announcing `pages` pages (and
+    // as many rows as they would hold full), as a business far larger than the data set does.
+    // 0 announces what the rows make again.
+    void announcePages(const QString& path, int pages) { m_announcedPages.insert(path, pages); }
     // Forgets every access token, as a server does when it expires them early.
     void revokeAccessTokens() { m_accessTokens.clear(); }
 
@@ -100,5 +108,6 @@ private:
     QHash<QString, Grant> m_refreshTokens;
     QHash<QString, QSet<int>> m_pageFaults;
     QHash<QString, int> m_pageFaultStatus;
+    QHash<QString, int> m_announcedPages;
     int m_tokenCounter = 0;
 };

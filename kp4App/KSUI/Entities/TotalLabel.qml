@@ -5,8 +5,9 @@ import "../UIKit"
 
 // The "Итого:" line of the warehouse screens: the caption at the left and the amount with the
 // currency at the right. A total that could not be read says so in place of the amount, so it
-// never passes for a stock or a list worth nothing; nor does a total that is no number (amounts
-// out of range summed to infinity or NaN). Its users make it 52 high; the labels take the top 20.
+// never passes for a stock or a list worth nothing; a total that is no number (amounts out of
+// range summed to infinity or NaN) shows what the money formatter makes of it, its failure
+// text. Its users make it 52 high; the labels take the top 20.
 Item {
     id: _totalLabel
 
@@ -65,7 +66,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         visible: _totalLabel._showsFailure
-        text: _totalLabel.failedText
+        text: _totalLabel.isFailed ? _totalLabel.failedText : Utils.formatMoney(_totalLabel.value)
         textFormat: Text.PlainText
         color: Theme.colorRed
         font.pixelSize: DpiSettings.scaling(14)

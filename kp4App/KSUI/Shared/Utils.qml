@@ -59,7 +59,12 @@ QtObject {
         return result
     }
 
+    // A number that is not finite is a sum the server's amounts took out of range: it reads as
+    // the bad answer it came from, never as an amount. A blank or a text that is no number
+    // still reads as 0.
     function formatMoney(money) {
+        if (typeof money === "number" && !isFinite(money))
+            return qsTr("Сервер прислал ответ неожиданного вида")
         let amount = Number(money)
         if (!isFinite(amount))
             amount = 0

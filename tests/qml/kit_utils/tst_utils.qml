@@ -22,7 +22,10 @@ TestCase {
             { tag: "fraction of a kopeck rounds", value: 1234.6, expected: "12,35" },
             { tag: "text of a number", value: "250075", expected: "2 500,75" },
             { tag: "undefined", value: undefined, expected: "0,00" },
-            { tag: "not a number", value: "abc", expected: "0,00" }
+            { tag: "not a number", value: "abc", expected: "0,00" },
+            { tag: "infinite sum", value: 1.7e308 + 1.7e308, expected: "Сервер прислал ответ неожиданного вида" },
+            { tag: "negative infinite sum", value: -Infinity, expected: "Сервер прислал ответ неожиданного вида" },
+            { tag: "NaN sum", value: NaN, expected: "Сервер прислал ответ неожиданного вида" }
         ]
     }
 

@@ -107,6 +107,22 @@ StockCase {
         }
     }
 
+    // Amounts that each fit sum to infinity: the total says it is the server's bad answer,
+    // never a worthless list.
+    function test_totalBeyondAnyNumber() {
+        const rows = FakeOwnerApi.dataOf("writeOffs").slice(0, 2).map(row => Object.assign({}, row, { amount: 1.7e308 }))
+        FakeOwnerApi.answer("GET", writeOffsPath, { items: rows, _meta: { pageCount: 1 } })
+        const page = openPage().page
+        loaded(page)
+        compare(shownAmounts(page).count, 2)
+        const total = findChild(page, "writeOffsTotal")
+        compare(total.isFailed, false)
+        verify(!isFinite(AppCore.env.filterWriteOffModel.totalAmount))
+        compare(textOf(total, "totalFailed"), "Сервер прислал ответ неожиданного вида")
+        verify(findChild(total, "totalFailed").visible)
+        verify(!findChild(total, "totalAmount").visible)
+    }
+
     function test_totalFollowsTheCardsShown() {
         FakeOwnerApi.setWriteOffCount(60)
         const page = openPage().page

@@ -90,7 +90,6 @@ void TestBadAnswers::listAndPageAnswers_data()
             {"page count negative", 200, page("[]", "-1"), Kind::WrongShape},
             {"page count fraction", 200, page("[]", "1.5"), Kind::WrongShape},
             {"page count 1e300", 200, page("[]", "1e300"), Kind::TooManyPages},
-            {"page count 2e9", 200, page(R"([{"id":1}])", "2000000000"), Kind::TooManyPages},
             {"deep nesting", 200, QByteArray(200000, '['), Kind::NotJson},
             {"invalid utf-8", 200, "{\"items\":[{\"name\":\"\xff\xfe\"}]}", Kind::NotJson},
             {"redirect", 302, "{}", Kind::UnexpectedStatus},
@@ -102,6 +101,10 @@ void TestBadAnswers::listAndPageAnswers_data()
         QTest::addRow("list: %s", name) << true << status << body << textOf(kind);
         QTest::addRow("page: %s", name) << false << status << body << textOf(kind);
     }
+    // A list read whole holds every page, each but the last with a row: more pages than its
+    // rows budget fail at once. A list paged by its user reads such a count as it comes.
+    QTest::addRow("list: page count 2e9")
+            << true << 200 << page(R"([{"id":1}])", "2000000000") << textOf(Kind::TooManyPages);
 }
 
 void TestBadAnswers::listAndPageAnswers()

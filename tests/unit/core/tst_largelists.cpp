@@ -1,0 +1,192 @@
+#include "appcorefixture.h"
+#include "models/orders/ordermodel.h"
+#include "models/picklists/clientmodel.h"
+#include "models/picklists/usermodel.h"
+#include "models/stock/remainsmodel.h"
+#include "models/stock/writeoffmodel.h"
+#include "testenvironment.h"
+
+#include <QAbstractItemModelTester>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace AppCoreTest;
+
+namespace {
+
+// A month of a chain of fifty points at twenty orders a page.
+constexpr int kAnnouncedPages = 4166;
+const QString kSpa = QStringLiteral("/spa/v1");
+
+// One list the owner pages through: where its pages come from, what opens it, and how its
+// model tells its page count and asks for the next page.
+struct PagedKind
+{
+    const char* name;
+    QString path;
+    // As the list asks for it; 0 when the server's default holds.
+    int perPage;
+    std::function<void(AppCore*, const FakeOwnerApi&, const QJSValue&)> open;
+    std::function<QAbstractItemModel*(AppEnv*)> model;
+    std::function<int(AppEnv*)> pagesCount;
+    // Empty when the model reads its further pages by itself.
+    std::function<void(AppEnv*)> loadNextPage;
+};
+
+// A guest of the data set who has orders.
+QJsonObject guestWithOrders(const FakeOwnerData& data)
+{
+    QSet<QString> withOrders;
+    for (const QJsonValue& order : data.orders)
+        withOrders.insert(order.toObject().value("client_uuid").toString());
+    for (const QJsonValue& value : data.clients) {
+        if (withOrders.contains(value.toObject().value("uuid").toString()))
+            return value.toObject();
+    }
+    return {};
+}
+
+// The guests and the staff come with the full refresh, as after a sign-in.
+void fullRefresh(AppCore* core, const FakeOwnerApi&, const QJSValue& cb)
+{
+    core->update().then(qApp, [cb]() mutable { cb.call(); });
+}
+
+const QList<PagedKind>& pagedKinds()
+{
+    static const QList<PagedKind> kinds{
+            {"orders", kNolva + "/orders", 20,
+             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
+                 core->refreshOrdersInfo(cb);
+             },
+             [](AppEnv* env) { return env->orderModel; },
+             [](AppEnv* env) { return env->orderModel->paging.pagesCount; },
+             [](AppEnv* env) {
+                 env->orderModel->loadNextPage();
+             }},
+            {"a guest's orders", kNolva + "/orders", 0,
+             [](AppCore* core, const FakeOwnerApi& fake, const QJSValue& cb) {
+                 const QJsonObject guest = guestWithOrders(fake.data());
+                 core->getClientInformation(guest.value("uuid").toString(),
+                                            guest.value("id").toInt(), cb);
+             },
+             [](AppEnv* env) { return env->clientOrderModel; },
+             [](AppEnv* env) { return env->clientOrderModel->paging.pagesCount; },
+             [](AppEnv* env) {
+                 env->clientOrderModel->loadNextPage();
+             }},
+            {"guests", kNolva + "/marketing/clients", 25, fullRefresh,
+             [](AppEnv* env) { return env->clientModel; },
+             [](AppEnv* env) { return env->clientModel->pagesCount(); },
+             [](AppEnv* env) {
+                 env->clientModel->loadNextPage();
+             }},
+            {"staff", kNolva + "/users", 25, fullRefresh,
+             [](AppEnv* env) { return env->userModel; },
+             [](AppEnv* env) { return env->userModel->pagesCount(); },
+             [](AppEnv* env) {
+                 env->userModel->loadNextPage();
+             }},
+            {"remains", kNolva + "/warehouse/remainings", 0,
+             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
+                 core->getRemainings(true, 0, 0, cb);
+             },
+             [](AppEnv* env) { return env->remainsModel; },
+             [](AppEnv* env) { return env->remainsModel->pagesCount; },
+             [](AppEnv* env) {
+                 env->remainsModel->loadNextPage();
+             }},
+            {"write-offs",
+             kSpa + "/warehouse/writeoffs",
+             25,
+             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) { core->getWriteOffs(cb); },
+             [](AppEnv* env) { return env->writeOffModel; },
+             [](AppEnv* env) { return env->writeOffModel->pagesCount; },
+             {}},
+    };
+    return kinds;
+}
+
+// A request for `page` of the list paged `perPage` rows a page (the summary reads the same
+// orders a hundred a page).
+bool asksForPage(const RecordedRequest& request, int page, int perPage)
+{
+    const QUrlQuery query = FakeOwnerApi::queryOf(request);
+    return query.queryItemValue("page") == QString::number(page)
+           && query.queryItemValue("per-page") == (perPage ? QString::number(perPage) : QString());
+}
+
+} // namespace
+
+// A business far larger than any one page lists page by page: however many pages the server
+// announces, page 1 is shown with the server's count and the next page is read when asked for.
+class TestLargeLists : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startSignedInCore(); }
+    void cleanup()
+    {
+        m_fake.clearPageFaults();
+        QVERIFY(settlePool());
+    }
+    void cleanupTestCase() { destroyCore(); }
+
+    void thousandsOfAnnouncedPages_data();
+    void thousandsOfAnnouncedPages();
+};
+
+void TestLargeLists::thousandsOfAnnouncedPages_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int i = 0; i < pagedKinds().size(); ++i)
+        QTest::newRow(pagedKinds().at(i).name) << i;
+}
+
+void TestLargeLists::thousandsOfAnnouncedPages()
+{
+    QFETCH(int, kind);
+    const PagedKind& paged = pagedKinds().at(kind);
+    QAbstractItemModelTester tester(paged.model(m_env),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy errors(m_core, &AppCore::error);
+    m_fake.announcePages(paged.path, kAnnouncedPages);
+    QVERIFY(settlePool());
+    m_fake.clearRequests();
+
+    CallbackRecorder recorder;
+    paged.open(m_core, m_fake, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
+    QVERIFY2(recorder.calls().first() == "-" || recorder.calls().first() == "false",
+             qPrintable(recorder.calls().first()));
+    QTRY_COMPARE_WITH_TIMEOUT(paged.pagesCount(m_env), kAnnouncedPages, kHangMs);
+    QVERIFY(paged.model(m_env)->rowCount() > 0);
+    if (QByteArray(paged.name) == "orders")
+        QCOMPARE(m_env->allOrdersCount, kAnnouncedPages * paged.perPage); // "Всего заказов"
+
+    if (paged.loadNextPage)
+        paged.loadNextPage(m_env);
+    const auto pageTwoAsked = [&] {
+        const QList<RecordedRequest> requests = m_fake.requestsTo(paged.path);
+        return std::any_of(requests.begin(), requests.end(),
+                           [&paged](const RecordedRequest& request) {
+                               return asksForPage(request, 2, paged.perPage);
+                           });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pageTwoAsked(), kHangMs);
+    QVERIFY(settlePool());
+    QCOMPARE(errors.count(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestLargeLists test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_largelists.moc"
