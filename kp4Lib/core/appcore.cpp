@@ -44,6 +44,14 @@ void callBack(QJSValue callback, const QJSValueList& arguments = {})
         callback.call(arguments);
 }
 
+// The call an overtaken request makes: once, without data (AnswerGate).
+std::function<void()> withoutData(const QJSValue& callback)
+{
+    return [callback] {
+        callBack(callback);
+    };
+}
+
 QString messageOf(const std::exception& error)
 {
     if (const auto* known = dynamic_cast<const KPException*>(&error))
@@ -442,7 +450,7 @@ void AppCore::logout()
 void AppCore::logoutWithPushCleanup(const QJSValue& callback)
 {
     const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::SignOutWithCleanup);
-    const auto overtaken = [callback] { callBack(callback); };
+    const auto overtaken = withoutData(callback);
     nolvaApi.requestLogout()
             .then(qApp,
                   [this, ticket, callback, overtaken](const QJsonObject&) {
@@ -597,7 +605,7 @@ void AppCore::selectShiftForPush(const QString& shiftUuid, const QJSValue& callb
         applyShiftRoute(shiftUuid, callback);
         return;
     }
-    const auto overtaken = [callback] { callBack(callback); };
+    const auto overtaken = withoutData(callback);
     update().then(qApp,
                   [this, ticket, shiftUuid, callback, overtaken] {
                       gate.pass(
@@ -654,29 +662,30 @@ void AppCore::loadPushSettings(const QJSValue& callback)
         env->notify(AppEnv::Account);
         callBack(callback, {false});
     };
-    const auto overtaken = [callback] { callBack(callback); };
+    const auto overtaken = withoutData(callback);
     nolvaApi.requestNolvaConfig()
             .then(qApp,
                   [this, ticket, apply, overtaken](const QJsonObject& answer) {
-                      gate.pass(ticket, [&] { apply(normalizedPushConfig(answer)); }, overtaken);
+                      gate.pass(
+                              ticket, [&] { apply(normalizedPushConfig(answer)); }, overtaken);
                   })
-            .onFailed(qApp, [this, ticket, apply, callback,
-                             overtaken](const std::exception& error) {
-                gate.pass(
-                        ticket,
-                        [&] {
-                            // No configuration on the server yet: the switches show their
-                            // defaults.
-                            if (isMissingConfiguration(error)) {
-                                apply(QJsonObject());
-                                return;
-                            }
-                            const QString message = messageOf(error);
-                            qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
-                            callBack(callback, {message});
-                        },
-                        overtaken);
-            });
+            .onFailed(qApp,
+                      [this, ticket, apply, callback, overtaken](const std::exception& error) {
+                          gate.pass(
+                                  ticket,
+                                  [&] {
+                                      // No configuration on the server yet: the switches show their
+                                      // defaults.
+                                      if (isMissingConfiguration(error)) {
+                                          apply(QJsonObject());
+                                          return;
+                                      }
+                                      const QString message = messageOf(error);
+                                      qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
+                                      callBack(callback, {message});
+                                  },
+                                  overtaken);
+                      });
 }
 
 void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& callback)
@@ -687,7 +696,7 @@ void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& c
     // The read on its way would set the switch back; a newer tap of the same switch wins.
     gate.overtake(AnswerGate::Kind::PushSettingsRead);
     const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::PushSettingChange, key);
-    const auto overtaken = [callback] { callBack(callback); };
+    const auto overtaken = withoutData(callback);
     nolvaApi.updateNolvaConfig(change)
             .then(qApp,
                   [this, ticket, callback, key, value, overtaken](const QJsonObject&) {

@@ -47,8 +47,7 @@ QJSValueList answerArguments(const QString& failure)
 
 DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi,
                                    KPSpaApi* spaApi, KPNolvApiHandler* handler,
-                                   UpdatePageService* refreshes, AnswerGate* gate,
-                                   QObject* parent)
+                                   UpdatePageService* refreshes, AnswerGate* gate, QObject* parent)
     : QObject(parent)
     , env(env)
     , client(client)
@@ -64,7 +63,8 @@ DataQueryService::FailureHandler DataQueryService::failed(const AnswerGate::Tick
                                                           FailureHandler handle) const
 {
     return [this, ticket, done, handle](const std::exception& error) {
-        gate->pass(ticket, [&] { handle(error); }, [&] { done.call(); });
+        gate->pass(
+                ticket, [&] { handle(error); }, [&] { done.call(); });
     };
 }
 
@@ -272,14 +272,15 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
 
 void DataQueryService::getWarehouseTotal(int wareHouseId, const QJSValue& callback)
 {
-    requestStockValue(AnswerGate::Kind::WarehouseTotal, 0, wareHouseId, false, false, ScriptCallback(callback));
+    requestStockValue(AnswerGate::Kind::WarehouseTotal, 0, wareHouseId, false, false,
+                      ScriptCallback(callback));
 }
 
 void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
                                         const QJSValue& callback)
 {
-    requestStockValue(AnswerGate::Kind::CategoryTotal, categoryId, wareHouseId, withTransactions, true,
-                      ScriptCallback(callback));
+    requestStockValue(AnswerGate::Kind::CategoryTotal, categoryId, wareHouseId, withTransactions,
+                      true, ScriptCallback(callback));
 }
 
 void DataQueryService::requestStockValue(AnswerGate::Kind kind, int categoryId, int wareHouseId,
@@ -310,7 +311,8 @@ void DataQueryService::requestStockValue(AnswerGate::Kind kind, int categoryId, 
                                   : QJSValueList{value.total});
     };
     const auto answered = [this, ticket, show, done](const QJsonObject& answer) {
-        gate->pass(ticket, [&] { show(answer); }, [&] { done.call(); });
+        gate->pass(
+                ticket, [&] { show(answer); }, [&] { done.call(); });
     };
     nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
             .then(qApp, answered)
@@ -364,11 +366,14 @@ void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const Scr
     writeOffs->currentPage = 1;
     writeOffs->pagesCount = 1;
     writeOffs->isPageLoading = true;
-    const auto overtaken = [done] { done.call(); };
+    const auto overtaken = [done] {
+        done.call();
+    };
     spaApi->requestWriteOffsByPage(1)
             .then(qApp,
                   [this, ticket, done, overtaken](const QJsonObject& page) {
-                      gate->pass(ticket, [&] { applyFirstWriteOffPage(page, done); }, overtaken);
+                      gate->pass(
+                              ticket, [&] { applyFirstWriteOffPage(page, done); }, overtaken);
                   })
             .onFailed(qApp, failed(ticket, done,
                                    [this, done](const std::exception& error) {
@@ -459,8 +464,9 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
     const auto show = [apply](const QJsonObject& answer) {
         QString failure = failureOf(answer);
         const QJsonValue total = answer.value(QLatin1String("total"));
-        const bool wholeTotal = total.isUndefined()
-                                || (total.isDouble() && JsonRead::toInt64(total) == total.toDouble());
+        const bool wholeTotal =
+                total.isUndefined()
+                || (total.isDouble() && JsonRead::toInt64(total) == total.toDouble());
         if (failure.isEmpty() && !wholeTotal)
             failure = BadAnswerException(BadAnswerException::Kind::WrongShape).message();
         if (!failure.isEmpty()) {
@@ -473,7 +479,8 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
     nolvaApi->requestShiftSells(pointIds)
             .then(qApp,
                   [this, ticket, show, done](const QJsonObject& answer) {
-                      gate->pass(ticket, [&] { show(answer); }, [&] { done.call(); });
+                      gate->pass(
+                              ticket, [&] { show(answer); }, [&] { done.call(); });
                   })
             .onFailed(qApp, failed(ticket, done, [apply](const std::exception& error) {
                           const QString failure = ScriptCallback::errorText(error);

@@ -306,8 +306,8 @@ void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int ind
 {
     refresh->states[index] = FullRefresh::State::Asked;
     const Step& step = refresh->steps.at(index);
-    refresh->tickets[index] =
-            gate->ask(step.kind, step.kind == AnswerGate::Kind::RefreshStep ? step.name : QString());
+    refresh->tickets[index] = gate->ask(
+            step.kind, step.kind == AnswerGate::Kind::RefreshStep ? step.name : QString());
     step.request()
             .then(qApp,
                   [this, refresh, index](const QJsonObject& answer) {
@@ -597,7 +597,9 @@ void UpdatePageService::updateComparisonData()
     if (!env->showPreviousPeriodAmounts)
         return;
     const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::Comparison);
-    auto current = [this, ticket] { return gate->holds(ticket); };
+    auto current = [this, ticket] {
+        return gate->holds(ticket);
+    };
     // The cards show the comparison period's bounds before its answers come, if they ever do.
     const auto [previousStart, previousEnd] = api->previousPeriodBounds();
     env->setPreviousPeriod(previousStart, previousEnd);

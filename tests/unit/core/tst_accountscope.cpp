@@ -1,7 +1,7 @@
 #include "appcorefixture.h"
 #include "differentvalue.h"
-#include "envstate.h"
 #include "entities/order.h"
+#include "envstate.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/filteredpointsmodel.h"

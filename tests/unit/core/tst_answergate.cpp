@@ -1,8 +1,8 @@
 #include "appcorefixture.h"
+#include "core/perioddays.h"
 #include "envstate.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
-#include "core/perioddays.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -68,32 +68,47 @@ const QHash<QString, Kind>& kinds()
 {
     static const QHash<QString, Kind> table{
             {"sign-in",
-             {"auth", "POST", kNolva + "/oauth/token", {},
+             {"auth",
+              "POST",
+              kNolva + "/oauth/token",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->auth("bar", "owner@bar.test", "barpass", cb);
               },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->auth("deli", "owner@deli.test", "delipass", cb);
               },
-              false, true}},
+              false,
+              true}},
             {"removal's sign-in to the next account",
-             {"removeAccount", "POST", kNolva + "/oauth/token", {},
+             {"removeAccount",
+              "POST",
+              kNolva + "/oauth/token",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->removeAccount(cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->auth("deli", "owner@deli.test", "delipass", cb);
               },
-              false, true,
+              false,
+              true,
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   // Two saved accounts: the removal signs in to the one left.
                   core->auth("bar", "owner@bar.test", "barpass", cb);
               }}},
             {"sign-out with the notifications' cleanup",
-             {"logoutWithPushCleanup", "POST", kNolva + "/oauth/logout", {},
+             {"logoutWithPushCleanup",
+              "POST",
+              kNolva + "/oauth/logout",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->logoutWithPushCleanup(cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->logoutWithPushCleanup(cb); },
-              false, true}},
+              false,
+              true}},
             {"client card",
-             {"getClientInformation", "GET", kNolva + "/marketing/clients/1", {},
+             {"getClientInformation",
+              "GET",
+              kNolva + "/marketing/clients/1",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getClientInformation("c1", 1, cb);
               },
@@ -101,13 +116,19 @@ const QHash<QString, Kind>& kinds()
                   core->getClientInformation("c2", 2, cb);
               }}},
             {"category tap",
-             {"getSubCategories", "GET", kNolva + "/nomenclature-categories", {},
+             {"getSubCategories",
+              "GET",
+              kNolva + "/nomenclature-categories",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSubCategories(1, 0, cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getSubCategories(2, 0, cb);
               }}},
             {"remains",
-             {"getRemainings", "GET", kNolva + "/warehouse/remainings", {},
+             {"getRemainings",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getRemainings(true, 0, 0, cb);
               },
@@ -115,13 +136,19 @@ const QHash<QString, Kind>& kinds()
                   core->getRemainings(false, 0, 0, cb);
               }}},
             {"warehouse total",
-             {"getWarehouseTotal", "GET", kNolva + "/warehouse/remainings", {},
+             {"getWarehouseTotal",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWarehouseTotal(0, cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getWarehouseTotal(1, cb);
               }}},
             {"category total",
-             {"getCategoryTotal", "GET", kNolva + "/warehouse/remainings", {},
+             {"getCategoryTotal",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getCategoryTotal(0, 0, false, cb);
               },
@@ -129,13 +156,22 @@ const QHash<QString, Kind>& kinds()
                   core->getCategoryTotal(1, 0, false, cb);
               }}},
             {"write-offs' sign-in",
-             {"getWriteOffs", "POST", kSpa + "/oauth/token", {},
+             {"getWriteOffs",
+              "POST",
+              kSpa + "/oauth/token",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); }}},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWriteOffs(cb);
+              }}},
             {"write-offs' first page",
-             {"getWriteOffs", "GET", kSpa + "/warehouse/writeoffs", {},
+             {"getWriteOffs",
+              "GET",
+              kSpa + "/warehouse/writeoffs",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); }, false,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
+              false,
               false,
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   // The second client signs in first; its page is what waits.
@@ -147,17 +183,28 @@ const QHash<QString, Kind>& kinds()
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->refreshOrdersInfo(cb); },
               true}},
             {"cash journal",
-             {"getTransactionsInfo", "GET", kNolva + "/shifts", {},
+             {"getTransactionsInfo",
+              "GET",
+              kNolva + "/shifts",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getTransactionsInfo(cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->getTransactionsInfo(cb);
               }}},
             {"sales",
-             {"getSellsInfo", "GET", kNolva + "/analytics/sells", {},
+             {"getSellsInfo",
+              "GET",
+              kNolva + "/analytics/sells",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSellsInfo(cb); },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSellsInfo(cb); }}},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSellsInfo(cb);
+              }}},
             {"shift route through a refresh",
-             {"selectShiftForPush", "GET", kNolva + "/warehouses", {},
+             {"selectShiftForPush",
+              "GET",
+              kNolva + "/warehouses",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->selectShiftForPush("not-loaded-yet", cb);
               },
@@ -165,32 +212,47 @@ const QHash<QString, Kind>& kinds()
                   core->selectShiftForPush(firstShiftUuid(env), cb);
               }}},
             {"server switches' read, overtaken by a change",
-             {"loadPushSettings", "GET", kNolva + "/system/user/nolva-config", {},
+             {"loadPushSettings",
+              "GET",
+              kNolva + "/system/user/nolva-config",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->loadPushSettings(cb); },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->setPushSetting("is_shift_open_push", false, cb);
               }}},
             {"server switch's change, overtaken by the next tap",
-             {"setPushSetting", "PUT", kNolva + "/system/user/nolva-config", {},
+             {"setPushSetting",
+              "PUT",
+              kNolva + "/system/user/nolva-config",
+              {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->setPushSetting("is_shift_open_push", false, cb);
               },
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->setPushSetting("is_shift_open_push", true, cb);
               }}},
-            {"summary orders", {{}, "GET", kNolva + "/orders", "per-page=100", summary, summary, true}},
+            {"summary orders",
+             {{}, "GET", kNolva + "/orders", "per-page=100", summary, summary, true}},
             {"summary points", {{}, "GET", kNolva + "/points", {}, summary, summary, true}},
-            {"summary sales",
-             {{}, "GET", kNolva + "/analytics/sells", {}, summary, summary, true}},
+            {"summary sales", {{}, "GET", kNolva + "/analytics/sells", {}, summary, summary, true}},
             {"comparison shifts",
-             {{}, "GET", kNolva + "/shifts", "clientsCount,ordersCount,paymentTypes", comparison,
-              comparison, true, false,
+             {{},
+              "GET",
+              kNolva + "/shifts",
+              "clientsCount,ordersCount,paymentTypes",
+              comparison,
+              comparison,
+              true,
+              false,
               [](AppCore*, AppEnv* env, const QJSValue&) {
                   env->showPreviousPeriodAmounts = true;
                   env->comparisonPeriodName = QStringLiteral("День");
               }}},
             {"orders view page 1",
-             {{}, "GET", kNolva + "/orders", "per-page=20",
+             {{},
+              "GET",
+              kNolva + "/orders",
+              "per-page=20",
               [](AppCore* core, AppEnv*, const QJSValue&) {
                   core->updatePageService.updateOrdersPage();
               },
@@ -266,10 +328,13 @@ private slots:
     void overtakenSummaryReadsAskForNoFurtherPage();
 
 private:
-    void settleAll()
+    // Everything under way answered but the held request; a summary shown, unless the account
+    // signed out (a signed-out dashboard shows its loading state).
+    void settleAll(int held)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
-        QVERIFY(settlePoolBut(1));
+        if (!m_env->domain.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+        QVERIFY(settlePoolBut(held));
     }
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
 };
@@ -335,7 +400,7 @@ void TestAnswerGate::lateAnswerChangesNothing()
         held.prepare(m_core, m_env, prepared.function());
         if (!held.slot.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(prepared.calls().size(), 1, kHangMs);
-        settleAll();
+        settleAll(0);
     }
     clearRequestsWhenSettled();
     m_fake.setFault(held.method, held.path,
@@ -348,21 +413,18 @@ void TestAnswerGate::lateAnswerChangesNothing()
 
     CallbackRecorder newer;
     overtake(how, held, newer);
-    settleAll();
+    settleAll(1);
     QCoreApplication::processEvents();
     const QVariantHash before = EnvState::stateOf(m_env);
     QCOMPARE(recorder.calls(), QStringList());
 
     m_fake.releaseHeld();
-    QVERIFY(settlePool());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
-    QVERIFY(settlePool());
+    settleAll(0);
 
     QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
     const bool accountGone =
             how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
-    const QStringList calls =
-            held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
+    const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
     QCOMPARE(recorder.calls(), calls);
 }
 
@@ -394,8 +456,7 @@ void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
     const auto summaryPages = [&] {
         int pages = 0;
         for (const RecordedRequest& request : m_fake.requests())
-            pages += request.path() == ordersPath
-                                     && request.url.query().contains("per-page=100")
+            pages += request.path() == ordersPath && request.url.query().contains("per-page=100")
                              ? 1
                              : 0;
         return pages;
