@@ -328,11 +328,11 @@ private slots:
     void overtakenSummaryReadsAskForNoFurtherPage();
 
 private:
-    // Everything under way answered but the held request; a summary shown, unless the account
-    // signed out (a signed-out dashboard shows its loading state).
-    void settleAll(int held)
+    // Everything under way answered but `held` requests; the summary shown while the account
+    // is there (a gone account's dashboard keeps what it showed).
+    void settleAll(int held, bool accountGone = false)
     {
-        if (!m_env->domain.isEmpty())
+        if (!accountGone)
             QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
         QVERIFY(settlePoolBut(held));
     }
@@ -411,19 +411,19 @@ void TestAnswerGate::lateAnswerChangesNothing()
     m_fake.clearFaults();
     QVERIFY(settlePoolBut(1));
 
+    const bool accountGone =
+            how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
     CallbackRecorder newer;
     overtake(how, held, newer);
-    settleAll(1);
+    settleAll(1, how == Overtake::SignOut || how == Overtake::Switch);
     QCoreApplication::processEvents();
     const QVariantHash before = EnvState::stateOf(m_env);
     QCOMPARE(recorder.calls(), QStringList());
 
     m_fake.releaseHeld();
-    settleAll(0);
+    settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
 
     QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
-    const bool accountGone =
-            how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
     const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
     QCOMPARE(recorder.calls(), calls);
 }
