@@ -322,8 +322,15 @@ private slots:
     }
 
     void everySlotWithACallbackHasARow();
-    void lateAnswerChangesNothing_data();
-    void lateAnswerChangesNothing();
+    // One entry per way of overtaking, each over every request kind it applies to.
+    void lateAnswerAfterANewerRequest_data() { kindsOvertakenBy(Overtake::Newer); }
+    void lateAnswerAfterANewerRequest() { lateAnswerChangesNothing(Overtake::Newer); }
+    void lateAnswerAfterANewChoice_data() { kindsOvertakenBy(Overtake::Selection); }
+    void lateAnswerAfterANewChoice() { lateAnswerChangesNothing(Overtake::Selection); }
+    void lateAnswerAfterSignOut_data() { kindsOvertakenBy(Overtake::SignOut); }
+    void lateAnswerAfterSignOut() { lateAnswerChangesNothing(Overtake::SignOut); }
+    void lateAnswerAfterAnotherAccount_data() { kindsOvertakenBy(Overtake::Switch); }
+    void lateAnswerAfterAnotherAccount() { lateAnswerChangesNothing(Overtake::Switch); }
     void failedCategoryReadSaysWhy();
     void overtakenSummaryReadsAskForNoFurtherPage();
 
@@ -337,6 +344,8 @@ private:
         QVERIFY(settlePoolBut(held));
     }
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
+    void kindsOvertakenBy(Overtake how);
+    void lateAnswerChangesNothing(Overtake how);
 };
 
 void TestAnswerGate::everySlotWithACallbackHasARow()
@@ -348,19 +357,15 @@ void TestAnswerGate::everySlotWithACallbackHasARow()
     QCOMPARE(covered, slotsWithCallbacks());
 }
 
-void TestAnswerGate::lateAnswerChangesNothing_data()
+void TestAnswerGate::kindsOvertakenBy(Overtake how)
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<Overtake>("how");
     QStringList names = kinds().keys();
     names.sort();
     for (const QString& name : std::as_const(names)) {
-        for (Overtake how :
-             {Overtake::Newer, Overtake::Selection, Overtake::SignOut, Overtake::Switch}) {
-            if (how == Overtake::Selection && !kinds().value(name).selectionOvertakes)
-                continue;
-            QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name << how;
-        }
+        if (how == Overtake::Selection && !kinds().value(name).selectionOvertakes)
+            continue;
+        QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name;
     }
 }
 
@@ -388,10 +393,9 @@ void TestAnswerGate::overtake(Overtake how, const Kind& kind, CallbackRecorder& 
     }
 }
 
-void TestAnswerGate::lateAnswerChangesNothing()
+void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
 {
     QFETCH(QString, kind);
-    QFETCH(Overtake, how);
     const Kind held = kinds().value(kind);
 
     signIn("cafe", "owner@cafe.test", "secret");
