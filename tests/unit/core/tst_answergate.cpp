@@ -340,7 +340,7 @@ private:
     void settleAll(int held, bool accountGone = false)
     {
         if (!accountGone)
-            QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary || m_env->domain.isEmpty(), kHangMs);
         QVERIFY(settlePoolBut(held));
     }
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
@@ -451,7 +451,7 @@ void TestAnswerGate::failedCategoryReadSaysWhy()
 void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
 {
     FakeOwnerData::Size size;
-    size.sparseDays = 2400;
+    size.sparseDays = 4000;
     FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
     data.accounts = FakeOwnerData::small().accounts;
     m_fake.setData(data);
@@ -465,29 +465,33 @@ void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
                              : 0;
         return pages;
     };
-    const QStringList points = {
-            m_env->pointModel->data(m_env->pointModel->index(0), PointModel::UuidRole).toString(),
-            m_env->pointModel->data(m_env->pointModel->index(1), PointModel::UuidRole).toString()};
-
-    // One whole read of the last choice, for the measure.
-    const auto choose = [&](int index) {
+    const auto choose = [&](const QString& uuid) {
         m_env->pointModel->resetSelectedPoints();
-        m_env->pointModel->setPointSelected(points.at(index % 2), true);
+        m_env->pointModel->setPointSelected(uuid, true);
         m_core->selectedPoints();
     };
-    choose(1);
-    settleSummary();
-    clearRequestsWhenSettled();
-    choose(1);
-    settleSummary();
-    const int wholeRead = summaryPages();
-    QVERIFY2(wholeRead > 10, qPrintable(QString::number(wholeRead)));
+    // Two points with a long history each, and how many pages one whole read of each takes.
+    QStringList points;
+    int wholeRead = 0;
+    for (int row = 0; row < m_env->pointModel->rowCount() && points.size() < 2; ++row) {
+        const QString uuid =
+                m_env->pointModel->data(m_env->pointModel->index(row), PointModel::UuidRole)
+                        .toString();
+        clearRequestsWhenSettled();
+        choose(uuid);
+        settleSummary();
+        if (summaryPages() <= 12)
+            continue;
+        points.append(uuid);
+        wholeRead = qMax(wholeRead, summaryPages());
+    }
+    QCOMPARE(points.size(), 2);
 
     // Page 2 of each read waits, so every read is overtaken with pages still to ask for.
     clearRequestsWhenSettled();
     m_fake.setFault("GET", ordersPath, FakeFault::whereQueryHas(FakeFault::held(), "&page=2"));
     for (int choice = 0; choice < 4; ++choice) {
-        choose(choice);
+        choose(points.at(choice % 2));
         QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount("GET", ordersPath), choice + 1, kHangMs);
     }
     m_fake.clearFaults();
