@@ -451,7 +451,8 @@ void TestAnswerGate::failedCategoryReadSaysWhy()
 void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
 {
     FakeOwnerData::Size size;
-    size.sparseDays = 4000;
+    size.sparseDays = 1200;
+    size.ordersPerSparseShift = 3;
     FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
     data.accounts = FakeOwnerData::small().accounts;
     m_fake.setData(data);
