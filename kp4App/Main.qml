@@ -224,6 +224,9 @@ ApplicationWindow {
         if (_showFoundOrder(route.uuid))
             return
         AppCore.refreshOrdersInfo(error => {
+            // Overtaken by a newer read of the orders: this route leads nowhere now.
+            if (error === undefined)
+                return
             if (error || !_app._showFoundOrder(route.uuid))
                 _app.ensureMainPage("orders")
         })
@@ -233,7 +236,12 @@ ApplicationWindow {
         const route = pushRoute(payload)
         if (route === null || route.type !== "shift")
             return
-        AppCore.selectShiftForPush(route.uuid, () => _app.ensureMainPage("home"))
+        // An overtaken route calls back without data and leads nowhere; one whose account has
+        // gone never calls back.
+        AppCore.selectShiftForPush(route.uuid, error => {
+            if (error !== undefined)
+                _app.ensureMainPage("home")
+        })
     }
 
     function processPendingPushIfNeeded() {

@@ -31,8 +31,9 @@ private:
     Kind m_kind;
 };
 
-// The answer belongs to an account that has signed out or been replaced meanwhile. It is dropped
-// without a word: the account it was for is no longer on the screen.
+// The answer belongs to an account that has signed out or been replaced meanwhile, or to a list
+// read its asker no longer wants. It is dropped without a word: the account it was for is no
+// longer on the screen, and the request that overtook the read has an answer of its own.
 class StaleAnswerException : public KPException
 {
 public:

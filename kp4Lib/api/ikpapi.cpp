@@ -569,6 +569,9 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
             // Only once page 1 held rows do later pages go out early: a list that is empty
             // after all costs no more exchanges than before.
             const int last = page == 1 ? 1 : qMin(pageCount, page + reader.pagesAhead());
+            // Overtaken: the pages asked for finish, no further one goes out.
+            if (asked < last && reader.stopped())
+                throw StaleAnswerException();
             while (asked < last)
                 ask(asked + 1);
             QFuture<std::shared_ptr<ListPageReader::Page>> read = ahead.front();

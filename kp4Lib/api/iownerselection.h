@@ -5,8 +5,9 @@
 #include <QPair>
 #include <QString>
 
-// What the owner-API client reads of the user's choice and keeps of the answers. Lives in api,
-// below the account state that implements it, so the client never includes the core.
+// What the owner-API client reads of the user's choice. It only reads: answers reach the state
+// through the core. Lives in api, below the account state that implements it, so the client
+// never includes the core.
 class IOwnerSelection
 {
 public:
@@ -28,10 +29,6 @@ public:
     // not known.
     virtual QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids,
                                                      const QDateTime& now) const = 0;
-    // The comparison period worked out for the chosen one.
-    virtual void setPreviousPeriod(const QDateTime& start, const QDateTime& end) = 0;
-    // The count of every order of the listing, as its first page reports it.
-    virtual void setAllOrdersCount(int count) = 0;
 
 protected:
     IOwnerSelection() = default;

@@ -30,7 +30,7 @@ QByteArray compact(const QJsonObject& object)
 
 } // namespace
 
-KPNolvaApi::KPNolvaApi(IOwnerSelection* env, QObject* parent)
+KPNolvaApi::KPNolvaApi(const IOwnerSelection* env, QObject* parent)
     : IKPApi(QStringLiteral("/nolva/v1"), ListForm{QString(), false, false}, parent)
     , env(env)
     , m_recordsBudget(std::make_shared<MemoryBudget>(defaultRecordsBudget))
@@ -159,7 +159,7 @@ QuerySelection KPNolvaApi::takeSelection(const QDateTime& now) const
     return selection;
 }
 
-QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
+QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds() const
 {
     const IOwnerSelection::Chosen chosen = env->chosenSelection();
     const QString& name = chosen.comparisonPeriodName;
@@ -183,9 +183,7 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds()
             return WallClock::dayEnd(day);
         return WallClock{day, local.time()}.moment();
     };
-    const QPair<QDateTime, QDateTime> previous{back(chosen.periodStart), back(chosen.periodEnd)};
-    env->setPreviousPeriod(previous.first, previous.second);
-    return previous;
+    return {back(chosen.periodStart), back(chosen.periodEnd)};
 }
 
 APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
@@ -255,18 +253,15 @@ APIFuture KPNolvaApi::requestOrders()
 APIFuture KPNolvaApi::requestOrdersByPage(int page)
 {
     const QString path = OwnerQuery::ordersPage(page, takeSelection());
-    const quint64 account = accountGeneration();
-    return exchange("GET", path, {}, false, &IKPApi::readJson)
-            .then(this, [this, account](const QJsonObject& answer) {
-                if (account != accountGeneration())
-                    throw StaleAnswerException();
-                const QJsonObject read = pageOf(answer, QStringLiteral("orders"));
-                env->setAllOrdersCount(answer.value(QLatin1String("_meta"))
-                                               .toObject()
-                                               .value(QLatin1String("totalCount"))
-                                               .toInt());
-                return read;
-            });
+    return exchange("GET", path, {}, false, [](QNetworkReply* reply) {
+        const QJsonObject answer = readJson(reply);
+        QJsonObject read = pageOf(answer, QStringLiteral("orders"));
+        read.insert(QStringLiteral("totalCount"), answer.value(QLatin1String("_meta"))
+                                                          .toObject()
+                                                          .value(QLatin1String("totalCount"))
+                                                          .toInt());
+        return read;
+    });
 }
 
 APIFuture KPNolvaApi::requestClientOrders(int page, const QString& clientUuid)
@@ -286,9 +281,9 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
     return requestWholeList(QStringLiteral("orders"), OwnerQuery::previousOrders(start, end));
 }
 
-QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords()
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const RequestStop& stop)
 {
-    return readOrderRecords(orderRecordsQuery(QDateTime::currentDateTime()));
+    return readOrderRecords(orderRecordsQuery(QDateTime::currentDateTime()), stop);
 }
 
 QString KPNolvaApi::orderRecordsQuery(const QDateTime& now) const
@@ -296,28 +291,32 @@ QString KPNolvaApi::orderRecordsQuery(const QDateTime& now) const
     return OwnerQuery::orders(takeSelection(now));
 }
 
-QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const QString& query)
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const QString& query,
+                                                                     const RequestStop& stop)
 {
-    return readOrderRecords(query);
+    return readOrderRecords(query, stop);
 }
 
-QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestPreviousPeriodOrderRecords()
+QFuture<std::shared_ptr<OrdersRead>>
+KPNolvaApi::requestPreviousPeriodOrderRecords(const RequestStop& stop)
 {
     const auto [start, end] = previousPeriodBounds();
-    return readOrderRecords(OwnerQuery::previousOrders(start, end));
+    return readOrderRecords(OwnerQuery::previousOrders(start, end), stop);
 }
 
-QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::readOrderRecords(const QString& path)
+QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::readOrderRecords(const QString& path,
+                                                                  const RequestStop& stop)
 {
     // The task reads every page for the account it was asked for, and stops when that
-    // account is no longer the session's.
+    // account is no longer the session's or the read is no longer wanted.
     return QtConcurrent::run(AsyncHttpReply::pool(),
-                             [this, path, held = session(), memory = m_recordsBudget]() mutable {
+                             [this, path, stop, held = session(), memory = m_recordsBudget]() mutable {
                                  RefreshBudget budget;
                                  // The expiry rule: a refresh first when the token has expired.
                                  refreshIfExpired(held, budget);
                                  auto read = std::make_shared<OrdersRead>();
                                  OrderRecordsReader reader(read->records, memory);
+                                 reader.stopWhen(stop);
                                  readList(path, held, budget, reader, &read->error);
                                  return read;
                              });

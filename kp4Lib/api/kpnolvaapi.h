@@ -4,6 +4,7 @@
 #include "api/iownerselection.h"
 #include "api/kpexception.h"
 #include "api/ownerquery.h"
+#include "api/requeststop.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -24,7 +25,7 @@ class KPNolvaApi : public IKPApi
     Q_OBJECT
 
 public:
-    explicit KPNolvaApi(IOwnerSelection* env, QObject* parent = nullptr);
+    explicit KPNolvaApi(const IOwnerSelection* env, QObject* parent = nullptr);
 
     // "<domain>.<host>" of the signed-in tenant, for the assistant.
     QString tenantHost() const;
@@ -34,8 +35,8 @@ public:
     // The local sign-out: the session ends and nothing more leaves with its token.
     void endSession();
 
-    // The comparison period for the chosen one, also kept by the selection.
-    QPair<QDateTime, QDateTime> previousPeriodBounds();
+    // The comparison period for the chosen one.
+    QPair<QDateTime, QDateTime> previousPeriodBounds() const;
 
     // What the order records of this client's reads may hold at once, charged as allocated:
     // the summary's and the comparison's, and those of a read overtaken but still running
@@ -66,14 +67,17 @@ public slots:
 
     // The orders of requestOrders() and requestPreviousPeriodOrders() read straight into
     // records on the request pool. A list that could not be read comes empty with the
-    // failure's text; an answer for a session that ended fails with StaleAnswerException.
-    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords();
-    QFuture<std::shared_ptr<OrdersRead>> requestPreviousPeriodOrderRecords();
+    // failure's text; an answer for a session that ended, or a read stopped by `stop` before
+    // its last page, fails with StaleAnswerException.
+    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords(const RequestStop& stop = {});
+    QFuture<std::shared_ptr<OrdersRead>>
+    requestPreviousPeriodOrderRecords(const RequestStop& stop = {});
     // The query requestOrderRecords() sends, a chosen shift still open ending at `now`, and the
     // read of a query made earlier: a caller that read ahead can tell whether what it read is
     // what it would ask for now with the moment the read was made at.
     QString orderRecordsQuery(const QDateTime& now) const;
-    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords(const QString& query);
+    QFuture<std::shared_ptr<OrdersRead>> requestOrderRecords(const QString& query,
+                                                             const RequestStop& stop = {});
 
     APIFuture requestClientByPage(int page);
     APIFuture requestUsersByPage(int page);
@@ -102,7 +106,8 @@ private:
     using Reader = std::function<QJsonObject(QNetworkReply*)>;
 
     // One page of a list as the callers read it: {key: rows, "pagesCount": count}.
-    QFuture<std::shared_ptr<OrdersRead>> readOrderRecords(const QString& path);
+    QFuture<std::shared_ptr<OrdersRead>> readOrderRecords(const QString& path,
+                                                          const RequestStop& stop);
     static QJsonObject pageOf(const QJsonObject& answer, const QString& key);
     // The selection of the moment; a chosen shift still open ends at `now`.
     QuerySelection takeSelection(const QDateTime& now = QDateTime::currentDateTime()) const;
@@ -118,6 +123,6 @@ private:
     // The failure's own message, or the general one when it has none.
     static QString failureText(const KPException& e);
 
-    IOwnerSelection* env;
+    const IOwnerSelection* env;
     std::shared_ptr<MemoryBudget> m_recordsBudget;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/requeststop.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -56,4 +58,11 @@ public:
     // addPage; a reader that reads pages itself overrides both.
     virtual std::shared_ptr<Page> readPage(const QByteArray& body, const QString& payloadKey) const;
     virtual qsizetype addRead(Page& page);
+
+    // Once `stop` is set the list asks for no further page and fails with StaleAnswerException.
+    void stopWhen(RequestStop stop) { m_stop = std::move(stop); }
+    bool stopped() const { return m_stop.stopped(); }
+
+private:
+    RequestStop m_stop;
 };

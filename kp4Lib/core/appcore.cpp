@@ -44,6 +44,14 @@ void callBack(QJSValue callback, const QJSValueList& arguments = {})
         callback.call(arguments);
 }
 
+// The call an overtaken request makes: once, without data (AnswerGate).
+std::function<void()> withoutData(const QJSValue& callback)
+{
+    return [callback] {
+        callBack(callback);
+    };
+}
+
 QString messageOf(const std::exception& error)
 {
     if (const auto* known = dynamic_cast<const KPException*>(&error))
@@ -86,8 +94,9 @@ AppCore::AppCore(QObject* parent)
     , env(new AppEnv)
     , client(new Client)
     , nolvaApi(env)
+    , gate([this] { return nolvaApi.accountGeneration(); })
     , apiHandler(env)
-    , updatePageService(env, &nolvaApi, &apiHandler)
+    , updatePageService(env, &nolvaApi, &apiHandler, &gate)
     , m_bridge(AppMetricaPushBridge::instance())
     , m_selectedFiltersModel(new FiltersModel(env))
     , m_aiChat(new AiChatController(nullptr))
@@ -130,7 +139,7 @@ AppCore::AppCore(QObject* parent)
         orders->setApiHandlerPtr(&apiHandler);
     }
     m_queries = std::make_unique<DataQueryService>(env, client, &nolvaApi, &spaApi, &apiHandler,
-                                                   &updatePageService);
+                                                   &updatePageService, &gate);
     connect(m_queries.get(), &DataQueryService::clientRefilled, this, &AppCore::clientChanged);
     // A new local day moves a preset period: the figures and the orders follow it.
     connect(env, &AppEnv::periodFollowedToday, this, [this] {
@@ -172,10 +181,12 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
             !m_selectionDomain.isEmpty()
             && (m_selectionDomain != label || !sameLogin(m_selectionUser, username));
     // The session this sign-in starts: every step below goes on only while it stands, so a
-    // sign-out or another sign-in meanwhile ends this one without a word.
-    const quint64 account = nolvaApi.accountGeneration() + 1;
-    const auto current = [this, account] {
-        if (nolvaApi.accountGeneration() != account)
+    // sign-out or another sign-in meanwhile ends this one without a word (the account it was
+    // asked for never comes).
+    const AnswerGate::Ticket ticket =
+            gate.askFor(nolvaApi.accountGeneration() + 1, AnswerGate::Kind::SignIn);
+    const auto current = [this, ticket] {
+        if (!gate.holds(ticket))
             throw StaleAnswerException();
     };
     // AppEnv keeps the signed-in account until the new one is accepted: a refused sign-in
@@ -251,9 +262,10 @@ void AppCore::resetAccount(AppEnv::AccountReset reset)
 QFuture<void> AppCore::update()
 {
     followToday(env);
-    const quint64 account = nolvaApi.accountGeneration();
-    return updatePageService.updateAll().then(qApp, [this, account] {
-        if (nolvaApi.accountGeneration() != account)
+    // A newer full refresh reapplies the selection and runs the summary itself.
+    const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::FullRefresh);
+    return updatePageService.updateAll().then(qApp, [this, ticket] {
+        if (!gate.holds(ticket))
             return;
         reapplySelection();
         updatePageService.updateSummaryAfterRefresh();
@@ -456,16 +468,28 @@ void AppCore::logout()
 
 void AppCore::logoutWithPushCleanup(const QJSValue& callback)
 {
+    const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::SignOutWithCleanup);
+    const auto overtaken = withoutData(callback);
     nolvaApi.requestLogout()
             .then(qApp,
-                  [this, callback](const QJsonObject&) {
-                      logout();
-                      callBack(callback, {false});
+                  [this, ticket, callback, overtaken](const QJsonObject&) {
+                      gate.pass(
+                              ticket,
+                              [&] {
+                                  logout();
+                                  callBack(callback, {false});
+                              },
+                              overtaken);
                   })
-            .onFailed(qApp, [callback](const std::exception& error) {
-                const QString message = messageOf(error);
-                qCCritical(lcCore) << "AppCore::logoutWithPushCleanup" << message;
-                callBack(callback, {message});
+            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
+                gate.pass(
+                        ticket,
+                        [&] {
+                            const QString message = messageOf(error);
+                            qCCritical(lcCore) << "AppCore::logoutWithPushCleanup" << message;
+                            callBack(callback, {message});
+                        },
+                        overtaken);
             });
 }
 
@@ -590,15 +614,28 @@ QVariantMap AppCore::findOrderForPush(const QString& orderUuid, int orderId)
 
 void AppCore::selectShiftForPush(const QString& shiftUuid, const QJSValue& callback)
 {
+    // A route still loading when the account goes calls back never; one overtaken by a newer
+    // route calls back without data.
+    const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::ShiftRoute);
     if (!shiftPayloadByUuid(env->shiftModel, shiftUuid).isEmpty()) {
         applyShiftRoute(shiftUuid, callback);
         return;
     }
-    update().then(qApp, [this, shiftUuid, callback] { applyShiftRoute(shiftUuid, callback); })
-            .onFailed(qApp, [callback](const std::exception& error) {
-                const QString message = messageOf(error);
-                qCCritical(lcCore) << "AppCore::selectShiftForPush" << message;
-                callBack(callback, {message});
+    const auto overtaken = withoutData(callback);
+    update().then(qApp,
+                  [this, ticket, shiftUuid, callback, overtaken] {
+                      gate.pass(
+                              ticket, [&] { applyShiftRoute(shiftUuid, callback); }, overtaken);
+                  })
+            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
+                gate.pass(
+                        ticket,
+                        [&] {
+                            const QString message = messageOf(error);
+                            qCCritical(lcCore) << "AppCore::selectShiftForPush" << message;
+                            callBack(callback, {message});
+                        },
+                        overtaken);
             });
 }
 
@@ -633,33 +670,38 @@ void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback
 
 void AppCore::loadPushSettings(const QJSValue& callback)
 {
-    // Like every query of the account: an answer for an account gone since is dropped unseen.
-    const quint64 account = nolvaApi.accountGeneration();
+    // A change asked for after the read overtakes it: the read would set the switch back.
+    const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::PushSettingsRead);
+    const auto apply = [this, callback](const QJsonObject& config) {
+        env->pushConfig = config;
+        env->pushConfigLoaded = true;
+        env->notify(AppEnv::Account);
+        callBack(callback, {false});
+    };
+    const auto overtaken = withoutData(callback);
     nolvaApi.requestNolvaConfig()
             .then(qApp,
-                  [this, callback, account](const QJsonObject& answer) {
-                      if (nolvaApi.accountGeneration() != account)
-                          return;
-                      env->pushConfig = normalizedPushConfig(answer);
-                      env->pushConfigLoaded = true;
-                      env->notify(AppEnv::Account);
-                      callBack(callback, {false});
+                  [this, ticket, apply, overtaken](const QJsonObject& answer) {
+                      gate.pass(
+                              ticket, [&] { apply(normalizedPushConfig(answer)); }, overtaken);
                   })
-            .onFailed(qApp, [this, callback, account](const std::exception& error) {
-                if (isStale(error) || nolvaApi.accountGeneration() != account)
-                    return;
-                // No configuration on the server yet: the switches show their defaults.
-                if (isMissingConfiguration(error)) {
-                    env->pushConfig = QJsonObject();
-                    env->pushConfigLoaded = true;
-                    env->notify(AppEnv::Account);
-                    callBack(callback, {false});
-                    return;
-                }
-                const QString message = messageOf(error);
-                qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
-                callBack(callback, {message});
-            });
+            .onFailed(qApp,
+                      [this, ticket, apply, callback, overtaken](const std::exception& error) {
+                          gate.pass(
+                                  ticket,
+                                  [&] {
+                                      // No configuration on the server yet: the switches show their
+                                      // defaults.
+                                      if (isMissingConfiguration(error)) {
+                                          apply(QJsonObject());
+                                          return;
+                                      }
+                                      const QString message = messageOf(error);
+                                      qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
+                                      callBack(callback, {message});
+                                  },
+                                  overtaken);
+                      });
 }
 
 void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& callback)
@@ -667,21 +709,30 @@ void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& c
     const QString value = enabled ? QStringLiteral("1") : QStringLiteral("0");
     const QJsonArray change{
             QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}}};
-    const quint64 account = nolvaApi.accountGeneration();
+    // The read on its way would set the switch back; a newer tap of the same switch wins.
+    gate.overtake(AnswerGate::Kind::PushSettingsRead);
+    const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::PushSettingChange, key);
+    const auto overtaken = withoutData(callback);
     nolvaApi.updateNolvaConfig(change)
             .then(qApp,
-                  [this, callback, key, value, account](const QJsonObject&) {
-                      if (nolvaApi.accountGeneration() != account)
-                          return;
-                      env->pushConfig.insert(key, value);
-                      env->notify(AppEnv::Account);
-                      callBack(callback, {false});
+                  [this, ticket, callback, key, value, overtaken](const QJsonObject&) {
+                      gate.pass(
+                              ticket,
+                              [&] {
+                                  env->pushConfig.insert(key, value);
+                                  env->notify(AppEnv::Account);
+                                  callBack(callback, {false});
+                              },
+                              overtaken);
                   })
-            .onFailed(qApp, [this, callback, account](const std::exception& error) {
-                if (isStale(error) || nolvaApi.accountGeneration() != account)
-                    return;
-                const QString message = messageOf(error);
-                qCCritical(lcCore) << "AppCore::setPushSetting" << message;
-                callBack(callback, {message});
+            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
+                gate.pass(
+                        ticket,
+                        [&] {
+                            const QString message = messageOf(error);
+                            qCCritical(lcCore) << "AppCore::setPushSetting" << message;
+                            callBack(callback, {message});
+                        },
+                        overtaken);
             });
 }

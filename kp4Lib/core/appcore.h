@@ -2,6 +2,7 @@
 
 #include "api/kpnolvaapi.h"
 #include "api/kpspaapi.h"
+#include "core/answergate.h"
 #include "core/appenv.h"
 #include "core/kpnolvapihandler.h"
 #include "core/updatepageservice.h"
@@ -73,8 +74,9 @@ public slots:
     void filterGoodsByCategoryIndex(int index);
     void popFilterGoods();
     // Queries of single screens: each returns at once and calls its callback at most once, on
-    // the GUI thread, with nothing, false or its results on success and the error's text on a
-    // failure.
+    // the GUI thread, with false or its results on success, the error's text on a failure, no
+    // arguments when a newer request of its kind overtook it, and not at all when its account
+    // has gone (AnswerGate).
     void getClientInformation(const QString& clientUuid, int clientId, const QJSValue& cb);
     void getSubCategories(int categoryId, int warehouseId, const QJSValue& callback);
     void getRemainings(bool withTransactions, int categoryId, int wareHouseId,
@@ -123,6 +125,9 @@ public:
     KPSpaApi spaApi;
 
 private:
+    // Every answer of the owner API passes it before it reaches the state or a callback.
+    AnswerGate gate;
+
     void signedIn(bool accountChanged, const QString& domain, const QString& username,
                   const QString& password);
     // The one reset of the account scope, with what the core holds beside AppEnv: the client

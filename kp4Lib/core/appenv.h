@@ -261,10 +261,8 @@ public:
     Chosen chosenSelection() const override;
     QPair<QDateTime, QDateTime> shiftsBounds(const QList<QString>& shiftUuids,
                                              const QDateTime& now) const override;
-    // Emits nothing: the comparison figures that follow emit.
-    void setPreviousPeriod(const QDateTime& start, const QDateTime& end) override;
-    // Emits changed.
-    void setAllOrdersCount(int count) override;
+    // The comparison period's bounds; notifies Figures when they change.
+    void setPreviousPeriod(const QDateTime& start, const QDateTime& end);
 
     // Trimmed and in lower case: the one form of a domain in the store, the saved accounts, the
     // credential keys and the session.

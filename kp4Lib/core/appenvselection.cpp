@@ -31,9 +31,3 @@ void AppEnv::setPreviousPeriod(const QDateTime& start, const QDateTime& end)
     previousPeriodEnd = end;
     notify(Figures);
 }
-
-void AppEnv::setAllOrdersCount(int count)
-{
-    allOrdersCount = count;
-    notify(Figures);
-}

@@ -36,18 +36,18 @@ QString failureOf(const QJsonObject& answer)
     return answer.value(QLatin1String("error")).toString();
 }
 
-QJSValueList errorArguments(const QString& failure)
+// What an answer that applied calls back with: false, or the failure's text. No arguments are
+// left for an overtaken request (AnswerGate).
+QJSValueList answerArguments(const QString& failure)
 {
-    if (failure.isEmpty())
-        return {};
-    return {QJSValue(failure)};
+    return {failure.isEmpty() ? QJSValue(false) : QJSValue(failure)};
 }
 
 } // namespace
 
 DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi,
                                    KPSpaApi* spaApi, KPNolvApiHandler* handler,
-                                   UpdatePageService* refreshes, QObject* parent)
+                                   UpdatePageService* refreshes, AnswerGate* gate, QObject* parent)
     : QObject(parent)
     , env(env)
     , client(client)
@@ -55,34 +55,31 @@ DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolv
     , spaApi(spaApi)
     , handler(handler)
     , refreshes(refreshes)
+    , gate(gate)
 {}
 
-quint64 DataQueryService::account() const
+DataQueryService::FailureHandler DataQueryService::failed(const AnswerGate::Ticket& ticket,
+                                                          const ScriptCallback& done,
+                                                          FailureHandler handle) const
 {
-    return nolvaApi->accountGeneration();
-}
-
-bool DataQueryService::isCurrent(quint64 asked) const
-{
-    return asked == nolvaApi->accountGeneration();
-}
-
-DataQueryService::FailureHandler DataQueryService::unlessStale(quint64 asked,
-                                                               FailureHandler handle) const
-{
-    return [this, asked, handle](const std::exception& error) {
-        if (dynamic_cast<const StaleAnswerException*>(&error) || !isCurrent(asked))
-            return;
-        handle(error);
+    return [this, ticket, done, handle](const std::exception& error) {
+        gate->pass(
+                ticket, [&] { handle(error); }, [&] { done.call(); });
     };
+}
+
+DataQueryService::FailureHandler DataQueryService::failed(const AnswerGate::Ticket& ticket,
+                                                          const ScriptCallback& done,
+                                                          const char* where) const
+{
+    return failed(ticket, done, done.failureHandler(where));
 }
 
 void DataQueryService::getClientInformation(const QString& clientUuid, int clientId,
                                             const QJSValue& callback)
 {
     const ScriptCallback done(callback);
-    const NewestRequest::Ticket query = clientQuery.begin();
-    const quint64 asked = account();
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::ClientCard);
     requestClient(clientUuid, clientId)
             .onFailed([](const std::exception& error) {
                 const QString message = ScriptCallback::errorText(error);
@@ -90,19 +87,18 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
                 return QJsonObject{{QStringLiteral("client"),
                                     QJsonObject{{QStringLiteral("error"), message}}}};
             })
-            .then(qApp, [this, query, asked, done](const QJsonObject& result) {
-                if (!isCurrent(asked))
-                    return;
+            .then(qApp, [this, ticket, done](const QJsonObject& result) {
                 // The page shows one client: the card of a client asked for earlier must not
                 // replace the one asked for last.
-                if (!clientQuery.isNewest(query)) {
-                    done.call();
-                    return;
-                }
-                applyClientInformation(result);
-                // A card of blanks is no client: its failure is the caller's to show.
-                done.call(errorArguments(
-                        failureOf(result.value(QLatin1String("client")).toObject())));
+                gate->pass(
+                        ticket,
+                        [&] {
+                            applyClientInformation(result);
+                            // A card of blanks is no client: its failure is the caller's to show.
+                            done.call(answerArguments(
+                                    failureOf(result.value(QLatin1String("client")).toObject())));
+                        },
+                        [&] { done.call(); });
             });
 }
 
@@ -189,22 +185,34 @@ void DataQueryService::applyClientInformation(const QJsonObject& result)
 void DataQueryService::getSubCategories(int categoryId, const QJSValue& callback)
 {
     const ScriptCallback done(callback);
+    // A tap overtakes the taps before it, also when its own goods are known already.
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::GoodsCategory);
     if (!env->categoryModel->getSubCategories(categoryId).isEmpty()) {
-        done.call();
+        done.call({false});
         return;
     }
-    const quint64 asked = account();
     nolvaApi->requestWareHousesCategories(categoryId)
             .then(qApp,
-                  [this, asked, categoryId, done](const QJsonObject& answer) {
-                      if (!isCurrent(asked))
-                          return;
-                      env->categoryModel->appendSubCategories(
-                              categoryId, answer.value(QLatin1String("categories")).toArray());
-                      done.call();
+                  [this, ticket, categoryId, done](const QJsonObject& answer) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  // A list that could not be read opens no empty goods page.
+                                  const QString failure = failureOf(answer);
+                                  if (!failure.isEmpty()) {
+                                      qCCritical(lcCore)
+                                              << "DataQueryService::getSubCategories" << failure;
+                                      done.call({failure});
+                                      return;
+                                  }
+                                  env->categoryModel->appendSubCategories(
+                                          categoryId,
+                                          answer.value(QLatin1String("categories")).toArray());
+                                  done.call({false});
+                              },
+                              [&] { done.call(); });
                   })
-            .onFailed(qApp, unlessStale(asked,
-                                        done.failureHandler("DataQueryService::getSubCategories")));
+            .onFailed(qApp, failed(ticket, done, "DataQueryService::getSubCategories"));
 }
 
 void DataQueryService::getRemainings(bool withTransactions, int categoryId, int wareHouseId,
@@ -219,32 +227,26 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
     // listing (another category tapped before) no longer applies.
     remains->reset();
     remains->currentPage = 1;
-    const PagingState::Generation listing = remains->generation();
-    const quint64 asked = account();
+    // Another category asked for since: its own answer fills the list.
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::Remains);
     nolvaApi->requestRemainingsByPage(1, withTransactions, categoryId, wareHouseId)
             .then(qApp,
-                  [this, listing, asked, done](const QJsonObject& answer) {
-                      RemainsModel* remains = env->remainsModel;
-                      if (!isCurrent(asked))
-                          return;
-                      // Another category asked for since: its own answer fills the list.
-                      if (!remains->isCurrent(listing)) {
-                          done.call();
-                          return;
-                      }
-                      remains->startListing(pagesCountOf(answer));
-                      remains->update(answer);
-                      done.call();
+                  [this, ticket, done](const QJsonObject& answer) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  RemainsModel* remains = env->remainsModel;
+                                  remains->startListing(pagesCountOf(answer));
+                                  remains->update(answer);
+                                  done.call({false});
+                              },
+                              [&] { done.call(); });
                   })
-            .onFailed(qApp, unlessStale(asked, [this, listing, done](const std::exception& error) {
+            .onFailed(qApp, failed(ticket, done, [this, done](const std::exception& error) {
                           const QString message = ScriptCallback::errorText(error);
                           qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
-                          RemainsModel* remains = env->remainsModel;
-                          if (!remains->isCurrent(listing)) {
-                              done.call();
-                              return;
-                          }
                           // The rows of the previous listing do not belong to the one asked for.
+                          RemainsModel* remains = env->remainsModel;
                           remains->clearModel();
                           remains->reset();
                           done.call({message});
@@ -270,32 +272,25 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
 
 void DataQueryService::getWarehouseTotal(int wareHouseId, const QJSValue& callback)
 {
-    requestStockValue(warehouseTotalQuery, 0, wareHouseId, false, false, ScriptCallback(callback));
+    requestStockValue(AnswerGate::Kind::WarehouseTotal, 0, wareHouseId, false, false,
+                      ScriptCallback(callback));
 }
 
 void DataQueryService::getCategoryTotal(int categoryId, int wareHouseId, bool withTransactions,
                                         const QJSValue& callback)
 {
-    requestStockValue(categoryTotalQuery, categoryId, wareHouseId, withTransactions, true,
-                      ScriptCallback(callback));
+    requestStockValue(AnswerGate::Kind::CategoryTotal, categoryId, wareHouseId, withTransactions,
+                      true, ScriptCallback(callback));
 }
 
-void DataQueryService::requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
+void DataQueryService::requestStockValue(AnswerGate::Kind kind, int categoryId, int wareHouseId,
                                          bool withTransactions, bool withLowQuantity,
                                          const ScriptCallback& done)
 {
-    const quint64 account = this->account();
-    const NewestRequest::Ticket asked = kind.begin();
     // A screen shows one total of each kind: an answer for a warehouse or category asked for
     // before the last one, or under an account that has gone, must not replace it.
-    const auto answered = [this, account, &kind, asked, withLowQuantity,
-                           done](const QJsonObject& answer) {
-        if (!isCurrent(account))
-            return;
-        if (!kind.isNewest(asked)) {
-            done.call();
-            return;
-        }
+    const AnswerGate::Ticket ticket = gate->ask(kind);
+    const auto show = [withLowQuantity, done](const QJsonObject& answer) {
         const QString failure = failureOf(answer);
         if (!failure.isEmpty()) {
             qCCritical(lcCore) << "DataQueryService::requestStockValue" << failure;
@@ -315,6 +310,10 @@ void DataQueryService::requestStockValue(NewestRequest& kind, int categoryId, in
         done.call(withLowQuantity ? QJSValueList{value.total, value.lowQuantity}
                                   : QJSValueList{value.total});
     };
+    const auto answered = [this, ticket, show, done](const QJsonObject& answer) {
+        gate->pass(
+                ticket, [&] { show(answer); }, [&] { done.call(); });
+    };
     nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
             .then(qApp, answered)
             .onFailed(qApp, [answered](const std::exception& error) {
@@ -328,178 +327,186 @@ void DataQueryService::requestStockValue(NewestRequest& kind, int categoryId, in
 void DataQueryService::getWriteOffs(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
+    // One ticket for the sign-in and the first page: a newer load overtakes both.
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::WriteOffs);
     if (spaApi->hasValidSessionFor(env->domain, env->username)) {
-        loadWriteOffs(done, WhenRefused::SignInAgain);
+        loadWriteOffs(ticket, done, WhenRefused::SignInAgain);
         return;
     }
-    signInForWriteOffs(done);
+    signInForWriteOffs(ticket, done);
 }
 
-void DataQueryService::signInForWriteOffs(const ScriptCallback& done)
+void DataQueryService::signInForWriteOffs(const AnswerGate::Ticket& ticket,
+                                          const ScriptCallback& done)
 {
-    const quint64 asked = account();
     spaApi->requestAuth(env->domain, env->username, env->password)
             .then(qApp,
-                  [this, asked, done](const QJsonObject& answer) {
-                      if (!isCurrent(asked))
-                          return;
-                      if (spaApi->hasValidSessionFor(env->domain, env->username)) {
-                          loadWriteOffs(done, WhenRefused::Fail);
-                          return;
-                      }
-                      // Without a session there is nothing to load: the screen must learn why
-                      // rather than show an empty list as if there were no write-offs.
-                      QString failure = failureOf(answer);
-                      if (failure.isEmpty())
-                          failure = NetworkException(QNetworkReply::AuthenticationRequiredError)
-                                            .message();
-                      done.call({failure});
+                  [this, ticket, done](const QJsonObject& answer) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  if (spaApi->hasValidSessionFor(env->domain, env->username)) {
+                                      loadWriteOffs(ticket, done, WhenRefused::Fail);
+                                      return;
+                                  }
+                                  // Without a session there is nothing to load: the screen must
+                                  // learn why rather than show an empty list as if there were
+                                  // no write-offs.
+                                  QString failure = failureOf(answer);
+                                  if (failure.isEmpty())
+                                      failure = NetworkException(
+                                                        QNetworkReply::AuthenticationRequiredError)
+                                                        .message();
+                                  done.call({failure});
+                              },
+                              [&] { done.call(); });
                   })
-            .onFailed(qApp,
-                      unlessStale(asked, done.failureHandler("DataQueryService::getWriteOffs")));
+            .onFailed(qApp, failed(ticket, done, "DataQueryService::getWriteOffs"));
 }
 
-void DataQueryService::loadWriteOffs(const ScriptCallback& done, WhenRefused refused)
+void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
+                                     WhenRefused refused)
 {
     WriteOffModel* writeOffs = env->writeOffModel;
-    const int session = writeOffs->beginLoadingSession();
+    // The model's own later pages of an earlier load stop here too.
+    writeOffs->beginLoadingSession();
     writeOffs->currentPage = 1;
     writeOffs->pagesCount = 1;
     writeOffs->isPageLoading = true;
-    const quint64 asked = account();
+    const auto overtaken = [done] {
+        done.call();
+    };
     spaApi->requestWriteOffsByPage(1)
             .then(qApp,
-                  [this, asked, session, done, refused](const QJsonObject& page) {
-                      if (!isCurrent(asked))
-                          return;
-                      // The server refused the session's token (revoked before its time), which
-                      // ended the session: the stored credentials sign in again, once.
-                      if (refused == WhenRefused::SignInAgain && !failureOf(page).isEmpty()
-                          && !spaApi->hasValidSessionFor(env->domain, env->username)) {
-                          // The list ends as failed meanwhile, so that it is not left loading
-                          // when the sign-in fails too; the caller hears of the sign-in.
-                          applyFirstWriteOffPage(session, page, ScriptCallback(QJSValue()));
-                          signInForWriteOffs(done);
-                          return;
-                      }
-                      applyFirstWriteOffPage(session, page, done);
+                  [this, ticket, done, overtaken, refused](const QJsonObject& page) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  // The server refused the session's token (revoked before its
+                                  // time), which ended the session: the stored credentials sign
+                                  // in again, once. The list ends as failed meanwhile, so that
+                                  // it is not left loading when the sign-in fails too; the
+                                  // caller hears of the sign-in.
+                                  if (refused == WhenRefused::SignInAgain
+                                      && !failureOf(page).isEmpty()
+                                      && !spaApi->hasValidSessionFor(env->domain,
+                                                                     env->username)) {
+                                      applyFirstWriteOffPage(page, ScriptCallback(QJSValue()));
+                                      signInForWriteOffs(ticket, done);
+                                      return;
+                                  }
+                                  applyFirstWriteOffPage(page, done);
+                              },
+                              overtaken);
                   })
-            .onFailed(qApp, unlessStale(asked,
-                                        [this, session, done](const std::exception& error) {
-                                            failFirstWriteOffPage(session,
-                                                                  ScriptCallback::errorText(error),
-                                                                  done);
-                                        }))
-            .onCanceled(qApp, [this, asked, session, done] {
-                if (isCurrent(asked))
-                    failFirstWriteOffPage(session, KPException().message(), done);
+            .onFailed(qApp, failed(ticket, done,
+                                   [this, done](const std::exception& error) {
+                                       failFirstWriteOffPage(ScriptCallback::errorText(error),
+                                                             done);
+                                   }))
+            .onCanceled(qApp, [this, ticket, done, overtaken] {
+                gate->pass(
+                        ticket, [&] { failFirstWriteOffPage(KPException().message(), done); },
+                        overtaken);
             });
 }
 
-void DataQueryService::failFirstWriteOffPage(int session, const QString& message,
-                                             const ScriptCallback& done)
+void DataQueryService::failFirstWriteOffPage(const QString& message, const ScriptCallback& done)
 {
     qCCritical(lcCore) << "DataQueryService::getWriteOffs" << message;
-    applyFirstWriteOffPage(session,
-                           {{QStringLiteral("writeoffs"), QJsonArray()},
+    applyFirstWriteOffPage({{QStringLiteral("writeoffs"), QJsonArray()},
                             {QStringLiteral("pagesCount"), 0},
                             {QStringLiteral("error"), message}},
                            done);
 }
 
-void DataQueryService::applyFirstWriteOffPage(int session, const QJsonObject& page,
-                                              const ScriptCallback& done)
+void DataQueryService::applyFirstWriteOffPage(const QJsonObject& page, const ScriptCallback& done)
 {
     WriteOffModel* writeOffs = env->writeOffModel;
-    // A newer load or a clearing of the list came between: this answer belongs to nothing,
-    // and the caller hears back all the same.
-    if (!writeOffs->isLoadingSessionActive(session)) {
-        done.call();
-        return;
-    }
     writeOffs->pagesCount = pagesCountOf(page);
     writeOffs->currentPage = 1;
     writeOffs->isPageLoading = false;
     writeOffs->update(page);
     writeOffs->loadAllPages();
-    done.call(errorArguments(failureOf(page)));
+    done.call(answerArguments(failureOf(page)));
 }
 
 void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
-    const quint64 asked = account();
-    const quint64 run = refreshes->beginFirstOrdersPage();
+    // A newer page 1 on its way or in overtakes this one: it would only set that one back.
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::FirstOrdersPage);
     refreshes->requestFlatFirstOrdersPage()
             .then(qApp,
-                  [this, asked, run, done](const QJsonObject& page) {
-                      if (!isCurrent(asked))
-                          return;
-                      // A newer page 1 is on its way or in: this one would only set it back,
-                      // and the caller hears back all the same.
-                      if (refreshes->isNewestFirstOrdersPage(run))
-                          refreshes->applyOrdersFirstPage(page);
-                      done.call({false});
+                  [this, ticket, done](const QJsonObject& page) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  refreshes->applyOrdersFirstPage(page);
+                                  done.call({false});
+                              },
+                              [&] { done.call(); });
                   })
-            .onFailed(qApp, unlessStale(asked, done.failureHandler(
-                                                       "DataQueryService::refreshOrdersInfo")));
+            .onFailed(qApp, failed(ticket, done, "DataQueryService::refreshOrdersInfo"));
 }
 
 void DataQueryService::getTransactionsInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
-    const quint64 asked = account();
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::CashJournal);
     nolvaApi->requestTransactions()
             .then(qApp,
-                  [this, asked, done](const QJsonObject& answer) {
-                      if (!isCurrent(asked))
-                          return;
-                      handler->updateTransactionsPageInfo(answer);
-                      env->notify(AppEnv::Figures);
-                      // The list answers a failed read with an empty list and the failure's
-                      // text: an empty journal must not pass for a day without cash events.
-                      const QString failure = failureOf(answer);
-                      done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
+                  [this, ticket, done](const QJsonObject& answer) {
+                      gate->pass(
+                              ticket,
+                              [&] {
+                                  handler->updateTransactionsPageInfo(answer);
+                                  env->notify(AppEnv::Figures);
+                                  // The list answers a failed read with an empty list and the
+                                  // failure's text: an empty journal must not pass for a day
+                                  // without cash events.
+                                  done.call(answerArguments(failureOf(answer)));
+                              },
+                              [&] { done.call(); });
                   })
-            .onFailed(qApp, unlessStale(asked, done.failureHandler(
-                                                       "DataQueryService::getTransactionsInfo")));
+            .onFailed(qApp, failed(ticket, done, "DataQueryService::getTransactionsInfo"));
 }
 
 void DataQueryService::getSellsInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
     const QList<int> pointIds = env->pointModel->idsByUuids(env->selectedPointUuids);
-    const quint64 asked = account();
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::Sales);
     // A failed read empties the list and says why: a page of zeros would pass for a period
     // without sales.
     const auto apply = [this, done](const QJsonArray& items, qint64 total, const QString& failure) {
         env->selectedSells = items;
         env->totalSelectedSells = total;
         env->notify(AppEnv::Figures);
-        done.call({failure.isEmpty() ? QJSValue(false) : QJSValue(failure)});
+        done.call(answerArguments(failure));
+    };
+    const auto show = [apply](const QJsonObject& answer) {
+        QString failure = failureOf(answer);
+        const QJsonValue total = answer.value(QLatin1String("total"));
+        const bool wholeTotal =
+                total.isUndefined()
+                || (total.isDouble() && JsonRead::toInt64(total) == total.toDouble());
+        if (failure.isEmpty() && !wholeTotal)
+            failure = BadAnswerException(BadAnswerException::Kind::WrongShape).message();
+        if (!failure.isEmpty()) {
+            qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
+            apply({}, 0, failure);
+            return;
+        }
+        apply(answer.value(QLatin1String("items")).toArray(), JsonRead::toInt64(total), {});
     };
     nolvaApi->requestShiftSells(pointIds)
             .then(qApp,
-                  [this, asked, apply](const QJsonObject& answer) {
-                      if (!isCurrent(asked))
-                          return;
-                      QString failure = failureOf(answer);
-                      const QJsonValue total = answer.value(QLatin1String("total"));
-                      const bool wholeTotal =
-                              total.isUndefined()
-                              || (total.isDouble() && JsonRead::toInt64(total) == total.toDouble());
-                      if (failure.isEmpty() && !wholeTotal)
-                          failure = BadAnswerException(BadAnswerException::Kind::WrongShape)
-                                            .message();
-                      if (!failure.isEmpty()) {
-                          qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
-                          apply({}, 0, failure);
-                          return;
-                      }
-                      apply(answer.value(QLatin1String("items")).toArray(),
-                            JsonRead::toInt64(total), {});
+                  [this, ticket, show, done](const QJsonObject& answer) {
+                      gate->pass(
+                              ticket, [&] { show(answer); }, [&] { done.call(); });
                   })
-            .onFailed(qApp, unlessStale(asked, [apply](const std::exception& error) {
+            .onFailed(qApp, failed(ticket, done, [apply](const std::exception& error) {
                           const QString failure = ScriptCallback::errorText(error);
                           qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
                           apply({}, 0, failure);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/newestrequest.h"
+#include "core/answergate.h"
 
 #include <QFuture>
 #include <QJSValue>
@@ -19,11 +19,10 @@ class UpdatePageService;
 
 // The on-demand queries of single screens: the client card, the warehouse screens, the
 // write-offs, the first orders page, the cash journal and the sales. Each starts its requests
-// and returns at once; the answer is applied on the GUI thread and then the script callback is
-// called at most once. An answer that a newer query of the same kind has overtaken applies
-// nothing, so a slow answer never fills a screen that asked again, and its callback still comes
-// with no failure and no figures (`NewestRequest`); an answer asked for under an account that
-// has signed out or been replaced since is dropped with its callback.
+// and returns at once; the answer passes the AnswerGate on the GUI thread and then the script
+// callback is called at most once: with false or the results when the answer applied, the
+// failure's text when it failed, no arguments when a newer query of its kind overtook it (it
+// applies nothing), and not at all when its account signed out or was replaced meanwhile.
 class DataQueryService : public QObject
 {
     Q_OBJECT
@@ -31,7 +30,7 @@ class DataQueryService : public QObject
 public:
     // Nothing is owned; everything must outlive the service.
     DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolvaApi, KPSpaApi* spaApi,
-                     KPNolvApiHandler* handler, UpdatePageService* refreshes,
+                     KPNolvApiHandler* handler, UpdatePageService* refreshes, AnswerGate* gate,
                      QObject* parent = nullptr);
 
     void getClientInformation(const QString& clientUuid, int clientId, const QJSValue& callback);
@@ -64,23 +63,26 @@ signals:
 private:
     using FailureHandler = std::function<void(const std::exception&)>;
 
-    quint64 account() const;
-    bool isCurrent(quint64 asked) const;
-    // Failures of a query asked under an account that has gone since are dropped unseen.
-    FailureHandler unlessStale(quint64 asked, FailureHandler handle) const;
+    // A failure through the gate: `handle` while the ticket holds, the callback without data
+    // when it was overtaken, nothing when its account has gone.
+    FailureHandler failed(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
+                          FailureHandler handle) const;
+    FailureHandler failed(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
+                          const char* where) const;
     QFuture<QJsonObject> requestClient(const QString& clientUuid, int clientId);
     QFuture<QJsonObject> requestClientOrders(int page, const QString& clientUuid);
     QFuture<QJsonObject> requestClientCard(int clientId);
     void applyClientInformation(const QJsonObject& result);
-    void requestStockValue(NewestRequest& kind, int categoryId, int wareHouseId,
+    void requestStockValue(AnswerGate::Kind kind, int categoryId, int wareHouseId,
                            bool withTransactions, bool withLowQuantity, const ScriptCallback& done);
     // What a first page refused for its token leads to: a session found valid and then
     // refused was revoked by the server, and is signed in again once.
     enum class WhenRefused { SignInAgain, Fail };
-    void signInForWriteOffs(const ScriptCallback& done);
-    void loadWriteOffs(const ScriptCallback& done, WhenRefused refused);
-    void applyFirstWriteOffPage(int session, const QJsonObject& page, const ScriptCallback& done);
-    void failFirstWriteOffPage(int session, const QString& message, const ScriptCallback& done);
+    void signInForWriteOffs(const AnswerGate::Ticket& ticket, const ScriptCallback& done);
+    void loadWriteOffs(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
+                       WhenRefused refused);
+    void applyFirstWriteOffPage(const QJsonObject& page, const ScriptCallback& done);
+    void failFirstWriteOffPage(const QString& message, const ScriptCallback& done);
 
     AppEnv* env;
     Client* client;
@@ -88,7 +90,5 @@ private:
     KPSpaApi* spaApi;
     KPNolvApiHandler* handler;
     UpdatePageService* refreshes;
-    NewestRequest clientQuery;
-    NewestRequest warehouseTotalQuery;
-    NewestRequest categoryTotalQuery;
+    AnswerGate* gate;
 };

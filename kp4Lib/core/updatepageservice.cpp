@@ -98,8 +98,7 @@ bool isFailedList(const QJsonObject& answer)
 // Flags shared by the continuations of one summary run.
 struct UpdatePageService::SummaryRun
 {
-    quint64 generation = 0;
-    quint64 account = 0;
+    AnswerGate::Ticket ticket;
     bool topDishesFromOrders = false;
     bool ordersDone = false;
     bool pointsDone = false;
@@ -113,6 +112,8 @@ struct UpdatePageService::FullRefresh
     QList<Step> steps;
     QList<State> states;
     QList<QJsonObject> answers;
+    // Each step's ticket, taken when it is asked for.
+    QList<AnswerGate::Ticket> tickets;
     quint64 account = 0;
     QPromise<void> done;
     bool readAhead = false;
@@ -149,6 +150,7 @@ struct UpdatePageService::OrdersReadAhead
     QDateTime now;
     QString query;
     SummarySelection selection;
+    RequestStop stop;
     QFuture<SummaryFigures> figures;
 };
 
@@ -165,11 +167,12 @@ bool sameSelection(const SummarySelection& a, const SummarySelection& b)
 } // namespace
 
 UpdatePageService::UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler,
-                                     QObject* parent)
+                                     AnswerGate* gate, QObject* parent)
     : QObject(parent)
     , env(env)
     , api(api)
     , handler(handler)
+    , gate(gate)
 {}
 
 QFuture<void> UpdatePageService::updateAll()
@@ -178,28 +181,26 @@ QFuture<void> UpdatePageService::updateAll()
     refresh->steps = fullRefreshSteps();
     refresh->states.fill(FullRefresh::State::Waiting, refresh->steps.size());
     refresh->answers.resize(refresh->steps.size());
-    refresh->account = api->accountGeneration();
+    refresh->tickets.resize(refresh->steps.size());
+    refresh->account = gate->account();
     refresh->done.start();
     QFuture<void> future = refresh->done.future();
     // A read ahead of an earlier refresh is not this one's.
-    ordersReadAhead.reset();
+    dropReadAhead();
     advance(refresh);
     return future;
 }
 
 bool UpdatePageService::isAccountCurrent(quint64 account) const
 {
-    return account == api->accountGeneration();
+    return account == gate->account();
 }
 
-quint64 UpdatePageService::beginFirstOrdersPage()
+void UpdatePageService::dropReadAhead()
 {
-    return firstOrdersPages.begin();
-}
-
-bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
-{
-    return firstOrdersPages.isNewest(run);
+    if (ordersReadAhead)
+        ordersReadAhead->stop.stop();
+    ordersReadAhead.reset();
 }
 
 // Why the steps may overlap: only the first orders page carries the points in its query (their
@@ -209,14 +210,18 @@ bool UpdatePageService::isNewestFirstOrdersPage(quint64 run) const
 // the statuses too. The shifts mark the points' last shifts, so they are applied after the
 // points. The other lists read nothing of each other. The points' figures and the
 // shifts end as they did: points first, the shifts on them.
+// Each step's ticket is its own kind, overtaken by the same step of a newer refresh, but for two:
+// page 1 of the orders counts among the first-page requests, and any summary run overtakes the
+// points (they carry the figures of the choice they were asked under), so a choice made
+// meanwhile wins.
 QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
 {
     IKPApi* lists = api;
     IKPApiHandler* figures = handler;
-    // Page 1 of the orders counts among the first-page runs: a newer one asked for meanwhile wins.
-    auto ordersRun = std::make_shared<quint64>(0);
+    using Kind = AnswerGate::Kind;
     return {
             {"points",
+             Kind::RefreshPoints,
              [lists] { return lists->requestPoints(); },
              [this, figures](const QJsonObject& answer) {
                  figures->updatePoints(answer);
@@ -226,6 +231,7 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {},
              {}},
             {"order statuses",
+             Kind::RefreshStep,
              [this] { return api->requestOrderStatuses(); },
              [this](const QJsonObject& answer) {
                  env->orderStatusesModel->update(answer);
@@ -236,27 +242,25 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {},
              {}},
             {"first orders page",
-             [this, ordersRun] {
-                 *ordersRun = beginFirstOrdersPage();
-                 return requestFlatFirstOrdersPage();
-             },
-             [this, ordersRun](const QJsonObject& page) {
-                 if (isNewestFirstOrdersPage(*ordersRun))
-                     applyOrdersFirstPage(page);
-             },
+             Kind::FirstOrdersPage,
+             [this] { return requestFlatFirstOrdersPage(); },
+             [this](const QJsonObject& page) { applyOrdersFirstPage(page); },
              {PointsStep, ShiftsStep, OrderStatusesStep},
              {}},
             {"warehouses",
+             Kind::RefreshStep,
              [lists] { return lists->requestWarehouses(); },
              [this](const QJsonObject& answer) { env->warehouseModel->update(answer); },
              {},
              {}},
             {"categories",
+             Kind::RefreshStep,
              [this] { return api->requestWareHousesCategories(0); },
              [this](const QJsonObject& answer) { env->categoryModel->update(answer); },
              {},
              {}},
             {"shifts",
+             Kind::RefreshStep,
              [this] { return api->requestShifts(true); },
              [this](const QJsonObject& answer) {
                  env->shiftModel->update(answer);
@@ -265,11 +269,13 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {},
              {PointsStep}},
             {"first staff page",
+             Kind::RefreshStep,
              [this] { return api->requestUsersByPage(1); },
              [this](const QJsonObject& answer) { env->userModel->update(answer); },
              {},
              {}},
             {"first clients page",
+             Kind::RefreshStep,
              [this] { return api->requestClientByPage(1); },
              [this](const QJsonObject& answer) { env->clientModel->update(answer); },
              {},
@@ -323,8 +329,12 @@ bool UpdatePageService::advanceOnce(FullRefresh& refresh)
             moved = true;
         } else if (!waiting && refresh.allApplied(step.applyAfter)) {
             const QJsonObject answer = std::exchange(refresh.answers[index], QJsonObject());
-            env->listFailures->set(listOf(index), isFailedList(answer));
-            step.apply(answer);
+            // Overtaken by a newer request of its kind: that one's answer fills what this
+            // one would have, and the steps built on it go on.
+            if (gate->holds(refresh.tickets.at(index))) {
+                env->listFailures->set(listOf(index), isFailedList(answer));
+                step.apply(answer);
+            }
             state = State::Applied;
             moved = true;
         }
@@ -335,8 +345,10 @@ bool UpdatePageService::advanceOnce(FullRefresh& refresh)
 void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int index)
 {
     refresh->states[index] = FullRefresh::State::Asked;
-    refresh->steps.at(index)
-            .request()
+    const Step& step = refresh->steps.at(index);
+    refresh->tickets[index] = gate->ask(
+            step.kind, step.kind == AnswerGate::Kind::RefreshStep ? step.name : QString());
+    step.request()
             .then(qApp,
                   [this, refresh, index](const QJsonObject& answer) {
                       refresh->answers[index] = answer;
@@ -370,7 +382,8 @@ void UpdatePageService::readSummaryOrdersAhead(FullRefresh& refresh)
     ahead->query = api->orderRecordsQuery(ahead->now);
     ahead->selection =
             handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen, ahead->now);
-    ahead->figures = figuresOf(api->requestOrderRecords(ahead->query), ahead->selection);
+    ahead->figures =
+            figuresOf(api->requestOrderRecords(ahead->query, ahead->stop), ahead->selection);
     ordersReadAhead = ahead;
 }
 
@@ -396,6 +409,7 @@ QFuture<QJsonObject> UpdatePageService::requestFlatFirstOrdersPage()
             [flattener = handler->ordersFlattener()](const QJsonObject& answer) {
                 QJsonObject page = KPNolvApiHandler::flatOrdersPageOf(answer, flattener);
                 page.insert(QLatin1String("pagesCount"), pagesCountOf(answer));
+                page.insert(QLatin1String("totalCount"), answer.value(QLatin1String("totalCount")));
                 return page;
             });
 }
@@ -405,11 +419,13 @@ void UpdatePageService::applyOrdersFirstPage(const QJsonObject& page)
     env->listFailures->set(ListFailures::List::Orders, false);
     handler->applyFlatOrdersPage(page);
     env->orderModel->paging.startListing(pagesCountOf(page));
+    env->allOrdersCount = page.value(QLatin1String("totalCount")).toInt();
+    env->notify(AppEnv::Figures);
 }
 
 bool UpdatePageService::isCurrent(const SummaryRun& run) const
 {
-    return summaryRuns.isNewest(run.generation) && isAccountCurrent(run.account);
+    return gate->holds(run.ticket);
 }
 
 // The summary steps write the loading and failure flags together with the figures they wait for.
@@ -420,7 +436,7 @@ void UpdatePageService::emitChanged()
 
 void UpdatePageService::updateSummaryPage()
 {
-    ordersReadAhead.reset();
+    dropReadAhead();
     runSummary(nullptr);
 }
 
@@ -434,16 +450,22 @@ void UpdatePageService::updateSummaryAfterRefresh()
         && (!isAccountCurrent(ahead->account) || ahead->query != api->orderRecordsQuery(ahead->now)
             || !sameSelection(ahead->selection,
                               handler->summarySelection(env->periodStart, env->periodEnd,
-                                                        shiftsChosen, ahead->now))))
+                                                        shiftsChosen, ahead->now)))) {
+        ahead->stop.stop();
         ahead.reset();
+    }
     runSummary(std::move(ahead));
 }
 
 void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
 {
     auto run = std::make_shared<SummaryRun>();
-    run->generation = summaryRuns.begin();
-    run->account = api->accountGeneration();
+    run->ticket = gate->ask(AnswerGate::Kind::Summary);
+    // The points a full refresh reads carry the figures of the choice it was asked under.
+    gate->overtake(AnswerGate::Kind::RefreshPoints);
+    // The orders read of the run overtaken asks for no further page, the read ahead included.
+    summaryRead.stop();
+    summaryRead = ahead ? ahead->stop : run->ticket.stop;
     env->isLoadingSummary = true;
     env->isLoadingRevenueByStaff = true;
     env->isLoadingTopDishes = true;
@@ -468,7 +490,7 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
     // only takes the small results, and only while the run is current.
     QFuture<SummaryFigures> figures =
             ahead ? ahead->figures
-                  : figuresOf(api->requestOrderRecords(),
+                  : figuresOf(api->requestOrderRecords(run->ticket.stop),
                               handler->summarySelection(env->periodStart, env->periodEnd,
                                                         run->topDishesFromOrders));
     figures.then(qApp,
@@ -621,10 +643,13 @@ void UpdatePageService::updateComparisonData()
 {
     if (!env->showPreviousPeriodAmounts)
         return;
-    const NewestRequest::Ticket generation = comparisonRuns.begin();
-    auto current = [this, generation, account = api->accountGeneration()] {
-        return comparisonRuns.isNewest(generation) && isAccountCurrent(account);
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::Comparison);
+    auto current = [this, ticket] {
+        return gate->holds(ticket);
     };
+    // The cards show the comparison period's bounds before its answers come, if they ever do.
+    const auto [previousStart, previousEnd] = api->previousPeriodBounds();
+    env->setPreviousPeriod(previousStart, previousEnd);
     auto logFailure = [](const std::exception& error) {
         qCCritical(lcCore) << "UpdatePageService::updateComparisonData" << messageOf(error);
     };
@@ -637,8 +662,8 @@ void UpdatePageService::updateComparisonData()
                       handler->updatePreviousPeriodSummary(answer);
                   })
             .onFailed(qApp, logFailure);
-    // The comparison period's bounds are stored by the request, so the selection comes after.
-    QFuture<std::shared_ptr<OrdersRead>> orders = api->requestPreviousPeriodOrderRecords();
+    QFuture<std::shared_ptr<OrdersRead>> orders =
+            api->requestPreviousPeriodOrderRecords(ticket.stop);
     figuresOf(orders, handler->previousSummarySelection())
             .then(qApp,
                   [this, current](const SummaryFigures& figures) {
@@ -652,11 +677,11 @@ void UpdatePageService::updateComparisonData()
 void UpdatePageService::updateOrdersPage()
 {
     env->orderModel->resetModel();
-    const quint64 generation = beginFirstOrdersPage();
+    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::FirstOrdersPage);
     requestFlatFirstOrdersPage()
             .then(qApp,
-                  [this, generation, account = api->accountGeneration()](const QJsonObject& page) {
-                      if (!isNewestFirstOrdersPage(generation) || !isAccountCurrent(account))
+                  [this, ticket](const QJsonObject& page) {
+                      if (!gate->holds(ticket))
                           return;
                       applyOrdersFirstPage(page);
                       applyOrderFilters();

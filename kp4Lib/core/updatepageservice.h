@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/newestrequest.h"
+#include "core/answergate.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -20,15 +20,15 @@ template<typename T>
 class QPromise;
 
 // Chains owner-API requests into the refreshes that keep AppEnv and its models in step with the
-// server. Runs are numbered per kind (`NewestRequest`): an answer is applied only while its run
-// is the newest of its kind, so a slow answer of an older run never overwrites a newer one.
-// Nothing is aborted.
+// server. Every answer passes the AnswerGate: it is applied only while its request is the newest
+// of its kind and its account is the session's, so a slow answer of an older run never
+// overwrites a newer one. Nothing is aborted.
 class UpdatePageService : public QObject
 {
     Q_OBJECT
 
 public:
-    UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler,
+    UpdatePageService(AppEnv* env, KPNolvaApi* api, KPNolvApiHandler* handler, AnswerGate* gate,
                       QObject* parent = nullptr);
 
     // Every directory list of the account at once, each applied as soon as what it builds on
@@ -38,12 +38,11 @@ public:
     // orders are read ahead meanwhile, for updateSummaryAfterRefresh.
     QFuture<void> updateAll();
 
-    // Page 1 of the orders is asked for by the refreshes and by the orders screen: each asks
-    // for a run number, and only the answer of the newest run is applied.
-    quint64 beginFirstOrdersPage();
-    bool isNewestFirstOrdersPage(quint64 run) const;
+    // Page 1 of the orders is asked for by the refreshes and by the orders screen, each with a
+    // ticket of AnswerGate::Kind::FirstOrdersPage: only the newest one is applied.
     // Page 1 under the current selection, flattened on the request pool: {"orders",
-    // "pagesCount"}. Applying it shows its rows and starts the list's paging anew.
+    // "pagesCount", "totalCount"}. Applying it shows its rows, the count of every order of the
+    // listing, and starts the list's paging anew.
     QFuture<QJsonObject> requestFlatFirstOrdersPage();
     void applyOrdersFirstPage(const QJsonObject& page);
     // Every order filter of AppEnv set on the orders view, the emptied ones included, and the
@@ -67,6 +66,8 @@ private:
     struct Step
     {
         const char* name;
+        // The kind its ticket is of: a step of its own, or one a newer request overtakes.
+        AnswerGate::Kind kind;
         std::function<QFuture<QJsonObject>()> request;
         std::function<void(const QJsonObject&)> apply;
         // Steps whose answers are applied before this one is asked for (its query carries
@@ -84,6 +85,8 @@ private:
     void ask(const std::shared_ptr<FullRefresh>& refresh, int index);
     void readSummaryOrdersAhead(FullRefresh& refresh);
     bool isAccountCurrent(quint64 account) const;
+    // The read ahead is no one's any more: it asks for no further page.
+    void dropReadAhead();
     void finishFullRefresh(FullRefresh& refresh);
     void runSummary(std::shared_ptr<OrdersReadAhead> ahead);
 
@@ -103,10 +106,10 @@ private:
     AppEnv* env;
     KPNolvaApi* api;
     KPNolvApiHandler* handler;
-    NewestRequest firstOrdersPages;
-    NewestRequest summaryRuns;
-    NewestRequest comparisonRuns;
+    AnswerGate* gate;
     // The summary's orders read by the latest full refresh, until its summary run takes them
     // or anything else asks for the summary.
     std::shared_ptr<OrdersReadAhead> ordersReadAhead;
+    // Stops the orders read of the newest summary run, its own or the one read ahead it took.
+    RequestStop summaryRead;
 };

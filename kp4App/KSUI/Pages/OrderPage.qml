@@ -16,7 +16,6 @@ Rectangle {
     id: _root
 
     // The newest client asked for; an overtaken answer opens nothing.
-    property int _clientQuery: 0
 
     property var orderUuid
     property int orderNumber: 0
@@ -59,10 +58,9 @@ Rectangle {
         if (!OrderRules.hasClientReference(clientId, clientUuid))
             return
         const id = clientId
-        const asked = ++_root._clientQuery
         AppCore.getClientInformation(clientUuid, id, error => {
             // A newer tap has overtaken this one: its own answer opens the page.
-            if (asked !== _root._clientQuery)
+            if (error === undefined)
                 return
             if (error)
                 _root.clientLoadFailed(String(error))

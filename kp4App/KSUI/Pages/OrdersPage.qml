@@ -16,7 +16,6 @@ Rectangle {
     id: _root
 
     // The newest client asked for; an overtaken answer opens nothing.
-    property int _clientQuery: 0
 
     property var ordersModel: AppCore.env.filteredOrdersModel
     readonly property real nextPageDistance: DpiSettings.scaling(50)
@@ -74,10 +73,9 @@ Rectangle {
         const uuid = typeof clientUuid === "string" ? clientUuid : ""
         if (!OrderRules.hasClientReference(id, uuid))
             return
-        const asked = ++_root._clientQuery
         AppCore.getClientInformation(uuid, id, error => {
             // A newer tap has overtaken this one: its own answer opens the page.
-            if (asked !== _root._clientQuery)
+            if (error === undefined)
                 return
             if (error)
                 _root.clientLoadFailed(String(error))

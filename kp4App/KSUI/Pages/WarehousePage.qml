@@ -24,6 +24,8 @@ Rectangle {
     property Component warehouseCategoryPageComponent: Qt.createComponent("WarehouseCategoryPage.qml")
     readonly property bool showsGoods: _subCategoriesPagesStack.depth > 1
     property int _totalQuery: 0
+    // Why the goods of the category tapped last could not be read; empty otherwise.
+    property string categoryError: ""
 
     signal backClicked
 
@@ -49,7 +51,15 @@ Rectangle {
     }
 
     function openCategory(categoryId, categoryName) {
-        AppCore.getSubCategories(categoryId, selectedWareHouseId, () => {
+        categoryError = ""
+        AppCore.getSubCategories(categoryId, selectedWareHouseId, error => {
+            // Overtaken by a newer tap, whose own answer opens its page.
+            if (error === undefined)
+                return
+            if (error) {
+                _page.categoryError = String(error)
+                return
+            }
             _page.createWarehouseSubCategoryPage({
                 "category": categoryName,
                 "selectedCategoryId": categoryId,
@@ -159,6 +169,19 @@ Rectangle {
             y: DpiSettings.scaling(104)
             width: _inititalItem.width - DpiSettings.scaling(32)
             failed: AppCore.env.listFailures.warehouses || AppCore.env.listFailures.categories
+        }
+
+        Label {
+            objectName: "categoryError"
+            anchors.centerIn: _categoriesView
+            width: _categoriesView.width - DpiSettings.scaling(32)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            visible: _page.categoryError !== ""
+            text: _page.categoryError
+            textFormat: Text.PlainText
+            color: Theme.colorTextSecondary
+            font.pixelSize: DpiSettings.scaling(14)
         }
 
         TotalBar {

@@ -20,16 +20,16 @@ Rectangle {
     property string loadFailure: ""
     readonly property string failureText: loadFailure !== "" ? loadFailure : AppCore.env.writeOffModel.loadError
     readonly property bool hasRows: _writeOffsView.count > 0
-    property int _load: 0
 
     signal backClicked
 
     function loadWriteOffs() {
-        const load = ++_load
         isInitialLoading = true
         loadFailure = ""
         AppCore.getWriteOffs(error => {
-            if (load !== _page._load)
+            // Overtaken by a newer load, which ends the wait; no callback at all comes for an
+            // account that has gone.
+            if (error === undefined)
                 return
             _page.isInitialLoading = false
             _page.loadFailure = error ? String(error) : ""
@@ -83,7 +83,6 @@ Rectangle {
             width: _filtersColumn.width
             // Nothing of the previous account's load stays: its failure or its wait.
             onAccountReplaced: {
-                ++_page._load
                 _page.isInitialLoading = false
                 _page.loadFailure = ""
             }

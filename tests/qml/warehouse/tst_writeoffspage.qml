@@ -54,7 +54,8 @@ StockCase {
         const stack = createTemporaryObject(_stackComponent, _case)
         const page = createTemporaryObject(_writeOffsComponent, _case)
         stack.push(page)
-        tryVerify(() => page._load > 0 && !stack.busy, Waits.hang, "the page did not load on activation")
+        tryVerify(() => page.StackView.status === StackView.Active && !stack.busy, Waits.hang,
+                  "the page did not load on activation")
         return { stack: stack, page: page }
     }
 

@@ -102,7 +102,7 @@ private slots:
     void previousPeriodBounds();
     void periodsOverClockChanges_data();
     void periodsOverClockChanges();
-    void ordersPageSetsOrderCount();
+    void ordersPageCarriesOrderCount();
     void http2ByRequest_data();
     void http2ByRequest();
     void pointsWithShiftsAndHalvesFailingApart();
@@ -1041,8 +1041,9 @@ void TestKPNolvaApi::previousPeriodBounds()
     const auto bounds = m_api->previousPeriodBounds();
     QCOMPARE(bounds.first, previousStart);
     QCOMPARE(bounds.second, previousEnd);
-    QCOMPARE(m_env->previousPeriodStart, previousStart);
-    QCOMPARE(m_env->previousPeriodEnd, previousEnd);
+    // The client only reads the selection: the core keeps the bounds.
+    QVERIFY(!m_env->previousPeriodStart.isValid());
+    QVERIFY(!m_env->previousPeriodEnd.isValid());
 
     signIn();
     QVERIFY(finishes(m_api->requestPreviousPeriodShifts()));
@@ -1115,11 +1116,12 @@ void TestKPNolvaApi::periodsOverClockChanges()
     // The compared period is whole local days too, to the last millisecond of a long day.
     const QDate previousDay =
             QDate::fromString(shifts.queryItemValue("created_at_start").left(10), Qt::ISODate);
-    QCOMPARE(m_env->previousPeriodStart, PeriodDays::startOf(previousDay));
-    QCOMPARE(m_env->previousPeriodEnd, PeriodDays::endOf(previousDay));
+    const auto previous = m_api->previousPeriodBounds();
+    QCOMPARE(previous.first, PeriodDays::startOf(previousDay));
+    QCOMPARE(previous.second, PeriodDays::endOf(previousDay));
 }
 
-void TestKPNolvaApi::ordersPageSetsOrderCount()
+void TestKPNolvaApi::ordersPageCarriesOrderCount()
 {
     signIn();
     m_env->isUsePeriodFilter = false;
@@ -1129,17 +1131,18 @@ void TestKPNolvaApi::ordersPageSetsOrderCount()
     int live = 0;
     for (const QJsonValue& order : m_fake.data().orders)
         live += order.toObject().value("deleted_at").isNull() ? 1 : 0;
-    QCOMPARE(m_env->allOrdersCount, live);
+    QCOMPARE(page.result().value("totalCount").toInt(), live);
     QCOMPARE(page.result().value("orders").toArray().size(), std::min(live, 20));
     QCOMPARE(page.result().value("pagesCount").toInt(), (live + 19) / 20);
-    QCOMPARE(changed.size(), 1);
+    // The count is the caller's to apply: the client writes no state.
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(m_env->allOrdersCount, 0);
 
-    // An answer of the wrong shape is a failure, never an empty page, and sets no count.
+    // An answer of the wrong shape is a failure, never an empty page with a count.
     m_fake.setFault("GET", kOrders, FakeFault::answer(200, "[]"));
     APIFuture odd = m_api->requestOrdersByPage(1);
     QVERIFY(finishes(odd));
     QCOMPARE(failureOf(odd), BadAnswerException(BadAnswerException::Kind::WrongShape).message());
-    QCOMPARE(m_env->allOrdersCount, live);
 }
 
 void TestKPNolvaApi::http2ByRequest_data()

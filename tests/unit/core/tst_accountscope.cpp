@@ -1,6 +1,7 @@
 #include "appcorefixture.h"
 #include "differentvalue.h"
 #include "entities/order.h"
+#include "envstate.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/filteredpointsmodel.h"
@@ -19,48 +20,9 @@
 
 using namespace AppCoreTest;
 
+using namespace EnvState;
+
 namespace {
-
-// The properties a class of the project declares (not Qt's own bases'), by name.
-QHash<QString, QMetaProperty> ownProperties(const QObject* object)
-{
-    QHash<QString, QMetaProperty> properties;
-    for (const QMetaObject* meta = object->metaObject();
-         meta && !QByteArray(meta->className()).startsWith('Q'); meta = meta->superClass()) {
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-            properties.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i));
-    }
-    return properties;
-}
-
-QObject* objectProperty(const QObject* object, const QMetaProperty& property)
-{
-    return property.metaType().flags() & QMetaType::PointerToQObject
-                   ? property.read(object).value<QObject*>()
-                   : nullptr;
-}
-
-// Every piece of state the walk reaches: AppEnv's own properties and those of each object it
-// holds (its models, the business, the point), named "model.property"; a model's rows as
-// "model.rows".
-QVariantHash stateOf(const AppEnv* env)
-{
-    QVariantHash state;
-    const auto properties = ownProperties(env);
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        QObject* held = objectProperty(env, it.value());
-        if (!held) {
-            state.insert(it.key(), it.value().read(env));
-            continue;
-        }
-        const auto heldProperties = ownProperties(held);
-        for (auto inner = heldProperties.cbegin(); inner != heldProperties.cend(); ++inner)
-            state.insert(it.key() + "." + inner.key(), inner.value().read(held));
-        if (const auto* model = qobject_cast<const QAbstractItemModel*>(held))
-            state.insert(it.key() + ".rows", model->rowCount());
-    }
-    return state;
-}
 
 // Writes a different value into every writable property the walk reaches; returns them.
 QVariantHash dirty(AppEnv* env)
@@ -285,7 +247,8 @@ void TestAccountScope::overtakenOrdersRefreshStillCallsBack()
     CallbackRecorder recorder;
     m_core->refreshOrdersInfo(recorder.function());
     m_core->updatePageService.updateOrdersPage();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"false"}, kHangMs);
+    // Without data: the newer page 1 applies, this one's answer does not.
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"-"}, kHangMs);
     QVERIFY(settlePool());
     QVERIFY(m_env->orderModel->rowCount() > 0);
 }

@@ -314,7 +314,7 @@ void TestAppCoreQueries::clientCardWithTheClientsOrders()
     ScriptCalls calls;
     askForClient(wanted, calls);
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QCOMPARE(refilled.count(), 1);
 
     // The orders first, then the card, one after the other.
@@ -356,7 +356,7 @@ void TestAppCoreQueries::clientCardWhoseOrdersFail()
     waitForOneCall(calls);
     // The card still comes and the page opens; it says the orders did not, instead of
     // showing the previous client's or none as if there were none.
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QCOMPARE(refilled.count(), 1);
     QCOMPARE(
             stepsSeen(m_fake.requests()),
@@ -395,7 +395,7 @@ void TestAppCoreQueries::guestKnownByUuidAlone()
     ScriptCalls calls;
     askForClient(wanted, calls);
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QCOMPARE(stepsSeen(m_fake.requests()), QStringList{"/orders"});
     QCOMPARE(m_env->clientOrderModel->rowCount(), liveOrders);
 }
@@ -411,7 +411,7 @@ void TestAppCoreQueries::guestKnownByIdAlone()
     ScriptCalls calls;
     askForClient(wanted, calls);
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     const QList<RecordedRequest> seen = m_fake.requests();
     QCOMPARE(stepsSeen(seen),
              (QStringList{QStringLiteral("/marketing/clients/%1").arg(wanted.value("id").toInt()),
@@ -435,7 +435,7 @@ void TestAppCoreQueries::guestKnownByNeither()
     ScriptCalls calls;
     askForClient(QJsonObject{{"uuid", ""}, {"id", 0}}, calls);
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QCOMPARE(m_fake.requests().size(), 0);
     // Nothing of the previous guest stays, and nothing is read on as the page scrolls.
     QCOMPARE(m_env->clientOrderModel->rowCount(), 0);
@@ -513,7 +513,7 @@ void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
     ScriptCalls found;
     m_core->getSubCategories(1, 7, found.function());
     waitForOneCall(found);
-    QCOMPARE(found.arguments(), QVariantList());
+    QCOMPARE(found.arguments(), QVariantList{false});
     const QList<RecordedRequest> asked = m_fake.requests();
     QCOMPARE(stepsSeen(asked), QStringList{"/nomenclature-categories"});
     for (const RecordedRequest& request : asked)
@@ -537,7 +537,7 @@ void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
         ScriptCalls none;
         m_core->getSubCategories(2, 0, none.function());
         waitForOneCall(none);
-        QCOMPARE(none.arguments(), QVariantList());
+        QCOMPARE(none.arguments(), QVariantList{false});
         askedAfter.append(m_fake.requests().size());
     }
     QVERIFY(askedAfter.first() > 0);
@@ -561,7 +561,7 @@ void TestAppCoreQueries::remainsFirstPageThenTheModelsOwnPaging()
     ScriptCalls calls;
     m_core->getRemainings(false, 4, 2, calls.function());
     waitForOneCall(calls);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QCOMPARE(remains->rowCount(), 20);
     QCOMPARE(remains->pagesCount, 2);
     QCOMPARE(remains->currentPage, 1);
@@ -742,7 +742,7 @@ void TestAppCoreQueries::writeOffsCallBackAfterTheFirstPage()
     };
     m_core->getWriteOffs(calls.function());
     QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 1, kHangMs);
-    QCOMPARE(calls.arguments(), QVariantList());
+    QCOMPARE(calls.arguments(), QVariantList{false});
     QVERIFY(calls.allOnGuiThread());
     // Called once the first page is in; the others follow inside the model.
     QCOMPARE(rowsAtCallback, 25);

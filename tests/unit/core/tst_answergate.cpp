@@ -1,0 +1,517 @@
+#include "appcorefixture.h"
+#include "core/perioddays.h"
+#include "envstate.h"
+#include "models/picklists/pointmodel.h"
+#include "models/picklists/shiftmodel.h"
+#include "testenvironment.h"
+
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QSet>
+
+using namespace AppCoreTest;
+
+namespace {
+
+const QString kSpa = QStringLiteral("/spa/v1");
+
+using Action = std::function<void(AppCore*, AppEnv*, const QJSValue&)>;
+
+// How a held request is overtaken before its answer is let through.
+enum class Overtake { Newer, Selection, SignOut, Switch };
+
+// One request kind of the core: where its answer is held, how it is asked for, and what asks
+// for a newer one of its kind.
+struct Kind
+{
+    // The AppCore slot it stands for; empty for the requests the core issues itself.
+    QByteArray slot;
+    QByteArray method;
+    QString path;
+    QString queryHas;
+    Action ask;
+    Action newer;
+    // A change of the selection overtakes it too.
+    bool selectionOvertakes = false;
+    // The newer request ends the account the held one was for (a sign-in, a sign-out): the
+    // held one's callback never comes.
+    bool newerEndsAccount = false;
+    Action prepare = {};
+};
+
+void refresh(AppCore* core, AppEnv*, const QJSValue&)
+{
+    core->update();
+}
+
+void summary(AppCore* core, AppEnv*, const QJSValue&)
+{
+    core->updatePageService.updateSummaryPage();
+}
+
+void comparison(AppCore* core, AppEnv*, const QJSValue&)
+{
+    core->updatePageService.updateComparisonData();
+}
+
+Kind refreshStep(const QString& path, const QString& queryHas = {}, bool selection = false)
+{
+    return {{}, "GET", kNolva + path, queryHas, refresh, refresh, selection};
+}
+
+QString firstShiftUuid(const AppEnv* env)
+{
+    return env->shiftModel->data(env->shiftModel->index(0), ShiftModel::UuidRole).toString();
+}
+
+const QHash<QString, Kind>& kinds()
+{
+    static const QHash<QString, Kind> table{
+            {"sign-in",
+             {"auth",
+              "POST",
+              kNolva + "/oauth/token",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->auth("bar", "owner@bar.test", "barpass", cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->auth("deli", "owner@deli.test", "delipass", cb);
+              },
+              false,
+              true}},
+            {"removal's sign-in to the next account",
+             {"removeAccount",
+              "POST",
+              kNolva + "/oauth/token",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->removeAccount(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->auth("deli", "owner@deli.test", "delipass", cb);
+              },
+              false,
+              true,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  // Two saved accounts: the removal signs in to the one left.
+                  core->auth("bar", "owner@bar.test", "barpass", cb);
+              }}},
+            {"sign-out with the notifications' cleanup",
+             {"logoutWithPushCleanup",
+              "POST",
+              kNolva + "/oauth/logout",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->logoutWithPushCleanup(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->logoutWithPushCleanup(cb); },
+              false,
+              true}},
+            {"client card",
+             {"getClientInformation",
+              "GET",
+              kNolva + "/marketing/clients/1",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getClientInformation("c1", 1, cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getClientInformation("c2", 2, cb);
+              }}},
+            {"category tap",
+             {"getSubCategories",
+              "GET",
+              kNolva + "/nomenclature-categories",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSubCategories(1, 0, cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSubCategories(2, 0, cb);
+              }}},
+            {"remains",
+             {"getRemainings",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getRemainings(true, 0, 0, cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getRemainings(false, 0, 0, cb);
+              }}},
+            {"warehouse total",
+             {"getWarehouseTotal",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWarehouseTotal(0, cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWarehouseTotal(1, cb);
+              }}},
+            {"category total",
+             {"getCategoryTotal",
+              "GET",
+              kNolva + "/warehouse/remainings",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getCategoryTotal(0, 0, false, cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getCategoryTotal(1, 0, false, cb);
+              }}},
+            {"write-offs' sign-in",
+             {"getWriteOffs",
+              "POST",
+              kSpa + "/oauth/token",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWriteOffs(cb);
+              }}},
+            {"write-offs' first page",
+             {"getWriteOffs",
+              "GET",
+              kSpa + "/warehouse/writeoffs",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWriteOffs(cb); },
+              false,
+              false,
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  // The second client signs in first; its page is what waits.
+                  core->getWriteOffs(cb);
+              }}},
+            {"orders refresh",
+             {"refreshOrdersInfo", "GET", kNolva + "/orders", "per-page=20",
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->refreshOrdersInfo(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->refreshOrdersInfo(cb); },
+              true}},
+            {"cash journal",
+             {"getTransactionsInfo",
+              "GET",
+              kNolva + "/shifts",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getTransactionsInfo(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getTransactionsInfo(cb);
+              }}},
+            {"sales",
+             {"getSellsInfo",
+              "GET",
+              kNolva + "/analytics/sells",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSellsInfo(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSellsInfo(cb);
+              }}},
+            {"shift route through a refresh",
+             {"selectShiftForPush",
+              "GET",
+              kNolva + "/warehouses",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->selectShiftForPush("not-loaded-yet", cb);
+              },
+              [](AppCore* core, AppEnv* env, const QJSValue& cb) {
+                  core->selectShiftForPush(firstShiftUuid(env), cb);
+              }}},
+            {"server switches' read, overtaken by a change",
+             {"loadPushSettings",
+              "GET",
+              kNolva + "/system/user/nolva-config",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->loadPushSettings(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->setPushSetting("is_shift_open_push", false, cb);
+              }}},
+            {"server switch's change, overtaken by the next tap",
+             {"setPushSetting",
+              "PUT",
+              kNolva + "/system/user/nolva-config",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->setPushSetting("is_shift_open_push", false, cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->setPushSetting("is_shift_open_push", true, cb);
+              }}},
+            {"summary orders",
+             {{}, "GET", kNolva + "/orders", "per-page=100", summary, summary, true}},
+            {"summary points", {{}, "GET", kNolva + "/points", {}, summary, summary, true}},
+            {"summary sales", {{}, "GET", kNolva + "/analytics/sells", {}, summary, summary, true}},
+            {"comparison shifts",
+             {{},
+              "GET",
+              kNolva + "/shifts",
+              "clientsCount,ordersCount,paymentTypes",
+              comparison,
+              comparison,
+              true,
+              false,
+              [](AppCore*, AppEnv* env, const QJSValue&) {
+                  env->showPreviousPeriodAmounts = true;
+                  env->comparisonPeriodName = QStringLiteral("День");
+              }}},
+            {"orders view page 1",
+             {{},
+              "GET",
+              kNolva + "/orders",
+              "per-page=20",
+              [](AppCore* core, AppEnv*, const QJSValue&) {
+                  core->updatePageService.updateOrdersPage();
+              },
+              [](AppCore* core, AppEnv*, const QJSValue&) {
+                  core->updatePageService.updateOrdersPage();
+              },
+              true}},
+            {"refresh points", refreshStep("/points", {}, true)},
+            {"refresh order statuses", refreshStep("/order-statuses")},
+            {"refresh orders page", refreshStep("/orders", "per-page=20", true)},
+            {"refresh summary orders read ahead", refreshStep("/orders", "per-page=100", true)},
+            {"refresh warehouses", refreshStep("/warehouses")},
+            {"refresh categories", refreshStep("/nomenclature-categories")},
+            {"refresh shifts", refreshStep("/shifts", "point&per-page=100")},
+            {"refresh staff", refreshStep("/users")},
+            {"refresh clients", refreshStep("/marketing/clients")},
+    };
+    return table;
+}
+
+QString nameOf(Overtake overtake)
+{
+    switch (overtake) {
+    case Overtake::Newer:
+        return QStringLiteral("a newer request");
+    case Overtake::Selection:
+        return QStringLiteral("a new choice");
+    case Overtake::SignOut:
+        return QStringLiteral("sign-out");
+    case Overtake::Switch:
+        return QStringLiteral("another account");
+    }
+    return {};
+}
+
+// The slots of AppCore that take a script callback.
+QSet<QByteArray> slotsWithCallbacks()
+{
+    QSet<QByteArray> names;
+    const QMetaObject& meta = AppCore::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Slot
+            && method.parameterTypes().contains(QByteArrayLiteral("QJSValue")))
+            names.insert(method.name());
+    }
+    return names;
+}
+
+} // namespace
+
+// One gate for every answer: held at the fake, overtaken, then let through, an answer changes
+// nothing of AppEnv and calls back by the one rule (once without data when overtaken, never
+// for an account that has gone).
+class TestAnswerGate : public AppCoreFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startFake(); }
+    void init() { createCore(); }
+    void cleanup()
+    {
+        m_fake.clearFaults();
+        m_fake.releaseHeld();
+        destroyCore();
+    }
+
+    void everySlotWithACallbackHasARow();
+    // One entry per way of overtaking, each over every request kind it applies to.
+    void lateAnswerAfterANewerRequest_data() { kindsOvertakenBy(Overtake::Newer); }
+    void lateAnswerAfterANewerRequest() { lateAnswerChangesNothing(Overtake::Newer); }
+    void lateAnswerAfterANewChoice_data() { kindsOvertakenBy(Overtake::Selection); }
+    void lateAnswerAfterANewChoice() { lateAnswerChangesNothing(Overtake::Selection); }
+    void lateAnswerAfterSignOut_data() { kindsOvertakenBy(Overtake::SignOut); }
+    void lateAnswerAfterSignOut() { lateAnswerChangesNothing(Overtake::SignOut); }
+    void lateAnswerAfterAnotherAccount_data() { kindsOvertakenBy(Overtake::Switch); }
+    void lateAnswerAfterAnotherAccount() { lateAnswerChangesNothing(Overtake::Switch); }
+    void failedCategoryReadSaysWhy();
+    void overtakenSummaryReadsAskForNoFurtherPage();
+
+private:
+    // Everything under way answered but `held` requests; the summary shown while the account
+    // is there (a gone account's dashboard keeps what it showed).
+    void settleAll(int held, bool accountGone = false)
+    {
+        if (!accountGone)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary || m_env->domain.isEmpty(), kHangMs);
+        QVERIFY(settlePoolBut(held));
+    }
+    void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
+    void kindsOvertakenBy(Overtake how);
+    void lateAnswerChangesNothing(Overtake how);
+};
+
+void TestAnswerGate::everySlotWithACallbackHasARow()
+{
+    QSet<QByteArray> covered;
+    for (const Kind& kind : kinds())
+        covered.insert(kind.slot);
+    covered.remove({});
+    QCOMPARE(covered, slotsWithCallbacks());
+}
+
+void TestAnswerGate::kindsOvertakenBy(Overtake how)
+{
+    QTest::addColumn<QString>("kind");
+    QStringList names = kinds().keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        if (how == Overtake::Selection && !kinds().value(name).selectionOvertakes)
+            continue;
+        QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name;
+    }
+}
+
+void TestAnswerGate::overtake(Overtake how, const Kind& kind, CallbackRecorder& newer)
+{
+    switch (how) {
+    case Overtake::Newer:
+        kind.newer(m_core, m_env, newer.function());
+        if (!kind.slot.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(newer.calls().size(), 1, kHangMs);
+        break;
+    case Overtake::Selection: {
+        const QDate today = QDate::currentDate();
+        m_core->selectedPeriod(PeriodDays::startOf(today), PeriodDays::endOf(today), "Сегодня");
+        break;
+    }
+    case Overtake::SignOut:
+        m_core->logout();
+        break;
+    case Overtake::Switch: {
+        APIFuture other = m_core->nolvaApi.requestAuth("bar", "owner@bar.test", "barpass");
+        QTRY_VERIFY_WITH_TIMEOUT(other.isFinished(), kHangMs);
+        break;
+    }
+    }
+}
+
+void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
+{
+    QFETCH(QString, kind);
+    const Kind held = kinds().value(kind);
+
+    signIn("cafe", "owner@cafe.test", "secret");
+    if (held.prepare) {
+        CallbackRecorder prepared;
+        held.prepare(m_core, m_env, prepared.function());
+        if (!held.slot.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(prepared.calls().size(), 1, kHangMs);
+        settleAll(0);
+    }
+    clearRequestsWhenSettled();
+    m_fake.setFault(held.method, held.path,
+                    FakeFault::whereQueryHas(FakeFault::held(), held.queryHas));
+    CallbackRecorder recorder;
+    held.ask(m_core, m_env, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QVERIFY(settlePoolBut(1));
+
+    const bool accountGone =
+            how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
+    CallbackRecorder newer;
+    overtake(how, held, newer);
+    settleAll(1, how == Overtake::SignOut || how == Overtake::Switch);
+    QCoreApplication::processEvents();
+    const QVariantHash before = EnvState::stateOf(m_env);
+    QCOMPARE(recorder.calls(), QStringList());
+
+    m_fake.releaseHeld();
+    settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
+
+    QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
+    const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
+    QCOMPARE(recorder.calls(), calls);
+}
+
+// A read of a category's goods that fails opens no empty goods page: the tap hears why.
+void TestAnswerGate::failedCategoryReadSaysWhy()
+{
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    m_fake.setFault("GET", kNolva + "/nomenclature-categories", FakeFault::answer(500, "{}"));
+    CallbackRecorder recorder;
+    m_core->getSubCategories(1, 0, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
+    const QString answer = recorder.calls().first();
+    QVERIFY2(answer != "-" && answer != "false" && !answer.isEmpty(), qPrintable(answer));
+}
+
+// Four quick choices of points on a long period: the reads they overtake ask for no page past
+// those already on their way, so the summary's orders pages stay within one whole read and
+// the pages in flight when the last choice was made.
+void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
+{
+    FakeOwnerData::Size size;
+    size.sparseDays = 1200;
+    size.ordersPerSparseShift = 3;
+    FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
+    data.accounts = FakeOwnerData::small().accounts;
+    m_fake.setData(data);
+    signIn("cafe", "owner@cafe.test", "secret");
+    const QString ordersPath = kNolva + "/orders";
+    const auto summaryPages = [&] {
+        int pages = 0;
+        for (const RecordedRequest& request : m_fake.requests())
+            pages += request.path() == ordersPath && request.url.query().contains("per-page=100")
+                             ? 1
+                             : 0;
+        return pages;
+    };
+    const auto choose = [&](const QString& uuid) {
+        m_env->pointModel->resetSelectedPoints();
+        m_env->pointModel->setPointSelected(uuid, true);
+        m_core->selectedPoints();
+    };
+    // Two points with a long history each, and how many pages one whole read of each takes.
+    QStringList points;
+    int wholeRead = 0;
+    for (int row = 0; row < m_env->pointModel->rowCount() && points.size() < 2; ++row) {
+        const QString uuid =
+                m_env->pointModel->data(m_env->pointModel->index(row), PointModel::UuidRole)
+                        .toString();
+        clearRequestsWhenSettled();
+        choose(uuid);
+        settleSummary();
+        if (summaryPages() <= 12)
+            continue;
+        points.append(uuid);
+        wholeRead = qMax(wholeRead, summaryPages());
+    }
+    QCOMPARE(points.size(), 2);
+
+    // Page 2 of each read waits, so every read is overtaken with pages still to ask for.
+    clearRequestsWhenSettled();
+    m_fake.setFault("GET", ordersPath, FakeFault::whereQueryHas(FakeFault::held(), "&page=2"));
+    for (int choice = 0; choice < 4; ++choice) {
+        choose(points.at(choice % 2));
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount("GET", ordersPath), choice + 1, kHangMs);
+    }
+    m_fake.clearFaults();
+    const int inFlight = summaryPages();
+    m_fake.releaseHeld();
+    settleSummary();
+    QVERIFY2(summaryPages() <= inFlight + wholeRead,
+             qPrintable(QStringLiteral("%1 pages, %2 in flight, %3 a read")
+                                .arg(summaryPages())
+                                .arg(inFlight)
+                                .arg(wholeRead)));
+}
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::prepare();
+    QGuiApplication app(argc, argv);
+    TestAnswerGate test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_answergate.moc"
