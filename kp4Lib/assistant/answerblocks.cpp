@@ -4,9 +4,30 @@
 #include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
 
+#include <QJSEngine>
+
 AnswerBlocks::AnswerBlocks(QObject* parent)
     : QAbstractListModel(parent)
+    , m_piecesOpen(newPieces())
 {}
+
+PlainPieces* AnswerBlocks::newPieces()
+{
+    auto* pieces = new PlainPieces(this);
+    QJSEngine::setObjectOwnership(pieces, QJSEngine::CppOwnership);
+    return pieces;
+}
+
+// The view may still hold the pieces until the reset reaches it.
+void AnswerBlocks::clearPieces()
+{
+    for (PlainPieces* pieces : std::as_const(m_piecesClosed)) {
+        if (pieces)
+            pieces->deleteLater();
+    }
+    m_piecesClosed.clear();
+    m_piecesHold = false;
+}
 
 int AnswerBlocks::rowCount(const QModelIndex& parent) const
 {
@@ -27,6 +48,9 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return m_blocks.block(index.row()).toString();
     case HtmlRole:
         return open ? m_htmlOpen : m_htmlClosed.at(index.row());
+    case PiecesRole:
+        return QVariant::fromValue<QObject*>(open ? (m_openPlain ? m_piecesOpen : nullptr)
+                                                  : m_piecesClosed.at(index.row()));
     default:
         return {};
     }
@@ -37,7 +61,8 @@ QHash<int, QByteArray> AnswerBlocks::roleNames() const
     return {{MarkdownRole, "markdown"},
             {PlainRole, "plain"},
             {SourceRole, "source"},
-            {HtmlRole, "html"}};
+            {HtmlRole, "html"},
+            {PiecesRole, "pieces"}};
 }
 
 void AnswerBlocks::append(const QString& text)
@@ -70,6 +95,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     m_htmlClosed.clear();
     m_plainClosed.clear();
     m_htmlDefinitions.clear();
+    clearPieces();
     for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
         appendClosed(i, false);
     setOpen(m_blocks.block(m_blocks.closedCount()), finished);
@@ -122,6 +148,7 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
 {
     const QStringView text = m_blocks.block(i);
     const bool plain = showsPlain(text, false);
+    appendPieces(text, plain, reuseOpen && m_piecesHold);
     reuseOpen = reuseOpen && !m_openPlain && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
@@ -133,10 +160,31 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
     m_htmlDefinitions.append(m_definitions.count());
 }
 
+// The pieces of a closed block shown as text: those of the open block it was (`grown`), which
+// lays out again only the piece that grew, or new ones.
+void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
+{
+    if (grown && plain) {
+        m_piecesOpen->setText(text, true);
+        m_piecesClosed.append(m_piecesOpen);
+        m_piecesOpen = newPieces();
+    } else if (plain) {
+        m_piecesClosed.append(newPieces());
+        m_piecesClosed.last()->setText(text, false);
+    } else {
+        m_piecesClosed.append(nullptr);
+    }
+    m_piecesHold = false;
+}
+
 // A plain open block is not read as Markdown at all until it closes.
 void AnswerBlocks::setOpen(QStringView openText, bool finished)
 {
     m_openPlain = showsPlain(openText, !finished);
+    if (m_openPlain) {
+        m_piecesOpen->setText(openText, m_piecesHold);
+        m_piecesHold = true;
+    }
     m_openSize = openText.size();
     m_safeOpenMade = false;
     m_openDefinitions = m_definitions.count();
