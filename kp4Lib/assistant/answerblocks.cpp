@@ -98,7 +98,8 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     clearPieces();
     for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
         appendClosed(i, false);
-    setOpen(m_blocks.block(m_blocks.closedCount()), finished);
+    const QStringView openText = m_blocks.block(m_blocks.closedCount());
+    setOpen(openText, showsPlain(openText, !finished));
     endResetModel();
 }
 
@@ -178,9 +179,9 @@ void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
 }
 
 // A plain open block is not read as Markdown at all until it closes.
-void AnswerBlocks::setOpen(QStringView openText, bool finished)
+void AnswerBlocks::setOpen(QStringView openText, bool plain)
 {
-    m_openPlain = showsPlain(openText, !finished);
+    m_openPlain = plain;
     if (m_openPlain) {
         m_piecesOpen->setText(openText, m_piecesHold);
         m_piecesHold = true;
@@ -199,17 +200,20 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         gatherDefinitions(i);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
-        // The open block only grows: the same length is the same text.
-        if (openText.size() != m_openSize || showsPlain(openText, !finished) != m_openPlain
+        // The open block only grows: the same length is the same text. Shown as text, it stays
+        // so until it closes or the answer ends, as its cost only grows with it: its cost is not
+        // counted again on each flush.
+        const bool plain = (m_openPlain && !finished) || showsPlain(openText, !finished);
+        if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count()) {
-            setOpen(openText, finished);
+            setOpen(openText, plain);
             emit dataChanged(index(int(closedNow)), index(int(closedNow)));
         }
     } else {
         beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
         for (qsizetype i = closedBefore; i < closedNow; ++i)
             appendClosed(i, i == closedBefore);
-        setOpen(openText, finished);
+        setOpen(openText, showsPlain(openText, !finished));
         endInsertRows();
         emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
     }

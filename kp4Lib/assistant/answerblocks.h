@@ -63,7 +63,7 @@ private:
     void appendClosed(qsizetype i, bool reuseOpen);
     void appendPieces(QStringView text, bool plain, bool grown);
     void closeBlocks(qsizetype closedBefore, bool finished);
-    void setOpen(QStringView openText, bool finished);
+    void setOpen(QStringView openText, bool plain);
     const QString& safeOpen() const;
     PlainPieces* newPieces();
     void clearPieces();
