@@ -317,6 +317,31 @@ Item {
             enter: () => app.stack.currentItem.backClicked(),
             ready: () => currentHas("remainsClicked") && !app.stack.busy
         },
+        // A refresh that could not read the warehouses: the remains page says so instead of
+        // showing an empty list, and the next refresh brings them back.
+        {
+            name: "warehouse-remains-failed",
+            enter: () => {
+                services.refuse("GET", "/nolva/v1/warehouses")
+                AppCore.update()
+                app.stack.currentItem.remainsClicked()
+            },
+            ready: () => currentHas("showTotal") && !app.stack.busy && named(app.stack.currentItem, "stockLoadFailed").visible
+        },
+        {
+            name: "warehouse-remains-recovered",
+            enter: () => {
+                services.clearDelays()
+                AppCore.update()
+            },
+            ready: () => !named(app.stack.currentItem, "stockLoadFailed").visible && AppCore.env.warehouseModel.rowCount() > 0
+        },
+        {
+            name: "warehouse-remains-failed-back",
+            shot: false,
+            enter: () => app.stack.currentItem.backClicked(),
+            ready: () => currentHas("remainsClicked") && !app.stack.busy
+        },
         {
             name: "writeoffs",
             enter: () => app.stack.currentItem.writeOffsClicked(),

@@ -33,6 +33,12 @@ void DemoServices::hold(const QString& method, const QString& path)
     m_ownerApi.setFault(method.toLatin1(), path, FakeFault::held());
 }
 
+void DemoServices::refuse(const QString& method, const QString& path)
+{
+    m_ownerApi.setFault(method.toLatin1(), path,
+                        FakeFault::answer(500, QByteArrayLiteral(R"({"message":"Unavailable"})")));
+}
+
 void DemoServices::releaseHeld()
 {
     m_ownerApi.clearFaults();

@@ -23,6 +23,8 @@ public:
     // The route's answers wait until releaseHeld(): the page waits for as long as its picture
     // takes, however slow the machine, and not a moment longer.
     Q_INVOKABLE void hold(const QString& method, const QString& path);
+    // The route answers 500 until clearDelays(), as a server that cannot serve the list.
+    Q_INVOKABLE void refuse(const QString& method, const QString& path);
     Q_INVOKABLE void releaseHeld();
     // The next assistant run streams nothing until releaseEvents() lets its events go.
     Q_INVOKABLE void holdNextRun();
