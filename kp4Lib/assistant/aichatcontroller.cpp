@@ -43,6 +43,12 @@ AiChatController::AiChatController(KPLlmApi* llmApi, QObject* parent)
 
 AiChatController::~AiChatController() = default;
 
+void AiChatController::setAnswerGate(AnswerGate* gate)
+{
+    m_conversations->setGate(gate);
+    m_reports->setGate(gate);
+}
+
 void AiChatController::connectParts()
 {
     connect(m_conversations, &ChatConversations::currentIdChanged, this,

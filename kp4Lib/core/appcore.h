@@ -2,7 +2,7 @@
 
 #include "api/kpnolvaapi.h"
 #include "api/kpspaapi.h"
-#include "core/answergate.h"
+#include "api/answergate.h"
 #include "core/appenv.h"
 #include "core/kpnolvapihandler.h"
 #include "core/updatepageservice.h"

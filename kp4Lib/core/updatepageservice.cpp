@@ -686,10 +686,9 @@ void UpdatePageService::updateOrdersPage()
                       applyOrdersFirstPage(page);
                       applyOrderFilters();
                   })
-            .onFailed(qApp, [this, generation,
-                             account = api->accountGeneration()](const std::exception& error) {
+            .onFailed(qApp, [this, ticket](const std::exception& error) {
                 qCCritical(lcCore) << "UpdatePageService::updateOrdersPage" << messageOf(error);
-                if (isNewestFirstOrdersPage(generation) && isAccountCurrent(account))
+                if (gate->holds(ticket))
                     env->listFailures->set(ListFailures::List::Orders, true);
             });
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-// The one way an answer of the owner API reaches AppEnv, a model or a script callback. Each
+// The one way an answer of the owner API or of the AI service reaches AppEnv, a model or a script callback. Each
 // request takes a ticket of its kind when it is asked for: the account it is asked under (the
 // owner-API session's number) and its place among the requests of its kind. Its answer is
 // applied only while both still hold. The rule for a callback whose answer does not apply:
@@ -43,6 +43,16 @@ public:
         PushSettingsRead,
         PushSettingChange,
         SignOutWithCleanup,
+        // The AI service's answers, asked with the token of the owner-API session they are
+        // under.
+        AiConversations,
+        AiHistory,
+        // A new conversation, or the shown one continued in a new one.
+        AiConversationCreate,
+        // Subject: the conversation's id.
+        AiConversationRemove,
+        AiReports,
+        AiReportOpen,
     };
     enum class Verdict { Apply, Overtaken, AccountGone };
 
