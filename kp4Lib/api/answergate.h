@@ -3,6 +3,7 @@
 #include "api/requeststop.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,8 @@
 // Lives on the GUI thread, where requests are asked for and answers applied.
 class AnswerGate
 {
+    Q_GADGET
+
 public:
     enum class Kind {
         SignIn,
@@ -54,6 +57,7 @@ public:
         AiReports,
         AiReportOpen,
     };
+    Q_ENUM(Kind)
     enum class Verdict { Apply, Overtaken, AccountGone };
 
     struct Ticket

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -76,6 +77,9 @@ public:
     void hold(const QString& path);
     void release(const QString& path);
     bool releaseFirst(const QString& path);
+    // Answers of the path come at once again; those held so far wait for `release`.
+    void holdNoMore(const QString& path);
+    int heldCount(const QString& path) const { return m_held.value(path).size(); }
     // Drops the one-shot answers not used yet and sends every answer still held.
     void clearFaults();
 
@@ -174,6 +178,8 @@ private:
     int m_initCount = 0;
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
     QHash<QString, QList<std::function<void()>>> m_held;
+    // The paths whose answers are held as they come.
+    QSet<QString> m_holding;
     QList<QList<FakeAiEvent>> m_scripts;
     int m_runsStarted = 0;
     QList<QPointer<QObject>> m_heldWriters;
