@@ -9,10 +9,10 @@
 #include <functional>
 #include <utility>
 
-// The one way an answer of the owner API or of the AI service reaches AppEnv, a model or a script callback. Each
-// request takes a ticket of its kind when it is asked for: the account it is asked under (the
-// owner-API session's number) and its place among the requests of its kind. Its answer is
-// applied only while both still hold. The rule for a callback whose answer does not apply:
+// The one way an answer of the owner API or of the AI service reaches AppEnv, a model or a script
+// callback. Each request takes a ticket of its kind when it is asked for: the account it is asked
+// under (the owner-API session's number) and its place among the requests of its kind. Its answer
+// is applied only while both still hold. The rule for a callback whose answer does not apply:
 // - overtaken (a newer request of its kind, or a change that overtakes the kind): the callback
 //   comes once, without data (no arguments), so no tap goes unanswered and the caller can tell
 //   it from an answer (those call back with false, their results or the failure's text);

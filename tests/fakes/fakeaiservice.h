@@ -4,12 +4,12 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>

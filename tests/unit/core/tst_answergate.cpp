@@ -312,7 +312,9 @@ const QHash<QString, AiKind>& aiKinds()
             {"AiConversationCreate",
              {"/api/conversations",
               [](AiChatController* chat, const QStringList&) { chat->newConversation(); },
-              [](AiChatController* chat, const QStringList&) { chat->newConversation(); }}},
+              [](AiChatController* chat, const QStringList&) {
+                  chat->newConversation();
+              }}},
             {"AiConversationRemove",
              {"/api/conversations/%1",
               [](AiChatController* chat, const QStringList& ids) {
@@ -324,11 +326,15 @@ const QHash<QString, AiKind>& aiKinds()
             {"AiReports",
              {"/api/reports",
               [](AiChatController* chat, const QStringList&) { chat->loadReports(); },
-              [](AiChatController* chat, const QStringList&) { chat->loadReports(); }}},
+              [](AiChatController* chat, const QStringList&) {
+                  chat->loadReports();
+              }}},
             {"AiReportOpen",
              {"/api/reports/r1",
               [](AiChatController* chat, const QStringList&) { chat->openReport("r1"); },
-              [](AiChatController* chat, const QStringList&) { chat->openReport("r2"); }}},
+              [](AiChatController* chat, const QStringList&) {
+                  chat->openReport("r2");
+              }}},
     };
     return table;
 }
