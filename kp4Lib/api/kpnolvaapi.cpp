@@ -309,17 +309,17 @@ QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::readOrderRecords(const QString&
 {
     // The task reads every page for the account it was asked for, and stops when that
     // account is no longer the session's or the read is no longer wanted.
-    return QtConcurrent::run(AsyncHttpReply::pool(),
-                             [this, path, stop, held = session(), memory = m_recordsBudget]() mutable {
-                                 RefreshBudget budget;
-                                 // The expiry rule: a refresh first when the token has expired.
-                                 refreshIfExpired(held, budget);
-                                 auto read = std::make_shared<OrdersRead>();
-                                 OrderRecordsReader reader(read->records, memory);
-                                 reader.stopWhen(stop);
-                                 readList(path, held, budget, reader, &read->error);
-                                 return read;
-                             });
+    return QtConcurrent::run(AsyncHttpReply::pool(), [this, path, stop, held = session(),
+                                                      memory = m_recordsBudget]() mutable {
+        RefreshBudget budget;
+        // The expiry rule: a refresh first when the token has expired.
+        refreshIfExpired(held, budget);
+        auto read = std::make_shared<OrdersRead>();
+        OrderRecordsReader reader(read->records, memory);
+        reader.stopWhen(stop);
+        readList(path, held, budget, reader, &read->error);
+        return read;
+    });
 }
 
 APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)

@@ -389,8 +389,7 @@ void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const Scr
                                   // caller hears of the sign-in.
                                   if (refused == WhenRefused::SignInAgain
                                       && !failureOf(page).isEmpty()
-                                      && !spaApi->hasValidSessionFor(env->domain,
-                                                                     env->username)) {
+                                      && !spaApi->hasValidSessionFor(env->domain, env->username)) {
                                       applyFirstWriteOffPage(page, ScriptCallback(QJSValue()));
                                       signInForWriteOffs(ticket, done);
                                       return;

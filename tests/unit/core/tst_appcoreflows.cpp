@@ -377,8 +377,8 @@ void TestAppCoreFlows::listsTheRefreshCouldNotReadAreMarkedFailed_data()
     QTest::newRow("order statuses") << "/order-statuses" << refused << QStringList{"orderStatuses"};
     QTest::newRow("orders") << "/orders" << refused << QStringList{"orders"};
     QTest::newRow("warehouses") << "/warehouses" << refused << QStringList{"warehouses"};
-    QTest::newRow("warehouses announcing 1001 pages")
-            << "/warehouses" << QByteArray(R"({"items":[],"_meta":{"pageCount":1001}})")
+    QTest::newRow("warehouses announcing more pages than a list read whole may hold")
+            << "/warehouses" << QByteArray(R"({"items":[],"_meta":{"pageCount":200001}})")
             << QStringList{"warehouses"};
     QTest::newRow("categories") << "/nomenclature-categories" << refused
                                 << QStringList{"categories"};
