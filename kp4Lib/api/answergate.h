@@ -56,6 +56,8 @@ public:
         AiConversationRemove,
         AiReports,
         AiReportOpen,
+        // The web address of a generated file, opened when it comes.
+        AiFileLink,
     };
     Q_ENUM(Kind)
     enum class Verdict { Apply, Overtaken, AccountGone };

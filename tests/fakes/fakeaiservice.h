@@ -129,6 +129,8 @@ public:
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
     void setConversationLimit(int limit) { m_conversationLimit = limit; }
     void addReport(const QJsonObject& report);
+    // A file of the service's, whose web address /api/files/<id>/link gives.
+    void addFile(const QString& fileId, const QString& name);
     // Serves these reports in place of those added so far.
     void setReports(const QJsonArray& reports) { m_own.reports = reports; }
     QJsonArray conversations() const { return m_own.conversations; }
@@ -167,7 +169,6 @@ private:
     void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
     Store& storeFor(const RecordedRequest& request);
     QList<FakeAiEvent> scriptFor(Store& store, const QJsonObject& startBody);
-    void addFile(const QString& fileId, const QString& name);
     QJsonObject newConversation();
     static void addConversationTo(Store& store, const QJsonObject& conversation,
                                   const QJsonArray& messages = {});

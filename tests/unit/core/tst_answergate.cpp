@@ -6,6 +6,7 @@
 #include "fakeaiservice.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
+#include "platform/urlopener.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -335,6 +336,12 @@ const QHash<QString, AiKind>& aiKinds()
               [](AiChatController* chat, const QStringList&) {
                   chat->openReport("r2");
               }}},
+            {"AiFileLink",
+             {"/api/files/f1/link",
+              [](AiChatController* chat, const QStringList&) { chat->openGeneratedFile("f1"); },
+              [](AiChatController* chat, const QStringList&) {
+                  chat->openGeneratedFile("f2");
+              }}},
     };
     return table;
 }
@@ -388,7 +395,14 @@ private slots:
         startFake();
         m_ai = new FakeAiService(&m_fake, this);
         m_ai->setConversationLimit(1000);
+        m_ai->addFile("f1", "a.pdf");
+        m_ai->addFile("f2", "b.pdf");
+        UrlOpener::setHandler([this](const QUrl& url) {
+            m_opened.append(url.toString());
+            return true;
+        });
     }
+    void cleanupTestCase() { UrlOpener::setHandler({}); }
     void init() { createCore(); }
     void cleanup()
     {
@@ -437,6 +451,8 @@ private:
     void lateAiAnswerChangesNothing(Overtake how);
 
     FakeAiService* m_ai = nullptr;
+    // The web addresses the assistant opened.
+    QStringList m_opened;
 };
 
 void TestAnswerGate::everySlotWithACallbackHasARow()
@@ -574,7 +590,7 @@ void TestAnswerGate::lateAiAnswerChangesNothing(Overtake how)
     QCOMPARE(ids.size(), 2);
     AiChatController* chat = m_core->aiChat();
     QSignalSpy errors(m_core, &AppCore::error);
-    const QString path = held.path.arg(ids.at(0), ids.at(1));
+    const QString path = held.path.contains("%1") ? held.path.arg(ids.at(0), ids.at(1)) : held.path;
 
     m_ai->hold(path);
     held.ask(chat, ids);
@@ -591,12 +607,14 @@ void TestAnswerGate::lateAiAnswerChangesNothing(Overtake how)
     QCoreApplication::processEvents();
     QVariantHash before = EnvState::stateOf(chat);
     before.insert("errors", errors.size());
+    before.insert("opened", m_opened);
 
     m_ai->release(path);
     QVERIFY(settlePool());
     QCoreApplication::processEvents();
     QVariantHash after = EnvState::stateOf(chat);
     after.insert("errors", errors.size());
+    after.insert("opened", m_opened);
     QCOMPARE(EnvState::differences(before, after), QStringList());
 }
 
