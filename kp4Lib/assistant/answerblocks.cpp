@@ -4,9 +4,30 @@
 #include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
 
+#include <QJSEngine>
+
 AnswerBlocks::AnswerBlocks(QObject* parent)
     : QAbstractListModel(parent)
+    , m_piecesOpen(newPieces())
 {}
+
+PlainPieces* AnswerBlocks::newPieces()
+{
+    auto* pieces = new PlainPieces(this);
+    QJSEngine::setObjectOwnership(pieces, QJSEngine::CppOwnership);
+    return pieces;
+}
+
+// The view may still hold the pieces until the reset reaches it.
+void AnswerBlocks::clearPieces()
+{
+    for (PlainPieces* pieces : std::as_const(m_piecesClosed)) {
+        if (pieces)
+            pieces->deleteLater();
+    }
+    m_piecesClosed.clear();
+    m_piecesHold = false;
+}
 
 int AnswerBlocks::rowCount(const QModelIndex& parent) const
 {
@@ -27,6 +48,9 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return m_blocks.block(index.row()).toString();
     case HtmlRole:
         return open ? m_htmlOpen : m_htmlClosed.at(index.row());
+    case PiecesRole:
+        return QVariant::fromValue<QObject*>(open ? (m_openPlain ? m_piecesOpen : nullptr)
+                                                  : m_piecesClosed.at(index.row()));
     default:
         return {};
     }
@@ -37,7 +61,8 @@ QHash<int, QByteArray> AnswerBlocks::roleNames() const
     return {{MarkdownRole, "markdown"},
             {PlainRole, "plain"},
             {SourceRole, "source"},
-            {HtmlRole, "html"}};
+            {HtmlRole, "html"},
+            {PiecesRole, "pieces"}};
 }
 
 void AnswerBlocks::append(const QString& text)
@@ -70,9 +95,11 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     m_htmlClosed.clear();
     m_plainClosed.clear();
     m_htmlDefinitions.clear();
+    clearPieces();
     for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
         appendClosed(i, false);
-    setOpen(m_blocks.block(m_blocks.closedCount()), finished);
+    const QStringView openText = m_blocks.block(m_blocks.closedCount());
+    setOpen(openText, showsPlain(openText, !finished));
     endResetModel();
 }
 
@@ -122,6 +149,7 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
 {
     const QStringView text = m_blocks.block(i);
     const bool plain = showsPlain(text, false);
+    appendPieces(text, plain, reuseOpen && m_piecesHold);
     reuseOpen = reuseOpen && !m_openPlain && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
@@ -133,10 +161,31 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
     m_htmlDefinitions.append(m_definitions.count());
 }
 
-// A plain open block is not read as Markdown at all until it closes.
-void AnswerBlocks::setOpen(QStringView openText, bool finished)
+// The pieces of a closed block shown as text: those of the open block it was (`grown`), which
+// lays out again only the piece that grew, or new ones.
+void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
 {
-    m_openPlain = showsPlain(openText, !finished);
+    if (grown && plain) {
+        m_piecesOpen->setText(text, true);
+        m_piecesClosed.append(m_piecesOpen);
+        m_piecesOpen = newPieces();
+    } else if (plain) {
+        m_piecesClosed.append(newPieces());
+        m_piecesClosed.last()->setText(text, false);
+    } else {
+        m_piecesClosed.append(nullptr);
+    }
+    m_piecesHold = false;
+}
+
+// A plain open block is not read as Markdown at all until it closes.
+void AnswerBlocks::setOpen(QStringView openText, bool plain)
+{
+    m_openPlain = plain;
+    if (m_openPlain) {
+        m_piecesOpen->setText(openText, m_piecesHold);
+        m_piecesHold = true;
+    }
     m_openSize = openText.size();
     m_safeOpenMade = false;
     m_openDefinitions = m_definitions.count();
@@ -151,17 +200,20 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         gatherDefinitions(i);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
-        // The open block only grows: the same length is the same text.
-        if (openText.size() != m_openSize || showsPlain(openText, !finished) != m_openPlain
+        // The open block only grows: the same length is the same text. Shown as text, it stays
+        // so until it closes or the answer ends, as its cost only grows with it: its cost is not
+        // counted again on each flush.
+        const bool plain = (m_openPlain && !finished) || showsPlain(openText, !finished);
+        if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count()) {
-            setOpen(openText, finished);
+            setOpen(openText, plain);
             emit dataChanged(index(int(closedNow)), index(int(closedNow)));
         }
     } else {
         beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
         for (qsizetype i = closedBefore; i < closedNow; ++i)
             appendClosed(i, i == closedBefore);
-        setOpen(openText, finished);
+        setOpen(openText, showsPlain(openText, !finished));
         endInsertRows();
         emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/markdownblocks.h"
+#include "assistant/plainpieces.h"
 #include "assistant/referencedefinitions.h"
 
 #include <QAbstractListModel>
@@ -17,7 +18,8 @@
 // (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets nothing; it is
 // laid out as Markdown once it closes or the answer ends. A block whose layout would hold the
 // window for more than a quarter of a second even once (a list of thousands of items) always shows
-// as its text.
+// as its text. A block shown as text is given in pieces (`PlainPieces`), so a flush lays out only
+// the piece that grew.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,7 +32,9 @@ public:
         PlainRole,
         SourceRole,
         // The safe Markdown as HTML, for a text element in rich text.
-        HtmlRole
+        HtmlRole,
+        // A `PlainPieces` of the block's text while it is shown as text, else null.
+        PiecesRole
     };
     Q_ENUM(Roles)
 
@@ -57,9 +61,12 @@ private:
     QString htmlOf(qsizetype block, const QString& safe) const;
     void serveLateDefinitions();
     void appendClosed(qsizetype i, bool reuseOpen);
+    void appendPieces(QStringView text, bool plain, bool grown);
     void closeBlocks(qsizetype closedBefore, bool finished);
-    void setOpen(QStringView openText, bool finished);
+    void setOpen(QStringView openText, bool plain);
     const QString& safeOpen() const;
+    PlainPieces* newPieces();
+    void clearPieces();
 
     MarkdownBlocks m_blocks;
     ReferenceDefinitions m_definitions;
@@ -77,4 +84,9 @@ private:
     QString m_htmlOpen;
     qsizetype m_openSize = 0;
     bool m_openPlain = false;
+    // The pieces of each closed block shown as text (null for the others) and of the open block.
+    QList<PlainPieces*> m_piecesClosed;
+    PlainPieces* m_piecesOpen = nullptr;
+    // The open pieces hold a start of the open block, which has only grown since.
+    bool m_piecesHold = false;
 };

@@ -19,7 +19,7 @@ Item {
     required property string feedback
     required property var attachments
     required property string fileId
-    // An answer's Markdown blocks (a list model of "html", "source", "plain"), each laid out by
+    // An answer's Markdown blocks (a list model of "html", "plain", "pieces"), each laid out by
     // an item of its own: a growing answer lays out again only its open last block. Without it the whole
     // `content` is one text.
     required property var blocks
@@ -109,7 +109,7 @@ Item {
                             id: _block
 
                             required property string html
-                            required property string source
+                            required property var pieces
                             required property bool plain
                             required property int index
 
@@ -121,7 +121,7 @@ Item {
 
                             width: _column.width
                             height: plain ? _plainText.height : _richText.height
-                            visible: html !== "" || (plain && source !== "") || (last && _root.isStreaming)
+                            visible: html !== "" || plain || (last && _root.isStreaming)
 
                             AiMessageText {
                                 id: _richText
@@ -134,14 +134,41 @@ Item {
                                 color: Theme.colorTextPrimary
                             }
 
-                            AiMessageText {
+                            // The text in pieces of a few KB stacked as its lines: a flush lays out
+                            // only the piece that grew. A piece away from the viewport is not drawn.
+                            Column {
                                 id: _plainText
 
                                 width: _block.width
                                 visible: _block.plain && _block.inView
-                                text: _block.plain ? _block.source + _block.cursor : ""
-                                textFormat: Text.PlainText
-                                color: Theme.colorTextPrimary
+
+                                Repeater {
+                                    id: _pieceTexts
+
+                                    model: _block.plain ? _block.pieces : null
+
+                                    delegate: Item {
+                                        id: _piece
+
+                                        required property string piece
+                                        required property int index
+
+                                        readonly property real pieceTop: _block.contentTop + _plainText.y + y
+
+                                        width: _plainText.width
+                                        height: _pieceText.height
+
+                                        AiMessageText {
+                                            id: _pieceText
+
+                                            width: _piece.width
+                                            visible: !_block.listView || (_piece.pieceTop + _piece.height >= _block.listView.contentY - _block.listView.height && _piece.pieceTop <= _block.listView.contentY + 2 * _block.listView.height)
+                                            text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _block.cursor : _piece.piece
+                                            textFormat: Text.PlainText
+                                            color: Theme.colorTextPrimary
+                                        }
+                                    }
+                                }
                             }
                         }
                     }

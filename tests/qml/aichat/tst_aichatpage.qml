@@ -258,6 +258,49 @@ TestCase {
         tryVerify(() => view.atYEnd, runMs, "following resumed at the end")
     }
 
+    // The pieces of the last answer's block shown as text, in order.
+    function plainPieces(page) {
+        const rows = rowItems(page).filter(row => row.type === "assistant")
+        if (rows.length === 0)
+            return []
+        const pieces = findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.parent && item.parent.hasOwnProperty("piece"))
+        return pieces.sort((a, b) => a.parent.index - b.parent.index)
+    }
+
+    // An open code fence too long to lay out on each flush shows as its text in pieces: they stack
+    // to the text as it arrived, with the cursor after it, and a piece once full stays as it is.
+    function test_longOpenBlockStreamsInPieces() {
+        const tokens = []
+        let code = "```sql\n"
+        for (let token = 0; token < 40; ++token) {
+            let text = ""
+            for (let line = 0; line < 10; ++line)
+                text += "select " + (token * 10 + line) + " as point, sum(revenue) from orders;\n"
+            tokens.push({ type: "token", data: { text: token === 0 ? "```sql\n" + text : text } })
+            code += text
+        }
+        FakeAiService.setRunScript(tokens.concat([{ type: "done", data: {} }]))
+        FakeAiService.holdStreams(1)
+        const page = openChat().page
+        send(page, "Запрос")
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        // The run's start, then tokens.
+        FakeAiService.releaseEvents(26)
+        tryVerify(() => plainPieces(page).length >= 2 && plainPieces(page).map(text => text.text).join("\n").indexOf("select 249 ") >= 0, runMs)
+        const first = plainPieces(page)[0]
+        const firstText = first.text
+        compare(first.textFormat, Text.PlainText)
+        FakeAiService.releaseEvents(15)
+        tryVerify(() => plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
+        compare(plainPieces(page)[0], first, "a full piece keeps its text element")
+        compare(first.text, firstText)
+        compare(plainPieces(page).map(text => text.text).join("\n"), code + " ▍")
+        FakeAiService.releaseEvents(10)
+        tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
+        // Ended, the code is laid out as Markdown once.
+        tryVerify(() => answerShown(page).indexOf("select 399 as point") >= 0, runMs)
+    }
+
     function test_answerHtmlAndImagesFetchNothing() {
         const page = awaitAnswer([
             { type: "token", data: { text: "<img src=\"http://ai.example.net/raw.png\"> <b>жирный</b>\n\n" } },

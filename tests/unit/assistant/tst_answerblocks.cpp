@@ -2,6 +2,7 @@
 #include "assistant/markdownblocks.h"
 #include "assistant/markdownhtml.h"
 #include "assistant/markdownlayoutcost.h"
+#include "assistant/plainpieces.h"
 #include "assistant/safemarkdown.h"
 
 #include <QAbstractItemModelTester>
@@ -113,6 +114,8 @@ private slots:
     void layoutCostDecidesTheOpenBlock_data();
     void layoutCostDecidesTheOpenBlock();
     void htmlShowsWhatTheMarkdownShows();
+    void plainPiecesCloseOnceAndJoinToTheText_data();
+    void plainPiecesCloseOnceAndJoinToTheText();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -369,7 +372,22 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
                      safeMarkdown(blocks.block(row).toString()));
             // A plain block is not read as Markdown while it shows as text.
             QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty(), plain.at(row));
+            // It is shown in pieces that hold its text; the others have none.
+            const auto* pieces = qobject_cast<PlainPieces*>(
+                    index.data(AnswerBlocks::PiecesRole).value<QObject*>());
+            QCOMPARE(pieces != nullptr, plain.at(row));
+            if (pieces)
+                QCOMPARE(pieces->pieces().join(QString()), blocks.block(row));
         }
+    }
+    // The pieces depend only on the text, not on how it arrived.
+    for (int row = 0; row < streamed.rowCount(); ++row) {
+        const auto piecesOf = [row](const AnswerBlocks& model) {
+            const auto* pieces = qobject_cast<PlainPieces*>(
+                    model.index(row).data(AnswerBlocks::PiecesRole).value<QObject*>());
+            return pieces ? pieces->pieces() : QStringList();
+        };
+        QCOMPARE(piecesOf(streamed), piecesOf(atOnce));
     }
 }
 
@@ -446,6 +464,69 @@ void TestAnswerBlocks::htmlShowsWhatTheMarkdownShows()
     QVERIFY(!markdownHtml(safe).contains(QLatin1String("<img")));
     QVERIFY(!markdownHtml(safe).contains(QLatin1String("<b>")));
     QCOMPARE(markdownHtml(QStringLiteral(" \n")), QString());
+}
+
+// A text shown plain grows in pieces: at each flush the pieces joined are the text so far, a piece
+// once closed never changes again (nor is its row told of a change), each closed piece holds
+// between the two bounds and ends at a line break where a line allows it, and the pieces are
+// those of the same text given at once.
+void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QString code;
+    for (int line = 0; code.size() < 40 * 1024; ++line)
+        code += QStringLiteral("select %1 as point, sum(revenue) from orders;\n").arg(line);
+    QTest::newRow("lines of code") << code;
+    QTest::newRow("one line with spaces") << QStringLiteral("<!-- заметка &#x3c; ").repeated(2000);
+    QTest::newRow("one line without spaces") << QStringLiteral("а").repeated(20000);
+    // A cut never splits a character outside the basic plane.
+    QTest::newRow("surrogate pairs") << QStringLiteral("x🙂🙂🙂").repeated(3000);
+    QTest::newRow("blank lines and a long line") << QStringLiteral("строка\n\n").repeated(700)
+                                                            + QStringLiteral("ы").repeated(9000)
+                                                            + QStringLiteral("\r\nконец");
+}
+
+void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
+{
+    QFETCH(QString, text);
+    PlainPieces pieces;
+    QAbstractItemModelTester tester(&pieces,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(&pieces, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&pieces, &QAbstractItemModel::modelReset);
+    QRandomGenerator random(7);
+    QStringList closed;
+    for (qsizetype at = 0; at < text.size();) {
+        at = qMin(text.size(), at + random.bounded(1, 3000));
+        changed.clear();
+        pieces.setText(QStringView(text).first(at), true);
+        QCOMPARE(pieces.pieces().join(QString()), text.first(at));
+        QCOMPARE(pieces.pieces().first(closed.size()), closed);
+        for (const QList<QVariant>& change : std::as_const(changed))
+            QVERIFY(change.first().toModelIndex().row() >= closed.size());
+        closed = pieces.pieces().first(pieces.closedCount());
+    }
+    QCOMPARE(reset.size(), 0);
+    QVERIFY(pieces.closedCount() >= text.size() / PlainPieces::kMaxPiece);
+    qsizetype start = 0;
+    for (int row = 0; row < pieces.closedCount(); ++row) {
+        const QString& piece = closed.at(row);
+        QVERIFY(piece.size() >= PlainPieces::kMinPiece - 1);
+        QVERIFY(piece.size() <= PlainPieces::kMaxPiece);
+        QVERIFY(!piece.back().isHighSurrogate());
+        const qsizetype lineEnd =
+                text.indexOf(QLatin1Char('\n'), start + PlainPieces::kMinPiece - 1);
+        const bool lineInReach = lineEnd >= 0 && lineEnd < start + PlainPieces::kMaxPiece;
+        QCOMPARE(piece.endsWith(QLatin1Char('\n')), lineInReach);
+        // Shown without the line break the next piece stands for.
+        QCOMPARE(pieces.index(row).data(PlainPieces::PieceRole).toString(),
+                 lineInReach ? piece.chopped(1) : piece);
+        start += piece.size();
+    }
+    PlainPieces atOnce;
+    atOnce.setText(text, false);
+    QCOMPARE(atOnce.pieces(), pieces.pieces());
 }
 
 QTEST_MAIN(TestAnswerBlocks)

@@ -865,7 +865,7 @@ void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
              QStringLiteral("1"));
     QCOMPARE(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"), passwordKept);
     if (passwordKept) {
-        QCOMPARE(calls.arguments(), QVariantList());
+        QCOMPARE(calls.arguments(), QVariantList{false});
         QCOMPARE(writeOffs->rowCount(), rows);
         QCOMPARE(writeOffs->loadError(), QString());
     } else {
