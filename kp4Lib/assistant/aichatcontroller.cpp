@@ -43,6 +43,13 @@ AiChatController::AiChatController(KPLlmApi* llmApi, QObject* parent)
 
 AiChatController::~AiChatController() = default;
 
+void AiChatController::setAnswerGate(AnswerGate* gate)
+{
+    m_conversations->setGate(gate);
+    m_reports->setGate(gate);
+    m_links->setGate(gate);
+}
+
 void AiChatController::connectParts()
 {
     connect(m_conversations, &ChatConversations::currentIdChanged, this,
@@ -228,6 +235,7 @@ void AiChatController::resetState()
     m_messages->clearModel();
     m_conversations->reset();
     m_reports->reset();
+    m_links->reset();
     m_activated = false;
     m_conversations->setCurrentId(QString());
     m_prompts->clear();

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AnswerGate;
 class ChatAttachments;
 class ChatConversations;
 class ChatLinks;
@@ -69,6 +70,10 @@ public:
 
     void setDomainProvider(DomainProvider provider);
     void setNolvaTokenProvider(TokenProvider provider);
+    // The gate the service's answers pass: the core's, whose account is the owner-API session
+    // the assistant's requests are made under. Without one each part keeps its own, whose
+    // account ends with every reset.
+    void setAnswerGate(AnswerGate* gate);
     // Sign-out or another account: ends any run locally, drops the session and every piece of
     // chat state; `readyChanged` comes last, so its handler may activate again.
     void resetState();

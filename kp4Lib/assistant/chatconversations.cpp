@@ -12,6 +12,7 @@ ChatConversations::ChatConversations(KPLlmApi* llmApi, QObject* parent)
     : QObject(parent)
     , m_llmApi(llmApi)
     , m_list(new ConversationsModel(this))
+    , m_ownGate([this] { return m_generation; })
 {}
 
 void ChatConversations::setCurrentId(const QString& id)
@@ -30,28 +31,29 @@ void ChatConversations::refresh()
 {
     // A refusal, an answer without its list or no answer keeps the rows shown so far; the
     // flag lets the drawer say so instead of looking like an owner without conversations.
-    const quint64 generation = m_generation;
-    const auto failed = [this, generation] {
-        if (generation == m_generation)
-            setLoadFailed(true);
-    };
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiConversations);
     ServiceAnswer::takeList(
             m_llmApi->listConversations(), this, "conversations",
-            [this](const QJsonArray& list, const QJsonObject&) {
+            [this, ticket](const QJsonArray& list, const QJsonObject&) {
+                if (!m_gate->holds(ticket))
+                    return;
                 setLoadFailed(false);
                 m_list->setFromJson(list);
                 emit refreshed();
             },
-            failed);
+            [this, ticket] {
+                if (m_gate->holds(ticket))
+                    setLoadFailed(true);
+            });
 }
 
 void ChatConversations::requestHistory(const QString& conversationId)
 {
-    const NewestRequest::Ticket ticket = m_historyTicket.begin();
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiHistory);
     m_llmApi->loadMessages(conversationId)
             .then(this, [this, conversationId, ticket](const QJsonObject& answer) {
                 // Switched meanwhile, or asked again: only the latest answer fills the rows.
-                if (!m_historyTicket.isNewest(ticket) || conversationId != m_currentId)
+                if (!m_gate->holds(ticket) || conversationId != m_currentId)
                     return;
                 if (ServiceAnswer::status(answer) != 200) {
                     emit errorOccurred(tr("Не удалось загрузить диалог"));
@@ -63,23 +65,38 @@ void ChatConversations::requestHistory(const QString& conversationId)
 
 void ChatConversations::create(Created created, Refused refused)
 {
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiConversationCreate);
+    // Overtaken by a newer one, the creation is refused without a word; for a gone account
+    // nothing comes.
+    const auto refuse = [refused] {
+        if (refused)
+            refused();
+    };
     m_llmApi->createConversation()
             .then(this,
-                  [this, created, refused](const QJsonObject& answer) {
-                      if (!ServiceAnswer::succeeded(answer)) {
-                          reportCreateRefusal(answer);
-                          if (refused)
-                              refused();
-                          return;
-                      }
-                      created(answer);
+                  [this, created, refuse, ticket](const QJsonObject& answer) {
+                      m_gate->pass(
+                              ticket,
+                              [&] {
+                                  if (!ServiceAnswer::succeeded(answer)) {
+                                      reportCreateRefusal(answer);
+                                      refuse();
+                                      return;
+                                  }
+                                  created(answer);
+                              },
+                              refuse);
                   })
             // Without an answer the owner would wait for a conversation that never comes.
-            .onFailed(this, [this, refused](const KPException& failure) {
+            .onFailed(this, [this, refuse, ticket](const KPException& failure) {
                 qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
-                emit errorOccurred(tr("Не удалось создать диалог"));
-                if (refused)
-                    refused();
+                m_gate->pass(
+                        ticket,
+                        [&] {
+                            emit errorOccurred(tr("Не удалось создать диалог"));
+                            refuse();
+                        },
+                        refuse);
             });
 }
 
@@ -96,8 +113,11 @@ void ChatConversations::continueCurrent(Created created)
 {
     if (m_currentId.isEmpty())
         return;
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiConversationCreate);
     m_llmApi->continueConversation(m_currentId)
-            .then(this, [this, created](const QJsonObject& answer) {
+            .then(this, [this, created, ticket](const QJsonObject& answer) {
+                if (!m_gate->holds(ticket))
+                    return;
                 if (!ServiceAnswer::succeeded(answer)) {
                     emit errorOccurred(tr("Не удалось продолжить диалог"));
                     return;
@@ -108,9 +128,13 @@ void ChatConversations::continueCurrent(Created created)
 
 void ChatConversations::remove(const QString& conversationId)
 {
+    const AnswerGate::Ticket ticket =
+            m_gate->ask(AnswerGate::Kind::AiConversationRemove, conversationId);
     m_llmApi->deleteConversation(conversationId)
             .then(this,
-                  [this, conversationId](const QJsonObject& answer) {
+                  [this, conversationId, ticket](const QJsonObject& answer) {
+                      if (!m_gate->holds(ticket))
+                          return;
                       if (!ServiceAnswer::succeeded(answer)) {
                           emit errorOccurred(tr("Не удалось удалить диалог"));
                           return;
@@ -122,9 +146,9 @@ void ChatConversations::remove(const QString& conversationId)
                       emit shownRemoved();
                   })
             // No answer at all is a refusal too: the row stays and the owner is told.
-            .onFailed(this, [this, generation = m_generation](const KPException& failure) {
+            .onFailed(this, [this, ticket](const KPException& failure) {
                 qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
-                if (generation == m_generation)
+                if (m_gate->holds(ticket))
                     emit errorOccurred(tr("Не удалось удалить диалог"));
             });
 }
@@ -138,6 +162,12 @@ QString ChatConversations::adopt(const QJsonObject& conversation)
 void ChatConversations::reset()
 {
     ++m_generation;
+    // Under the core's gate the account may stay (the assistant set up anew): nothing asked
+    // before still applies.
+    for (const AnswerGate::Kind kind :
+         {AnswerGate::Kind::AiConversations, AnswerGate::Kind::AiHistory,
+          AnswerGate::Kind::AiConversationCreate})
+        m_gate->overtake(kind);
     m_list->setFromJson(QJsonArray());
     setLoadFailed(false);
 }

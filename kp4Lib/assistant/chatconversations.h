@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/newestrequest.h"
+#include "api/answergate.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -25,6 +25,10 @@ public:
 
     ChatConversations(KPLlmApi* llmApi, QObject* parent);
 
+    // The gate the answers pass from now on (the core's, whose account is the owner-API
+    // session); until then the part's own, whose account ends with every reset.
+    void setGate(AnswerGate* gate) { m_gate = gate; }
+
     ConversationsModel* list() const { return m_list; }
     QString currentId() const { return m_currentId; }
     bool loadFailed() const { return m_loadFailed; }
@@ -44,7 +48,7 @@ public:
     void remove(const QString& conversationId);
     // Puts a conversation the service has made first in the list; its id.
     QString adopt(const QJsonObject& conversation);
-    // Sign-out: the rows go and a refusal still on its way for the previous account is dropped.
+    // Sign-out: the rows go and every answer still on its way is dropped.
     void reset();
 
 signals:
@@ -68,8 +72,8 @@ private:
     QString m_currentId;
     bool m_loadFailed = false;
     bool m_contextPressure = false;
-    // Bumped by every history request: only the latest one's answer fills the transcript.
-    NewestRequest m_historyTicket;
-    // Bumped by every reset: a refusal met for the previous account is not reported.
+    // Bumped by every reset: the account of the part's own gate.
     quint64 m_generation = 0;
+    AnswerGate m_ownGate;
+    AnswerGate* m_gate = &m_ownGate;
 };

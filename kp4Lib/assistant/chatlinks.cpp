@@ -9,6 +9,7 @@
 ChatLinks::ChatLinks(KPLlmApi* llmApi, QObject* parent)
     : QObject(parent)
     , m_llmApi(llmApi)
+    , m_ownGate([this] { return m_generation; })
 {}
 
 void ChatLinks::openLink(const QString& url)
@@ -19,11 +20,20 @@ void ChatLinks::openLink(const QString& url)
 
 void ChatLinks::openGeneratedFile(const QString& fileId)
 {
-    m_llmApi->fileLink(fileId).then(this, [this](const QJsonObject& answer) {
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiFileLink);
+    m_llmApi->fileLink(fileId).then(this, [this, ticket](const QJsonObject& answer) {
+        if (!m_gate->holds(ticket))
+            return;
         const QString url = ServiceAnswer::text(answer, "url");
         if (url.isEmpty())
             emit errorOccurred(tr("Не удалось получить ссылку на файл"));
         else if (!UrlOpener::openWebLink(QUrl(url)))
             emit errorOccurred(tr("Не удалось открыть ссылку на файл"));
     });
+}
+
+void ChatLinks::reset()
+{
+    ++m_generation;
+    m_gate->overtake(AnswerGate::Kind::AiFileLink);
 }

@@ -18,45 +18,47 @@ ChatReports::ChatReports(KPLlmApi* llmApi, QObject* parent)
     : QObject(parent)
     , m_llmApi(llmApi)
     , m_list(new ReportsModel(this))
+    , m_ownGate([this] { return m_generation; })
 {}
 
 void ChatReports::load()
 {
     // A failed refresh keeps the rows and raises the flag, so the page tells it apart from an
     // owner without reports.
-    const quint64 generation = m_generation;
-    const auto failed = [this, generation] {
-        if (generation == m_generation)
-            setLoadFailed(true);
-    };
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiReports);
     ServiceAnswer::takeList(
             m_llmApi->reports(kListedReports, 0), this, "reports",
-            [this](const QJsonArray& list, const QJsonObject& answer) {
+            [this, ticket](const QJsonArray& list, const QJsonObject& answer) {
+                if (!m_gate->holds(ticket))
+                    return;
                 setLoadFailed(false);
                 m_list->setFromJson(list);
                 setUnread(answer.value(QLatin1String("unreadCount")).toInt());
             },
-            failed);
+            [this, ticket] {
+                if (m_gate->holds(ticket))
+                    setLoadFailed(true);
+            });
 }
 
 void ChatReports::open(const QString& reportId)
 {
-    const NewestRequest::Ticket ticket = m_ticket.begin();
+    const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiReportOpen);
     setOpened({});
     setLoading(true);
     m_llmApi->report(reportId)
             .then(this,
                   [this, reportId, ticket](const QJsonObject& answer) {
-                      if (m_ticket.isNewest(ticket))
+                      if (m_gate->holds(ticket))
                           applyOpened(reportId, answer);
                   })
             .onFailed(this, [this, ticket](const KPException&) { failOpen(ticket); })
             .onCanceled(this, [this, ticket] { failOpen(ticket); });
 }
 
-void ChatReports::failOpen(NewestRequest::Ticket ticket)
+void ChatReports::failOpen(const AnswerGate::Ticket& ticket)
 {
-    if (!m_ticket.isNewest(ticket))
+    if (!m_gate->holds(ticket))
         return;
     setLoading(false);
     emit errorOccurred(tr("Не удалось загрузить отчёт"));
@@ -83,7 +85,7 @@ void ChatReports::applyOpened(const QString& reportId, const QJsonObject& answer
 
 void ChatReports::close()
 {
-    m_ticket.overtakeAll();
+    m_gate->overtake(AnswerGate::Kind::AiReportOpen);
     setOpened({});
     setLoading(false);
 }
@@ -91,7 +93,10 @@ void ChatReports::close()
 void ChatReports::reset()
 {
     ++m_generation;
-    m_ticket.overtakeAll();
+    // Under the core's gate the account may stay (the assistant set up anew): nothing asked
+    // before still applies.
+    m_gate->overtake(AnswerGate::Kind::AiReports);
+    m_gate->overtake(AnswerGate::Kind::AiReportOpen);
     m_list->setFromJson(QJsonArray());
     setUnread(0);
     setLoading(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/newestrequest.h"
+#include "api/answergate.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -19,6 +19,10 @@ class ChatReports : public QObject
 public:
     ChatReports(KPLlmApi* llmApi, QObject* parent);
 
+    // The gate the answers pass from now on (the core's, whose account is the owner-API
+    // session); until then the part's own, whose account ends with every reset.
+    void setGate(AnswerGate* gate) { m_gate = gate; }
+
     ReportsModel* list() const { return m_list; }
     int unread() const { return m_unread; }
     bool loading() const { return m_loading; }
@@ -28,7 +32,7 @@ public:
     void load();
     void open(const QString& reportId);
     void close();
-    // Sign-out: the rows go and an answer still on its way for the previous account is dropped.
+    // Sign-out: the rows go and every answer still on its way is dropped.
     void reset();
 
 signals:
@@ -40,7 +44,7 @@ signals:
 
 private:
     void applyOpened(const QString& reportId, const QJsonObject& answer);
-    void failOpen(NewestRequest::Ticket ticket);
+    void failOpen(const AnswerGate::Ticket& ticket);
     void setUnread(int value);
     void setLoading(bool value);
     void setOpened(const QVariantMap& report);
@@ -52,9 +56,8 @@ private:
     bool m_loading = false;
     QVariantMap m_opened;
     bool m_loadFailed = false;
-    // Bumped by every open and close of a report: an answer for a report no longer open is
-    // dropped.
-    NewestRequest m_ticket;
-    // Bumped by every reset: a list refused for the previous account raises no flag.
+    // Bumped by every reset: the account of the part's own gate.
     quint64 m_generation = 0;
+    AnswerGate m_ownGate;
+    AnswerGate* m_gate = &m_ownGate;
 };

@@ -128,6 +128,7 @@ AppCore::AppCore(QObject* parent)
             this, [this](const QString& message) { emit error(message); });
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
     m_aiChat->setNolvaTokenProvider([this] { return nolvaApi.freshAccessToken(); });
+    m_aiChat->setAnswerGate(&gate);
     connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);

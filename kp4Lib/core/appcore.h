@@ -1,8 +1,8 @@
 #pragma once
 
+#include "api/answergate.h"
 #include "api/kpnolvaapi.h"
 #include "api/kpspaapi.h"
-#include "core/answergate.h"
 #include "core/appenv.h"
 #include "core/kpnolvapihandler.h"
 #include "core/updatepageservice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/answergate.h"
+#include "api/answergate.h"
 
 #include <QFuture>
 #include <QJsonObject>

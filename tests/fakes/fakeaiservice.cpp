@@ -194,10 +194,17 @@ void FakeAiService::refuseNext(const QString& path, int status, const QJsonObjec
 void FakeAiService::hold(const QString& path)
 {
     m_held.insert(path, {});
+    m_holding.insert(path);
+}
+
+void FakeAiService::holdNoMore(const QString& path)
+{
+    m_holding.remove(path);
 }
 
 void FakeAiService::release(const QString& path)
 {
+    m_holding.remove(path);
     const QList<std::function<void()>> held = m_held.take(path);
     for (const auto& send : held)
         send();
@@ -319,9 +326,8 @@ void FakeAiService::answer(const QString& path, const FakeResponderPtr& responde
 {
     const QByteArray bytes =
             status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    const auto held = m_held.find(path);
-    if (held != m_held.end()) {
-        held->append([responder, status, bytes] { responder->respond(status, bytes); });
+    if (m_holding.contains(path)) {
+        m_held[path].append([responder, status, bytes] { responder->respond(status, bytes); });
         return;
     }
     responder->respond(status, bytes);

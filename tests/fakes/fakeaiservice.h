@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -76,6 +77,9 @@ public:
     void hold(const QString& path);
     void release(const QString& path);
     bool releaseFirst(const QString& path);
+    // Answers of the path come at once again; those held so far wait for `release`.
+    void holdNoMore(const QString& path);
+    int heldCount(const QString& path) const { return m_held.value(path).size(); }
     // Drops the one-shot answers not used yet and sends every answer still held.
     void clearFaults();
 
@@ -125,6 +129,8 @@ public:
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
     void setConversationLimit(int limit) { m_conversationLimit = limit; }
     void addReport(const QJsonObject& report);
+    // A file of the service's, whose web address /api/files/<id>/link gives.
+    void addFile(const QString& fileId, const QString& name);
     // Serves these reports in place of those added so far.
     void setReports(const QJsonArray& reports) { m_own.reports = reports; }
     QJsonArray conversations() const { return m_own.conversations; }
@@ -163,7 +169,6 @@ private:
     void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
     Store& storeFor(const RecordedRequest& request);
     QList<FakeAiEvent> scriptFor(Store& store, const QJsonObject& startBody);
-    void addFile(const QString& fileId, const QString& name);
     QJsonObject newConversation();
     static void addConversationTo(Store& store, const QJsonObject& conversation,
                                   const QJsonArray& messages = {});
@@ -174,6 +179,8 @@ private:
     int m_initCount = 0;
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
     QHash<QString, QList<std::function<void()>>> m_held;
+    // The paths whose answers are held as they come.
+    QSet<QString> m_holding;
     QList<QList<FakeAiEvent>> m_scripts;
     int m_runsStarted = 0;
     QList<QPointer<QObject>> m_heldWriters;

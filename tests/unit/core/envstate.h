@@ -29,10 +29,10 @@ inline QObject* objectProperty(const QObject* object, const QMetaProperty& prope
                    : nullptr;
 }
 
-// Every piece of state the walk reaches: AppEnv's own properties and those of each object it
-// holds (its models, the business, the point), named "model.property"; a model's rows as
-// "model.rows".
-inline QVariantHash stateOf(const AppEnv* env)
+// Every piece of state the walk reaches: AppEnv's own properties (or another object's, such as
+// the assistant's) and those of each object it holds (its models, the business, the point),
+// named "model.property"; a model's rows as "model.rows".
+inline QVariantHash stateOf(const QObject* env)
 {
     QVariantHash state;
     const auto properties = ownProperties(env);

@@ -1,13 +1,19 @@
+#include "api/answergate.h"
 #include "appcorefixture.h"
+#include "assistant/aichatcontroller.h"
 #include "core/perioddays.h"
 #include "envstate.h"
+#include "fakeaiservice.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
+#include "platform/urlopener.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QMetaMethod>
 #include <QSet>
+#include <QSignalSpy>
 
 using namespace AppCoreTest;
 
@@ -273,6 +279,78 @@ const QHash<QString, Kind>& kinds()
     return table;
 }
 
+using AiAction = std::function<void(AiChatController*, const QStringList& conversations)>;
+
+// One request kind of the assistant: the path its answer is held at ("%1" and "%2" stand for
+// the two conversations made first), how it is asked for and what asks for a newer one.
+struct AiKind
+{
+    QString path;
+    AiAction ask;
+    AiAction newer;
+};
+
+// Set up anew: the session, then the conversations' list read again.
+void reactivate(AiChatController* chat, const QStringList&)
+{
+    chat->resetState();
+    chat->activate();
+}
+
+// By the names of AnswerGate::Kind.
+const QHash<QString, AiKind>& aiKinds()
+{
+    static const QHash<QString, AiKind> table{
+            {"AiConversations", {"/api/conversations", reactivate, reactivate}},
+            {"AiHistory",
+             {"/api/conversations/%1/messages",
+              [](AiChatController* chat, const QStringList& ids) {
+                  chat->switchConversation(ids.at(0));
+              },
+              [](AiChatController* chat, const QStringList& ids) {
+                  chat->switchConversation(ids.at(1));
+              }}},
+            {"AiConversationCreate",
+             {"/api/conversations",
+              [](AiChatController* chat, const QStringList&) { chat->newConversation(); },
+              [](AiChatController* chat, const QStringList&) {
+                  chat->newConversation();
+              }}},
+            {"AiConversationRemove",
+             {"/api/conversations/%1",
+              [](AiChatController* chat, const QStringList& ids) {
+                  chat->removeConversation(ids.at(0));
+              },
+              [](AiChatController* chat, const QStringList& ids) {
+                  chat->removeConversation(ids.at(0));
+              }}},
+            {"AiReports",
+             {"/api/reports",
+              [](AiChatController* chat, const QStringList&) { chat->loadReports(); },
+              [](AiChatController* chat, const QStringList&) {
+                  chat->loadReports();
+              }}},
+            {"AiReportOpen",
+             {"/api/reports/r1",
+              [](AiChatController* chat, const QStringList&) { chat->openReport("r1"); },
+              [](AiChatController* chat, const QStringList&) {
+                  chat->openReport("r2");
+              }}},
+            {"AiFileLink",
+             {"/api/files/f1/link",
+              [](AiChatController* chat, const QStringList&) { chat->openGeneratedFile("f1"); },
+              [](AiChatController* chat, const QStringList&) {
+                  chat->openGeneratedFile("f2");
+              }}},
+    };
+    return table;
+}
+
+QJsonObject report(const QString& id)
+{
+    return {{"id", id}, {"title", "Отчёт " + id}, {"body", "Текст"}, {"readAt", QString()}};
+}
+
 QString nameOf(Overtake overtake)
 {
     switch (overtake) {
@@ -312,10 +390,23 @@ class TestAnswerGate : public AppCoreFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
+    void initTestCase()
+    {
+        startFake();
+        m_ai = new FakeAiService(&m_fake, this);
+        m_ai->setConversationLimit(1000);
+        m_ai->addFile("f1", "a.pdf");
+        m_ai->addFile("f2", "b.pdf");
+        UrlOpener::setHandler([this](const QUrl& url) {
+            m_opened.append(url.toString());
+            return true;
+        });
+    }
+    void cleanupTestCase() { UrlOpener::setHandler({}); }
     void init() { createCore(); }
     void cleanup()
     {
+        m_ai->clearFaults();
         m_fake.clearFaults();
         m_fake.releaseHeld();
         destroyCore();
@@ -331,6 +422,13 @@ private slots:
     void lateAnswerAfterSignOut() { lateAnswerChangesNothing(Overtake::SignOut); }
     void lateAnswerAfterAnotherAccount_data() { kindsOvertakenBy(Overtake::Switch); }
     void lateAnswerAfterAnotherAccount() { lateAnswerChangesNothing(Overtake::Switch); }
+    void everyAssistantKindHasARow();
+    void lateAssistantAnswerAfterANewerRequest_data() { aiKindsOvertakenBy(Overtake::Newer); }
+    void lateAssistantAnswerAfterANewerRequest() { lateAiAnswerChangesNothing(Overtake::Newer); }
+    void lateAssistantAnswerAfterSignOut_data() { aiKindsOvertakenBy(Overtake::SignOut); }
+    void lateAssistantAnswerAfterSignOut() { lateAiAnswerChangesNothing(Overtake::SignOut); }
+    void lateAssistantAnswerAfterAnotherAccount_data() { aiKindsOvertakenBy(Overtake::Switch); }
+    void lateAssistantAnswerAfterAnotherAccount() { lateAiAnswerChangesNothing(Overtake::Switch); }
     void failedCategoryReadSaysWhy();
     void overtakenSummaryReadsAskForNoFurtherPage();
 
@@ -346,6 +444,15 @@ private:
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
     void kindsOvertakenBy(Overtake how);
     void lateAnswerChangesNothing(Overtake how);
+    void aiKindsOvertakenBy(Overtake how);
+    // The assistant activated under "cafe" with two conversations made, the second shown; their
+    // ids in `ids`.
+    void activateAssistant(QStringList& ids);
+    void lateAiAnswerChangesNothing(Overtake how);
+
+    FakeAiService* m_ai = nullptr;
+    // The web addresses the assistant opened.
+    QStringList m_opened;
 };
 
 void TestAnswerGate::everySlotWithACallbackHasARow()
@@ -430,6 +537,85 @@ void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
     QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
     const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
     QCOMPARE(recorder.calls(), calls);
+}
+
+void TestAnswerGate::everyAssistantKindHasARow()
+{
+    const QMetaEnum kinds = QMetaEnum::fromType<AnswerGate::Kind>();
+    QStringList assistant;
+    for (int i = 0; i < kinds.keyCount(); ++i) {
+        const QString key = QString::fromLatin1(kinds.key(i));
+        if (key.startsWith("Ai"))
+            assistant.append(key);
+    }
+    QStringList rows = aiKinds().keys();
+    assistant.sort();
+    rows.sort();
+    QCOMPARE(rows, assistant);
+}
+
+void TestAnswerGate::aiKindsOvertakenBy(Overtake how)
+{
+    QTest::addColumn<QString>("kind");
+    QStringList names = aiKinds().keys();
+    names.sort();
+    for (const QString& name : std::as_const(names))
+        QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name;
+}
+
+void TestAnswerGate::activateAssistant(QStringList& ids)
+{
+    m_ai->setReports(QJsonArray{report("r1"), report("r2")});
+    signIn("cafe", "owner@cafe.test", "secret");
+    AiChatController* chat = m_core->aiChat();
+    chat->activate();
+    QTRY_VERIFY_WITH_TIMEOUT(chat->ready(), kHangMs);
+    for (int made = 0; made < 2; ++made) {
+        const QString shown = chat->currentConversationId();
+        chat->newConversation();
+        QTRY_VERIFY_WITH_TIMEOUT(chat->currentConversationId() != shown, kHangMs);
+        ids.append(chat->currentConversationId());
+    }
+    QVERIFY(settlePool());
+}
+
+// Held at the fake service, overtaken, then let through, an answer of the assistant changes
+// nothing of what the assistant shows and tells no error.
+void TestAnswerGate::lateAiAnswerChangesNothing(Overtake how)
+{
+    QFETCH(QString, kind);
+    const AiKind held = aiKinds().value(kind);
+    QStringList ids;
+    activateAssistant(ids);
+    QCOMPARE(ids.size(), 2);
+    AiChatController* chat = m_core->aiChat();
+    QSignalSpy errors(m_core, &AppCore::error);
+    const QString path = held.path.contains("%1") ? held.path.arg(ids.at(0), ids.at(1)) : held.path;
+
+    m_ai->hold(path);
+    held.ask(chat, ids);
+    QTRY_COMPARE_WITH_TIMEOUT(m_ai->heldCount(path), 1, kHangMs);
+    m_ai->holdNoMore(path);
+    QVERIFY(settlePoolBut(1));
+
+    CallbackRecorder newer;
+    if (how == Overtake::Newer)
+        held.newer(chat, ids);
+    else
+        overtake(how, {}, newer);
+    QVERIFY(settlePoolBut(1));
+    QCoreApplication::processEvents();
+    QVariantHash before = EnvState::stateOf(chat);
+    before.insert("errors", errors.size());
+    before.insert("opened", m_opened);
+
+    m_ai->release(path);
+    QVERIFY(settlePool());
+    QCoreApplication::processEvents();
+    QVariantHash after = EnvState::stateOf(chat);
+    after.insert("errors", errors.size());
+    after.insert("opened", m_opened);
+    QCOMPARE(EnvState::differences(before, after), QStringList());
 }
 
 // A read of a category's goods that fails opens no empty goods page: the tap hears why.

@@ -3,15 +3,16 @@
 #include "api/requeststop.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <utility>
 
-// The one way an answer of the owner API reaches AppEnv, a model or a script callback. Each
-// request takes a ticket of its kind when it is asked for: the account it is asked under (the
-// owner-API session's number) and its place among the requests of its kind. Its answer is
-// applied only while both still hold. The rule for a callback whose answer does not apply:
+// The one way an answer of the owner API or of the AI service reaches AppEnv, a model or a script
+// callback. Each request takes a ticket of its kind when it is asked for: the account it is asked
+// under (the owner-API session's number) and its place among the requests of its kind. Its answer
+// is applied only while both still hold. The rule for a callback whose answer does not apply:
 // - overtaken (a newer request of its kind, or a change that overtakes the kind): the callback
 //   comes once, without data (no arguments), so no tap goes unanswered and the caller can tell
 //   it from an answer (those call back with false, their results or the failure's text);
@@ -20,6 +21,8 @@
 // Lives on the GUI thread, where requests are asked for and answers applied.
 class AnswerGate
 {
+    Q_GADGET
+
 public:
     enum class Kind {
         SignIn,
@@ -43,7 +46,20 @@ public:
         PushSettingsRead,
         PushSettingChange,
         SignOutWithCleanup,
+        // The AI service's answers, asked with the token of the owner-API session they are
+        // under.
+        AiConversations,
+        AiHistory,
+        // A new conversation, or the shown one continued in a new one.
+        AiConversationCreate,
+        // Subject: the conversation's id.
+        AiConversationRemove,
+        AiReports,
+        AiReportOpen,
+        // The web address of a generated file, opened when it comes.
+        AiFileLink,
     };
+    Q_ENUM(Kind)
     enum class Verdict { Apply, Overtaken, AccountGone };
 
     struct Ticket

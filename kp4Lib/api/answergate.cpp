@@ -1,4 +1,4 @@
-#include "core/answergate.h"
+#include "api/answergate.h"
 
 AnswerGate::AnswerGate(std::function<quint64()> account)
     : m_account(std::move(account))
