@@ -154,6 +154,10 @@ void TestLargeLists::thousandsOfAnnouncedPages()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy errors(m_core, &AppCore::error);
     m_fake.announcePages(paged.path, kAnnouncedPages);
+    // A list that reads its further pages by itself would learn from the fake's empty page 2
+    // that the list ends there, perhaps before its count is looked at: page 2 waits.
+    if (!paged.loadNextPage)
+        m_fake.setFault("GET", paged.path, FakeFault::held(1));
     QVERIFY(settlePool());
     m_fake.clearRequests();
 
@@ -177,6 +181,10 @@ void TestLargeLists::thousandsOfAnnouncedPages()
                            });
     };
     QTRY_VERIFY_WITH_TIMEOUT(pageTwoAsked(), kHangMs);
+    if (!paged.loadNextPage)
+        QCOMPARE(paged.pagesCount(m_env), kAnnouncedPages);
+    m_fake.clearFaults();
+    m_fake.releaseHeld();
     QVERIFY(settlePool());
     QCOMPARE(errors.count(), 0);
 }
