@@ -6,12 +6,9 @@
 #include <QSet>
 #include <QVariant>
 
-namespace {
+#include <functional>
 
-bool isCompound(const QObject* object)
-{
-    return object->metaObject()->indexOfMethod("restKeptInputs()") >= 0;
-}
+namespace {
 
 // One input brought back to rest; anything else is left as it is.
 void clearOne(QObject* object)
@@ -30,17 +27,15 @@ void clearOne(QObject* object)
         object->setProperty("contentY", object->property("originY"));
 }
 
-void clearTree(QObject* object, QSet<QObject*>& seen)
+void walk(QObject* object, QSet<QObject*>& seen, const std::function<void(QObject*)>& visit)
 {
     if (!object || seen.contains(object))
         return;
     seen.insert(object);
-    if (isCompound(object)) {
-        QMetaObject::invokeMethod(object, "restKeptInputs");
+    visit(object);
+    if (KeptInputs::isCompound(object))
         return;
-    }
-    clearOne(object);
-    // Guarded copies: clearing may make or drop objects (a filtered list's delegates).
+    // Guarded copies: a visit may make or drop objects (a filtered list's delegates).
     QList<QPointer<QObject>> next;
     for (QObject* child : object->children())
         next.append(child);
@@ -49,13 +44,28 @@ void clearTree(QObject* object, QSet<QObject*>& seen)
             next.append(child);
     }
     for (const QPointer<QObject>& child : std::as_const(next))
-        clearTree(child.data(), seen);
+        walk(child.data(), seen, visit);
 }
 
 } // namespace
 
-void KeptInputs::clear(QObject* root)
+bool KeptInputs::isCompound(const QObject* object)
+{
+    return object->metaObject()->indexOfMethod("restKeptInputs()") >= 0;
+}
+
+void KeptInputs::forEachKept(QObject* root, const std::function<void(QObject*)>& visit)
 {
     QSet<QObject*> seen;
-    clearTree(root, seen);
+    walk(root, seen, visit);
+}
+
+void KeptInputs::clear(QObject* root)
+{
+    forEachKept(root, [](QObject* object) {
+        if (isCompound(object))
+            QMetaObject::invokeMethod(object, "restKeptInputs");
+        else
+            clearOne(object);
+    });
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 // In platform: it acts on the interface's object tree, not on the account's data.
 //
 // The inputs of the pages and drawers the window keeps for the whole run belong to the
@@ -23,4 +25,9 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE static void clear(QObject* root);
+
+    // Every object under root once, owned objects and visual children alike; a compound input
+    // is visited, what it holds is left to it.
+    static void forEachKept(QObject* root, const std::function<void(QObject*)>& visit);
+    static bool isCompound(const QObject* object);
 };

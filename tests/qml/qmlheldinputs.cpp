@@ -1,10 +1,9 @@
 #include "qmlheldinputs.h"
 
+#include "platform/keptinputs.h"
+
 #include <QJSEngine>
-#include <QPointer>
 #include <QQmlEngine>
-#include <QQuickItem>
-#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -12,11 +11,6 @@
 namespace {
 
 QmlHeldInputs* g_instance = nullptr;
-
-bool isCompound(const QObject* object)
-{
-    return object->metaObject()->indexOfMethod("restKeptInputs()") >= 0;
-}
 
 bool isEditableText(const QObject* object)
 {
@@ -32,29 +26,9 @@ QString nameOf(const QObject* object)
     return name;
 }
 
-// Every object under root once, compounds included but not what they hold.
-void walk(QObject* object, QSet<QObject*>& seen, const std::function<void(QObject*)>& visit)
-{
-    if (!object || seen.contains(object))
-        return;
-    seen.insert(object);
-    visit(object);
-    if (isCompound(object))
-        return;
-    QList<QPointer<QObject>> next;
-    for (QObject* child : object->children())
-        next.append(child);
-    if (auto* item = qobject_cast<QQuickItem*>(object)) {
-        for (QQuickItem* child : item->childItems())
-            next.append(child);
-    }
-    for (const QPointer<QObject>& child : std::as_const(next))
-        walk(child.data(), seen, visit);
-}
-
 QString heldBy(const QObject* object)
 {
-    if (isCompound(object))
+    if (KeptInputs::isCompound(object))
         return object->property("keptInputsAtRest").toBool() ? QString()
                                                              : QStringLiteral("not at rest");
     if (isEditableText(object)) {
@@ -91,8 +65,7 @@ QObject* QmlHeldInputs::create(QQmlEngine*, QJSEngine*)
 QStringList QmlHeldInputs::held(QObject* root)
 {
     QStringList found;
-    QSet<QObject*> seen;
-    walk(root, seen, [&found](QObject* object) {
+    KeptInputs::forEachKept(root, [&found](QObject* object) {
         const QString held = heldBy(object);
         if (!held.isEmpty())
             found.append(nameOf(object) + QLatin1String(": ") + held);
@@ -103,9 +76,8 @@ QStringList QmlHeldInputs::held(QObject* root)
 int QmlHeldInputs::fill(QObject* root, const QString& text)
 {
     int filled = 0;
-    QSet<QObject*> seen;
-    walk(root, seen, [&filled, &text](QObject* object) {
-        if (isCompound(object))
+    KeptInputs::forEachKept(root, [&filled, &text](QObject* object) {
+        if (KeptInputs::isCompound(object))
             return;
         if (isEditableText(object)) {
             object->setProperty("text", text);
