@@ -59,6 +59,23 @@ QString messageOf(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
+// The failure of a request with a script callback: logged and handed on while its ticket holds,
+// without data once overtaken (AnswerGate).
+auto failedThroughGate(const AnswerGate* gate, const AnswerGate::Ticket& ticket,
+                       const QJSValue& callback, const char* where)
+{
+    return [gate, ticket, callback, where](const std::exception& error) {
+        gate->pass(
+                ticket,
+                [&] {
+                    const QString message = messageOf(error);
+                    qCCritical(lcCore) << where << message;
+                    callBack(callback, {message});
+                },
+                withoutData(callback));
+    };
+}
+
 QString accountText(const QJsonObject& account, const char* key)
 {
     return account.value(QLatin1String(key)).toString();
@@ -482,16 +499,8 @@ void AppCore::logoutWithPushCleanup(const QJSValue& callback)
                               },
                               overtaken);
                   })
-            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
-                gate.pass(
-                        ticket,
-                        [&] {
-                            const QString message = messageOf(error);
-                            qCCritical(lcCore) << "AppCore::logoutWithPushCleanup" << message;
-                            callBack(callback, {message});
-                        },
-                        overtaken);
-            });
+            .onFailed(qApp,
+                      failedThroughGate(&gate, ticket, callback, "AppCore::logoutWithPushCleanup"));
 }
 
 void AppCore::removeAccount(const QJSValue& callback)
@@ -628,16 +637,8 @@ void AppCore::selectShiftForPush(const QString& shiftUuid, const QJSValue& callb
                       gate.pass(
                               ticket, [&] { applyShiftRoute(shiftUuid, callback); }, overtaken);
                   })
-            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
-                gate.pass(
-                        ticket,
-                        [&] {
-                            const QString message = messageOf(error);
-                            qCCritical(lcCore) << "AppCore::selectShiftForPush" << message;
-                            callBack(callback, {message});
-                        },
-                        overtaken);
-            });
+            .onFailed(qApp,
+                      failedThroughGate(&gate, ticket, callback, "AppCore::selectShiftForPush"));
 }
 
 void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback)
@@ -726,14 +727,5 @@ void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& c
                               },
                               overtaken);
                   })
-            .onFailed(qApp, [this, ticket, callback, overtaken](const std::exception& error) {
-                gate.pass(
-                        ticket,
-                        [&] {
-                            const QString message = messageOf(error);
-                            qCCritical(lcCore) << "AppCore::setPushSetting" << message;
-                            callBack(callback, {message});
-                        },
-                        overtaken);
-            });
+            .onFailed(qApp, failedThroughGate(&gate, ticket, callback, "AppCore::setPushSetting"));
 }
