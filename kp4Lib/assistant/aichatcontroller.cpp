@@ -249,6 +249,10 @@ void AiChatController::resetState()
 
 void AiChatController::pickConversationAfterRefresh()
 {
+    // A turn of ours holds the screen: a message sent before the list came waits for the
+    // conversation made for it, and switching away would call it back unsent.
+    if (m_run->busy())
+        return;
     const QString runConversation = ActiveRunRecord::load().conversationId;
     const ConversationsModel* list = m_conversations->list();
     if (!runConversation.isEmpty() && list->contains(runConversation))

@@ -54,6 +54,7 @@ private slots:
     void switchingLoadsHistoryAndRestoresPlanAndQuestions();
     void switchingToTheShownConversationReloadsOnlyWhenEmpty();
     void messageSentWhileTheHistoryLoadsStaysAfterIt();
+    void messageSentBeforeTheListCameIsSent();
     void newConversationGoesFirstAndIsShown();
     void removingConversations();
     void failedListIsToldApartFromAnEmptyOne_data();
@@ -357,6 +358,32 @@ void TestAiChatController::messageSentWhileTheHistoryLoadsStaysAfterIt()
     QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_chat->messages()).mid(0, 2),
                               (QStringList{"user|Вчера", "user|Сегодня"}), kHangMs);
     QVERIFY(m_chat->messages()->rowCount() > 2); // the streamed answer stays too
+}
+
+// The owner writes as soon as the assistant is ready: the list of earlier conversations, still
+// on its way, does not switch away from the conversation made for the message.
+void TestAiChatController::messageSentBeforeTheListCameIsSent()
+{
+    const QString conversations = QStringLiteral("/api/conversations");
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Вчера"}])"));
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
+    m_ai->hold(conversations);
+    m_chat->activate();
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->ready(), kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", conversations).size(), 1, kHangMs);
+    m_chat->sendMessage(QStringLiteral("Сегодня"));
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", conversations).size(), 1, kHangMs);
+    QVERIFY(m_ai->releaseFirst(conversations)); // the list, while the new one is being made
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 1, kHangMs);
+    m_ai->release(conversations);
+    waitIdle();
+    settle();
+
+    QCOMPARE(back.size(), 0);
+    QCOMPARE(requests("POST", kStart).size(), 1);
+    QVERIFY(m_chat->currentConversationId() != QLatin1String("c1"));
+    QCOMPARE(describeTranscript(*m_chat->messages()).value(0), QStringLiteral("user|Сегодня"));
 }
 
 void TestAiChatController::newConversationGoesFirstAndIsShown()
