@@ -2,8 +2,25 @@
 
 #include "testenvironment.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
+#include <QThread>
+
+namespace {
+
+// The process that owns the Secret Service's name on the session bus, 0 while none does. Asking
+// starts no service.
+qint64 secretServicePid()
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(
+            QStringLiteral("org.freedesktop.secrets"));
+    return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
+} // namespace
 
 ThrowawayKeyring::~ThrowawayKeyring()
 {
@@ -41,6 +58,12 @@ QString ThrowawayKeyring::start()
         m_daemon.waitForReadyRead(100);
         output += m_daemon.readAll();
     }
-    m_serving = output.contains("GNOME_KEYRING_CONTROL") && m_daemon.state() == QProcess::Running;
+    // The control path comes before the daemon owns the service's name: a call before then
+    // would have the bus start the machine's own keyring instead, without the unlocked
+    // collection.
+    while (output.contains("GNOME_KEYRING_CONTROL") && m_daemon.state() == QProcess::Running
+           && secretServicePid() != m_daemon.processId() && !limit.hasExpired())
+        QThread::msleep(20);
+    m_serving = m_daemon.state() == QProcess::Running && secretServicePid() == m_daemon.processId();
     return {};
 }
