@@ -48,6 +48,8 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return m_blocks.block(index.row()).toString();
     case HtmlRole:
         return open ? m_htmlOpen : m_htmlClosed.at(index.row());
+    case ShownHtmlRole:
+        return shownHtml(open, open ? m_htmlOpen : m_htmlClosed.at(index.row()));
     case PiecesRole:
         return QVariant::fromValue<QObject*>(open ? (m_openPlain ? m_piecesOpen : nullptr)
                                                   : m_piecesClosed.at(index.row()));
@@ -58,11 +60,20 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> AnswerBlocks::roleNames() const
 {
-    return {{MarkdownRole, "markdown"},
-            {PlainRole, "plain"},
-            {SourceRole, "source"},
-            {HtmlRole, "html"},
-            {PiecesRole, "pieces"}};
+    return {{MarkdownRole, "markdown"}, {PlainRole, "plain"},   {SourceRole, "source"},
+            {HtmlRole, "html"},         {PiecesRole, "pieces"}, {ShownHtmlRole, "shownHtml"}};
+}
+
+QString AnswerBlocks::shownHtml(bool open, const QString& html) const
+{
+    if (!open || m_finished)
+        return html;
+    static const QString kCursor = QStringLiteral(" \u258D");
+    static const QString kEnd = QStringLiteral("<!--EndFragment-->");
+    if (html.isEmpty())
+        return kCursor;
+    QString shown = html;
+    return shown.replace(kEnd, kCursor + kEnd);
 }
 
 void AnswerBlocks::append(const QString& text)
@@ -76,6 +87,7 @@ void AnswerBlocks::finish()
 {
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.finish();
+    m_finished = true;
     closeBlocks(closedBefore, true);
 }
 
@@ -86,6 +98,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     m_blocks.append(text);
     if (finished)
         m_blocks.finish();
+    m_finished = finished;
     m_definitions.clear();
     m_safeDefinitions.clear();
     for (qsizetype i = 0; i < m_blocks.closedCount() + (finished ? 1 : 0); ++i)
@@ -208,6 +221,8 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
             || m_openDefinitions != m_definitions.count()) {
             setOpen(openText, plain);
             emit dataChanged(index(int(closedNow)), index(int(closedNow)));
+        } else if (finished) {
+            emit dataChanged(index(int(closedNow)), index(int(closedNow)), {ShownHtmlRole});
         }
     } else {
         beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));

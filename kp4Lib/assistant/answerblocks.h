@@ -34,7 +34,11 @@ public:
         // The safe Markdown as HTML, for a text element in rich text.
         HtmlRole,
         // A `PlainPieces` of the block's text while it is shown as text, else null.
-        PiecesRole
+        PiecesRole,
+        // The HTML as the text element shows it: while the answer streams, the open block's
+        // ends in the typing cursor. One role for both, so a block that closes is laid out once,
+        // not once as it loses the cursor and again with its last text.
+        ShownHtmlRole
     };
     Q_ENUM(Roles)
 
@@ -57,6 +61,7 @@ public:
 
 private:
     static bool showsPlain(QStringView text, bool open);
+    QString shownHtml(bool open, const QString& html) const;
     void gatherDefinitions(qsizetype block);
     QString htmlOf(qsizetype block, const QString& safe) const;
     void serveLateDefinitions();
@@ -84,6 +89,7 @@ private:
     QString m_htmlOpen;
     qsizetype m_openSize = 0;
     bool m_openPlain = false;
+    bool m_finished = false;
     // The pieces of each closed block shown as text (null for the others) and of the open block.
     QList<PlainPieces*> m_piecesClosed;
     PlainPieces* m_piecesOpen = nullptr;

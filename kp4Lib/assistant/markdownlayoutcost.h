@@ -3,19 +3,21 @@
 #include <QStringView>
 
 // What laying out a block costs the window, in microseconds: reading its safe Markdown into
-// HTML (`markdownHtml`) and the text element laying that out 600 px wide. The coefficients
-// were measured from Qt's own reader and layout (release libraries, a machine under load):
-// each character, each character that begins an inline piece (a link, an escape, an entity,
-// an emphasis, a code span, a comment opener, a character reference), each table cell bar and
-// each line break;
-// a list costs Qt time with the square of its items (reading it and laying it out), counted as
-// the square of the list items in the block. An over-estimate, so a block said to fit fits.
+// HTML (`markdownHtml`) and the text element laying that out as wide as the transcript's blocks
+// are. The coefficients are taken from Qt's own reader and layout (release libraries, 320 and
+// 600 px wide; `bench_markdown` prints the estimate against the measured layout for each shape):
+// each character (Cyrillic prose is shaped at about 3 µs a character), each character that
+// begins an inline piece (a link, an escape, an entity, an emphasis, a code span, a comment
+// opener, a character reference), each table cell bar (a table row of three cells takes Qt
+// about 0.8 ms) and each line break; a list costs Qt time with the square of its items (reading
+// it and laying it out), counted as the square of the list items in the block. An
+// over-estimate, so a block said to fit fits.
 class MarkdownLayoutCost
 {
 public:
-    static constexpr double kPerCharacterUs = 0.75;
+    static constexpr double kPerCharacterUs = 3.5;
     static constexpr double kPerInlineMarkUs = 25.0;
-    static constexpr double kPerCellBarUs = 90.0;
+    static constexpr double kPerCellBarUs = 160.0;
     // Each line break: a line of code is a paragraph of its own in Qt's document (300 KB of
     // code took 1.4 s to lay out, 200 µs for each of its 6 800 lines).
     static constexpr double kPerLineUs = 150.0;
@@ -25,9 +27,9 @@ public:
     static constexpr double kFrameUs = 16667.0;
 
     static double micros(QStringView markdown);
-    // The block can be laid out again on each flush without the window missing more than about
-    // two frames.
-    static bool fitsAFlush(QStringView markdown) { return micros(markdown) <= 2 * kFrameUs; }
+    // The block can be laid out again on each flush within half a frame, so the flush and the
+    // frame it changes fit about two frames together.
+    static bool fitsAFlush(QStringView markdown) { return micros(markdown) <= kFrameUs / 2; }
     // The block can be laid out once (as it closes, as a history shows it) holding the window
     // for at most six frames (100 ms); one beyond it shows as its text.
     static bool fitsOnce(QStringView markdown) { return micros(markdown) <= 6 * kFrameUs; }

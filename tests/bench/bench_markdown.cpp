@@ -1,12 +1,18 @@
 // The safe step of the assistant's answers (`safeMarkdown`, then `markdownHtml` as a block
 // shown as Markdown takes it) for 4 KB and for 16 KB of each shape that is hard on a Markdown
 // reader: the ratio of the times is about 4 when the step grows with the text, 16 when it grows
-// with its square. It prints, asserts nothing.
+// with its square. Then the layout-cost estimate against the layout it estimates (the safe step,
+// the HTML and a rich text element laying it out as the transcript's blocks are wide): the
+// estimate must be the larger. It prints, asserts nothing.
 #include "assistant/markdownhtml.h"
+#include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +37,78 @@ double leastMs(const QString& text, bool html)
 QString repeatedTo(const QString& unit, qsizetype size)
 {
     return unit.repeated(int(size / unit.size()));
+}
+
+// The least time of a few runs to read `markdown` as a shown block is read and lay it out in
+// `text`, a rich text element.
+double leastLayoutUs(QObject* text, const QString& markdown)
+{
+    double least = 1e18;
+    for (int run = 0; run < 5; ++run) {
+        text->setProperty("text", QString());
+        QElapsedTimer timer;
+        timer.start();
+        text->setProperty("text", markdownHtml(safeMarkdown(markdown)));
+        text->property("contentHeight"); // laid out
+        least = std::min(least, timer.nsecsElapsed() / 1e3);
+    }
+    return least;
+}
+
+// Each shape a block can take, at sizes about the flush's and the block's budgets: the
+// estimate over the measured layout, at the narrowest and the widest text the blocks have.
+void estimateAgainstLayout()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { wrapMode: Text.WrapAtWordBoundaryOrAnywhere; "
+                      "textFormat: Text.RichText; font.pixelSize: 13 }",
+                      QUrl());
+    std::unique_ptr<QObject> text(component.create());
+    if (!text)
+        return;
+    struct Block
+    {
+        const char* name;
+        QString head;
+        QString unit;
+    };
+    const Block blocks[] = {
+            {"prose", QString(), QStringLiteral("Выручка за неделю ровная. ")},
+            {"prose with links and escaped HTML", QString(),
+             QStringLiteral("Точка [Вокзал](https://help.example.net/p1) выросла на **8%**, "
+                            "&lt;i&gt; и <span>теги</span> текстом. ")},
+            {"links", QString(), QStringLiteral("см. [отчёт](https://help.example.net/r) ")},
+            {"emphasis", QString(), QStringLiteral("*выручка* **выросла** ")},
+            {"escapes", QString(), QStringLiteral("тег \\<b\\> ")},
+            {"character references", QString(), QStringLiteral("&#x3c; &amp; ")},
+            {"a table of three columns",
+             QStringLiteral("| Точка | Выручка | Гости |\n|---|---:|---:|\n"),
+             QStringLiteral("| Точка 7 | 7000 ₽ | 7 |\n")},
+            {"a table of two columns", QStringLiteral("| Точка | Выручка |\n|---|---:|\n"),
+             QStringLiteral("| Точка 7 | 7000 ₽ |\n")},
+            {"a list", QString(), QStringLiteral("- Точка 7: выручка 7000 ₽\n")},
+            {"comment openers", QString(), QStringLiteral("<!-- заметка &#x3c; ")},
+            {"code lines", QStringLiteral("```sql\n"),
+             QStringLiteral("select 7 as point, sum(revenue) from orders;\n")},
+    };
+    for (const Block& block : blocks) {
+        double least = 1e18;
+        for (const qsizetype size : {qsizetype(1024), qsizetype(4 * 1024), qsizetype(8 * 1024)}) {
+            const QString markdown = block.head + repeatedTo(block.unit, size);
+            const double estimate = MarkdownLayoutCost::micros(markdown);
+            for (const int width : {320, 600}) {
+                text->setProperty("width", width);
+                const double measured = leastLayoutUs(text.get(), markdown);
+                std::printf("%s, %lld KB, %d px: estimate %.1f ms, laid out in %.1f ms\n",
+                            block.name, static_cast<long long>(size / 1024), width, estimate / 1e3,
+                            measured / 1e3);
+                least = std::min(least, estimate / measured);
+            }
+        }
+        std::printf("goal|7e|layout estimate / measured layout of %s|%.2f|>= 1\n", block.name,
+                    least);
+    }
 }
 
 } // namespace
@@ -74,6 +152,7 @@ int main(int argc, char** argv)
         std::printf("goal|7h|safe step and HTML, 16 KB / 4 KB of %s|%.2f|<= 5\n", shape.name,
                     htmlLarge / std::max(htmlSmall, 1e-3));
     }
+    estimateAgainstLayout();
     std::fflush(stdout);
     return 0;
 }

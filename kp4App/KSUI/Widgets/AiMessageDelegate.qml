@@ -109,6 +109,7 @@ Item {
                             id: _block
 
                             required property string html
+                            required property string shownHtml
                             required property var pieces
                             required property bool plain
                             required property int index
@@ -128,8 +129,10 @@ Item {
 
                                 width: _block.width
                                 visible: !_block.plain && _block.inView
-                                // The cursor goes at the end of the block's last paragraph.
-                                text: _block.plain ? "" : _block.html === "" ? _block.cursor : _block.html.replace("<!--EndFragment-->", _block.cursor + "<!--EndFragment-->")
+                                // The model gives the open block's HTML with the typing cursor
+                                // at the end of its last paragraph while the answer streams, so
+                                // a block that closes changes its text once.
+                                text: _block.plain ? "" : _block.shownHtml
                                 textFormat: Text.RichText
                                 color: Theme.colorTextPrimary
                             }

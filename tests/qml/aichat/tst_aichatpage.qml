@@ -258,6 +258,34 @@ TestCase {
         tryVerify(() => view.atYEnd, runMs, "following resumed at the end")
     }
 
+    // A block that closes as the next one begins changes its text once: it loses the typing
+    // cursor as it takes its last words, and the new block carries the cursor.
+    function test_closingBlockChangesItsTextOnce() {
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Выручка **выросла**" } },
+                                    { type: "token", data: { text: " на 8%.\n\nГости" } },
+                                    { type: "done", data: {} }])
+        FakeAiService.holdStreams(1)
+        const page = openChat().page
+        send(page, "Вопрос")
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        FakeAiService.releaseEvents(2)
+        tryVerify(() => answerTexts(page).length === 1 && answerTexts(page)[0].text.indexOf("выросла") >= 0, runMs)
+        const first = answerTexts(page)[0]
+        verify(first.text.indexOf("▍") >= 0, first.text)
+        let changes = 0
+        const counted = () => ++changes
+        first.textChanged.connect(counted)
+        FakeAiService.releaseEvents(1)
+        tryVerify(() => answerTexts(page).length === 2, runMs)
+        first.textChanged.disconnect(counted)
+        compare(changes, 1)
+        verify(first.text.indexOf("на 8%.") >= 0 && first.text.indexOf("▍") < 0, first.text)
+        verify(answerTexts(page)[1].text.indexOf("Гости ▍") >= 0, answerTexts(page)[1].text)
+        FakeAiService.releaseEvents(1)
+        tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
+        verify(answerShown(page).indexOf("▍") < 0, answerShown(page))
+    }
+
     // The pieces of the last answer's block shown as text, in order.
     function plainPieces(page) {
         const rows = rowItems(page).filter(row => row.type === "assistant")

@@ -311,7 +311,7 @@ void TestAnswerBlocks::referenceDefinitionServesEveryBlock()
                     .contains(QLatin1String("<a href=\"https://help.example.net/r\">")));
 }
 
-// An open block whose layout would take more than about two frames shows as its text until it
+// An open block whose layout would take more than half a frame shows as its text until it
 // closes, and every block ends as Markdown.
 void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
 {
@@ -319,9 +319,9 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QList<bool>>("plain");
 
-    const QString escapes = QStringLiteral("тег &lt;b&gt; ").repeated(1024);
+    const QString escapes = QStringLiteral("тег &lt;b&gt; ").repeated(512);
     QString table = QStringLiteral("| Точка | Выручка |\n|---|---:|\n");
-    for (int row = 0; row < 200; ++row)
+    for (int row = 0; row < 100; ++row)
         table += QStringLiteral("| Точка %1 | %2 |\n").arg(row).arg(1000 * row);
 
     QTest::newRow("short paragraph")
@@ -391,7 +391,7 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
     }
 }
 
-// The estimate of the layout's cost, against two frames (33 ms): what the view lays out again
+// The estimate of the layout's cost, against half a frame (8 ms): what the view lays out again
 // on each flush and what it shows as text until the block closes.
 void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
 {
@@ -399,13 +399,13 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     QTest::addColumn<bool>("fits");
 
     QString table = QStringLiteral("| Точка | Выручка | Гости |\n|---|---:|---:|\n");
-    for (int row = 0; row < 12; ++row)
+    for (int row = 0; row < 6; ++row)
         table += QStringLiteral("| Точка %1 | %2 ₽ | %3 |\n")
                          .arg(row)
                          .arg(1000 * row)
                          .arg(row);
     QString longTable = table;
-    for (int row = 12; row < 100; ++row)
+    for (int row = 6; row < 100; ++row)
         longTable += QStringLiteral("| Точка %1 | %2 ₽ | %3 |\n")
                              .arg(row)
                              .arg(1000 * row)
@@ -414,13 +414,14 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
 
     QTest::newRow("empty") << QString() << true;
     QTest::newRow("sentence") << QStringLiteral("Выручка за неделю выросла.") << true;
-    QTest::newRow("4 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(256) << true;
+    QTest::newRow("1 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(64) << true;
+    QTest::newRow("4 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(256) << false;
     QTest::newRow("64 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(4096) << false;
-    QTest::newRow("64 links") << links.repeated(64) << true;
+    QTest::newRow("16 links") << links.repeated(16) << true;
     QTest::newRow("1024 links") << links.repeated(1024) << false;
-    QTest::newRow("256 escapes") << QStringLiteral("тег \\<b\\> ").repeated(256) << true;
+    QTest::newRow("64 escapes") << QStringLiteral("тег \\<b\\> ").repeated(64) << true;
     QTest::newRow("1024 escapes") << QStringLiteral("тег \\<b\\> ").repeated(1024) << false;
-    QTest::newRow("12-row table") << table << true;
+    QTest::newRow("6-row table") << table << true;
     QTest::newRow("100-row table") << longTable << false;
     const auto list = [](int items) {
         QString text;
@@ -428,9 +429,11 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
             text += QStringLiteral("- пункт\n");
         return text;
     };
-    QTest::newRow("100-item list") << list(100) << true;
+    QTest::newRow("30-item list") << list(30) << true;
     QTest::newRow("400-item list") << list(400) << false;
-    QTest::newRow("4 KB of comment openers") << QStringLiteral("<!--").repeated(1024) << true;
+    QTest::newRow("512 characters of comment openers")
+            << QStringLiteral("<!--").repeated(128) << true;
+    QTest::newRow("4 KB of comment openers") << QStringLiteral("<!--").repeated(1024) << false;
     QTest::newRow("16 KB of comment openers") << QStringLiteral("<!--").repeated(4096) << false;
     QTest::newRow("16 KB of character references")
             << QStringLiteral("&#x3c;").repeated(2730) << false;
