@@ -112,8 +112,9 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         const QString piece = text.size() <= room ? text : text.left(room) + capNote();
         row.capped = text.size() > room;
         row.content += piece;
+        // The blocks tell the view what grew. The row's content is told once the answer ends:
+        // reading it would make the open block safe again from its start at every flush.
         row.blocks->append(piece);
-        changed(int(m_rows.size()) - 1, ContentRole);
         return;
     }
     appendRow(makeAnswer(text, true));
@@ -215,7 +216,7 @@ void ChatMessagesModel::finalizeStream(const QString& runId)
         m_rows[i].isStreaming = false;
         if (m_rows.at(i).blocks)
             m_rows.at(i).blocks->finish();
-        changed(i, IsStreamingRole);
+        emit dataChanged(index(i), index(i), {ContentRole, IsStreamingRole});
     }
     const int answer = lastIndexOfType(kAssistant);
     if (runId.isEmpty() || answer < 0)

@@ -64,6 +64,8 @@ public:
 
     void clearModel();
     void appendUser(const QString& text, const QVariantList& attachments);
+    // Grows the streaming answer through its blocks; its `content` change is announced when it
+    // ends (`finalizeStream`).
     void appendToLastText(const QString& text);
     int trailingTextLength() const;
     // The last row is an answer still receiving text, which the next text extends.

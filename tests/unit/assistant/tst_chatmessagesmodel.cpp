@@ -1,3 +1,4 @@
+#include "assistant/answerblocks.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistanttest_helpers.h"
 #include "testenvironment.h"
@@ -102,7 +103,14 @@ void TestChatMessagesModel::streamingTextGrowsOneRow()
     m_model->appendToLastText(QStringLiteral("Выру"));
     m_model->appendToLastText(QStringLiteral("чка"));
     QCOMPARE(inserted.size(), 1);
-    QCOMPARE(changedRoles(changed), QList<int>{Roles::ContentRole});
+    // The growth reaches the view through the blocks; the row's content, whose reading makes
+    // the open block safe, is announced as the answer ends.
+    QCOMPARE(changed.size(), 0);
+    const auto* blocks = qobject_cast<const QAbstractItemModel*>(
+            m_model->index(0).data(Roles::BlocksRole).value<QObject*>());
+    QVERIFY(blocks);
+    QCOMPARE(blocks->index(blocks->rowCount() - 1, 0).data(AnswerBlocks::SourceRole).toString(),
+             QStringLiteral("Выручка"));
     QCOMPARE(describeTranscript(*m_model), QStringList{"assistant|Выручка|streaming"});
     QCOMPARE(m_model->trailingTextLength(), 7);
 }
@@ -222,7 +230,8 @@ void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
     m_model->appendToLastText(QStringLiteral("Ответ"));
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->finalizeStream(QString());
-    QCOMPARE(changedRoles(changed), QList<int>{Roles::IsStreamingRole});
+    // The content too, which was not announced while the answer grew.
+    QCOMPARE(changedRoles(changed), (QList<int>{Roles::ContentRole, Roles::IsStreamingRole}));
     QCOMPARE(describeTranscript(*m_model), QStringList{"assistant|Ответ"});
 }
 
