@@ -15,9 +15,9 @@
 class MarkdownLayoutCost
 {
 public:
-    static constexpr double kPerCharacterUs = 3.5;
-    static constexpr double kPerInlineMarkUs = 25.0;
-    static constexpr double kPerCellBarUs = 160.0;
+    static constexpr double kPerCharacterUs = 4.0;
+    static constexpr double kPerInlineMarkUs = 35.0;
+    static constexpr double kPerCellBarUs = 180.0;
     // Each line break: a line of code is a paragraph of its own in Qt's document (300 KB of
     // code took 1.4 s to lay out, 200 µs for each of its 6 800 lines).
     static constexpr double kPerLineUs = 150.0;

@@ -419,7 +419,7 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     QTest::newRow("64 KB of prose") << QStringLiteral("Выручка ровная. ").repeated(4096) << false;
     QTest::newRow("16 links") << links.repeated(16) << true;
     QTest::newRow("1024 links") << links.repeated(1024) << false;
-    QTest::newRow("64 escapes") << QStringLiteral("тег \\<b\\> ").repeated(64) << true;
+    QTest::newRow("32 escapes") << QStringLiteral("тег \\<b\\> ").repeated(32) << true;
     QTest::newRow("1024 escapes") << QStringLiteral("тег \\<b\\> ").repeated(1024) << false;
     QTest::newRow("6-row table") << table << true;
     QTest::newRow("100-row table") << longTable << false;
