@@ -14,11 +14,11 @@
 // it is made safe only while it is laid out as Markdown; a closed block is done once, so a flush
 // costs what arrived, not the whole answer. There is always one row, the open block. Each block is
 // also given as the HTML of its Markdown (`markdownHtml`), which the view lays out in time in
-// proportion to the text. An open block whose layout would take more than about two frames
+// proportion to the text. An open block whose layout would take more than half a frame
 // (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets nothing; it is
 // laid out as Markdown once it closes or the answer ends. A block whose layout would hold the
-// window for more than a quarter of a second even once (a list of thousands of items) always shows
-// as its text. A block shown as text is given in pieces (`PlainPieces`), so a flush lays out only
+// window for more than six frames even once (a list of hundreds of items) always shows as its
+// text. A block shown as text is given in pieces (`PlainPieces`), so a flush lays out only
 // the piece that grew.
 class AnswerBlocks : public QAbstractListModel
 {
