@@ -19,19 +19,31 @@
 
 namespace {
 
-// The least of a few runs: the machine's load only ever adds.
-double leastMs(const QString& text, bool html)
+// The least time of a few runs of `step`, in microseconds, each after `prepare`: the machine's
+// load only ever adds.
+template<typename Prepare, typename Step>
+double leastUs(Prepare prepare, Step step)
 {
     double least = 1e18;
     for (int run = 0; run < 5; ++run) {
+        prepare();
         QElapsedTimer timer;
         timer.start();
-        const QString safe = safeMarkdown(text);
-        if (html)
-            markdownHtml(safe);
-        least = std::min(least, timer.nsecsElapsed() / 1e6);
+        step();
+        least = std::min(least, timer.nsecsElapsed() / 1e3);
     }
     return least;
+}
+
+double leastMs(const QString& text, bool html)
+{
+    return leastUs([] {},
+                   [&] {
+                       const QString safe = safeMarkdown(text);
+                       if (html)
+                           markdownHtml(safe);
+                   })
+           / 1e3;
 }
 
 QString repeatedTo(const QString& unit, qsizetype size)
@@ -39,20 +51,15 @@ QString repeatedTo(const QString& unit, qsizetype size)
     return unit.repeated(int(size / unit.size()));
 }
 
-// The least time of a few runs to read `markdown` as a shown block is read and lay it out in
-// `text`, a rich text element.
+// The least time to read `markdown` as a shown block is read and lay it out in `text`, a rich
+// text element.
 double leastLayoutUs(QObject* text, const QString& markdown)
 {
-    double least = 1e18;
-    for (int run = 0; run < 5; ++run) {
-        text->setProperty("text", QString());
-        QElapsedTimer timer;
-        timer.start();
-        text->setProperty("text", markdownHtml(safeMarkdown(markdown)));
-        text->property("contentHeight"); // laid out
-        least = std::min(least, timer.nsecsElapsed() / 1e3);
-    }
-    return least;
+    return leastUs([text] { text->setProperty("text", QString()); },
+                   [&] {
+                       text->setProperty("text", markdownHtml(safeMarkdown(markdown)));
+                       text->property("contentHeight"); // laid out
+                   });
 }
 
 // Each shape a block can take, at sizes about the flush's and the block's budgets: the
