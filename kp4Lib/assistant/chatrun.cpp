@@ -45,8 +45,10 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     , m_llmApi(llmApi)
     , m_messages(messages)
     , m_streamClient(new LlmStreamClient(this))
+    , m_status(StreamedAnswer::kBatchIntervalMs)
     , m_answer(messages)
 {
+    connect(&m_status, &PacedText::changed, this, &ChatRun::statusTextChanged);
     m_streamClient->setBaseUrl(m_llmApi->baseUrl());
     // Read anew for every request, so a renewed token or another tenant applies at once.
     m_streamClient->setHeaderProvider([this]() {
@@ -60,7 +62,7 @@ ChatRun::ChatRun(KPLlmApi* llmApi, ChatMessagesModel* messages, QObject* parent)
     connect(m_streamClient, &LlmStreamClient::httpStatus, this, &ChatRun::handleHttpStatus);
     connect(m_streamClient, &LlmStreamClient::finished, this, &ChatRun::handleStreamFinished);
     connect(m_streamClient, &LlmStreamClient::reconnecting, this,
-            [this](int) { setStatusValue(tr("Переподключение…")); });
+            [this](int) { m_status.set(tr("Переподключение…")); });
     connect(m_streamClient, &LlmStreamClient::replayStarting, this, &ChatRun::handleReplayStarting);
     m_answer.setShownCallback([this] { saveActiveRun(); });
 }
@@ -87,7 +89,7 @@ void ChatRun::beginTurn(const QString& message)
     }
     m_startPending = true;
     setBusyValue(true);
-    setStatusValue(QString());
+    m_status.set(QString());
 }
 
 void ChatRun::abandonTurn(quint64 turn)
@@ -245,7 +247,7 @@ void ChatRun::reset()
     m_lastStartBody = QJsonObject();
     m_startPending = false;
     setBusyValue(false);
-    setStatusValue(QString());
+    m_status.set(QString());
     dropRecord();
 }
 
@@ -276,9 +278,9 @@ void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
         setBusyValue(true);
         sendQueuedSteers();
     } else if (type == QLatin1String("status")) {
-        setStatusValue(text(data, "text"));
+        m_status.offer(text(data, "text"));
     } else if (type == QLatin1String("tool_call")) {
-        setStatusValue(QString());
+        m_status.set(QString());
         m_messages->appendToolCall(text(data, "name"));
     } else if (type == QLatin1String("tool_result")) {
         m_messages->markToolDone(text(data, "name"));
@@ -361,7 +363,7 @@ void ChatRun::closeTurn()
 {
     m_answer.close(m_currentRunId);
     setBusyValue(false);
-    setStatusValue(QString());
+    m_status.set(QString());
 }
 
 void ChatRun::handleHttpStatus(int status, const QJsonObject& body)
@@ -456,7 +458,7 @@ void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)
     m_answer.flush();
     // The stream is left here: the record kept for a later attach is the one of what is shown.
     m_record.flush();
-    setStatusValue(QString());
+    m_status.set(QString());
     if (m_attachQueued)
         return; // a 409 handed over another run to follow
     if (aborted) {
@@ -493,12 +495,4 @@ void ChatRun::setBusyValue(bool value)
         return;
     m_busy = value;
     emit busyChanged();
-}
-
-void ChatRun::setStatusValue(const QString& value)
-{
-    if (m_statusText == value)
-        return;
-    m_statusText = value;
-    emit statusTextChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/pacedtext.h"
 #include "assistant/runrecordwriter.h"
 #include "assistant/streamedanswer.h"
 
@@ -28,7 +29,7 @@ public:
     ~ChatRun() override;
 
     bool busy() const { return m_busy; }
-    QString statusText() const { return m_statusText; }
+    QString statusText() const { return m_status.value(); }
     bool isStreaming() const;
     // Changes whenever a turn ends (busy turning false).
     quint64 turnTicket() const { return m_turnTicket; }
@@ -87,13 +88,13 @@ private:
     void saveActiveRun();
     void dropRecord();
     void setBusyValue(bool value);
-    void setStatusValue(const QString& value);
 
     KPLlmApi* m_llmApi;
     ChatMessagesModel* m_messages;
     LlmStreamClient* m_streamClient;
     bool m_busy = false;
-    QString m_statusText;
+    // The run's status label, a text per status event: laid out again once per batch at most.
+    PacedText m_status;
     QString m_currentRunId;
     StreamedAnswer m_answer;
     RunRecordWriter m_record;

@@ -158,19 +158,24 @@ void TestChatRun::aChunkOfAThousandEventsIsOneBatch()
         const QString piece = QStringLiteral("слово%1 ").arg(i);
         text += piece;
         script.append({QStringLiteral("token"), {{QStringLiteral("text"), piece}}});
-        script.append(aiEvent("status", R"({"text": "Думаю"})"));
+        script.append({QStringLiteral("status"),
+                       {{QStringLiteral("text"), QStringLiteral("Думаю %1").arg(i)}}});
     }
     m_ai->setRunScript(script);
     // All of it in one write, under the size of one loopback segment: one chunk.
     m_ai->setDefaultStreamPlan({-1, 0, 0, -1, FakeStreamPlan::Ending::Silent, {}});
     QSignalSpy inserted(m_messages.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(m_messages.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy status(m_run.get(), &ChatRun::statusTextChanged);
     send(QStringLiteral("Считай"));
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->rowCount(), 2, kHangMs);
     QTRY_COMPARE_WITH_TIMEOUT(describeTranscript(*m_messages).last(),
                               "assistant|" + text + "|streaming", kHangMs);
     QCOMPARE(inserted.size(), 2); // the message, then the answer with all its text
     QCOMPARE(changed.size(), 0);
+    // The status label too: its first text, then the newest as the batch ends.
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->statusText(), QStringLiteral("Думаю 499"), kHangMs);
+    QVERIFY2(status.size() <= 2, qPrintable(QString::number(status.size())));
     m_run->stop();
 }
 
