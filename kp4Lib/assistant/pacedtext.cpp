@@ -5,7 +5,7 @@ PacedText::PacedText(int intervalMs, QObject* parent)
 {
     m_interval.setSingleShot(true);
     m_interval.setInterval(intervalMs);
-    connect(&m_interval, &QTimer::timeout, this, &PacedText::showPending);
+    connect(&m_interval, &QTimer::timeout, this, &PacedText::intervalElapsed);
 }
 
 void PacedText::offer(const QString& text)
@@ -34,7 +34,7 @@ void PacedText::show(const QString& text)
     emit changed();
 }
 
-void PacedText::showPending()
+void PacedText::intervalElapsed()
 {
     if (!m_hasPending)
         return;

@@ -18,12 +18,15 @@ public:
     void offer(const QString& text);
     void set(const QString& text);
 
+    // The interval is over: the newest text offered meanwhile shows. The timer calls it; a test
+    // drives it in place of the clock.
+    void intervalElapsed();
+
 signals:
     void changed();
 
 private:
     void show(const QString& text);
-    void showPending();
 
     QTimer m_interval;
     QString m_value;
