@@ -3,12 +3,14 @@
 #include "assistant/markdownhtml.h"
 #include "assistant/markdownlayoutcost.h"
 #include "assistant/safemarkdown.h"
+#include "assistant/tableslices.h"
 
 #include <QJSEngine>
 
 AnswerBlocks::AnswerBlocks(QObject* parent)
     : QAbstractListModel(parent)
     , m_piecesOpen(newPieces())
+    , m_slicesOpen(newSlices())
 {}
 
 PlainPieces* AnswerBlocks::newPieces()
@@ -18,7 +20,14 @@ PlainPieces* AnswerBlocks::newPieces()
     return pieces;
 }
 
-// The view may still hold the pieces until the reset reaches it.
+TableSlices* AnswerBlocks::newSlices()
+{
+    auto* slices = new TableSlices(this);
+    QJSEngine::setObjectOwnership(slices, QJSEngine::CppOwnership);
+    return slices;
+}
+
+// The view may still hold the pieces and slices until the reset reaches it.
 void AnswerBlocks::clearPieces()
 {
     for (PlainPieces* pieces : std::as_const(m_piecesClosed)) {
@@ -27,6 +36,12 @@ void AnswerBlocks::clearPieces()
     }
     m_piecesClosed.clear();
     m_piecesHold = false;
+    for (TableSlices* slices : std::as_const(m_slicesClosed)) {
+        if (slices)
+            slices->deleteLater();
+    }
+    m_slicesClosed.clear();
+    m_slicesHold = false;
 }
 
 int AnswerBlocks::rowCount(const QModelIndex& parent) const
@@ -53,6 +68,9 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
     case PiecesRole:
         return QVariant::fromValue<QObject*>(open ? (m_openPlain ? m_piecesOpen : nullptr)
                                                   : m_piecesClosed.at(index.row()));
+    case SlicesRole:
+        return QVariant::fromValue<QObject*>(open ? (m_openSliced ? m_slicesOpen : nullptr)
+                                                  : m_slicesClosed.at(index.row()));
     default:
         return {};
     }
@@ -61,19 +79,13 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> AnswerBlocks::roleNames() const
 {
     return {{MarkdownRole, "markdown"}, {PlainRole, "plain"},   {SourceRole, "source"},
-            {HtmlRole, "html"},         {PiecesRole, "pieces"}, {ShownHtmlRole, "shownHtml"}};
+            {HtmlRole, "html"},         {PiecesRole, "pieces"}, {ShownHtmlRole, "shownHtml"},
+            {SlicesRole, "slices"}};
 }
 
 QString AnswerBlocks::shownHtml(bool open, const QString& html) const
 {
-    if (!open || m_finished)
-        return html;
-    static const QString kCursor = QStringLiteral(" \u258D");
-    static const QString kEnd = QStringLiteral("<!--EndFragment-->");
-    if (html.isEmpty())
-        return kCursor;
-    QString shown = html;
-    return shown.replace(kEnd, kCursor + kEnd);
+    return !open || m_finished ? html : htmlWithCursor(html);
 }
 
 void AnswerBlocks::append(const QString& text)
@@ -109,6 +121,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     m_plainClosed.clear();
     m_htmlDefinitions.clear();
     clearPieces();
+    m_openUnsliced = false;
     for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
         appendClosed(i, false);
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
@@ -131,10 +144,12 @@ const QString& AnswerBlocks::safeOpen() const
 }
 
 // A block too costly to lay out once shows as its text; so does an open block too costly to
-// lay out again on each flush, until it closes.
+// lay out again on each flush, until it closes, unless it is a table, which a flush lays out
+// again only in its last slice (see `setOpen`).
 bool AnswerBlocks::showsPlain(QStringView text, bool open)
 {
-    return !MarkdownLayoutCost::fitsOnce(text) || (open && !MarkdownLayoutCost::fitsAFlush(text));
+    return !MarkdownLayoutCost::fitsOnce(text)
+           || (open && !MarkdownLayoutCost::fitsAFlush(text) && TableSlices::headLength(text) == 0);
 }
 
 void AnswerBlocks::gatherDefinitions(qsizetype block)
@@ -145,15 +160,27 @@ void AnswerBlocks::gatherDefinitions(qsizetype block)
         m_safeDefinitions = safeMarkdown(m_definitions.text());
 }
 
-// The HTML of a block: a block that may refer to a definition (it holds a "[") is read with the
-// answer's definitions after it, unless it ends inside code, which would take them in.
-QString AnswerBlocks::htmlOf(qsizetype block, const QString& safe) const
+// What a block is read as: a block that may refer to a definition (it holds a "[") is read with
+// the answer's definitions after it, unless it ends inside code, which would take them in.
+QString AnswerBlocks::readable(qsizetype block, const QString& safe) const
 {
     const bool last = block == m_blocks.closedCount();
     if (m_definitions.count() == 0 || !m_blocks.block(block).contains(QLatin1Char('['))
         || (last && m_blocks.endsInside()))
-        return markdownHtml(safe);
-    return markdownHtml(safe + QLatin1String("\n\n") + m_safeDefinitions);
+        return safe;
+    return safe + QLatin1String("\n\n") + m_safeDefinitions;
+}
+
+QString AnswerBlocks::htmlOf(qsizetype block, const QString& safe) const
+{
+    return markdownHtml(readable(block, safe));
+}
+
+TableSlices::SafeReader AnswerBlocks::sliceReader(qsizetype block) const
+{
+    return [this, block](const QString& markdown) {
+        return readable(block, safeMarkdown(markdown));
+    };
 }
 
 // A closed block: made safe, and read as Markdown unless it shows as its text. The open block
@@ -163,13 +190,15 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
     const QStringView text = m_blocks.block(i);
     const bool plain = showsPlain(text, false);
     appendPieces(text, plain, reuseOpen && m_piecesHold);
-    reuseOpen = reuseOpen && !m_openPlain && m_openSize == text.size()
+    appendSlices(i, plain, reuseOpen && m_slicesHold);
+    const bool sliced = m_slicesClosed.last() != nullptr;
+    reuseOpen = reuseOpen && !m_openPlain && !m_openSliced && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
     m_safeClosedText += m_safeClosed.last();
-    m_htmlClosed.append(reuseOpen ? m_htmlOpen
-                        : plain   ? QString()
-                                  : htmlOf(i, m_safeClosed.last()));
+    m_htmlClosed.append(reuseOpen         ? m_htmlOpen
+                        : plain || sliced ? QString()
+                                          : htmlOf(i, m_safeClosed.last()));
     m_plainClosed.append(plain);
     m_htmlDefinitions.append(m_definitions.count());
 }
@@ -191,10 +220,46 @@ void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
     m_piecesHold = false;
 }
 
-// A plain open block is not read as Markdown at all until it closes.
+// The slices of a closed block that is a table laid out as Markdown: those of the open block it
+// was (`grown`), which reads again only its last slice, or new ones; null for any other block.
+void AnswerBlocks::appendSlices(qsizetype block, bool plain, bool grown)
+{
+    const QStringView text = m_blocks.block(block);
+    TableSlices* slices = nullptr;
+    if (!plain && TableSlices::headLength(text) > 0) {
+        slices = grown ? m_slicesOpen : newSlices();
+        if (grown)
+            m_slicesOpen = newSlices();
+        if (!slices->setText(text, grown, false, sliceReader(block))) {
+            slices->deleteLater();
+            slices = nullptr;
+        }
+    }
+    m_slicesClosed.append(slices);
+    m_slicesHold = false;
+}
+
+// The open block as a table in slices, when it is one whose last slice a flush can lay out.
+// An open block that could not be read in slices once never can: its head and rows only grow.
+bool AnswerBlocks::sliceOpen(QStringView openText)
+{
+    if (m_openUnsliced || TableSlices::headLength(openText) == 0)
+        return false;
+    const bool sliced = m_slicesOpen->setText(openText, m_slicesHold, !m_finished,
+                                              sliceReader(m_blocks.closedCount()));
+    m_openUnsliced = !sliced;
+    m_slicesHold =
+            sliced && (m_finished || MarkdownLayoutCost::fitsAFlush(m_slicesOpen->openMarkdown()));
+    return m_slicesHold;
+}
+
+// A plain open block is not read as Markdown at all until it closes. An open table whose rows
+// do not read as one table, or whose last slice a flush cannot lay out, shows as text too.
 void AnswerBlocks::setOpen(QStringView openText, bool plain)
 {
-    m_openPlain = plain;
+    m_openSliced = !plain && sliceOpen(openText);
+    m_openPlain =
+            plain || (!m_openSliced && !m_finished && !MarkdownLayoutCost::fitsAFlush(openText));
     if (m_openPlain) {
         m_piecesOpen->setText(openText, m_piecesHold);
         m_piecesHold = true;
@@ -202,7 +267,8 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
     m_openSize = openText.size();
     m_safeOpenMade = false;
     m_openDefinitions = m_definitions.count();
-    m_htmlOpen = m_openPlain ? QString() : htmlOf(m_blocks.closedCount(), safeOpen());
+    m_htmlOpen =
+            m_openPlain || m_openSliced ? QString() : htmlOf(m_blocks.closedCount(), safeOpen());
 }
 
 // The blocks closed since `closedBefore` are made safe once; the open block is made safe anew.
@@ -217,8 +283,9 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         // so until it closes or the answer ends, as its cost only grows with it: its cost is not
         // counted again on each flush.
         const bool plain = (m_openPlain && !finished) || showsPlain(openText, !finished);
+        // A table's last line counts once the answer ends, which may begin a slice.
         if (openText.size() != m_openSize || plain != m_openPlain
-            || m_openDefinitions != m_definitions.count()) {
+            || m_openDefinitions != m_definitions.count() || (finished && m_openSliced)) {
             setOpen(openText, plain);
             emit dataChanged(index(int(closedNow)), index(int(closedNow)));
         } else if (finished) {
@@ -228,6 +295,7 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
         for (qsizetype i = closedBefore; i < closedNow; ++i)
             appendClosed(i, i == closedBefore);
+        m_openUnsliced = false;
         setOpen(openText, showsPlain(openText, !finished));
         endInsertRows();
         emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
@@ -244,7 +312,10 @@ void AnswerBlocks::serveLateDefinitions()
         if (m_plainClosed.at(i) || m_htmlDefinitions.at(i) == m_definitions.count()
             || !m_blocks.block(i).contains(QLatin1Char('[')))
             continue;
-        m_htmlClosed[i] = htmlOf(i, m_safeClosed.at(i));
+        if (m_slicesClosed.at(i))
+            m_slicesClosed.at(i)->setText(m_blocks.block(i), false, false, sliceReader(i));
+        else
+            m_htmlClosed[i] = htmlOf(i, m_safeClosed.at(i));
         m_htmlDefinitions[i] = m_definitions.count();
         emit dataChanged(index(int(i)), index(int(i)));
     }

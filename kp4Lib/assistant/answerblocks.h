@@ -3,6 +3,7 @@
 #include "assistant/markdownblocks.h"
 #include "assistant/plainpieces.h"
 #include "assistant/referencedefinitions.h"
+#include "assistant/tableslices.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -19,7 +20,8 @@
 // laid out as Markdown once it closes or the answer ends. A block whose layout would hold the
 // window for more than six frames even once (a list of hundreds of items) always shows as its
 // text. A block shown as text is given in pieces (`PlainPieces`), so a flush lays out only
-// the piece that grew.
+// the piece that grew; a table laid out as Markdown is given in slices of its rows
+// (`TableSlices`), so a flush, or the table closing, lays out only its last slice.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -38,7 +40,10 @@ public:
         // The HTML as the text element shows it: while the answer streams, the open block's
         // ends in the typing cursor. One role for both, so a block that closes is laid out once,
         // not once as it loses the cursor and again with its last text.
-        ShownHtmlRole
+        ShownHtmlRole,
+        // A `TableSlices` of the block while it is a table laid out as Markdown in slices (its
+        // "html" is then empty), else null.
+        SlicesRole
     };
     Q_ENUM(Roles)
 
@@ -63,7 +68,12 @@ private:
     static bool showsPlain(QStringView text, bool open);
     QString shownHtml(bool open, const QString& html) const;
     void gatherDefinitions(qsizetype block);
+    QString readable(qsizetype block, const QString& safe) const;
     QString htmlOf(qsizetype block, const QString& safe) const;
+    TableSlices::SafeReader sliceReader(qsizetype block) const;
+    void appendSlices(qsizetype block, bool plain, bool grown);
+    bool sliceOpen(QStringView openText);
+    TableSlices* newSlices();
     void serveLateDefinitions();
     void appendClosed(qsizetype i, bool reuseOpen);
     void appendPieces(QStringView text, bool plain, bool grown);
@@ -95,4 +105,12 @@ private:
     PlainPieces* m_piecesOpen = nullptr;
     // The open pieces hold a start of the open block, which has only grown since.
     bool m_piecesHold = false;
+    // The slices of each closed table laid out in slices (null for the others) and of the open
+    // block; like the pieces, the open slices hold a start of the open block.
+    QList<TableSlices*> m_slicesClosed;
+    TableSlices* m_slicesOpen = nullptr;
+    bool m_slicesHold = false;
+    bool m_openSliced = false;
+    // The open block looked like a table but does not read as one in slices.
+    bool m_openUnsliced = false;
 };

@@ -61,6 +61,26 @@ QString dishesText(const QList<DemoDishSales>& dishes)
     return parts.isEmpty() ? QStringLiteral("продаж не было") : parts.join(QStringLiteral(" и "));
 }
 
+// The quarter's takings week by week, with each week's best point: a table long enough to be
+// laid out in slices.
+QString quarterTable(const DemoFacts& facts)
+{
+    QString table = QStringLiteral("| Неделя | Выручка | Лучшая точка |\n|---|---:|---|\n");
+    for (int week = 12; week >= 0; --week) {
+        const DemoDays days{7 * week + 6, 7 * week};
+        const QList<DemoPointTakings> points = facts.byPoint(days);
+        const auto best =
+                std::max_element(points.begin(), points.end(),
+                                 [](const DemoPointTakings& a, const DemoPointTakings& b) {
+                                     return a.revenue < b.revenue;
+                                 });
+        table += QStringLiteral("| %1 | %2 | %3 |\n")
+                         .arg(facts.daysText(days), DemoFacts::money(facts.revenue(days)),
+                              best == points.end() ? QStringLiteral("—") : best->name);
+    }
+    return table;
+}
+
 // The menu gone through week by week over the quarter: long enough for the service to suggest
 // carrying it over into a new conversation.
 QJsonArray quarterTranscript(const DemoFacts& facts)
@@ -88,6 +108,10 @@ QJsonArray quarterTranscript(const DemoFacts& facts)
                                                                   : QList<DemoDishSales>())),
                         id + QStringLiteral("-worst")));
     }
+    messages.append(
+            message(QStringLiteral("user"), QStringLiteral("Сведи выручку по неделям в таблицу")));
+    messages.append(message(QStringLiteral("assistant"), quarterTable(facts),
+                            QStringLiteral("run-long-table")));
     return messages;
 }
 

@@ -19,7 +19,7 @@ Item {
     required property string feedback
     required property var attachments
     required property string fileId
-    // An answer's Markdown blocks (a list model of "html", "plain", "pieces"), each laid out by
+    // An answer's Markdown blocks (a list model of "html", "plain", "pieces", "slices"), each laid out by
     // an item of its own: a growing answer lays out again only its open last block. Without it the whole
     // `content` is one text.
     required property var blocks
@@ -111,6 +111,7 @@ Item {
                             required property string html
                             required property string shownHtml
                             required property var pieces
+                            required property var slices
                             required property bool plain
                             required property int index
 
@@ -121,8 +122,8 @@ Item {
                             readonly property bool inView: !listView || (contentTop + height >= listView.contentY - listView.height && contentTop <= listView.contentY + 2 * listView.height)
 
                             width: _column.width
-                            height: plain ? _plainText.height : _richText.height
-                            visible: html !== "" || plain || (last && _root.isStreaming)
+                            height: plain ? _plainText.height : slices ? _tableSlices.height : _richText.height
+                            visible: html !== "" || plain || !!slices || (last && _root.isStreaming)
 
                             AiMessageText {
                                 id: _richText
@@ -132,9 +133,48 @@ Item {
                                 // The model gives the open block's HTML with the typing cursor
                                 // at the end of its last paragraph while the answer streams, so
                                 // a block that closes changes its text once.
-                                text: _block.plain ? "" : _block.shownHtml
+                                text: _block.plain || _block.slices ? "" : _block.shownHtml
                                 textFormat: Text.RichText
                                 color: Theme.colorTextPrimary
+                            }
+
+                            // A table in slices of its rows stacked as one table: each slice
+                            // overlaps the one above by the rows' border, spacing and border
+                            // (1, 2 and 1 px, as Qt's reader draws a table), so the slices'
+                            // edges draw what a row edge draws. A flush, or the table closing,
+                            // lays out only the last slice. A slice away from the viewport is not
+                            // drawn.
+                            Column {
+                                id: _tableSlices
+
+                                width: _block.width
+                                spacing: -4
+                                visible: !!_block.slices && !_block.plain
+
+                                Repeater {
+                                    model: _block.plain ? null : _block.slices
+
+                                    delegate: Item {
+                                        id: _slice
+
+                                        required property string html
+
+                                        readonly property real sliceTop: _block.contentTop + _tableSlices.y + y
+
+                                        width: _tableSlices.width
+                                        height: _sliceText.height
+
+                                        AiMessageText {
+                                            id: _sliceText
+
+                                            width: _slice.width
+                                            visible: !_block.listView || (_slice.sliceTop + _slice.height >= _block.listView.contentY - _block.listView.height && _slice.sliceTop <= _block.listView.contentY + 2 * _block.listView.height)
+                                            text: _slice.html
+                                            textFormat: Text.RichText
+                                            color: Theme.colorTextPrimary
+                                        }
+                                    }
+                                }
                             }
 
                             // The text in pieces of a few KB stacked as its lines: a flush lays out

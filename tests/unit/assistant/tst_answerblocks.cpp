@@ -4,6 +4,7 @@
 #include "assistant/markdownlayoutcost.h"
 #include "assistant/plainpieces.h"
 #include "assistant/safemarkdown.h"
+#include "assistant/tableslices.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -94,6 +96,39 @@ QStringList describedHtml(const QString& html)
     return described(document);
 }
 
+TableSlices* slicesOf(const QModelIndex& index)
+{
+    return qobject_cast<TableSlices*>(index.data(AnswerBlocks::SlicesRole).value<QObject*>());
+}
+
+// The HTML a block is laid out from: its slices' when it is a table in slices.
+QStringList shownHtmls(const QModelIndex& index)
+{
+    const TableSlices* slices = slicesOf(index);
+    return slices ? slices->htmls() : QStringList{index.data(AnswerBlocks::HtmlRole).toString()};
+}
+
+QStringList describedHtmls(const QStringList& htmls)
+{
+    QStringList lines;
+    for (const QString& html : htmls)
+        lines += describedHtml(html);
+    return lines;
+}
+
+// A table of `rows` rows of three cells, with links and escaped HTML in its cells.
+QString tableOf(int rows)
+{
+    QString table = QStringLiteral("| Точка | Выручка | Заметка |\n|---|---:|:---:|\n");
+    for (int row = 0; row < rows; ++row)
+        table += QStringLiteral(
+                         "| [Точка %1](https://help.example.net/p%1) | %2 ₽ | <b>%1</b> "
+                         "&lt;i&gt; *так* |\n")
+                         .arg(row)
+                         .arg(1000 * row);
+    return table;
+}
+
 } // namespace
 
 class TestAnswerBlocks : public QObject
@@ -116,6 +151,9 @@ private slots:
     void htmlShowsWhatTheMarkdownShows();
     void plainPiecesCloseOnceAndJoinToTheText_data();
     void plainPiecesCloseOnceAndJoinToTheText();
+    void tableGrowsInSlicesClosedOnce();
+    void onlyOneTableIsSliced_data();
+    void onlyOneTableIsSliced();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -200,10 +238,9 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     for (int row = 0; row < streamed.rowCount(); ++row) {
         const QModelIndex index = streamed.index(row);
         QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(), streamed.safeBlocks().at(row));
-        QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString(),
-                 atOnce.index(row).data(AnswerBlocks::HtmlRole).toString());
-        QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString(),
-                 markdownHtml(streamed.safeBlocks().at(row)));
+        QCOMPARE(shownHtmls(index), shownHtmls(atOnce.index(row)));
+        QCOMPARE(describedHtmls(shownHtmls(index)),
+                 describedHtml(markdownHtml(streamed.safeBlocks().at(row))));
         QCOMPARE(index.data(AnswerBlocks::PlainRole).toBool(), false);
     }
 }
@@ -241,6 +278,14 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("declaration and cdata")
             << "<!DOCTYPE x\n\n>\n\n<![CDATA[\nа\n\n]]>\n\nПосле." << 2;
     QTest::newRow("div ends at a blank line") << "<div>\nа\n\nб *так*\n\nПосле." << 3;
+    QTest::newRow("long table in slices") << "Итог.\n\n" + tableOf(40) + "\nПосле." << 3;
+    QTest::newRow("long table at the end") << tableOf(40) << 1;
+    QTest::newRow("long table served by a later definition")
+            << tableOf(20) + "| [отчёт][1] | 1 | 2 |\n\n[1]: https://help.example.net/r\n"
+            << 2;
+    QTest::newRow("table with a row without a bar")
+            << tableOf(3) + "Точка без черты\n\nПосле." << 2;
+    QTest::newRow("table ending in a row of one cell") << tableOf(30) + "| один |\n" << 1;
 }
 
 void TestAnswerBlocks::blocksShowWhatTheWholeShows()
@@ -261,7 +306,7 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
         streamed.finish();
         QStringList shown;
         for (int row = 0; row < streamed.rowCount(); ++row)
-            shown += describedHtml(streamed.index(row).data(AnswerBlocks::HtmlRole).toString());
+            shown += describedHtmls(shownHtmls(streamed.index(row)));
         QCOMPARE(shown, describedHtml(markdownHtml(safeMarkdown(text))));
         QVERIFY2(streamed.rowCount() >= minBlocks,
                  qPrintable(QString::number(streamed.rowCount())));
@@ -327,7 +372,10 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText_data()
     QTest::newRow("short paragraph")
             << QStringLiteral("Выручка за неделю.") << false << QList<bool>{false};
     QTest::newRow("dense paragraph") << escapes << false << QList<bool>{true};
-    QTest::newRow("long table") << table << false << QList<bool>{true};
+    // A table is laid out again only in its last slice.
+    QTest::newRow("long table") << table << false << QList<bool>{false};
+    QTest::newRow("long table whose rows are not all rows")
+            << table + QStringLiteral("Точка без черты\n") << false << QList<bool>{true};
     QTest::newRow("closed dense block, short open one")
             << escapes + QStringLiteral("\n\nИтог.") << false << QList<bool>{false, false};
     QTest::newRow("dense paragraph, answer ended") << escapes << true << QList<bool>{false};
@@ -371,7 +419,8 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
             QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(),
                      safeMarkdown(blocks.block(row).toString()));
             // A plain block is not read as Markdown while it shows as text.
-            QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty(), plain.at(row));
+            QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty() && !slicesOf(index),
+                     plain.at(row));
             // It is shown in pieces that hold its text; the others have none.
             const auto* pieces = qobject_cast<PlainPieces*>(
                     index.data(AnswerBlocks::PiecesRole).value<QObject*>());
@@ -530,6 +579,109 @@ void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
     PlainPieces atOnce;
     atOnce.setText(text, false);
     QCOMPARE(atOnce.pieces(), pieces.pieces());
+}
+
+// A table streaming into an answer grows in slices: at each flush only the last slice changes (a
+// closed one is never read or told of a change again), each slice fits a flush, the slices show
+// the header once and line their columns up, and they are those of the table given at once.
+void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
+{
+    const QString text = tableOf(60);
+    AnswerBlocks streamed;
+    QAbstractItemModelTester blocksTester(&streamed,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    streamed.append(text.first(80));
+    TableSlices* slices = slicesOf(streamed.index(0));
+    QVERIFY(slices);
+    QAbstractItemModelTester tester(slices, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(slices, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(slices, &QAbstractItemModel::modelReset);
+    QRandomGenerator random(11);
+    QStringList closed;
+    for (qsizetype at = 80; at < text.size();) {
+        const qsizetype next = qMin(text.size(), at + random.bounded(1, 400));
+        changed.clear();
+        streamed.append(text.sliced(at, next - at));
+        at = next;
+        QCOMPARE(slicesOf(streamed.index(0)), slices);
+        QCOMPARE(slices->htmls().first(closed.size()), closed);
+        for (const QList<QVariant>& change : std::as_const(changed))
+            QVERIFY(change.first().toModelIndex().row() >= closed.size());
+        closed = slices->htmls().first(slices->rowCount() - 1);
+        // The open slice ends in the typing cursor.
+        QVERIFY(slices->index(slices->rowCount() - 1)
+                        .data(TableSlices::HtmlRole)
+                        .toString()
+                        .contains(QStringLiteral("\u258D")));
+    }
+    // The table closes as the next block begins: its slices stay, only the last one changes.
+    changed.clear();
+    streamed.append(QStringLiteral("\nИтог."));
+    streamed.finish();
+    QCOMPARE(streamed.rowCount(), 2);
+    QCOMPARE(slicesOf(streamed.index(0)), slices);
+    QCOMPARE(slices->htmls().first(closed.size()), closed);
+    for (const QList<QVariant>& change : std::as_const(changed))
+        QVERIFY(change.first().toModelIndex().row() >= closed.size());
+    QCOMPARE(reset.size(), 0);
+    QVERIFY(slices->rowCount() >= 4);
+    QVERIFY(!slices->index(slices->rowCount() - 1)
+                     .data(TableSlices::HtmlRole)
+                     .toString()
+                     .contains(QStringLiteral("\u258D")));
+
+    AnswerBlocks atOnce;
+    atOnce.setText(text + QStringLiteral("\nИтог."), true);
+    QCOMPARE(shownHtmls(atOnce.index(0)), slices->htmls());
+    QCOMPARE(describedHtmls(slices->htmls()), describedHtml(markdownHtml(safeMarkdown(text))));
+    // Each slice fits a flush, and all take the first slice's column widths.
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString head = lines.at(0) + QLatin1Char('\n') + lines.at(1) + QLatin1Char('\n');
+    qsizetype row = 2;
+    QList<QTextLength> widths;
+    for (const QString& html : slices->htmls()) {
+        QTextDocument slice;
+        slice.setHtml(html);
+        QCOMPARE(slice.rootFrame()->childFrames().size(), 1);
+        const auto* table = qobject_cast<QTextTable*>(slice.rootFrame()->childFrames().first());
+        QVERIFY(table);
+        if (widths.isEmpty())
+            widths = table->format().columnWidthConstraints();
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(table->format().columnWidthConstraints(), widths);
+        const qsizetype rows = table->rows() - (row == 2 ? 1 : 0);
+        QVERIFY(rows > 0);
+        QVERIFY(MarkdownLayoutCost::fitsAFlush(head + lines.mid(row, rows).join('\n')));
+        row += rows;
+    }
+    QCOMPARE(row, lines.size());
+}
+
+// Only a block that is one pipe table and nothing else is laid out in slices; any other shape
+// is one text, as Qt reads it.
+void TestAnswerBlocks::onlyOneTableIsSliced_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sliced");
+
+    QTest::newRow("table") << tableOf(3) << true;
+    QTest::newRow("indented table") << "   | а | б |\n   |---|---|\n   | 1 | 2 |\n" << true;
+    QTest::newRow("no delimiter row") << QStringLiteral("| а | б |\n| 1 | 2 |\n") << false;
+    QTest::newRow("rows without a leading bar") << "| а | б |\n|---|---|\n1 | 2\n" << false;
+    QTest::newRow("paragraph before") << "Итог:\n| а | б |\n|---|---|\n| 1 | 2 |\n" << false;
+    QTest::newRow("code fence") << QStringLiteral("```\n| а |\n|---|\n```\n") << false;
+}
+
+void TestAnswerBlocks::onlyOneTableIsSliced()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, sliced);
+    AnswerBlocks blocks;
+    blocks.setText(text, true);
+    QCOMPARE(blocks.rowCount(), 1);
+    QCOMPARE(slicesOf(blocks.index(0)) != nullptr, sliced);
+    QCOMPARE(describedHtmls(shownHtmls(blocks.index(0))),
+             describedHtml(markdownHtml(safeMarkdown(text))));
 }
 
 QTEST_MAIN(TestAnswerBlocks)
