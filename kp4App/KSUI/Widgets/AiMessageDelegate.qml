@@ -119,7 +119,7 @@ Item {
                             readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
                             readonly property var listView: _root.ListView.view
                             readonly property real contentTop: _root.y + _content.y + _column.y + y
-                            readonly property bool inView: !listView || (contentTop + height >= listView.contentY - listView.height && contentTop <= listView.contentY + 2 * listView.height)
+                            readonly property bool inView: !listView || (contentTop + height >= listView.drawnTop && contentTop <= listView.drawnBottom)
 
                             width: _column.width
                             height: plain ? _plainText.height : slices ? _tableSlices.height : _richText.height
@@ -168,7 +168,7 @@ Item {
                                             id: _sliceText
 
                                             width: _slice.width
-                                            visible: !_block.listView || (_slice.sliceTop + _slice.height >= _block.listView.contentY - _block.listView.height && _slice.sliceTop <= _block.listView.contentY + 2 * _block.listView.height)
+                                            visible: !_block.listView || (_slice.sliceTop + _slice.height >= _block.listView.drawnTop && _slice.sliceTop <= _block.listView.drawnBottom)
                                             text: _slice.html
                                             textFormat: Text.RichText
                                             color: Theme.colorTextPrimary
@@ -205,7 +205,7 @@ Item {
                                             id: _pieceText
 
                                             width: _piece.width
-                                            visible: !_block.listView || (_piece.pieceTop + _piece.height >= _block.listView.contentY - _block.listView.height && _piece.pieceTop <= _block.listView.contentY + 2 * _block.listView.height)
+                                            visible: !_block.listView || (_piece.pieceTop + _piece.height >= _block.listView.drawnTop && _piece.pieceTop <= _block.listView.drawnBottom)
                                             text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _block.cursor : _piece.piece
                                             textFormat: Text.PlainText
                                             color: Theme.colorTextPrimary

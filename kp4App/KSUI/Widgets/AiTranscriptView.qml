@@ -24,6 +24,12 @@ Item {
         id: _list
 
         property bool stickToBottom: true
+        // What the rows draw of themselves: from a viewport above the view to one below it, moved
+        // a viewport at a time, so a row's parts decide again whether they are drawn only as the
+        // view crosses a viewport, not on every move (the answer streaming in moves it on each
+        // flush, and a long answer has hundreds of parts).
+        readonly property real drawnTop: (Math.floor(contentY / Math.max(1, height)) - 1) * height
+        readonly property real drawnBottom: (Math.floor(contentY / Math.max(1, height)) + 3) * height
 
         anchors.fill: parent
         clip: true

@@ -329,6 +329,58 @@ TestCase {
         tryVerify(() => answerShown(page).indexOf("select 399 as point") >= 0, runMs)
     }
 
+    // The slices of the last answer's table, in order.
+    function tableSlices(page) {
+        const rows = rowItems(page).filter(row => row.type === "assistant")
+        if (rows.length === 0)
+            return []
+        const slices = findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.parent && item.parent.hasOwnProperty("html") && !item.parent.hasOwnProperty("slices"))
+        return slices.sort((a, b) => a.parent.y - b.parent.y)
+    }
+
+    // A long table streams as a table in slices of its rows: a slice once full keeps its text
+    // element and text, the slices stack edge on edge as one table, and one far above the view
+    // is not drawn until the view comes to it.
+    function test_longTableStreamsInSlices() {
+        // Some 2 400 px of rows: more than two viewports above the view at its end, and within
+        // what is laid out as a table at all.
+        const tokens = [{ type: "token", data: { text: "| Точка | Выручка |\n|---|---:|\n" } }]
+        for (let token = 0; token < 11; ++token) {
+            let text = ""
+            for (let row = 0; row < 10; ++row) {
+                const point = token * 10 + row
+                text += "| Точка " + point + " | " + (1000 * point) + " ₽ |\n"
+            }
+            tokens.push({ type: "token", data: { text: text } })
+        }
+        FakeAiService.setRunScript(tokens.concat([{ type: "done", data: {} }]))
+        FakeAiService.holdStreams(1)
+        const page = openChat().page
+        send(page, "Таблица")
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        // The run's start, then the head and four tokens of rows.
+        FakeAiService.releaseEvents(6)
+        tryVerify(() => tableSlices(page).length >= 2 && tableSlices(page).some(text => text.text.indexOf("Точка 39") >= 0), runMs)
+        const first = tableSlices(page)[0]
+        const firstText = first.text
+        compare(first.textFormat, Text.RichText)
+        verify(firstText.indexOf("Точка 0") >= 0)
+        FakeAiService.releaseEvents(15)
+        tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
+        const slices = tableSlices(page)
+        compare(slices[0], first, "a full slice keeps its text element")
+        compare(first.text, firstText)
+        verify(slices[slices.length - 1].text.indexOf("Точка 109") >= 0)
+        verify(slices[slices.length - 1].text.indexOf("▍") < 0)
+        for (let i = 1; i < slices.length; ++i)
+            compare(slices[i].parent.y, slices[i - 1].parent.y + slices[i - 1].parent.height - 4, "slice " + i + " on the edge of the one above")
+        // At the end of the answer the table's top is far above the view.
+        list(page).positionViewAtEnd()
+        tryCompare(first, "visible", false)
+        list(page).positionViewAtBeginning()
+        tryCompare(first, "visible", true)
+    }
+
     function test_answerHtmlAndImagesFetchNothing() {
         const page = awaitAnswer([
             { type: "token", data: { text: "<img src=\"http://ai.example.net/raw.png\"> <b>жирный</b>\n\n" } },
