@@ -119,7 +119,13 @@ Item {
                             readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
                             readonly property var listView: _root.ListView.view
                             readonly property real contentTop: _root.y + _content.y + _column.y + y
-                            readonly property bool inView: !listView || (contentTop + height >= listView.drawnTop && contentTop <= listView.drawnBottom)
+                            readonly property bool inView: drawn(contentTop, height)
+
+                            // Whether a part from `top`, `partHeight` tall, lies in the band the
+                            // list draws.
+                            function drawn(top: real, partHeight: real): bool {
+                                return !listView || (top + partHeight >= listView.drawnTop && top <= listView.drawnBottom)
+                            }
 
                             width: _column.width
                             height: plain ? _plainText.height : slices ? _tableSlices.height : _richText.height
@@ -168,7 +174,7 @@ Item {
                                             id: _sliceText
 
                                             width: _slice.width
-                                            visible: !_block.listView || (_slice.sliceTop + _slice.height >= _block.listView.drawnTop && _slice.sliceTop <= _block.listView.drawnBottom)
+                                            visible: _block.drawn(_slice.sliceTop, _slice.height)
                                             text: _slice.html
                                             textFormat: Text.RichText
                                             color: Theme.colorTextPrimary
@@ -205,7 +211,7 @@ Item {
                                             id: _pieceText
 
                                             width: _piece.width
-                                            visible: !_block.listView || (_piece.pieceTop + _piece.height >= _block.listView.drawnTop && _piece.pieceTop <= _block.listView.drawnBottom)
+                                            visible: _block.drawn(_piece.pieceTop, _piece.height)
                                             text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _block.cursor : _piece.piece
                                             textFormat: Text.PlainText
                                             color: Theme.colorTextPrimary
