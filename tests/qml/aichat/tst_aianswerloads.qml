@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtTest
 import kp4App
 import kp4Lib
 import kp4Test
