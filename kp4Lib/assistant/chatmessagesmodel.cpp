@@ -117,7 +117,7 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         row.content += piece;
         row.safeContent.reset();
         // The blocks tell the view what grew. The row's content is told once the answer ends:
-        // reading it would make the open block safe again from its start at every flush.
+        // reading it would make the whole answer safe again at every flush.
         row.blocks->append(piece);
         return;
     }
