@@ -1,5 +1,7 @@
 #include "analytics/paymenticon.h"
 
+#include "platform/allowedremoteloads.h"
+
 #include <QUrl>
 
 const QString PaymentIcon::cash = QStringLiteral("qrc:/icons/payments/wallet-pay.svg");
@@ -13,8 +15,11 @@ QString PaymentIcon::of(const QJsonObject& paymentType)
 
 QString PaymentIcon::of(const QString& iconUrl, const QString& type)
 {
-    if (isLoadable(iconUrl))
+    if (isLoadable(iconUrl)) {
+        // The interface loads it: the engine's network guard lets this address through.
+        AllowedRemoteLoads::allow(QUrl(iconUrl, QUrl::StrictMode));
         return iconUrl;
+    }
     return type == u"cash" ? cash : card;
 }
 

@@ -6,7 +6,8 @@
 // The icon a payment type is shown with, wherever orders list their payment types: the
 // owner API's own address only when it is a secure web address or one of the program's
 // resources; anything else (plain http, local files, script or data addresses, text that
-// is no address) gives way to the icon of the payment's kind.
+// is no address) gives way to the icon of the payment's kind. A web address given is one the
+// interface loads, so it is added to `AllowedRemoteLoads`.
 class PaymentIcon
 {
 public:

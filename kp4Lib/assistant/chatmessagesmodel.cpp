@@ -47,10 +47,13 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
     case ContentRole:
         if (row.type == kTool)
             return ToolLabels::label(row.content);
-        // Answers are drawn as Markdown: no raw HTML, no remote images.
-        if (row.blocks)
-            return row.blocks->safeText();
-        return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
+        // An answer read as Markdown: made safe as a whole, so no reference in one block to a
+        // definition in another makes an image, and no raw HTML.
+        if (row.type != kAssistant)
+            return row.content;
+        if (!row.safeContent)
+            row.safeContent = safeMarkdown(row.content);
+        return *row.safeContent;
     case IsStreamingRole:
         return row.isStreaming;
     case ToolStatusRole:
@@ -112,8 +115,9 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         const QString piece = text.size() <= room ? text : text.left(room) + capNote();
         row.capped = text.size() > room;
         row.content += piece;
+        row.safeContent.reset();
         // The blocks tell the view what grew. The row's content is told once the answer ends:
-        // reading it would make the open block safe again from its start at every flush.
+        // reading it would make the whole answer safe again at every flush.
         row.blocks->append(piece);
         return;
     }
@@ -145,6 +149,7 @@ void ChatMessagesModel::truncateLastText(int length)
     if (length >= content.size())
         return;
     content.truncate(qMax(0, length));
+    m_rows.last().safeContent.reset();
     m_rows.last().capped = false; // the note goes with what it followed
     m_rows.last().blocks->setText(content, !m_rows.last().isStreaming);
     changed(int(m_rows.size()) - 1, ContentRole);

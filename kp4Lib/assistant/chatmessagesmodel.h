@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class AnswerBlocks;
 Q_MOC_INCLUDE("assistant/answerblocks.h")
@@ -35,6 +36,9 @@ public:
         std::shared_ptr<AnswerBlocks> blocks;
         // The answer reached `kMaxAnswerLength` and ends with the note: nothing more goes in.
         bool capped = false;
+        // An answer made safe as a whole, as its "content" role gives it: made when first read
+        // after its text changed.
+        mutable std::optional<QString> safeContent;
     };
 
     // An answer is kept up to 1 MiB of text (a million characters, some thousand pages); the

@@ -1,11 +1,139 @@
 #include "assistant/markdownhtml.h"
 
+#include "platform/urlopener.h"
+
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
+
+// What a format may hold that loads something: an image's address and its other properties,
+// a background image.
+bool loadsSomething(int property)
+{
+    return property == QTextFormat::BackgroundImageUrl
+           || (property >= QTextFormat::ImageName && property < QTextFormat::FullWidthSelection);
+}
+
+// A character that stands for an object drawn in its place (an image, or one a handler draws).
+bool isObjectCharacter(const QTextFormat& format)
+{
+    const int type = format.objectType();
+    return format.isCharFormat()
+           && (type == QTextFormat::ImageObject || type >= QTextFormat::UserObject);
+}
+
+bool hasTexture(const QTextFormat& format)
+{
+    return format.hasProperty(QTextFormat::BackgroundBrush)
+           && format.brushProperty(QTextFormat::BackgroundBrush).style() == Qt::TexturePattern;
+}
+
+bool hasForeignLink(const QTextFormat& format)
+{
+    return (format.boolProperty(QTextFormat::IsAnchor)
+            || format.hasProperty(QTextFormat::AnchorHref))
+           && !isShownLink(format.stringProperty(QTextFormat::AnchorHref));
+}
+
+bool needsMending(const QTextFormat& format)
+{
+    if (isObjectCharacter(format) || hasTexture(format) || hasForeignLink(format))
+        return true;
+    const QMap<int, QVariant> properties = format.properties();
+    return std::any_of(properties.keyBegin(), properties.keyEnd(), loadsSomething);
+}
+
+// The format without what loads something, and a foreign link as plain text: no address, no
+// link colour, no underline.
+template<typename Format>
+Format mended(const Format& format)
+{
+    Format safe;
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (!loadsSomething(it.key()))
+            safe.setProperty(it.key(), it.value());
+    }
+    if (isObjectCharacter(format))
+        safe.clearProperty(QTextFormat::ObjectType);
+    if (hasTexture(safe))
+        safe.clearProperty(QTextFormat::BackgroundBrush);
+    if (hasForeignLink(safe)) {
+        for (const int property :
+             {int(QTextFormat::IsAnchor), int(QTextFormat::AnchorHref),
+              int(QTextFormat::ForegroundBrush), int(QTextFormat::TextUnderlineStyle)})
+            safe.clearProperty(property);
+    }
+    return safe;
+}
+
+// An object character (an image) becomes its alt text; other fragments keep their text.
+void mendFragments(QTextDocument& document, const QTextBlock& block)
+{
+    struct Mend
+    {
+        int position;
+        int length;
+        QTextCharFormat format;
+        QString text;
+    };
+    QList<Mend> mends;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (!needsMending(format))
+            continue;
+        const bool object = isObjectCharacter(format);
+        // Within the paragraph: a break in the alt text would begin a block of its own.
+        QString alt = format.stringProperty(QTextFormat::ImageAltText);
+        for (const QChar brk : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator)})
+            alt.replace(brk, QLatin1Char(' '));
+        mends.append({fragment.position(), fragment.length(), mended(format),
+                      object ? alt.repeated(fragment.length()) : fragment.text()});
+    }
+    QTextCursor cursor(&document);
+    // From the end, so the positions before stay where they were.
+    for (auto mend = mends.crbegin(); mend != mends.crend(); ++mend) {
+        cursor.setPosition(mend->position);
+        cursor.setPosition(mend->position + mend->length, QTextCursor::KeepAnchor);
+        cursor.insertText(mend->text, mend->format);
+    }
+}
+
+void mendBlock(QTextDocument& document, const QTextBlock& block)
+{
+    QTextCursor cursor(block);
+    if (needsMending(block.blockFormat()))
+        cursor.setBlockFormat(mended(block.blockFormat()));
+    if (needsMending(block.charFormat()))
+        cursor.setBlockCharFormat(mended(block.charFormat()));
+    mendFragments(document, block);
+}
+
+// Frames, tables and their cells may carry a background image of their own.
+void mendFrames(QTextFrame& frame)
+{
+    if (needsMending(frame.frameFormat()))
+        frame.setFrameFormat(mended(frame.frameFormat()));
+    if (auto* table = qobject_cast<QTextTable*>(&frame)) {
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                if (needsMending(cell.format()))
+                    cell.setFormat(mended(cell.format()));
+            }
+        }
+    }
+    for (QTextFrame* child : frame.childFrames())
+        mendFrames(*child);
+}
 
 // Inside one edit the reader's cursor never asks the layout where it stands: outside it, each
 // piece it inserts lays its paragraph out again, so a paragraph of many pieces (comment or
@@ -16,6 +144,7 @@ void readMarkdown(QTextDocument& document, const QString& safeMarkdown)
     QTextCursor edit(&document);
     edit.beginEditBlock();
     document.setMarkdown(safeMarkdown, QTextDocument::MarkdownDialectGitHub);
+    removeImagesAndForeignLinks(document);
     edit.endEditBlock();
 }
 
@@ -41,6 +170,27 @@ QTextTable* onlyTable(const QTextDocument& document)
 }
 
 } // namespace
+
+bool isShownLink(const QString& href)
+{
+    const QUrl url(href);
+    if (url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0)
+        return url.isValid() && url.host().isEmpty() && !url.path().isEmpty();
+    return UrlOpener::isWebLink(url);
+}
+
+void removeImagesAndForeignLinks(QTextDocument& document)
+{
+    const QList<QTextFormat> formats = document.allFormats();
+    if (std::none_of(formats.cbegin(), formats.cend(), needsMending))
+        return;
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    mendFrames(*document.rootFrame());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        mendBlock(document, block);
+    edit.endEditBlock();
+}
 
 QString markdownHtml(const QString& safeMarkdown)
 {

@@ -3,6 +3,20 @@
 #include <QList>
 #include <QString>
 
+class QTextDocument;
+
+// Leaves in a document Qt's Markdown reader made no image and nothing else that loads a
+// resource (an object, a background image), and no link but http and https with a host and
+// tel: an image becomes its alt text, in the format of the text around it, and another link
+// (javascript:, file:, data:, mailto:, a scheme of its own, a relative address) plain text,
+// without the link's colour. Every rich text the assistant gives a text element is made of a
+// document this has walked, so no combination of safe pieces (a block read with the answer's
+// definitions, a table's slices) can make an image, whatever the safe step on the input let
+// through. A document with nothing to mend is left as it is, after a look at its formats.
+void removeImagesAndForeignLinks(QTextDocument& document);
+// Whether a link of that address stays a link.
+bool isShownLink(const QString& href);
+
 // Safe Markdown as the HTML of the document Qt's Markdown reader makes of it, for a text
 // element in rich text. Qt's text element reads Markdown into a document it lays out again
 // after each piece it inserts (a link, an escape, an entity, an emphasis, a table cell), so its

@@ -28,6 +28,7 @@
 #include "models/stock/remainsmodel.h"
 #include "models/stock/warehousemodel.h"
 #include "models/stock/writeoffmodel.h"
+#include "platform/allowedremoteloads.h"
 #include "platform/appmetricapushbridge.h"
 #include "platform/credentialstore.h"
 #include "platform/urlopener.h"
@@ -267,6 +268,8 @@ void AppCore::signedIn(bool accountChanged, const QString& domain, const QString
 void AppCore::resetAccount(AppEnv::AccountReset reset)
 {
     env->resetAccountScope(reset);
+    // The payment icons of the account's orders: the next account's orders name their own.
+    AllowedRemoteLoads::clear();
     client->fromJson({});
     emit clientChanged();
     if (reset == AppEnv::AccountReset::AccountChange) {

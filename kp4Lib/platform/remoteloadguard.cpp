@@ -1,5 +1,6 @@
 #include "platform/remoteloadguard.h"
 
+#include "platform/allowedremoteloads.h"
 #include "platform/platformlog.h"
 
 #include <QNetworkReply>
@@ -72,7 +73,8 @@ bool RemoteLoadGuard::allows(QNetworkAccessManager::Operation operation,
 {
     const QUrl url = request.url();
     return operation == QNetworkAccessManager::GetOperation && url.isValid()
-           && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+           && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
+           && AllowedRemoteLoads::allows(url);
 }
 
 void RemoteLoadGuard::install(QQmlEngine& engine)

@@ -8,10 +8,11 @@ class QQmlEngine;
 
 // The network access of the QML engine: every remote load that the interface does not itself
 // ask for is refused before it leaves the machine. What the interface asks for are the payment
-// icons of orders, served over https by the point-of-sale service, so a GET over https passes
-// and everything else (plain http, other schemes, anything but GET) fails with
+// icons the owner API names for orders, served over https: a GET passes only for an https
+// address the core has put in `AllowedRemoteLoads` as it read the orders, and everything else
+// (any other https address, plain http, other schemes, anything but GET) fails with
 // ContentAccessDeniedError. Text that a server wrote (the agent's Markdown, rich text) can
-// therefore never make the app call an address of its choosing in the clear.
+// therefore never make the app call an address of its choosing.
 class RemoteLoadGuard : public QQmlNetworkAccessManagerFactory
 {
 public:

@@ -422,11 +422,11 @@ TestCase {
 
     function test_onlyWebLinksOpen_data() {
         return [
-            { tag: "https", url: "https://help.example.net/a", opened: true },
-            { tag: "http", url: "http://help.example.net/b", opened: true },
-            { tag: "file", url: "file:///etc/passwd", opened: false },
-            { tag: "javascript", url: "javascript:alert(1)", opened: false },
-            { tag: "custom scheme", url: "tel:+70000000000", opened: false }
+            { tag: "https", url: "https://help.example.net/a", opened: true, drawn: true },
+            { tag: "http", url: "http://help.example.net/b", opened: true, drawn: true },
+            { tag: "file", url: "file:///etc/passwd", opened: false, drawn: false },
+            { tag: "javascript", url: "javascript:alert(1)", opened: false, drawn: false },
+            { tag: "custom scheme", url: "tel:+70000000000", opened: false, drawn: true }
         ]
     }
 
@@ -434,6 +434,12 @@ TestCase {
         const page = awaitAnswer([{ type: "token", data: { text: "См. [ссылку](" + data.url + ")." } }, { type: "done", data: {} }]).page
         const text = answerText(page)
         const point = linkPoint(text, data.url)
+        // A link of another scheme is shown as text: nothing to tap.
+        if (!data.drawn) {
+            verify(!point, "the link is not drawn")
+            compare(OpenedLinks.all(), [])
+            return
+        }
         verify(point, "the link is drawn")
         mouseClick(text, point.x, point.y)
         compare(OpenedLinks.all(), data.opened ? [data.url] : [])

@@ -8,6 +8,7 @@
 #include "models/picklists/filtershiftmodel.h"
 #include "models/stock/filteredcategorymodel.h"
 #include "models/stock/filterwriteoffmodel.h"
+#include "platform/allowedremoteloads.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModel>
@@ -49,6 +50,9 @@ QVariantHash dirty(AppEnv* env)
     }
     return written;
 }
+
+// A payment icon the previous account's orders named.
+const QUrl kCafeIcon(QStringLiteral("https://cdn.cafe.example.net/pay/sbp.png"));
 
 // The AppEnv property a state entry belongs to.
 QString ownerOf(const QString& entry)
@@ -167,6 +171,7 @@ void TestAccountScope::nothingOfThePreviousAccountIsShownOrApplied_data()
     QTest::newRow("points search") << "points search";
     QTest::newRow("order search") << "order search";
     QTest::newRow("server switches") << "server switches";
+    QTest::newRow("payment icons let through") << "payment icons let through";
 }
 
 // After a switch of account, a holder of the previous account's state shows and applies
@@ -187,6 +192,8 @@ void TestAccountScope::nothingOfThePreviousAccountIsShownOrApplied()
         m_env->filteredPointsModel->filterBySearch(nothing);
     else if (holder == "order search")
         m_env->filteredOrdersModel->filterBySearch(nothing);
+    else if (holder == "payment icons let through")
+        AllowedRemoteLoads::allow(kCafeIcon);
     else
         loadPushSettings();
 
@@ -208,6 +215,7 @@ void TestAccountScope::nothingOfThePreviousAccountIsShownOrApplied()
     QVERIFY(!m_env->orderAmountFilterEnabled);
     QVERIFY(m_env->pushConfig.isEmpty());
     QVERIFY(!m_env->pushConfigLoaded);
+    QVERIFY(!AllowedRemoteLoads::allows(kCafeIcon));
 }
 
 // Choosing the whole business while a full refresh is on its way: when both have ended, the
