@@ -14,7 +14,7 @@ ChatLinks::ChatLinks(KPLlmApi* llmApi, QObject* parent)
 
 void ChatLinks::openLink(const QString& url)
 {
-    if (!UrlOpener::openWebLink(QUrl(url)))
+    if (!UrlOpener::openAnswerLink(QUrl(url)))
         emit errorOccurred(tr("Не удалось открыть ссылку"));
 }
 

@@ -173,10 +173,7 @@ QTextTable* onlyTable(const QTextDocument& document)
 
 bool isShownLink(const QString& href)
 {
-    const QUrl url(href);
-    if (url.scheme().compare(QLatin1String("tel"), Qt::CaseInsensitive) == 0)
-        return url.isValid() && url.host().isEmpty() && !url.path().isEmpty();
-    return UrlOpener::isWebLink(url);
+    return UrlOpener::isAnswerLink(QUrl(href));
 }
 
 void removeImagesAndForeignLinks(QTextDocument& document)

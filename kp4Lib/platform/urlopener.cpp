@@ -19,6 +19,13 @@ bool launch(const QUrl& url)
     return current ? current(url) : QDesktopServices::openUrl(url);
 }
 
+bool isTelephoneLink(const QUrl& url)
+{
+    static const QRegularExpression number(QStringLiteral("^\\+[0-9]{1,15}$"));
+    return url.scheme() == QLatin1String("tel") && url.host().isEmpty()
+           && number.match(url.path()).hasMatch();
+}
+
 } // namespace
 
 bool UrlOpener::isWebLink(const QUrl& url)
@@ -39,17 +46,27 @@ bool UrlOpener::openWebLink(const QUrl& url)
 
 bool UrlOpener::isSupportLink(const QUrl& url)
 {
-    if (url.scheme() == QLatin1String("tel")) {
-        static const QRegularExpression number(QStringLiteral("^\\+[0-9]{1,15}$"));
-        return url.host().isEmpty() && number.match(url.path()).hasMatch();
-    }
-    return url.scheme() == QLatin1String("https") && isWebLink(url);
+    return isTelephoneLink(url) || (url.scheme() == QLatin1String("https") && isWebLink(url));
 }
 
 bool UrlOpener::openSupportLink(const QUrl& url)
 {
     if (!isSupportLink(url)) {
         qCWarning(lcPlatform) << Q_FUNC_INFO << "refused a link that is not a support link";
+        return false;
+    }
+    return launch(url);
+}
+
+bool UrlOpener::isAnswerLink(const QUrl& url)
+{
+    return isWebLink(url) || isTelephoneLink(url);
+}
+
+bool UrlOpener::openAnswerLink(const QUrl& url)
+{
+    if (!isAnswerLink(url)) {
+        qCWarning(lcPlatform) << Q_FUNC_INFO << "refused a link an answer does not show";
         return false;
     }
     return launch(url);

@@ -426,7 +426,9 @@ TestCase {
             { tag: "http", url: "http://help.example.net/b", opened: true, drawn: true },
             { tag: "file", url: "file:///etc/passwd", opened: false, drawn: false },
             { tag: "javascript", url: "javascript:alert(1)", opened: false, drawn: false },
-            { tag: "custom scheme", url: "tel:+70000000000", opened: false, drawn: true }
+            { tag: "telephone", url: "tel:+70000000000", opened: true, drawn: true },
+            { tag: "telephone with separators", url: "tel:+7 000 000-00-00", opened: false, drawn: false },
+            { tag: "custom scheme", url: "kpnolva://order/1", opened: false, drawn: false }
         ]
     }
 

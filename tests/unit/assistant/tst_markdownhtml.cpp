@@ -240,6 +240,7 @@ void TestMarkdownHtml::onlyWebAndTelephoneLinksStayLinks_data()
     QTest::newRow("no scheme, a host") << "См. [к](//evil.example.net/x)." << none;
     QTest::newRow("https without a host") << "См. [к](https:///x)." << none;
     QTest::newRow("tel without a number") << "См. [к](tel:)." << none;
+    QTest::newRow("tel a dialler acts on") << "См. [к](tel:+7800%2A21%23)." << none;
     QTest::newRow("reference to javascript") << "См. [к][1].\n\n[1]: javascript:alert(1)" << none;
     QTest::newRow("emphasis in a foreign link") << "См. [**к**](javascript:alert(1))." << none;
 }
