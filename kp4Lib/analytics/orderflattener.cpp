@@ -233,8 +233,13 @@ QJsonObject OrderFlattener::flattenOrder(const QJsonObject& raw) const
                                                     .value(QLatin1String("name"))
                                                     .toString());
     flat.insert(QLatin1String("comment_text"), raw.value(QLatin1String("comment")).toString());
-    // The order card and the receipt pages read the receipts as the service sent them.
-    const QJsonArray receipts = raw.value(QLatin1String("receipts")).toArray();
+    // The order page reads the live receipts as the service sent them: a deleted one is in none
+    // of the order's figures, so neither on its receipt strip nor in its rows.
+    QJsonArray receipts;
+    for (const QJsonValue& receipt : raw.value(QLatin1String("receipts")).toArray()) {
+        if (!JsonRead::isDeleted(receipt.toObject()))
+            receipts.append(receipt);
+    }
     flat.insert(QLatin1String("receipts"), receipts);
     mergeInto(moneyPart(receipts), flat);
     normalizePaymentFlags(flat);

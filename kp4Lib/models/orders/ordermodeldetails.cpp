@@ -49,6 +49,8 @@ QJsonArray paymentsOf(const QJsonObject& receipt)
     if (ready.isArray()) {
         for (const QJsonValue& value : ready.toArray()) {
             QJsonObject payment = value.toObject();
+            if (isDeleted(payment))
+                continue;
             payment.insert(QStringLiteral("icon"),
                            PaymentIcon::of(payment.value(QLatin1String("icon")).toString(),
                                            payment.value(QLatin1String("type")).toString()));
@@ -244,6 +246,9 @@ void OrderModel::forEachReceipt(const QString& orderUuid, const QString& receipt
             continue;
         for (const QJsonValue& value : order->receipts) {
             const QJsonObject receipt = value.toObject();
+            // A deleted receipt is in none of the order's figures, so in none of its rows.
+            if (isDeleted(receipt))
+                continue;
             if (everyReceipt || receipt.value(QLatin1String("uuid")).toString() == receiptUuid)
                 visit(receipt);
         }
