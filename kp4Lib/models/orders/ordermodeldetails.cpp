@@ -2,6 +2,7 @@
 // of its receipts.
 #include "analytics/paymenticon.h"
 #include "entities/order.h"
+#include "entities/saturating.h"
 #include "models/base/idisplaysettings.h"
 #include "models/orders/ordermodel.h"
 
@@ -91,10 +92,10 @@ MoneySummary summaryOfReceipt(const QJsonObject& receipt)
         const QJsonObject item = value.toObject();
         if (isDeleted(item))
             continue;
-        summary.total += intOf(item, "total");
-        summary.discount += intOf(item, "discount_amount");
-        summary.bonus += intOf(item, "replenishment_bonus");
-        summary.cost += intOf(item, "cost_price");
+        addSaturating(summary.total, intOf(item, "total"));
+        addSaturating(summary.discount, intOf(item, "discount_amount"));
+        addSaturating(summary.bonus, intOf(item, "replenishment_bonus"));
+        addSaturating(summary.cost, intOf(item, "cost_price"));
     }
     return summary;
 }
