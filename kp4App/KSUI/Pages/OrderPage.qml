@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import kp4Lib
 import "../Shared"
 import "../UIKit"
