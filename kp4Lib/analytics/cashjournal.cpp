@@ -99,7 +99,7 @@ QJsonObject CashJournal::takings(const PointShift& point, const QJsonArray& shif
             if (type == kReplenishment)
                 addSaturating(cash, amount);
             else if (type == kExpense)
-                cash -= amount;
+                subtractSaturating(cash, amount);
             transaction.insert(QLatin1String("point_id"), point.pointId);
             transaction.insert(QLatin1String("name"), m_typeTitles.value(type));
             entries.append(transaction);

@@ -1,6 +1,7 @@
 #include "analytics/dishsales.h"
 
 #include "entities/jsonread.h"
+#include "entities/saturating.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -25,8 +26,9 @@ void appendReceiptItems(const QJsonObject& receipt, QJsonArray& items)
             continue;
         const qint64 total = JsonRead::toInt64(item.value(QLatin1String("total")));
         // The service sends return totals with either sign; a return always lowers the sum.
-        items.append(QJsonObject{{QLatin1String("menu_name"), dishName(item)},
-                                 {QLatin1String("total"), isReturn ? -qAbs(total) : total}});
+        items.append(
+                QJsonObject{{QLatin1String("menu_name"), dishName(item)},
+                            {QLatin1String("total"), isReturn ? negativeMagnitude(total) : total}});
     }
 }
 

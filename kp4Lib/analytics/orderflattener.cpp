@@ -95,7 +95,7 @@ void MoneyPart::addItem(const QJsonObject& item, bool isReturn)
     const bool deleted = JsonRead::isDeleted(item);
     const qint64 total = JsonRead::toInt64(item.value(QLatin1String("total")));
     if (!deleted)
-        (isReturn ? m_returned : m_sold) += qAbs(total);
+        addSaturating(isReturn ? m_returned : m_sold, magnitudeSaturating(total));
     // A returning item only moves the returned amount; the sale it returns holds the line.
     if (!item.value(QLatin1String("return_uuid")).toString().isEmpty())
         return;
@@ -144,7 +144,7 @@ QJsonObject MoneyPart::toJson() const
             {QLatin1String("total_money"), m_total},
             {QLatin1String("discount"), m_discount},
             {QLatin1String("cost_price"), m_costPrice},
-            {QLatin1String("margin"), m_total - m_costPrice},
+            {QLatin1String("margin"), differenceSaturating(m_total, m_costPrice)},
             {QLatin1String("client_get_bonus"), m_bonusCredited},
             {QLatin1String("total_cash_amount"), m_cash},
             {QLatin1String("total_cashless_amount"), m_cashless},
@@ -233,8 +233,13 @@ QJsonObject OrderFlattener::flattenOrder(const QJsonObject& raw) const
                                                     .value(QLatin1String("name"))
                                                     .toString());
     flat.insert(QLatin1String("comment_text"), raw.value(QLatin1String("comment")).toString());
-    // The order card and the receipt pages read the receipts as the service sent them.
-    const QJsonArray receipts = raw.value(QLatin1String("receipts")).toArray();
+    // The order page reads the live receipts as the service sent them: a deleted one is in none
+    // of the order's figures, so neither on its receipt strip nor in its rows.
+    QJsonArray receipts;
+    for (const QJsonValue& receipt : raw.value(QLatin1String("receipts")).toArray()) {
+        if (!JsonRead::isDeleted(receipt.toObject()))
+            receipts.append(receipt);
+    }
     flat.insert(QLatin1String("receipts"), receipts);
     mergeInto(moneyPart(receipts), flat);
     normalizePaymentFlags(flat);
@@ -271,6 +276,7 @@ void OrderFlattener::mergeInto(const QJsonObject& source, QJsonObject& target)
 
 qint64 OrderFlattener::paidAmount(const QJsonObject& flatOrder)
 {
-    return JsonRead::toInt64(flatOrder.value(QLatin1String("total_cash_amount")))
-           + JsonRead::toInt64(flatOrder.value(QLatin1String("total_cashless_amount")));
+    return sumSaturating(
+            JsonRead::toInt64(flatOrder.value(QLatin1String("total_cash_amount"))),
+            JsonRead::toInt64(flatOrder.value(QLatin1String("total_cashless_amount"))));
 }

@@ -34,7 +34,7 @@ void ShiftTotals::addShift(const QJsonObject& shift, bool withPaymentTypes)
     }
     const qint64 allOrders = wholeAt(orders, "all");
     const qint64 shiftRevenue = wholeAt(money, "revenue");
-    addSaturating(openOrders, allOrders - wholeAt(orders, "closed"));
+    addSaturating(openOrders, differenceSaturating(allOrders, wholeAt(orders, "closed")));
     addSaturating(receipts, allOrders);
     addSaturating(guests, wholeAt(objectAt(shift, "clientsCount"), "number_guests"));
     addSaturating(profit, wholeAt(money, "profit"));

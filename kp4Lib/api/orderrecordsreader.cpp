@@ -3,6 +3,7 @@
 #include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
 #include "api/ikpapi.h"
+#include "entities/jsonread.h"
 #include "entities/memorybudget.h"
 #include "entities/saturating.h"
 
@@ -164,10 +165,13 @@ bool numberOf(const QJsonValue& value, double& number)
     return true;
 }
 
-// The whole-number reading of JsonRead::toInt64: anything but a whole number in range is 0.
-template<typename Json>
-qint64 wholeOf(const Json& value)
+// The whole-number reading of JsonRead::toInt64: a whole number of the 64-bit range exactly,
+// anything else 0.
+qint64 wholeOf(const Value& value)
 {
+    element found;
+    if (value.get(found) == simdjson::SUCCESS && found.type() == simdjson::dom::element_type::INT64)
+        return int64_t(found);
     double number = 0;
     if (!numberOf(value, number) || !std::isfinite(number) || std::trunc(number) != number)
         return 0;
@@ -175,6 +179,11 @@ qint64 wholeOf(const Json& value)
     if (number < low || number >= -low)
         return 0;
     return static_cast<qint64>(number);
+}
+
+qint64 wholeOf(const QJsonValue& value)
+{
+    return JsonRead::toInt64(value);
 }
 
 // Calls `each` with every element of an array; a value that is not an array has none.
@@ -272,7 +281,7 @@ void addReceipt(const Json& receipt, OrderRecords::Order& order, Payments& paid,
         line.itemName = internText(at(item, "menu_name"), into);
         line.receiptShift = receiptShift;
         // The service sends return totals with either sign; a return always lowers the sum.
-        line.total = isReturn ? -qAbs(total) : total;
+        line.total = isReturn ? negativeMagnitude(total) : total;
         into.addLine(line);
         ++order.lineCount;
     });

@@ -12,6 +12,7 @@
 #include "core/updatepageservice.h"
 #include "entities/client.h"
 #include "entities/jsonread.h"
+#include "entities/saturating.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/pointmodel.h"
 #include "models/stock/categorymodel.h"
@@ -260,9 +261,9 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
         const QJsonObject row = value.toObject();
         const double rowValue = row.value(QLatin1String("price")).toDouble()
                                 * row.value(QLatin1String("quantity")).toDouble();
-        sum.total += rowValue;
+        addSaturating(sum.total, rowValue);
         if (row.value(QLatin1String("is_low_quantity")).toBool())
-            sum.lowQuantity += rowValue;
+            addSaturating(sum.lowQuantity, rowValue);
     }
     // Rounded once, at the end: rounding each row would drift by up to half a unit a row.
     sum.total = std::round(sum.total);

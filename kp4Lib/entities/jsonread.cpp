@@ -7,39 +7,26 @@
 
 namespace JsonRead {
 
-namespace {
-
-template<typename Int>
-Int wholeNumber(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number)
-        return 0;
-    // The upper bound of the 64-bit range is not representable as a double: compare with the
-    // power of two just above it, exclusively.
-    constexpr double low = static_cast<double>(std::numeric_limits<Int>::min());
-    constexpr double high = -low;
-    if (number < low || number >= high)
-        return 0;
-    return static_cast<Int>(number);
-}
-
-} // namespace
-
 int toInt(const QJsonValue& value)
 {
-    return wholeNumber<qint32>(value);
+    const qint64 whole = toInt64(value);
+    return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()
+                   ? int(whole)
+                   : 0;
 }
 
 qint64 toInt64(const QJsonValue& value)
 {
-    return wholeNumber<qint64>(value);
+    // Exact over the whole range: Qt holds a whole number of the range as an integer (every one
+    // a text gives, and every sum written back, the largest included), which a double would
+    // round; one held as a double counts when it is whole and within the range.
+    return value.isDouble() ? value.toInteger(0) : 0;
 }
 
 qint64 toTruncatedInt64(const QJsonValue& value)
 {
+    if (const qint64 whole = toInt64(value))
+        return whole;
     // Only a number the 64-bit range holds converts: any other is no amount (and converting it
     // would be undefined).
     constexpr double bound = 9223372036854775808.0;

@@ -1,6 +1,7 @@
 #include "entities/point.h"
 
 #include "entities/jsonread.h"
+#include "entities/saturating.h"
 
 #include <QHash>
 
@@ -58,8 +59,8 @@ QJsonArray Point::mergePaymentTypes(const QJsonArray& a, const QJsonArray& b)
                 continue;
             }
             // 64-bit: the payment types of a whole business over a year pass 2^31 kopecks.
-            const qint64 sum = JsonRead::toInt64(held->value(amountKey))
-                               + JsonRead::toInt64(entry.value(amountKey));
+            const qint64 sum = sumSaturating(JsonRead::toInt64(held->value(amountKey)),
+                                             JsonRead::toInt64(entry.value(amountKey)));
             held->insert(amountKey, sum);
         }
     };

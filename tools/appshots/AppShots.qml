@@ -1060,8 +1060,9 @@ Item {
 
 
     // The order, client and sales pages: an order with three receipts opened from its
-    // notification link, one receipt chosen, a goods row's popup, the guest's page, and the
-    // sales page (no control of the interface leads there: the main page's signal is raised).
+    // notification link, one receipt chosen (also after the guest's page was opened over it and
+    // closed), a goods row's popup, the guest's page, and the sales page (no control of the
+    // interface leads there: the main page's signal is raised).
     function orderScreenStates() {
         return [
             {
@@ -1076,6 +1077,19 @@ Item {
                 name: "order-page-receipt",
                 enter: () => app.stack.currentItem.chooseReceipt(2),
                 ready: () => !app.stack.busy
+            },
+            {
+                // The guest's page over the order page, then back: the strip still marks the
+                // receipt the rows show.
+                name: "order-page-receipt-guest",
+                shot: false,
+                enter: () => app.stack.currentItem.openClient(),
+                ready: () => currentHas("clientName") && !app.stack.busy
+            },
+            {
+                name: "order-page-receipt-back",
+                enter: () => app.stack.currentItem.backClicked(),
+                ready: () => currentHas("receiptsModel") && !app.stack.busy
             },
             {
                 name: "order-page-popup",

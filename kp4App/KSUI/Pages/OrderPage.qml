@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import kp4Lib
 import "../Shared"
 import "../UIKit"
@@ -11,7 +10,9 @@ import "../Shared/orderrules.js" as OrderRules
 // One order on a page of its own: its detail rows, the strip of its receipts (from three on),
 // the money rows of the whole order or of the chosen receipt, and its goods, whose markers
 // open a small popup. The page keeps plain copies of what the order model gave it; it starts
-// no request but the guest's, and only emits signals for the window.
+// no request but the guest's, and only emits signals for the window. What the rows show is
+// `shownReceipt` alone: the strip marks that receipt's chip (none for the whole order), so a
+// page opened over this one and closed again finds strip and rows as it left them.
 Rectangle {
     id: _root
 
@@ -25,6 +26,9 @@ Rectangle {
     property var receiptsModel: []
     property var receiptDetailsModel: []
     property var goods: []
+    // The index in `receiptsModel` of the receipt the money rows and goods show; -1: the whole
+    // order.
+    property int shownReceipt: -1
 
     signal backClicked
     signal clientInfoClicked(int id)
@@ -41,7 +45,7 @@ Rectangle {
         orderNumber = Number(order.number) || 0
         orderModel = AppCore.env.orderModel.orderInfoByUuid(orderUuid, "all")
         receiptDetailsModel = AppCore.env.orderModel.receiptInfoByUuid(orderUuid, "all")
-        _strip.currentIndex = 0
+        shownReceipt = -1
         _scroller.contentY = 0
     }
 
@@ -51,7 +55,7 @@ Rectangle {
             return
         receiptDetailsModel = AppCore.env.orderModel.receiptInfoByUuid(orderUuid, receipt.uuid)
         goods = AppCore.env.orderModel.receiptItemsByReceipt(orderUuid, receipt.uuid)
-        _strip.currentIndex = index
+        shownReceipt = index
     }
 
     function openClient() {
@@ -111,7 +115,6 @@ Rectangle {
     }
 
     color: Theme.colorBackgroundPrimary
-    StackView.onActivated: _strip.currentIndex = 0
 
     Header {
         width: _root.width
@@ -176,7 +179,10 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 highlightFollowsCurrentItem: false
                 model: _root.receiptsModel
-                onModelChanged: currentIndex = 0
+                currentIndex: _root.shownReceipt
+                // A new array makes the view take its first entry as current: the page's choice
+                // holds instead.
+                onModelChanged: currentIndex = Qt.binding(() => _root.shownReceipt)
 
                 delegate: KPChip {
                     required property var modelData
@@ -184,6 +190,7 @@ Rectangle {
 
                     statusName: modelData.name === undefined || modelData.name === null ? "" : String(modelData.name)
                     uuid: modelData.uuid
+                    isCurrentItem: index === _root.shownReceipt
                     onClicked: _root.chooseReceipt(index)
                 }
             }

@@ -1,6 +1,7 @@
 #include "models/journal/transactionmodel.h"
 
 #include "entities/jsonread.h"
+#include "entities/saturating.h"
 
 #include <array>
 
@@ -88,19 +89,19 @@ void TransactionModel::updateIncomeExpenseChart()
             continue;
         const int hour = row->createdAt.time().hour();
         if (countsAsIncome(row->type)) {
-            income += row->amount;
-            incomeByHour[hour] += row->amount;
+            addSaturating(income, row->amount);
+            addSaturating(incomeByHour[hour], row->amount);
         } else {
-            expense += row->amount;
-            expenseByHour[hour] += row->amount;
+            addSaturating(expense, row->amount);
+            addSaturating(expenseByHour[hour], row->amount);
         }
     }
     QJsonArray chart;
     qint64 runningIncome = 0;
     qint64 runningExpense = 0;
     for (int hour = 0; hour < 24; ++hour) {
-        runningIncome += incomeByHour[hour];
-        runningExpense += expenseByHour[hour];
+        addSaturating(runningIncome, incomeByHour[hour]);
+        addSaturating(runningExpense, expenseByHour[hour]);
         chart.append(QJsonObject{{QStringLiteral("hour"), hour},
                                  {QStringLiteral("income"), double(runningIncome)},
                                  {QStringLiteral("expense"), double(runningExpense)}});

@@ -124,8 +124,8 @@ public slots:
 private:
     void appendPage(const QJsonObject& answer, PagingState::Generation generation);
     void dropOrders();
-    // Calls visit(receipt) for each receipt of the orders of that uuid that the receipt uuid
-    // picks ("all": every receipt), in row and receipt order.
+    // Calls visit(receipt) for each live receipt of the orders of that uuid that the receipt
+    // uuid picks ("all": every live receipt), in row and receipt order.
     void forEachReceipt(const QString& orderUuid, const QString& receiptUuid,
                         const std::function<void(const QJsonObject&)>& visit) const;
     QString currency() const;

@@ -2,6 +2,7 @@
 // of its receipts.
 #include "analytics/paymenticon.h"
 #include "entities/order.h"
+#include "entities/saturating.h"
 #include "models/base/idisplaysettings.h"
 #include "models/orders/ordermodel.h"
 
@@ -49,6 +50,8 @@ QJsonArray paymentsOf(const QJsonObject& receipt)
     if (ready.isArray()) {
         for (const QJsonValue& value : ready.toArray()) {
             QJsonObject payment = value.toObject();
+            if (isDeleted(payment))
+                continue;
             payment.insert(QStringLiteral("icon"),
                            PaymentIcon::of(payment.value(QLatin1String("icon")).toString(),
                                            payment.value(QLatin1String("type")).toString()));
@@ -89,10 +92,10 @@ MoneySummary summaryOfReceipt(const QJsonObject& receipt)
         const QJsonObject item = value.toObject();
         if (isDeleted(item))
             continue;
-        summary.total += intOf(item, "total");
-        summary.discount += intOf(item, "discount_amount");
-        summary.bonus += intOf(item, "replenishment_bonus");
-        summary.cost += intOf(item, "cost_price");
+        addSaturating(summary.total, intOf(item, "total"));
+        addSaturating(summary.discount, intOf(item, "discount_amount"));
+        addSaturating(summary.bonus, intOf(item, "replenishment_bonus"));
+        addSaturating(summary.cost, intOf(item, "cost_price"));
     }
     return summary;
 }
@@ -244,6 +247,9 @@ void OrderModel::forEachReceipt(const QString& orderUuid, const QString& receipt
             continue;
         for (const QJsonValue& value : order->receipts) {
             const QJsonObject receipt = value.toObject();
+            // A deleted receipt is in none of the order's figures, so in none of its rows.
+            if (isDeleted(receipt))
+                continue;
             if (everyReceipt || receipt.value(QLatin1String("uuid")).toString() == receiptUuid)
                 visit(receipt);
         }

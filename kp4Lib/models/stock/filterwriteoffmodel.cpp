@@ -1,5 +1,6 @@
 #include "models/stock/filterwriteoffmodel.h"
 
+#include "entities/saturating.h"
 #include "models/stock/writeoffmodel.h"
 
 FilterWriteOffModel::FilterWriteOffModel(WriteOffModel* source, QObject* parent)
@@ -23,7 +24,7 @@ double FilterWriteOffModel::totalAmount() const
 {
     double total = 0;
     for (int row = 0; row < rowCount(); ++row)
-        total += index(row, 0).data(WriteOffModel::amountRole).toDouble();
+        addSaturating(total, index(row, 0).data(WriteOffModel::amountRole).toDouble());
     return total;
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
+#include "entities/saturating.h"
 
 #include <QLoggingCategory>
 
@@ -96,13 +97,14 @@ QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseI
         if (row->categoryId != categoryId || (wareHouseId != 0 && row->warehouseId != wareHouseId))
             continue;
         const double value = row->quantity * row->price;
-        total += value;
+        addSaturating(total, value);
         if (row->isCritical)
-            criticalTotal += value;
+            addSaturating(criticalTotal, value);
     }
-    // std::round takes halves away from zero; the totals are money and stay exact in 64 bits.
-    return {{QStringLiteral("totalAmount"), double(qint64(std::round(total)))},
-            {QStringLiteral("criticalTotalAmount"), double(qint64(std::round(criticalTotal)))}};
+    // std::round takes halves away from zero; the totals are money, whole kopecks in 64 bits.
+    return {{QStringLiteral("totalAmount"), double(wholeSaturating<qint64>(std::round(total)))},
+            {QStringLiteral("criticalTotalAmount"),
+             double(wholeSaturating<qint64>(std::round(criticalTotal)))}};
 }
 
 int RemainsModel::countByCategoryAndWarehouseId(int categoryId, int warehouseId) const

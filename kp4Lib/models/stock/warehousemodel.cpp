@@ -1,5 +1,7 @@
 #include "models/stock/warehousemodel.h"
 
+#include "entities/saturating.h"
+
 namespace {
 
 bool isKeptWarehouse(const QJsonObject& json)
@@ -66,7 +68,7 @@ Warehouse* WarehouseModel::makeAllWarehousesRow(const QList<Warehouse*>& warehou
     all->uuid = QStringLiteral("all");
     all->name = tr("Все");
     for (const Warehouse* warehouse : warehouses)
-        all->totalAmount += warehouse->totalAmount;
+        addSaturating(all->totalAmount, warehouse->totalAmount);
     return all;
 }
 
@@ -94,7 +96,7 @@ qint64 WarehouseModel::totalAmountByPointId(int pointId) const
     qint64 total = 0;
     for (const Warehouse* warehouse : rows()) {
         if (warehouse->pointId == pointId)
-            total += warehouse->totalAmount;
+            addSaturating(total, warehouse->totalAmount);
     }
     return total;
 }

@@ -4,6 +4,7 @@
 #include "api/ikpapi.h"
 #include "api/kpexception.h"
 #include "api/kpspaapi.h"
+#include "entities/saturating.h"
 
 #include <QLoggingCategory>
 
@@ -81,7 +82,7 @@ double WriteOffModel::totalAmount() const
 {
     double total = 0;
     for (const WarehouseWriteOff* row : rows())
-        total += row->amount;
+        addSaturating(total, row->amount);
     return total;
 }
 

@@ -75,6 +75,16 @@ SignedInCase {
         return named(page, "receiptStrip")
     }
 
+    // The indexes of the chips drawn as current.
+    function markedChips(page) {
+        const marked = []
+        for (let i = 0; i < strip(page).count; ++i) {
+            if (strip(page).itemAtIndex(i).isCurrentItem)
+                marked.push(i)
+        }
+        return marked
+    }
+
     function goodsRows(page) {
         const rows = []
         find(named(page, "goods"), item => {
@@ -99,11 +109,11 @@ SignedInCase {
         compare(page.orderNumber, order.number)
         compare(strip(page).visible, data.chips > 0)
         compare(strip(page).count, data.chips)
-        if (data.chips > 0) {
-            compare(strip(page).currentIndex, 0)
+        if (data.chips > 0)
             compare(strip(page).itemAtIndex(0).statusName, order.receipts[0].name)
-        }
-        // The whole order until a chip is tapped.
+        // The whole order until a chip is tapped, and so no chip marked.
+        compare(markedChips(page), [])
+        compare(strip(page).currentIndex, -1)
         compare(JSON.stringify(page.goods), JSON.stringify(AppCore.env.orderModel.receiptItemsByReceipt(order.uuid, "all")))
     }
 
@@ -116,6 +126,7 @@ SignedInCase {
         for (let index = 2; index >= 0; --index) {
             const receipt = order.receipts[index]
             mouseClick(strip(page).itemAtIndex(index))
+            compare(markedChips(page), [index])
             compare(strip(page).currentIndex, index)
             compare(JSON.stringify(page.goods), JSON.stringify(AppCore.env.orderModel.receiptItemsByReceipt(order.uuid, receipt.uuid)))
             compare(JSON.stringify(page.receiptDetailsModel), JSON.stringify(AppCore.env.orderModel.receiptInfoByUuid(order.uuid, receipt.uuid)))
@@ -123,10 +134,11 @@ SignedInCase {
             compare(goodsRows(page).length, page.goods.length)
             compare(JSON.stringify(page.orderModel), details)
         }
-        // Filling again shows the whole order with the first chip current.
+        // Filling again shows the whole order with no chip marked.
         page.populateDetailes(order)
         compare(page.goods.length, all)
-        compare(strip(page).currentIndex, 0)
+        compare(markedChips(page), [])
+        compare(strip(page).currentIndex, -1)
     }
 
     function test_rowVisibility_data() {

@@ -115,6 +115,72 @@ SignedInCase {
         tryCompare(app.stack, "currentItem", page, Waits.hang)
     }
 
+    // What the page draws: its marked chips, its money rows and its goods lines.
+    function shownReceipt(page) {
+        const strip = named(page, "receiptStrip")
+        const chips = []
+        for (let i = 0; i < strip.count; ++i) {
+            if (strip.itemAtIndex(i).isCurrentItem)
+                chips.push(i)
+        }
+        const money = []
+        find(named(page, "moneyRows"), item => {
+            if (item.hasOwnProperty("isComment") && item.visible)
+                money.push(item.beforeText + " " + item.afterText)
+            return false
+        })
+        const goods = []
+        find(named(page, "goods"), item => {
+            if (item.hasOwnProperty("deletedReason"))
+                goods.push(item.name + " " + item.totalAmount)
+            return false
+        })
+        return { chips: chips, money: money, goods: goods }
+    }
+
+    // What the order model gives for one receipt of the order ("all": the whole order).
+    function expectedReceipt(order, chip) {
+        const uuid = chip < 0 ? "all" : order.receipts[chip].uuid
+        const model = AppCore.env.orderModel
+        return {
+            chips: chip < 0 ? [] : [chip],
+            money: model.receiptInfoByUuid(order.uuid, uuid).map(row => row.beforeText + " " + row.afterText),
+            goods: model.receiptItemsByReceipt(order.uuid, uuid).map(row => row.name + " " + row.total)
+        }
+    }
+
+    function test_receiptAfterTheGuest_data() {
+        return [
+            { tag: "whole order", chips: [] },
+            { tag: "first receipt", chips: [0] },
+            { tag: "second receipt", chips: [1] },
+            { tag: "last receipt", chips: [2] },
+            { tag: "second, then the last", chips: [1, 2] }
+        ]
+    }
+
+    // The guest's page opened over the order page and closed again: the strip still marks the
+    // receipt the rows show.
+    function test_receiptAfterTheGuest(data) {
+        const app = openWindow()
+        const order = orderWith(o => o.clientId > 0 && o.receipts.length === 3)
+        verify(order, "an order of a guest with three receipts")
+        const page = openOrder(app, order)
+        const chosen = data.chips.length > 0 ? data.chips[data.chips.length - 1] : -1
+        for (const chip of data.chips)
+            mouseClick(named(page, "receiptStrip").itemAtIndex(chip))
+        const before = JSON.stringify(shownReceipt(page))
+        compare(before, JSON.stringify(expectedReceipt(order, chosen)))
+        if (chosen >= 0)
+            verify(JSON.stringify(shownReceipt(page).money) !== JSON.stringify(expectedReceipt(order, -1).money), "a receipt of its own")
+        mouseClick(guestRow(page))
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, Waits.hang)
+        app.stack.currentItem.backClicked()
+        tryVerify(() => app.stack.currentItem === page && !app.stack.busy, Waits.hang)
+        compare(JSON.stringify(shownReceipt(page)), before)
+        compare(named(page, "receiptStrip").currentIndex, chosen)
+    }
+
     // A card served as given, loaded and shown through the window.
     function openClientWith(app, card) {
         const order = orderWith(o => o.clientId > 0)

@@ -126,6 +126,10 @@ void TestOrderFlattener::deletedPartsLeftOut()
     const QJsonArray lines = order.value("receipt_items").toArray();
     QCOMPARE(valuesOf(lines, "uuid"), (QStringList{"i1", "i2"}));
     QCOMPARE(valuesOf(lines, "is_deleted"), (QStringList{"false", "true"}));
+    // The order page gets the live receipt alone, as the service sent it.
+    const QJsonArray raw = load("deleted").value(QLatin1String("orders")).toArray();
+    const QJsonArray rawReceipts = raw.at(1).toObject().value("receipts").toArray();
+    QCOMPARE(order.value("receipts").toArray(), QJsonArray{rawReceipts.first()});
 }
 
 void TestOrderFlattener::receiptLinesGroupedByDish()

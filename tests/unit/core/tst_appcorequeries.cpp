@@ -165,6 +165,7 @@ private slots:
     void writeOffsLoadAfterTheServerRevokedTheirToken();
     void ordersRefresh();
     void failedOrdersRefreshKeepsTheOrders();
+    void deletedReceiptOutOfTheOrderPage();
     void cashJournal_data();
     void cashJournal();
     void salesOfTheChosenPoints();
@@ -915,6 +916,60 @@ void TestAppCoreQueries::failedOrdersRefreshKeepsTheOrders()
     waitForOneCall(calls);
     QCOMPARE(calls.arguments(), QVariantList{internalServerError()});
     QCOMPARE(orders->rowCount(), before);
+}
+
+// An order served with a live receipt (tea, paid in cash) and a deleted one (a steak, paid in
+// cash): the order page's strip, money rows and goods know the live receipt alone, as the
+// order's own figures do.
+void TestAppCoreQueries::deletedReceiptOutOfTheOrderPage()
+{
+    const auto receipt = [](const QString& uuid, const QString& dish, int total) {
+        const QJsonObject cash{{"name", QStringLiteral("Наличные")}, {"type", "cash"}};
+        return QJsonObject{
+                {"uuid", uuid},
+                {"type", "sale"},
+                {"is_paid", true},
+                {"total_amount", total},
+                {"receiptItems", QJsonArray{QJsonObject{{"uuid", uuid + "-1"},
+                                                        {"menu_uuid", dish},
+                                                        {"menu", QJsonObject{{"name", dish}}},
+                                                        {"quantity", 1},
+                                                        {"menu_price", total},
+                                                        {"total", total}}}},
+                {"receiptPayments",
+                 QJsonArray{QJsonObject{
+                         {"amount", total}, {"payment_type_id", 1}, {"paymentType", cash}}}}};
+    };
+    FakeOwnerData data = m_fake.data();
+    QJsonObject order = data.orders.first().toObject();
+    order.remove("deleted_at");
+    QJsonObject deleted = receipt("r-steak", QStringLiteral("Стейк"), 700);
+    deleted.insert("deleted_at", "2024-03-01 12:00:00");
+    order.insert("receipts", QJsonArray{receipt("r-tea", QStringLiteral("Чай"), 500), deleted});
+    data.orders = QJsonArray{order};
+    m_fake.setData(data);
+    signInForQueries();
+    ScriptCalls calls;
+    m_core->refreshOrdersInfo(calls.function());
+    waitForOneCall(calls);
+
+    const OrderModel* orders = m_env->orderModel;
+    QCOMPARE(orders->rowCount(), 1);
+    const QString uuid = orders->at(0)->uuid;
+    QCOMPARE(orders->at(0)->totalMoney, 500);
+    QStringList money;
+    for (const QJsonValue& row : orders->receiptInfoByUuid(uuid, "all"))
+        money.append(row["beforeText"].toString() + ' ' + row["afterText"].toString());
+    QCOMPARE(money, (QStringList{"Сумма 5,00", "Наличные 5,00", "Скидка 0,00",
+                                 "Начислено бонусов 0,00", "Себестоимость 0,00"}));
+    QStringList goods;
+    for (const QJsonValue& row : orders->receiptItemsByReceipt(uuid, "all"))
+        goods.append(row["name"].toString());
+    QCOMPARE(goods, QStringList{QStringLiteral("Чай")});
+    QStringList strip;
+    for (const QVariant& shown : m_core->findOrderForPush(uuid, 0).value("receipts").toList())
+        strip.append(shown.toMap().value("uuid").toString());
+    QCOMPARE(strip, QStringList{"r-tea"});
 }
 
 void TestAppCoreQueries::cashJournal_data()

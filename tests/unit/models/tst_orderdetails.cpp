@@ -106,6 +106,31 @@ QJsonObject discountBonusOrder()
                            {"receipts", QJsonArray{receipt}}});
 }
 
+// Tea paid in cash on a live receipt (a card payment of it deleted); a steak paid in cash on a
+// receipt that was deleted. The order's figures leave both deleted parts out.
+QJsonObject deletedReceiptOrder()
+{
+    const auto receipt = [](const char* uuid, const char* dish, int total) {
+        return QJsonObject{
+                {"uuid", uuid},
+                {"total_amount", total},
+                {"receiptItems", QJsonArray{item(dish, total, {{"cost_price", total / 5}})}},
+                {"payments",
+                 QJsonArray{payment("Наличные", total, "qrc:/icons/payments/wallet-pay.svg")}}};
+    };
+    QJsonObject live = receipt("r-tea", "Чай", 500);
+    QJsonObject card = payment("Карта", 300, "qrc:/icons/payments/card-pay.svg");
+    card.insert("deleted_at", "2024-03-01 11:00:00");
+    QJsonArray payments = live.value("payments").toArray();
+    payments.append(card);
+    live.insert("payments", payments);
+    QJsonObject deleted = receipt("r-steak", "Стейк", 700);
+    deleted.insert("deleted_at", "2024-03-01 12:00:00");
+    return order(
+            "deleted-receipt",
+            {{"total_money", 500}, {"cost_price", 100}, {"receipts", QJsonArray{live, deleted}}});
+}
+
 // What a detail row shows, in one line.
 QString shown(const QJsonValue& value)
 {
@@ -157,7 +182,8 @@ void TestOrderDetails::init()
             m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_model.get());
     m_model->update(QJsonObject{
             {"orders", QJsonArray{paidOrder(), partlyReturnedOrder(), discountBonusOrder(),
-                                  order("bare", {{"total_money", 700}, {"discount", 30}})}}});
+                                  order("bare", {{"total_money", 700}, {"discount", 30}}),
+                                  deletedReceiptOrder()}}});
 }
 
 void TestOrderDetails::cleanup()
@@ -280,6 +306,20 @@ void TestOrderDetails::moneySummary_data()
                                                 "Скидка|0,30|#FFFFFF||₽|",
                                                 "Начислено бонусов|0,00|#64CC64||б.|—",
                                                 "Себестоимость|0,00|#009CF3||₽|—"};
+    QTest::newRow("a deleted receipt, whole order")
+            << "deleted-receipt"
+            << "all"
+            << QStringList{"Сумма|5,00|#FFFFFF||₽|",
+                           "Наличные|5,00|#FFFFFF|" + wallet + "|₽|—",
+                           "Скидка|0,00|#FFFFFF||₽|",
+                           "Начислено бонусов|0,00|#64CC64||б.|—",
+                           "Себестоимость|1,00|#009CF3||₽|—"};
+    QTest::newRow("the deleted receipt")
+            << "deleted-receipt"
+            << "r-steak"
+            << QStringList{"Сумма|0,00|#FFFFFF||₽|", "Скидка|0,00|#FFFFFF||₽|",
+                           "Начислено бонусов|0,00|#64CC64||б.|—",
+                           "Себестоимость|0,00|#009CF3||₽|—"};
     QTest::newRow("unknown receipt")
             << "paid"
             << "r-none"
@@ -362,12 +402,19 @@ void TestOrderDetails::goodsOfAReceiptOrOfTheWholeOrder()
     QCOMPARE(whole.at(0)["total"].toInt(), 100000);
     QCOMPARE(whole.at(1)["total"].toInt(), -40000);
     QVERIFY(m_model->receiptItemsByReceipt("returned", "r-none").isEmpty());
+
+    // A deleted receipt's goods are in neither view.
+    const QJsonArray live = m_model->receiptItemsByReceipt("deleted-receipt", "all");
+    QCOMPARE(live.size(), 1);
+    QCOMPARE(live.at(0)["name"].toString(), QStringLiteral("Чай"));
+    QVERIFY(m_model->receiptItemsByReceipt("deleted-receipt", "r-steak").isEmpty());
 }
 
 void TestOrderDetails::receiptObjectByUuid()
 {
     QCOMPARE(m_model->getReceiptObject("returned", "r-return")["total_amount"].toInt(), -40000);
     QVERIFY(m_model->getReceiptObject("returned", "R-RETURN").isEmpty());
+    QVERIFY(m_model->getReceiptObject("deleted-receipt", "r-steak").isEmpty());
 }
 
 int main(int argc, char** argv)
