@@ -57,7 +57,8 @@ Label {
             x: _day.isStart ? parent.width / 2 : parent.width / 2 - width
             width: _day._bandWidth / 2
             height: parent.height
-            visible: _day.calendar.hasSelectedRange && (_day.isStart || _day.isEnd)
+            // A range of one day is its circle alone: no band runs on to a neighbour.
+            visible: _day.calendar.hasSelectedRange && _day.isStart !== _day.isEnd
             color: Theme.colorSelected
         }
     }
