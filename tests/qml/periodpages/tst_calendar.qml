@@ -13,6 +13,8 @@ TestCase {
 
     // The calendar's clock reads this moment.
     property date clockNow: new Date(2021, 2, 20, 12, 0)
+    // The calendar the stack below pushes on a tap.
+    property Item pushed: null
 
     name: "RangeCalendar"
     width: 375
@@ -180,9 +182,14 @@ TestCase {
         id: _stackedCalendar
 
         StackView {
+            id: _stack
+
             width: _case.width
             height: _case.height
-            initialItem: Item {}
+            // A tap anywhere opens the calendar, as the row that leads to it does.
+            initialItem: MouseArea {
+                onClicked: _stack.push(_case.pushed)
+            }
         }
     }
 
@@ -200,15 +207,16 @@ TestCase {
         return marchDays(calendar).filter(shown => shown.ring).map(shown => shown.day)
     }
 
-    // Only the day under the pointer has a ring: none while the calendar slides in and
-    // settles on its month under a pointer at rest, then the day the pointer moves to, and
-    // none once it has left the calendar.
+    // Only the day under the pointer has a ring: at most that one once the calendar, opened
+    // by a tap, has slid in and settled on its month under the pointer at rest; then the day
+    // the pointer moves to, and none once it has left the calendar.
     function test_ringOnlyUnderThePointer() {
         const stack = createTemporaryObject(_stackedCalendar, _case)
+        const calendar = createTemporaryObject(_calendarPage, _case, { visible: false, width: stack.width, height: stack.height - 100 })
+        _case.pushed = calendar
         const pointer = { x: stack.width / 2, y: stack.height / 2 }
-        mouseMove(stack, pointer.x, pointer.y)
-        stack.push(_calendarPage, { width: stack.width, height: stack.height - 100 })
-        const calendar = stack.currentItem
+        mouseClick(stack, pointer.x, pointer.y)
+        compare(stack.currentItem, calendar)
         tryVerify(() => !stack.busy, Waits.hang)
         tryVerify(() => cell(calendar, 2021, 2, 31).visible, Waits.hang)
         waitForRendering(calendar)
@@ -223,6 +231,19 @@ TestCase {
             const target = cell(calendar, 2021, 2, day)
             mouseMove(target, target.width / 2, target.height / 2)
             compare(ringedDays(calendar), [day])
+        }
+        // The list scrolled under the pointer at rest: the ring goes with the pointer, not
+        // with the day that was under it.
+        const list = findChild(calendar, "months")
+        const target = cell(calendar, 2021, 2, 3)
+        const resting = target.mapToItem(calendar, target.width / 2, target.height / 2)
+        list.contentY += calendar.weekRowHeight * 2
+        waitForRendering(calendar)
+        const moved = ringedDays(calendar)
+        verify(moved.indexOf(3) < 0, "the ring stayed on the day that moved away")
+        for (const day of moved) {
+            const cellItem = cell(calendar, 2021, 2, day)
+            verify(cellItem.contains(cellItem.mapFromItem(calendar, resting.x, resting.y)), "a ring on " + day + ", away from the pointer")
         }
         mouseMove(stack, stack.width / 2, stack.height - 20)
         compare(ringedDays(calendar), [])
