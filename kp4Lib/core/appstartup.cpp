@@ -3,6 +3,7 @@
 #include "core/appcore.h"
 #include "core/qttranslations.h"
 #include "kp4config.h"
+#include "platform/applicationfont.h"
 #include "platform/deferredcredentialstore.h"
 #include "platform/qtdialogoverrides.h"
 #include "platform/remoteloadguard.h"
@@ -53,6 +54,7 @@ void AppStartup::configureApplication(QGuiApplication& app)
     app.setProperty("VERSION_CODE", QStringLiteral(KP4_VERSION_CODE));
     // One style on every platform, so the interface looks as designed and as tested.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    ApplicationFont::install();
     QtTranslations::install();
 }
 

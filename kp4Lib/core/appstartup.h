@@ -16,8 +16,8 @@ public:
 
     static QUrl mainUrl();
 
-    // Names the settings store is filed under, the version and its build code, the style, Qt's
-    // own texts in Russian, and how many memory arenas the allocator may keep.
+    // Names the settings store is filed under, the version and its build code, the style, the
+    // default font, Qt's own texts in Russian, and how many memory arenas the allocator may keep.
     static void configureApplication(QGuiApplication& app);
 
     // Builds AppCore with the reading of the stored passwords held back until `load` has

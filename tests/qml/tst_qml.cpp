@@ -2,6 +2,7 @@
 #include "core/appcore.h"
 #include "core/appstartup.h"
 #include "core/qttranslations.h"
+#include "platform/applicationfont.h"
 #include "platform/appmetricapushbridge.h"
 #include "platform/qtdialogoverrides.h"
 #include "qmlaiservice.h"
@@ -36,7 +37,8 @@ public slots:
         const QString openedLink = qEnvironmentVariable("KP4_QML_OPENED_LINK");
         if (!openedLink.isEmpty())
             AppMetricaPushBridge::instance()->handlePushOpenedPayload(openedLink);
-        // Qt's own texts as the application shows them, whatever the test's locale.
+        // The font and Qt's own texts as the application shows them, whatever the test's locale.
+        ApplicationFont::install();
         QtTranslations::install();
         if (!AppCore::instance)
             AppCore::instance = new AppCore(nullptr);

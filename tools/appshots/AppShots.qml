@@ -243,6 +243,22 @@ Item {
             ready: () => !app.stack.busy && Parts.isAuthPage(app.stack.currentItem)
         },
         {
+            name: "accounts-add-domain-back",
+            shot: false,
+            enter: () => app.stack.pop(),
+            ready: () => !app.stack.busy && currentHas("accountsModel")
+        },
+        // A saved account whose password is not on this device (no keychain after a restart):
+        // its row asks for the password on a sign-in page with the account filled in.
+        {
+            name: "accounts-no-password",
+            enter: () => {
+                AppCore.env.accountsArray = AppCore.env.accountsArray.map(account => account.domain === "bistro" ? { "domain": "bistro", "username": demoUser } : account)
+                app.stack.currentItem.signIn(AppCore.env.accountsArray.find(account => account.domain === "bistro"))
+            },
+            ready: () => !app.stack.busy && Parts.isAuthPage(app.stack.currentItem) && app.stack.currentItem.savedDomain === "bistro"
+        },
+        {
             name: "notifications",
             enter: () => {
                 app.window.ensureMainPage("services")
@@ -307,6 +323,18 @@ Item {
         },
         {
             name: "warehouse-goods-back",
+            shot: false,
+            enter: () => goodsPage().backClicked(),
+            ready: () => !app.stack.currentItem.showsGoods && !named(app.stack.currentItem, "goodsStack").busy
+        },
+        // The goods of a category with several batches of the same goods, names on two lines.
+        {
+            name: "warehouse-goods-batches",
+            enter: () => app.stack.currentItem.openCategory(10, "Молочные продукты"),
+            ready: () => goodsSettled()
+        },
+        {
+            name: "warehouse-goods-batches-back",
             shot: false,
             enter: () => goodsPage().backClicked(),
             ready: () => !app.stack.currentItem.showsGoods && !named(app.stack.currentItem, "goodsStack").busy
@@ -1362,6 +1390,14 @@ Item {
         target: _root.shooter
 
         function onStill() {
+            // Every text of the window in the interface's one family, whatever the state shows.
+            const root = _root.window.contentItem.parent || _root.window.contentItem
+            const wrong = Parts.textsNotIn(root, "Onest")
+            if (wrong.length > 0) {
+                console.warn("texts not in Onest in state", _root._current().name + ":\n" + wrong.join("\n"))
+                _root.shooter.finish(false)
+                return
+            }
             if (!_root.shooter.save(_root._fileName())) {
                 _root.shooter.finish(false)
                 return

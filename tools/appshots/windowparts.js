@@ -110,3 +110,22 @@ function fileDialog(page) {
     }
     return null
 }
+
+// Every item under `root` that draws or styles text (Text, TextInput, TextEdit and the
+// controls built on them) set in another family than `family`, each named with its type and
+// the start of its text. A Text also names the family it was really drawn in, which differs
+// when the asked one is not installed.
+function textsNotIn(root, family) {
+    const wrong = []
+    findItem(root, item => {
+        if (item.font === undefined || item.font === null || typeof item.font !== "object" || item.font.family === undefined)
+            return false
+        const drawn = item.fontInfo ? item.fontInfo.family : item.font.family
+        if (item.font.family !== family || drawn !== family) {
+            const text = item.text === undefined ? "" : String(item.text).slice(0, 40)
+            wrong.push(String(item).split("(")[0] + " \"" + text + "\": " + item.font.family + " / " + drawn)
+        }
+        return false
+    })
+    return wrong
+}

@@ -1,4 +1,5 @@
 #include "core/appcore.h"
+#include "platform/applicationfont.h"
 #include "screenshotrunner.h"
 
 #include <QCommandLineParser>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("kp4-gallery"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    ApplicationFont::install();
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -4,8 +4,8 @@ import "../Shared"
 import "../UIKit"
 
 // A shift in the shifts pick list: number, dates and revenue with the open or closed badge,
-// the point under them, and the tick. A first line too long for the row is shortened in its
-// middle, so that the revenue stays and the badge keeps clear of the check box.
+// the point under them, and the tick. The badge follows the first line while the line fits
+// beside it whole; otherwise it goes down beside the point, so the dates stay readable.
 PickRow {
     id: _root
 
@@ -16,6 +16,7 @@ PickRow {
 
     readonly property real _contentLeft: DpiSettings.scaling(8)
     readonly property real _contentRight: DpiSettings.scaling(8) + checkBoxSize + DpiSettings.scaling(12)
+    readonly property bool _badgeBeside: _title.fullWidth + DpiSettings.scaling(4) + _statusBadge.width <= _text.width
 
     height: DpiSettings.scaling(50)
     checkBoxName: "shiftCheck"
@@ -29,38 +30,21 @@ PickRow {
         height: DpiSettings.scaling(40)
         spacing: DpiSettings.scaling(3)
 
-        Row {
-            width: _text.width
+        ShiftTitle {
+            id: _title
+
+            objectName: "shiftTitle"
+            width: _root._badgeBeside ? fullWidth : _text.width
             height: DpiSettings.scaling(22)
-            spacing: DpiSettings.scaling(4)
-
-            Label {
-                objectName: "shiftTitle"
-                width: Math.max(0, Math.min(implicitWidth, _text.width - _statusBadge.width - parent.spacing))
-                height: parent.height
-                text: qsTr("%1 • %2 ₽").arg(_root.title).arg(Utils.formatMoney(_root.revenue))
-                textFormat: Text.PlainText
-                // The revenue at the end matters most: the dates give way.
-                elide: Text.ElideMiddle
-                verticalAlignment: Text.AlignVCenter
-                color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
-            }
-
-            KPBadge {
-                id: _statusBadge
-
-                objectName: "shiftBadge"
-                y: (parent.height - height) / 2
-                size: "s"
-                text: _root.isClosed ? qsTr("Закрыта") : qsTr("Открыта")
-                type: _root.isClosed ? "attention" : "secondary"
-            }
+            title: _root.title
+            revenue: _root.revenue
         }
 
         Label {
+            id: _point
+
             objectName: "shiftPoint"
-            width: _text.width
+            width: _root._badgeBeside ? _text.width : Math.max(0, Math.min(implicitWidth, _text.width - _statusBadge.width - DpiSettings.scaling(4)))
             height: DpiSettings.scaling(15)
             text: _root.pointName
             textFormat: Text.PlainText
@@ -69,5 +53,16 @@ PickRow {
             color: Theme.colorTextSecondary
             font.pixelSize: DpiSettings.fontScaling(12)
         }
+    }
+
+    KPBadge {
+        id: _statusBadge
+
+        objectName: "shiftBadge"
+        x: _text.x + (_root._badgeBeside ? _title.width : _point.width) + DpiSettings.scaling(4)
+        y: _text.y + (_root._badgeBeside ? _title.y + (_title.height - height) / 2 : _point.y + (_point.height - height) / 2)
+        size: "s"
+        text: _root.isClosed ? qsTr("Закрыта") : qsTr("Открыта")
+        type: _root.isClosed ? "attention" : "secondary"
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
 import "../Widgets"
+import "../Entities"
 
 // The shifts to tick, with "Сбросить" and "Выбрать" under them. A tick goes straight into the
 // shift model; the count that enables the buttons comes back from it, hidden rows included.
@@ -44,17 +45,12 @@ Item {
                 height: DpiSettings.scaling(40)
                 spacing: DpiSettings.scaling(2)
 
-                Label {
+                ShiftTitle {
                     objectName: "shiftTitle"
                     width: _text.width
                     height: DpiSettings.scaling(22)
-                    text: qsTr("%1 • %2 ₽").arg(_row.model.nameStringRole).arg(Utils.formatMoney(_row.model.revenueRole))
-                    textFormat: Text.PlainText
-                    color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
-                    verticalAlignment: Text.AlignVCenter
-                    // The revenue at the end matters most: the dates of a closed shift give way.
-                    elide: Text.ElideMiddle
+                    title: _row.model.nameStringRole
+                    revenue: _row.model.revenueRole
                 }
 
                 Row {

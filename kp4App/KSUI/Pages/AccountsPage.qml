@@ -8,8 +8,10 @@ import "../Widgets"
 import "../Entities"
 
 // The accounts saved on this device, the signed-in one checked. A tap signs in to an account
-// with its stored credentials; "Добавить домен" hands the window a fresh sign-in page, which
-// is destroyed again once it has left the window's stack.
+// with its stored credentials; one whose password is not on this device (no keychain, or the
+// keychain lost it) gets a sign-in page with its domain and user filled, which switches to it
+// once the owner has typed the password. "Добавить домен" hands the window a fresh sign-in
+// page. Both pages are destroyed again once they have left the window's stack.
 Page {
     id: _page
 
@@ -26,6 +28,15 @@ Page {
     signal changeDomen
 
     function signIn(account) {
+        if (String(account.password || "") === "") {
+            _page.addDomen(_addDomainPage.createObject(_page, {
+                "additionalDomen": true,
+                "savedDomain": String(account.domain || ""),
+                "savedUsername": String(account.username || ""),
+                "notice": qsTr("Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти.")
+            }))
+            return
+        }
         _loadingDialog.open()
         AppCore.auth(account.domain, account.username, account.password, error => _page._finishSignIn(error))
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import kp4Lib
 import "../Shared"
 import "../UIKit"
@@ -6,12 +7,18 @@ import "../Widgets"
 
 // Sign-in with the account's domain, user name and password. The window's instance signs in
 // by itself once at start when a complete account is stored, as soon as the stored passwords
-// have come; instances made by the saved-accounts page add another domain and never sign in
-// by themselves.
+// have come; instances made by the saved-accounts page add another domain, or sign in to a
+// saved account whose password is not on this device (its domain and user filled, a note
+// saying why), and never sign in by themselves.
 Rectangle {
     id: _root
 
     property bool additionalDomen: false
+    // A saved account to sign in to, in add-domain mode: the fields start with its domain and
+    // user name, and `notice` says why the password is asked for.
+    property string savedDomain: ""
+    property string savedUsername: ""
+    property string notice: ""
     property string appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
     readonly property string supportPhone: SupportContacts.phone
     readonly property string supportUrl: SupportContacts.siteHost
@@ -86,9 +93,11 @@ Rectangle {
             _root._autoSignInPending = false
             _root._passwordFollowsStore = false
             _passwordInput.text = ""
-            _loginInput.text = ""
-            _domainInput.text = ""
+            _loginInput.text = _root.savedUsername
+            _domainInput.text = _root.savedDomain
             _root._passwordTyped = true
+            if (_root.savedDomain !== "")
+                _passwordInput.textField.forceActiveFocus()
             return
         }
         const env = AppCore.env
@@ -153,7 +162,7 @@ Rectangle {
             width: _content.width
             active: _root.additionalDomen
             source: "../Widgets/Header.qml"
-            onLoaded: item.pageName = qsTr("Добавить домен")
+            onLoaded: item.pageName = _root.savedDomain !== "" ? qsTr("Вход в аккаунт") : qsTr("Добавить домен")
         }
 
         Connections {
@@ -179,6 +188,18 @@ Rectangle {
                 sourceSize.width: width
                 sourceSize.height: height
                 source: Theme.isDark ? "qrc:/icons/kp-logo-light.svg" : "qrc:/icons/kp-logo-dark.svg"
+            }
+
+            Label {
+                objectName: "signInNotice"
+                width: parent.width
+                visible: _root.notice !== ""
+                text: _root.notice
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.colorTextSecondary
+                font.pixelSize: DpiSettings.fontScaling(14)
             }
 
             Column {

@@ -22,10 +22,17 @@ Label {
     readonly property bool isEnd: inMonth && calendar.matchesDay(calendar.selectedEndDate, _date)
     readonly property bool isToday: inMonth && calendar.matchesDay(calendar.today, _date)
     readonly property bool inRange: inMonth && calendar.hasSelectedRange && _between()
-    readonly property bool hovered: _dayArea.containsMouse && available
+    // Under the calendar's one pointer, not by the day's own hover, which a day moved away
+    // under a pointer at rest may keep.
+    readonly property bool hovered: available && calendar.pointerInside && _underPointer(calendar.pointerPosition, calendar.layoutEpoch)
 
     readonly property real _side: Math.min(width, height)
     readonly property real _bandWidth: Math.max(width, height) + spacing
+
+    function _underPointer(position, epoch) {
+        const local = _dayArea.mapFromItem(calendar, position.x, position.y)
+        return local.x >= 0 && local.y >= 0 && local.x < _dayArea.width && local.y < _dayArea.height
+    }
 
     function _between() {
         const time = _date.getTime()
@@ -57,7 +64,8 @@ Label {
             x: _day.isStart ? parent.width / 2 : parent.width / 2 - width
             width: _day._bandWidth / 2
             height: parent.height
-            visible: _day.calendar.hasSelectedRange && (_day.isStart || _day.isEnd)
+            // A range of one day is its circle alone: no band runs on to a neighbour.
+            visible: _day.calendar.hasSelectedRange && _day.isStart !== _day.isEnd
             color: Theme.colorSelected
         }
     }
@@ -70,7 +78,6 @@ Label {
         anchors.centerIn: parent
         width: _day._side
         height: _day._side
-        hoverEnabled: true
         enabled: _day.inMonth
         cursorShape: _day.available ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: _day.calendar.tapDay(_day.year, _day.month, _day.day)

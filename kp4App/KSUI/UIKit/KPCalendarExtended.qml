@@ -31,11 +31,20 @@ Rectangle {
         return new Date()
     }
     readonly property date today: _today
+    // Where the pointer rests over the calendar, in its own coordinates; `pointerInside` false
+    // when it is elsewhere. One pointer for every day: a day is ringed only while it lies
+    // under this point, so a day that missed the pointer's leaving (moved away under a pointer
+    // at rest, as the list settles on its month or the page slides in) shows no ring.
+    readonly property bool pointerInside: _pointer.hovered
+    readonly property point pointerPosition: _pointer.point.position
+    // Moves on whenever the days may have moved under the pointer, so they look again.
+    readonly property int layoutEpoch: _layoutEpoch
 
     property date _today: Utils.dateAtMidnight(0, currentTime()) // qmllint disable
     readonly property real _spacing: DpiSettings.scaling(2)
     property bool _listReady: false
     property bool _positioned: false
+    property int _layoutEpoch: 0
 
     signal rangeSelected(date startDate, date endDate)
 
@@ -115,6 +124,7 @@ Rectangle {
         if (index >= 0 && index < _listView.count)
             _listView.positionViewAtIndex(index, ListView.Beginning)
         _positioned = true
+        ++_layoutEpoch
     }
 
     width: DpiSettings.scaling(276)
@@ -127,8 +137,13 @@ Rectangle {
     onVisibleChanged: {
         if (visible)
             refreshToday()
+        ++_layoutEpoch
     }
     Component.onCompleted: refreshToday()
+
+    HoverHandler {
+        id: _pointer
+    }
 
     Timer {
         id: _repositioning
@@ -185,6 +200,7 @@ Rectangle {
                 _repositioning.restart()
             }
             onHeightChanged: _calendar._positionOnCurrentMonth()
+            onContentYChanged: ++_calendar._layoutEpoch
             Component.onCompleted: {
                 _calendar._listReady = true
                 _calendar._positionOnCurrentMonth()

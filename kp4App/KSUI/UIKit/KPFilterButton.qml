@@ -15,6 +15,13 @@ Rectangle {
     property int fontPixelSize: 12
     property bool isFillWidth: false
 
+    // The room for the texts in the full-width layout: up to the icon, with a margin.
+    readonly property real _textRoom: Math.max(0, width - _texts.x - _icon.width - DpiSettings.scaling(16))
+    // The value tells one choice from another: in the full-width layout the title gives way
+    // to it when both do not fit ("01.12.26-10.12.26" needs no "Период:" before it), and only
+    // a value too long on its own is shortened, at its end.
+    readonly property bool _titleShown: !isFillWidth || _title.implicitWidth + _texts.spacing + _value.implicitWidth <= _textRoom
+
     signal selectFilterClicked
     signal resetFilterClicked
 
@@ -34,6 +41,7 @@ Rectangle {
         Label {
             id: _title
 
+            visible: _root._titleShown
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: "%1:".arg(_root.filterTitle)
@@ -45,7 +53,10 @@ Rectangle {
 
         // A long value (a point's name) stops short of the icon in the full-width layout.
         Label {
-            width: _root.isFillWidth ? Math.min(implicitWidth, Math.max(0, _root.width - _texts.x - _title.width - _texts.spacing - _icon.width - DpiSettings.scaling(16))) : implicitWidth
+            id: _value
+
+            objectName: "filterValue"
+            width: _root.isFillWidth ? Math.min(implicitWidth, _root._textRoom) : implicitWidth
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight

@@ -115,7 +115,7 @@ Column {
 
             x: _attachButton.width + DpiSettings.scaling(8)
             width: _composer.width - DpiSettings.scaling(112) - (_stopButton.visible ? DpiSettings.scaling(56) : 0)
-            height: Math.min(Math.max(_textArea.implicitHeight, DpiSettings.scaling(48)), DpiSettings.scaling(120))
+            height: Math.min(Math.max(_textArea.implicitHeight, _placeholder.implicitHeight + _textArea.topPadding + _textArea.bottomPadding, DpiSettings.scaling(48)), DpiSettings.scaling(120))
             radius: DpiSettings.scaling(12)
             color: Theme.colorBackgroundSecondary
 
@@ -134,11 +134,26 @@ Column {
                     width: _scroller.width
                     background: null
                     color: Theme.colorTextPrimary
-                    placeholderTextColor: Theme.colorTextSecondary
-                    placeholderText: _root.busy ? qsTr("Дописать, пока агент думает…") : qsTr("Спросите о вашем бизнесе…")
                     font.pixelSize: DpiSettings.fontScaling(15)
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
+
+                    // The control's own placeholder keeps to one line and cuts a long hint;
+                    // this one wraps within the box, which grows to hold it.
+                    Label {
+                        id: _placeholder
+
+                        objectName: "chatPlaceholder"
+                        x: _textArea.leftPadding
+                        y: _textArea.topPadding
+                        width: _textArea.width - _textArea.leftPadding - _textArea.rightPadding
+                        visible: _textArea.length === 0 && _textArea.preeditText === ""
+                        text: _root.busy ? qsTr("Дописать, пока агент думает…") : qsTr("Спросите о вашем бизнесе…")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.colorTextSecondary
+                        font: _textArea.font
+                    }
                 }
             }
         }

@@ -45,6 +45,10 @@ TestCase {
         return findItem(input, item => item instanceof TextArea)
     }
 
+    function placeholder(input) {
+        return findItem(input, item => item.objectName === "chatPlaceholder")
+    }
+
     function buttons(input) {
         const found = []
         findItem(input, item => {
@@ -98,17 +102,41 @@ TestCase {
         const stopSpy = spyOn(input, "stopClicked")
         compare(buttons(input).stop.visible, false)
         compare(box.width, 343 - 112)
-        compare(area.placeholderText, "Спросите о вашем бизнесе…")
+        compare(placeholder(input).text, "Спросите о вашем бизнесе…")
+        verify(placeholder(input).visible)
         area.text = "черновик"
+        verify(!placeholder(input).visible)
         input.busy = true
         compare(buttons(input).stop.visible, true)
         compare(box.width, 343 - 112 - 56)
-        compare(area.placeholderText, "Дописать, пока агент думает…")
+        compare(placeholder(input).text, "Дописать, пока агент думает…")
         compare(buttons(input).stop.x + 48 + 8, buttons(input).send.x)
         mouseClick(buttons(input).stop)
         compare(stopSpy.count, 1)
         input.busy = false
         compare(area.text, "черновик")
+    }
+
+    // The hint while the agent answers is longer than the narrowed box: it wraps, whole,
+    // and the box grows to hold it; the text typed afterwards starts where the hint did.
+    function test_hintWrapsWhole_data() {
+        return [
+            { tag: "wide", width: 343, busy: false },
+            { tag: "wide, busy", width: 343, busy: true },
+            { tag: "narrow, busy", width: 290, busy: true }
+        ]
+    }
+
+    function test_hintWrapsWhole(data) {
+        const input = createTemporaryObject(_input, _case, { width: data.width, busy: data.busy })
+        const hint = placeholder(input)
+        const area = textArea(input)
+        const box = area.parent.parent.parent
+        verify(hint.visible)
+        verify(!hint.truncated)
+        verify(hint.x + hint.width <= area.width, "the hint runs past the box")
+        verify(hint.y + hint.height <= box.height, "the box does not hold the hint")
+        compare(hint.implicitWidth > hint.width, hint.lineCount > 1)
     }
 
     function test_boxGrowsThenScrolls() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import kp4Test
 import kp4App
@@ -12,6 +13,8 @@ TestCase {
 
     // The calendar's clock reads this moment.
     property date clockNow: new Date(2021, 2, 20, 12, 0)
+    // The calendar the stack below pushes on a tap.
+    property Item pushed: null
 
     name: "RangeCalendar"
     width: 375
@@ -130,6 +133,120 @@ TestCase {
         // The start's half band runs right of its centre, the end's left of it.
         verify(findChild(cell(calendar, 2021, 2, 10), "halfBand").x > 0)
         verify(findChild(cell(calendar, 2021, 2, 12), "halfBand").x < 0.5)
+    }
+
+    // Every day cell of March as it draws: its band (the cell's own or a half joining it to
+    // a neighbour) and its pointer ring.
+    function marchDays(calendar) {
+        const days = []
+        for (let day = 1; day <= 31; ++day) {
+            const cellItem = cell(calendar, 2021, 2, day)
+            const background = findChild(cellItem, "dayBackground")
+            days.push({
+                day: day,
+                band: Qt.colorEqual(background.color, Theme.colorSelected) || findChild(cellItem, "halfBand").visible,
+                halfBandRight: findChild(cellItem, "halfBand").visible && findChild(cellItem, "halfBand").x > 0,
+                halfBandLeft: findChild(cellItem, "halfBand").visible && findChild(cellItem, "halfBand").x < 0.5,
+                ring: Qt.colorEqual(background.border.color, Theme.colorBrand)
+            })
+        }
+        return days
+    }
+
+    // The band covers the chosen range and nothing past it: a one-day range is its circle
+    // alone, a longer one joins its ends through the days between.
+    function test_bandShowsOnlyTheRange_data() {
+        return [
+            { tag: "one day", taps: [15, 15], first: 15, last: 15 },
+            { tag: "two days", taps: [15, 16], first: 15, last: 16 },
+            { tag: "a week, reversed", taps: [20, 14], first: 14, last: 20 },
+            { tag: "start only", taps: [15], first: 0, last: -1 }
+        ]
+    }
+
+    function test_bandShowsOnlyTheRange(data) {
+        const calendar = marchCalendar()
+        for (const day of data.taps)
+            mouseClick(cell(calendar, 2021, 2, day))
+        mouseMove(_case, _case.width - 1, _case.height - 1)
+        for (const shown of marchDays(calendar)) {
+            const inside = shown.day >= data.first && shown.day <= data.last
+            const ranged = data.first < data.last
+            compare(shown.band, ranged && inside, "band on " + shown.day)
+            compare(shown.halfBandRight, ranged && shown.day === data.first, "half band right of " + shown.day)
+            compare(shown.halfBandLeft, ranged && shown.day === data.last, "half band left of " + shown.day)
+        }
+    }
+
+    Component {
+        id: _stackedCalendar
+
+        StackView {
+            id: _stack
+
+            width: _case.width
+            height: _case.height
+            // A tap anywhere opens the calendar, as the row that leads to it does.
+            initialItem: MouseArea {
+                onClicked: _stack.push(_case.pushed)
+            }
+        }
+    }
+
+    Component {
+        id: _calendarPage
+
+        KPCalendarExtended {
+            minimumDate: new Date(2021, 1, 1)
+            maximumDate: new Date(2021, 3, 30)
+            currentTime: () => new Date(_case.clockNow.getTime())
+        }
+    }
+
+    function ringedDays(calendar) {
+        return marchDays(calendar).filter(shown => shown.ring).map(shown => shown.day)
+    }
+
+    // Only the day under the pointer has a ring: at most that one once the calendar, opened
+    // by a tap, has slid in and settled on its month under the pointer at rest; then the day
+    // the pointer moves to, and none once it has left the calendar.
+    function test_ringOnlyUnderThePointer() {
+        const stack = createTemporaryObject(_stackedCalendar, _case)
+        const calendar = createTemporaryObject(_calendarPage, _case, { visible: false, width: stack.width, height: stack.height - 100 })
+        _case.pushed = calendar
+        const pointer = { x: stack.width / 2, y: stack.height / 2 }
+        mouseClick(stack, pointer.x, pointer.y)
+        compare(stack.currentItem, calendar)
+        tryVerify(() => !stack.busy, Waits.hang)
+        tryVerify(() => cell(calendar, 2021, 2, 31).visible, Waits.hang)
+        waitForRendering(calendar)
+        const atRest = ringedDays(calendar)
+        verify(atRest.length <= 1, "rings on " + atRest)
+        for (const day of atRest) {
+            const cellItem = cell(calendar, 2021, 2, day)
+            const local = cellItem.mapFromItem(stack, pointer.x, pointer.y)
+            verify(cellItem.contains(local), "a ring on " + day + ", away from the pointer")
+        }
+        for (const day of [10, 11, 3]) {
+            const target = cell(calendar, 2021, 2, day)
+            mouseMove(target, target.width / 2, target.height / 2)
+            compare(ringedDays(calendar), [day])
+        }
+        // The list scrolled under the pointer at rest: the ring goes with the pointer, not
+        // with the day that was under it.
+        const list = findChild(calendar, "months")
+        const target = cell(calendar, 2021, 2, 3)
+        const resting = target.mapToItem(calendar, target.width / 2, target.height / 2)
+        list.contentY += calendar.weekRowHeight * 2
+        waitForRendering(calendar)
+        const moved = ringedDays(calendar)
+        verify(moved.indexOf(3) < 0, "the ring stayed on the day that moved away")
+        for (const day of moved) {
+            const cellItem = cell(calendar, 2021, 2, day)
+            verify(cellItem.contains(cellItem.mapFromItem(calendar, resting.x, resting.y)), "a ring on " + day + ", away from the pointer")
+        }
+        mouseMove(stack, stack.width / 2, stack.height - 20)
+        compare(ringedDays(calendar), [])
     }
 
     function test_clearEmitsNothing() {

@@ -56,6 +56,12 @@ TestCase {
         id: _spy
     }
 
+    TextMetrics {
+        id: _cut
+
+        elide: Text.ElideRight
+    }
+
     readonly property string longName: "<b>Константинопольская-Преображенская Александра Вячеславовна</b>"
 
     // Three rows per list; the second matches "Мира", the third has a name too long for a row.
@@ -314,6 +320,47 @@ TestCase {
         const overlong = rows(page).itemAtIndex(2)
         const badge = findChild(overlong, "shiftBadge")
         verify(badge.mapToItem(overlong, badge.width, 0).x <= findChild(overlong, "shiftCheck").x)
+    }
+
+    // What tells one shift from the next, its number and both dates, stays whole at every
+    // width a row may have: the years go to two digits and the badge moves under the line
+    // before anything is cut, and the badge never covers the line or the tick.
+    function test_shiftLineKeepsItsDates_data() {
+        return [
+            { tag: "375", width: 375 },
+            { tag: "340", width: 340 },
+            { tag: "320", width: 320 }
+        ]
+    }
+
+    function test_shiftLineKeepsItsDates(data) {
+        const page = createTemporaryObject(_shifts, _case, { width: data.width })
+        const list = rows(page)
+        const cases = [
+            { row: 0, number: "№11", dates: [["01.02.2025"], ["01.02.25"]] },
+            { row: 1, number: "№12", dates: [["03.02.2025", "04.02.2025"], ["03.02.25", "04.02.25"]] },
+            { row: 2, number: "№13", dates: [["05.02.2025", "06.02.2025"], ["05.02.25", "06.02.25"]] }
+        ]
+        for (const expected of cases) {
+            const row = list.itemAtIndex(expected.row)
+            const title = findChild(row, "shiftTitle")
+            // What the row draws: the text as the label cuts it at its end.
+            const shown = _cut
+            shown.font = title.font
+            shown.elideWidth = title.width
+            shown.text = title.text
+            verify(shown.elidedText.startsWith(expected.number + " • "), expected.number + " is cut: " + shown.elidedText)
+            verify(expected.dates.some(form => form.every(day => shown.elidedText.indexOf(day) >= 0)),
+                   expected.number + " does not show its dates whole: " + shown.elidedText)
+            const badge = findChild(row, "shiftBadge")
+            const titleBox = title.mapToItem(row, 0, 0)
+            const badgeBox = badge.mapToItem(row, 0, 0)
+            const beside = badgeBox.x >= titleBox.x + title.width && badgeBox.y < titleBox.y + title.height
+            const below = badgeBox.y >= titleBox.y + title.height - 1
+            verify(beside || below, expected.number + ": the badge covers the line")
+            verify(badgeBox.x + badge.width <= findChild(row, "shiftCheck").x, expected.number + ": the badge runs under the tick")
+            verify(badgeBox.y + badge.height <= row.height, expected.number + ": the badge leaves the row")
+        }
     }
 
     function test_guestPhoneLine() {

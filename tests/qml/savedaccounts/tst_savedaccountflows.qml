@@ -50,6 +50,59 @@ AccountCase {
         dialog.close()
     }
 
+    // A saved account whose password is not on this device (no keychain after a restart):
+    // its row opens a sign-in page with its domain and user, saying why, and nothing is sent
+    // until the owner types the password. A refused password stays on that page with the
+    // sign-in's error; the right one switches to the account.
+    function test_rowWithoutPasswordAsksForIt_data() {
+        return [
+            { tag: "no password kept", account: { "domain": "bar", "username": "owner@bar.test" } },
+            { tag: "empty password", account: { "domain": "bar", "username": "owner@bar.test", "password": "" } }
+        ]
+    }
+
+    function test_rowWithoutPasswordAsksForIt(data) {
+        const app = openWindow()
+        const accounts = accountsPageOf(app)
+        AppCore.env.accountsArray = [cafe, data.account]
+        FakeOwnerApi.clearRequests()
+        mouseClick(accountRows(accounts)[1])
+        const page = app.stack.currentItem
+        verify(parts.isAuthPage(page), "no sign-in page")
+        trackedPage = page
+        tryVerify(() => !app.stack.busy, Waits.hang)
+        verify(!parts.isOpened(parts.loadingDialog(accounts)))
+        compare(FakeOwnerApi.requestCount(tokenPath), 0)
+        const fields = parts.inputs(page)
+        compare([fields.domain.text, fields.login.text, fields.password.text], ["bar", "owner@bar.test", ""])
+        const notice = byObjectName(page, "signInNotice")
+        verify(notice.visible)
+        compare(notice.text, "Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти.")
+        verify(parts.findItem(page, item => item.text === "Вход в аккаунт" && item.visible) !== null)
+        verify(parts.findItem(page, item => item.text === "Добавить домен" && item.visible) === null)
+
+        fields.password.text = "wrong"
+        mouseClick(parts.signInButton(page))
+        // The page makes its error dialog when it first has something to say.
+        tryVerify(() => parts.isOpened(parts.errorDialog(page)), Waits.hang)
+        const dialog = parts.errorDialog(page)
+        compare(dialog.text, "Ошибка")
+        compare(dialog.body, "Требуется аутентификация")
+        compare(app.stack.currentItem, page)
+        compare([fields.domain.text, fields.login.text], ["bar", "owner@bar.test"])
+        dialog.close()
+
+        fields.password.text = "barpass"
+        mouseClick(parts.signInButton(page))
+        tryVerify(() => parts.isMainPage(app.stack.currentItem), Waits.hang)
+        compare(app.stack.depth, 1)
+        compare([AppCore.env.domain, AppCore.env.username], ["bar", "owner@bar.test"])
+        const saved = AppCore.env.accountsArray.filter(account => account.domain === "bar")
+        compare(saved.length, 1)
+        compare(saved[0].password, "barpass")
+        tryVerify(() => trackedPage === null, Waits.hang)
+    }
+
     function test_addDomainPageIsDestroyedOffTheStack_data() {
         return [
             { tag: "back", signIn: false },

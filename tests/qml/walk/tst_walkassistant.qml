@@ -73,9 +73,12 @@ WalkCase {
         tryVerify(() => lastRowText(page, "assistant").indexOf("Выручка за сегодня") >= 0, Waits.hang, "the first part does not show")
         verify(lastRowText(page, "assistant").indexOf("неделю назад") < 0)
         verify(AppCore.aiChat.busy)
+        // Every text of the window, the answer streaming in included, in the interface's family.
+        compare(parts.textsNotIn(windowRoot(), "Onest"), [])
         FakeAiService.releaseEvents(10)
         tryVerify(() => !AppCore.aiChat.busy, Waits.hang, "the run did not end")
         tryVerify(() => lastRowText(page, "assistant").indexOf("Выручка за сегодня выше, чем неделю назад.") >= 0, Waits.hang, lastRowText(page, "assistant"))
+        compare(parts.textsNotIn(windowRoot(), "Onest"), [])
     }
 
     function test_2_questionOfTheAssistant() {

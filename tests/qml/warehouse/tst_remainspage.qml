@@ -29,6 +29,17 @@ StockCase {
     ]
 
     Component {
+        id: _goodsRow
+
+        PositionDelegate {
+            width: _case.width
+            amount: 12.5
+            measure: "л"
+            price: 123456
+        }
+    }
+
+    Component {
         id: _remainsPage
 
         WarehousePage {
@@ -307,6 +318,29 @@ StockCase {
         verify(Qt.colorEqual(findChild(half, "positionQuantity").color, Theme.colorRed))
         verify(Qt.colorEqual(findChild(whole, "positionQuantity").color, Theme.colorTextPrimary))
         back(page, goods)
+    }
+
+    // Batches of the same goods differ only at the end of their names: a long name goes on
+    // to a second line inside its row and shows whole, the batch included; only a name too
+    // long for two lines is shortened, at its end.
+    function test_goodsNameKeepsItsEnd_data() {
+        return [
+            { tag: "short", name: "Мука", lines: 1, whole: true },
+            { tag: "batch", name: "Молоко 3,2%, партия 2", lines: 2, whole: true },
+            { tag: "batch of a long name", name: "Сливки 33% для взбивания, партия 12", lines: 2, whole: true },
+            { tag: "too long for two lines", name: "Сливки питьевые ультрапастеризованные высокожирные для взбивания и соусов, партия 12", lines: 2, whole: false }
+        ]
+    }
+
+    function test_goodsNameKeepsItsEnd(data) {
+        const row = createTemporaryObject(_goodsRow, _case, { name: data.name })
+        const label = findChild(row, "positionName")
+        compare(label.text, data.name)
+        compare(label.lineCount, data.lines)
+        compare(label.truncated, !data.whole)
+        verify(label.contentHeight <= row.height, "the name does not fit in its row")
+        const quantity = findChild(row, "positionQuantity")
+        verify(label.mapToItem(row, 0, 0).x + label.width <= quantity.mapToItem(row, 0, 0).x, "the name runs into the quantity")
     }
 
     function test_goodsPagesGoneAfterBack() {
