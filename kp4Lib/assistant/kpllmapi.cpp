@@ -187,7 +187,7 @@ QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
                                                  int timeoutMs)
 {
     const quint64 generation = m_generation;
-    return ensureSession()
+    return sessionForRequest()
             .then(this,
                   [=](const QString& token) {
                       if (generation != m_generation)
@@ -266,14 +266,24 @@ QFuture<QString> KPLlmApi::ensureSession()
 void KPLlmApi::failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
                        const KPException& failure)
 {
-    // The owner has been told once through errorRequest: the callers only end their state.
-    const auto* refusal = dynamic_cast<const LlmApiException*>(&failure);
-    const LlmSessionException told(failure.message(), refusal ? refusal->status() : 0,
-                                   refusal ? refusal->code() : QString());
     for (const auto& waiting : waiters) {
-        waiting->setException(told);
+        waiting->setException(failure);
         waiting->finish();
     }
+}
+
+QFuture<QString> KPLlmApi::sessionForRequest()
+{
+    // The owner has been told once through errorRequest: the callers only end their state.
+    return ensureSession().then(this, [](QFuture<QString> session) {
+        try {
+            return session.result();
+        } catch (const KPException& failure) {
+            const auto* refusal = dynamic_cast<const LlmApiException*>(&failure);
+            throw LlmSessionException(failure.message(), refusal ? refusal->status() : 0,
+                                      refusal ? refusal->code() : QString());
+        }
+    });
 }
 
 QNetworkRequest KPLlmApi::initRequest() const
@@ -398,7 +408,7 @@ QFuture<QJsonObject> KPLlmApi::uploadFile(const QByteArray& data, const QString&
         return failed<QJsonObject>(QStringLiteral("Файл слишком большой"), 0);
     const quint64 generation = m_generation;
     const int timeoutMs = LlmDelays::limit(kUploadTimeoutMs);
-    return ensureSession()
+    return sessionForRequest()
             .then(this,
                   [=](const QString& token) {
                       if (generation != m_generation)

@@ -102,6 +102,8 @@ private:
     static void failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
                         const KPException& failure);
     QFuture<QJsonObject> postJson(const QString& path, const QJsonObject& body);
+    // ensureSession() for a request of the client's: its failure as `LlmSessionException`.
+    QFuture<QString> sessionForRequest();
     QFuture<QJsonObject> authorizedRequest(Verb verb, const QString& path, const QByteArray& body,
                                            bool retryOn401, int timeoutMs);
     // `answer` as it came, unless the session it was asked under has ended meanwhile: then
