@@ -25,19 +25,6 @@
 
 using namespace ChatTest;
 
-namespace {
-
-// The controller with its client pointed at the local fake.
-class TestController : public AiChatController
-{
-public:
-    TestController()
-        : AiChatController(new TestLlmApi, nullptr)
-    {}
-};
-
-} // namespace
-
 class TestAiChatController : public QObject
 {
     Q_OBJECT

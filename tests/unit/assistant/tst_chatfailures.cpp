@@ -28,15 +28,6 @@ using namespace ChatTest;
 
 namespace {
 
-// The controller with its client pointed at the local fake.
-class TestController : public AiChatController
-{
-public:
-    TestController()
-        : AiChatController(new TestLlmApi, nullptr)
-    {}
-};
-
 // How a request fails: the service answers with an error, the connection breaks, or nothing
 // comes until the client gives up.
 enum class Failure { ErrorAnswer, Broken, NoAnswer };

@@ -21,15 +21,6 @@ using namespace ChatTest;
 
 namespace {
 
-// The controller with its client pointed at the local fake.
-class TestController : public AiChatController
-{
-public:
-    TestController()
-        : AiChatController(new TestLlmApi, nullptr)
-    {}
-};
-
 using Script = QList<FakeAiEvent>;
 
 const char* const kPlan = R"({"plan": {"summary": {"title": "Списание"},
