@@ -271,6 +271,19 @@ QStringList stateOf(const AiChatController* chat)
     return state;
 }
 
+// `state` with the kind's failure state in place.
+QStringList withFailureState(QStringList state, const Kind& kind)
+{
+    for (const QString& changed : kind.failureState) {
+        const QString name = changed.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
+        for (QString& line : state) {
+            if (line.startsWith(name))
+                line = changed;
+        }
+    }
+    return state;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
@@ -288,6 +301,8 @@ private slots:
     void everyRequestingSlotHasARow();
     void failureEndsOnce_data();
     void failureEndsOnce();
+    void sessionFailureIsToldOnce_data();
+    void sessionFailureIsToldOnce();
 
 private:
     void activateWithFixture();
@@ -482,13 +497,7 @@ void TestChatFailures::failureEndsOnce()
     for (qsizetype i = errorsBefore; i < m_errors->size(); ++i)
         told.append(m_errors->at(i).first().toString());
     if (how == Overtake::None) {
-        for (const QString& changed : asked.failureState) {
-            const QString name = changed.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
-            for (QString& line : expected) {
-                if (line.startsWith(name))
-                    line = changed;
-            }
-        }
+        expected = withFailureState(before, asked);
         if (asked.told.isEmpty())
             QCOMPARE(told, QStringList());
         else if (asked.told == QLatin1String("*"))
@@ -503,6 +512,48 @@ void TestChatFailures::failureEndsOnce()
     QCOMPARE(m_opened, openedBefore);
     const bool givenBack = how == Overtake::None && asked.givesTextBack;
     QCOMPARE(m_returned->size(), returnedBefore + (givenBack ? 1 : 0));
+}
+
+void TestChatFailures::sessionFailureIsToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QStringList names = kinds(m_files).keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        // A run's start meets the refused token itself (tst_chatrun); an upload is not
+        // renewed, its refusal is its own failure (a row of failureEndsOnce).
+        if (name != QLatin1String("conversations") && name != QLatin1String("upload"))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+// The token refused and no new session to be had: the owner hears the set-up's words once,
+// and the request that needed the session ends its state without a word of its own.
+void TestChatFailures::sessionFailureIsToldOnce()
+{
+    QFETCH(QString, kind);
+    const Kind asked = kinds(m_files).value(kind);
+    FakeAiService& ai = m_backend.ai();
+    activateWithFixture();
+    if (asked.prepare) {
+        ai.setDefaultStreamPlan({0, 0, 0, 1, FakeStreamPlan::Ending::Silent, {}});
+        asked.prepare(m_chat.get());
+        settleBut(0);
+    }
+    const QString refusal = QStringLiteral("Нет доступа к AI-сервису");
+    ai.revokeTokens();
+    ai.refuseNext(QStringLiteral("/api/auth/init"), 403, {{QStringLiteral("error"), refusal}});
+    const qsizetype errorsBefore = m_errors->size();
+    const qsizetype returnedBefore = m_returned->size();
+    asked.ask(m_chat.get());
+    const QStringList before = stateOf(m_chat.get());
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors->size() > errorsBefore, kHangMs);
+    settleBut(0);
+
+    QCOMPARE(m_errors->size(), errorsBefore + 1);
+    QCOMPARE(m_errors->last().first().toString(), refusal);
+    QCOMPARE(stateOf(m_chat.get()), withFailureState(before, asked));
+    QCOMPARE(m_returned->size(), returnedBefore + (asked.givesTextBack ? 1 : 0));
 }
 
 int main(int argc, char** argv)
