@@ -7,6 +7,7 @@
 #include "assistant/askpayload.h"
 #include "assistant/chatattachments.h"
 #include "assistant/chatconversations.h"
+#include "assistant/chatfeedback.h"
 #include "assistant/chatlinks.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/chatprompts.h"
@@ -36,6 +37,7 @@ AiChatController::AiChatController(KPLlmApi* llmApi, QObject* parent)
     , m_attachments(new ChatAttachments(llmApi, this))
     , m_reports(new ChatReports(llmApi, this))
     , m_links(new ChatLinks(llmApi, this))
+    , m_feedback(new ChatFeedback(llmApi, m_messages, this))
 {
     m_llmApi->setParent(this);
     connectParts();
@@ -100,6 +102,7 @@ void AiChatController::connectParts()
     connect(m_attachments, &ChatAttachments::errorOccurred, this, &AiChatController::errorOccurred);
     connect(m_reports, &ChatReports::errorOccurred, this, &AiChatController::errorOccurred);
     connect(m_links, &ChatLinks::errorOccurred, this, &AiChatController::errorOccurred);
+    connect(m_feedback, &ChatFeedback::errorOccurred, this, &AiChatController::errorOccurred);
 }
 
 void AiChatController::setDomainProvider(DomainProvider provider)
@@ -233,6 +236,7 @@ void AiChatController::resetState()
     emit initializingChanged();
 
     m_messages->clearModel();
+    m_feedback->overtakeAll();
     m_conversations->reset();
     m_reports->reset();
     m_links->reset();
@@ -277,6 +281,7 @@ void AiChatController::switchConversation(const QString& conversationId)
 void AiChatController::clearShownConversation()
 {
     m_messages->clearModel();
+    m_feedback->overtakeAll();
     m_conversations->setContextPressure(false);
     m_prompts->clear();
 }
@@ -475,11 +480,7 @@ void AiChatController::discussOpenedReport()
 
 void AiChatController::setFeedback(const QString& runId, const QString& value)
 {
-    m_llmApi->sendFeedback(runId, value)
-            .then(this, [this, runId, value](const QJsonObject& answer) {
-                if (ServiceAnswer::succeeded(answer))
-                    m_messages->setFeedbackForRun(runId, value);
-            });
+    m_feedback->rate(runId, value);
 }
 
 void AiChatController::openGeneratedFile(const QString& fileId)

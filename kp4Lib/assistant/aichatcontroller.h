@@ -14,6 +14,7 @@
 class AnswerGate;
 class ChatAttachments;
 class ChatConversations;
+class ChatFeedback;
 class ChatLinks;
 class ChatMessagesModel;
 class ChatPrompts;
@@ -170,6 +171,7 @@ private:
     ChatAttachments* m_attachments;
     ChatReports* m_reports;
     ChatLinks* m_links;
+    ChatFeedback* m_feedback;
     DomainProvider m_domainProvider;
     // Bumped by every reset: a session set-up begun for the previous account is dropped when
     // it comes back.

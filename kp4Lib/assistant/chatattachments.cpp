@@ -126,7 +126,8 @@ void ChatAttachments::upload(const QByteArray& bytes, const QString& name, const
             .onFailed(this,
                       [this](const KPException& failure) {
                           setUploading(false);
-                          emit errorOccurred(failure.message());
+                          if (ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
+                              emit errorOccurred(failure.message());
                       })
             .onCanceled(this, [this, generation] {
                 if (generation == m_generation)

@@ -50,16 +50,28 @@ void ChatConversations::refresh()
 void ChatConversations::requestHistory(const QString& conversationId)
 {
     const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiHistory);
+    // Switched meanwhile, or asked again: only the latest history of the conversation shown
+    // fills the rows or tells its failure.
+    const auto current = [this, conversationId, ticket] {
+        return m_gate->holds(ticket) && conversationId == m_currentId;
+    };
     m_llmApi->loadMessages(conversationId)
-            .then(this, [this, conversationId, ticket](const QJsonObject& answer) {
-                // Switched meanwhile, or asked again: only the latest answer fills the rows.
-                if (!m_gate->holds(ticket) || conversationId != m_currentId)
-                    return;
-                if (ServiceAnswer::status(answer) != 200) {
+            .then(this,
+                  [this, conversationId, current](const QJsonObject& answer) {
+                      if (!current())
+                          return;
+                      // An answer without its messages is no history: an empty transcript
+                      // would pass for a conversation without messages.
+                      if (ServiceAnswer::status(answer) != 200
+                          || !answer.value(QLatin1String("messages")).isArray()) {
+                          emit errorOccurred(tr("Не удалось загрузить диалог"));
+                          return;
+                      }
+                      emit historyLoaded(conversationId, answer);
+                  })
+            .onFailed(this, [this, current](const KPException& failure) {
+                if (current() && ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
                     emit errorOccurred(tr("Не удалось загрузить диалог"));
-                    return;
-                }
-                emit historyLoaded(conversationId, answer);
             });
 }
 
@@ -78,7 +90,7 @@ void ChatConversations::create(Created created, Refused refused)
                       m_gate->pass(
                               ticket,
                               [&] {
-                                  if (!ServiceAnswer::succeeded(answer)) {
+                                  if (!madeConversation(answer)) {
                                       reportCreateRefusal(answer);
                                       refuse();
                                       return;
@@ -89,11 +101,11 @@ void ChatConversations::create(Created created, Refused refused)
                   })
             // Without an answer the owner would wait for a conversation that never comes.
             .onFailed(this, [this, refuse, ticket](const KPException& failure) {
-                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
                 m_gate->pass(
                         ticket,
                         [&] {
-                            emit errorOccurred(tr("Не удалось создать диалог"));
+                            if (ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
+                                emit errorOccurred(tr("Не удалось создать диалог"));
                             refuse();
                         },
                         refuse);
@@ -114,16 +126,32 @@ void ChatConversations::continueCurrent(Created created)
     if (m_currentId.isEmpty())
         return;
     const AnswerGate::Ticket ticket = m_gate->ask(AnswerGate::Kind::AiConversationCreate);
+    // Another conversation shown meanwhile is the owner's newer choice: the continuation is
+    // not shown over it.
+    const auto current = [this, ticket, continued = m_currentId] {
+        return m_gate->holds(ticket) && continued == m_currentId;
+    };
     m_llmApi->continueConversation(m_currentId)
-            .then(this, [this, created, ticket](const QJsonObject& answer) {
-                if (!m_gate->holds(ticket))
-                    return;
-                if (!ServiceAnswer::succeeded(answer)) {
+            .then(this,
+                  [this, created, current](const QJsonObject& answer) {
+                      if (!current())
+                          return;
+                      if (!madeConversation(answer)) {
+                          emit errorOccurred(tr("Не удалось продолжить диалог"));
+                          return;
+                      }
+                      created(answer);
+                  })
+            .onFailed(this, [this, current](const KPException& failure) {
+                if (current() && ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
                     emit errorOccurred(tr("Не удалось продолжить диалог"));
-                    return;
-                }
-                created(answer);
             });
+}
+
+// A conversation the service made: a success that names it.
+bool ChatConversations::madeConversation(const QJsonObject& answer)
+{
+    return ServiceAnswer::succeeded(answer) && !ServiceAnswer::text(answer, "id").isEmpty();
 }
 
 void ChatConversations::remove(const QString& conversationId)
@@ -147,8 +175,7 @@ void ChatConversations::remove(const QString& conversationId)
                   })
             // No answer at all is a refusal too: the row stays and the owner is told.
             .onFailed(this, [this, ticket](const KPException& failure) {
-                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
-                if (m_gate->holds(ticket))
+                if (m_gate->holds(ticket) && ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
                     emit errorOccurred(tr("Не удалось удалить диалог"));
             });
 }

@@ -43,7 +43,8 @@ public:
     // A new conversation goes first in the list. `created` gets it; a refusal or no answer is
     // reported, then `refused` runs.
     void create(Created created, Refused refused = {});
-    // The shown conversation goes on in a new one, given to `created`.
+    // The shown conversation goes on in a new one, given to `created` while it is still the
+    // one shown; a refusal or no answer is reported.
     void continueCurrent(Created created);
     void remove(const QString& conversationId);
     // Puts a conversation the service has made first in the list; its id.
@@ -64,6 +65,7 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
+    static bool madeConversation(const QJsonObject& answer);
     void reportCreateRefusal(const QJsonObject& answer);
     void setLoadFailed(bool value);
 

@@ -255,7 +255,10 @@ void ChatMessagesModel::loadFromMessagesJson(const QJsonArray& messages)
                                       .value(QLatin1String("attachments"))
                                       .toArray()
                                       .toVariantList();
-            rows.append(std::move(row));
+            // A plan's confirmation is stored as a message without text or files: the run
+            // showed no row for it, and neither does its history.
+            if (!row.content.isEmpty() || !row.attachments.isEmpty())
+                rows.append(std::move(row));
             answerRow = -1;
         } else if (role == kAssistant) {
             appendHistoryAssistant(rows, message, answerRow);

@@ -52,16 +52,20 @@ void ChatReports::open(const QString& reportId)
                       if (m_gate->holds(ticket))
                           applyOpened(reportId, answer);
                   })
-            .onFailed(this, [this, ticket](const KPException&) { failOpen(ticket); })
-            .onCanceled(this, [this, ticket] { failOpen(ticket); });
+            .onFailed(this,
+                      [this, ticket](const KPException& failure) {
+                          failOpen(ticket, ServiceAnswer::mustTell(failure, Q_FUNC_INFO));
+                      })
+            .onCanceled(this, [this, ticket] { failOpen(ticket, true); });
 }
 
-void ChatReports::failOpen(const AnswerGate::Ticket& ticket)
+void ChatReports::failOpen(const AnswerGate::Ticket& ticket, bool tell)
 {
     if (!m_gate->holds(ticket))
         return;
     setLoading(false);
-    emit errorOccurred(tr("Не удалось загрузить отчёт"));
+    if (tell)
+        emit errorOccurred(tr("Не удалось загрузить отчёт"));
 }
 
 void ChatReports::applyOpened(const QString& reportId, const QJsonObject& answer)

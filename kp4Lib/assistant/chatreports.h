@@ -44,7 +44,7 @@ signals:
 
 private:
     void applyOpened(const QString& reportId, const QJsonObject& answer);
-    void failOpen(const AnswerGate::Ticket& ticket);
+    void failOpen(const AnswerGate::Ticket& ticket, bool tell);
     void setUnread(int value);
     void setLoading(bool value);
     void setOpened(const QVariantMap& report);

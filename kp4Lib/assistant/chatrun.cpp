@@ -163,8 +163,8 @@ void ChatRun::steer(const QString& text)
                       emit unsentReturned(text);
                   })
             .onFailed(this, [this, text](const KPException& failure) {
-                qCCritical(lcAiTransport) << Q_FUNC_INFO << failure.message();
-                emit errorOccurred(tr("Не удалось дописать сообщение"));
+                if (ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
+                    emit errorOccurred(tr("Не удалось дописать сообщение"));
                 emit unsentReturned(text);
             });
 }
@@ -198,8 +198,13 @@ void ChatRun::stop()
 {
     // Only this turn's run: a turn still waiting for its run has none yet, and the record may
     // then be a run left going in another conversation.
+    // The turn ends here whatever the service answers: a stop it never took leaves the run
+    // going there, and the next message meets it as a conflict and follows it.
     if (m_busy && !m_currentRunId.isEmpty())
-        m_llmApi->stopRun(m_currentRunId);
+        m_llmApi->stopRun(m_currentRunId).onFailed(this, [](const KPException& failure) {
+            qCWarning(lcAiTransport) << "stop not delivered:" << failure.message();
+            return QJsonObject();
+        });
     if (!m_currentRunId.isEmpty() && m_record.current().runId == m_currentRunId)
         dropRecord();
     ++m_followSerial;

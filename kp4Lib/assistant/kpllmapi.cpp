@@ -5,6 +5,7 @@
 #include "assistant/ailog.h"
 #include "assistant/llmapiexception.h"
 #include "assistant/llmdelays.h"
+#include "assistant/llmsessionexception.h"
 #include "kp4config.h"
 
 #include <QJsonDocument>
@@ -138,22 +139,24 @@ QNetworkRequest KPLlmApi::buildRequest(const QString& path) const
     return request;
 }
 
-QFuture<QJsonObject> KPLlmApi::executeRaw(Verb verb, const QString& path, const QByteArray& body)
+QFuture<QJsonObject> KPLlmApi::executeRaw(Verb verb, const QString& path, const QByteArray& body,
+                                          int timeoutMs)
 {
     const QNetworkRequest request = buildRequest(path);
+    const int limit = timeoutMs >= 0 ? timeoutMs : LlmDelays::limit(kRequestTimeoutMs);
     QFuture<QNetworkReply*> reply;
     switch (verb) {
     case Verb::Get:
-        reply = AsyncHttpReply::get(request);
+        reply = AsyncHttpReply::sendCustomRequest(request, "GET", {}, limit);
         break;
     case Verb::Post:
-        reply = AsyncHttpReply::post(request, body, kRequestTimeoutMs);
+        reply = AsyncHttpReply::post(request, body, limit);
         break;
     case Verb::Patch:
-        reply = AsyncHttpReply::sendCustomRequest(request, "PATCH", body, kRequestTimeoutMs);
+        reply = AsyncHttpReply::sendCustomRequest(request, "PATCH", body, limit);
         break;
     case Verb::Delete:
-        reply = AsyncHttpReply::sendCustomRequest(request, "DELETE", {}, kRequestTimeoutMs);
+        reply = AsyncHttpReply::sendCustomRequest(request, "DELETE", {}, limit);
         break;
     }
     return reply.then(&KPLlmApi::parseReply);
@@ -176,25 +179,48 @@ QJsonObject KPLlmApi::parseReply(QNetworkReply* reply)
 QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
                                                  const QByteArray& body, bool retryOn401)
 {
+    return authorizedRequest(verb, path, body, retryOn401, LlmDelays::limit(kRequestTimeoutMs));
+}
+
+QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
+                                                 const QByteArray& body, bool retryOn401,
+                                                 int timeoutMs)
+{
     const quint64 generation = m_generation;
-    return ensureSession()
+    return sessionForRequest()
             .then(this,
                   [=](const QString& token) {
                       if (generation != m_generation)
                           return dropped<QJsonObject>();
-                      return executeRaw(verb, path, body)
+                      return underSession(generation, executeRaw(verb, path, body, timeoutMs))
                               .then(this,
                                     [=](const QJsonObject& answer) {
-                                        if (generation != m_generation)
-                                            return dropped<QJsonObject>();
                                         if (answer.value(QStringLiteral("_status")).toInt() == 401
                                             && retryOn401) {
                                             dropToken(token);
-                                            return authorizedRequest(verb, path, body, false);
+                                            return authorizedRequest(verb, path, body, false,
+                                                                     timeoutMs);
                                         }
                                         return QtFuture::makeReadyFuture(answer);
                                     })
                               .unwrap();
+                  })
+            .unwrap();
+}
+
+QFuture<QJsonObject> KPLlmApi::underSession(quint64 generation, QFuture<QJsonObject> answer)
+{
+    return answer
+            .then(this,
+                  [this, generation](QFuture<QJsonObject> finished) {
+                      if (generation != m_generation)
+                          return dropped<QJsonObject>();
+                      try {
+                          return QtFuture::makeReadyFuture(finished.result());
+                      } catch (...) {
+                          return QtFuture::makeExceptionalFuture<QJsonObject>(
+                                  std::current_exception());
+                      }
                   })
             .unwrap();
 }
@@ -246,6 +272,20 @@ void KPLlmApi::failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
     }
 }
 
+QFuture<QString> KPLlmApi::sessionForRequest()
+{
+    // The owner has been told once through errorRequest: the callers only end their state.
+    return ensureSession().then(this, [](QFuture<QString> session) {
+        try {
+            return session.result();
+        } catch (const KPException& failure) {
+            const auto* refusal = dynamic_cast<const LlmApiException*>(&failure);
+            throw LlmSessionException(failure.message(), refusal ? refusal->status() : 0,
+                                      refusal ? refusal->code() : QString());
+        }
+    });
+}
+
 QNetworkRequest KPLlmApi::initRequest() const
 {
     QNetworkRequest request(buildUrl(QStringLiteral("/api/auth/init")));
@@ -260,14 +300,15 @@ QFuture<QString> KPLlmApi::initSession(int attempt)
     if (!m_nolvaTokenProvider)
         return failed<QString>(QStringLiteral("AI-сервис не настроен"), 0);
     const quint64 generation = m_generation;
+    const int timeoutMs = LlmDelays::limit(kRequestTimeoutMs);
     return m_nolvaTokenProvider()
             .then(this,
-                  [this, attempt, generation](const QString& ownerToken) {
+                  [this, attempt, generation, timeoutMs](const QString& ownerToken) {
                       // The owner token of an account signed out meanwhile goes nowhere.
                       if (generation != m_generation)
                           return dropped<QString>();
                       const QByteArray body = compact({{QStringLiteral("token"), ownerToken}});
-                      return AsyncHttpReply::post(initRequest(), body, kRequestTimeoutMs)
+                      return AsyncHttpReply::post(initRequest(), body, timeoutMs)
                               .then(&KPLlmApi::parseReply)
                               .then(this,
                                     [this, attempt, generation](const QJsonObject& answer) {
@@ -366,7 +407,8 @@ QFuture<QJsonObject> KPLlmApi::uploadFile(const QByteArray& data, const QString&
     if (data.size() > kMaxUploadBytes)
         return failed<QJsonObject>(QStringLiteral("Файл слишком большой"), 0);
     const quint64 generation = m_generation;
-    return ensureSession()
+    const int timeoutMs = LlmDelays::limit(kUploadTimeoutMs);
+    return sessionForRequest()
             .then(this,
                   [=](const QString& token) {
                       if (generation != m_generation)
@@ -379,15 +421,8 @@ QFuture<QJsonObject> KPLlmApi::uploadFile(const QByteArray& data, const QString&
                       request.setHeader(QNetworkRequest::ContentTypeHeader,
                                         QByteArray("multipart/form-data; boundary=") + boundary);
                       const QByteArray body = formBody(boundary, data, fileName, contentType);
-                      return AsyncHttpReply::post(request, body, kUploadTimeoutMs)
-                              .then(&KPLlmApi::parseReply)
-                              .then(this,
-                                    [this, generation](const QJsonObject& answer) {
-                                        if (generation != m_generation)
-                                            return dropped<QJsonObject>();
-                                        return QtFuture::makeReadyFuture(answer);
-                                    })
-                              .unwrap();
+                      return underSession(generation, AsyncHttpReply::post(request, body, timeoutMs)
+                                                              .then(&KPLlmApi::parseReply));
                   })
             .unwrap();
 }

@@ -28,6 +28,8 @@ public:
     enum class Verb { Get, Post, Patch, Delete };
     using TokenProvider = std::function<QFuture<QString>()>;
 
+    // Limits of one attempt without an answer, scaled by `LlmDelays::limit` when the request is
+    // asked for, so a test shortens only the request under test.
     static constexpr int kRequestTimeoutMs = 30000;
     static constexpr int kUploadTimeoutMs = 120000;
     // The largest attachment; a file of exactly this size is accepted.
@@ -54,8 +56,13 @@ public:
 
     QUrl buildUrl(const QString& path) const;
     QNetworkRequest buildRequest(const QString& path) const;
-    QFuture<QJsonObject> executeRaw(Verb verb, const QString& path, const QByteArray& body);
+    // `timeoutMs` below 0: the request limit as scaled now.
+    QFuture<QJsonObject> executeRaw(Verb verb, const QString& path, const QByteArray& body,
+                                    int timeoutMs = -1);
     static QJsonObject parseReply(QNetworkReply* reply);
+    // Fails with `LlmSessionException` when no session can be set up (told through
+    // `errorRequest` already); an answer or failure that comes after `clearSession()` is
+    // dropped (the future is cancelled).
     QFuture<QJsonObject> authorizedRequest(Verb verb, const QString& path, const QByteArray& body,
                                            bool retryOn401);
     QFuture<QString> ensureSession();
@@ -95,6 +102,13 @@ private:
     static void failAll(const QList<std::shared_ptr<QPromise<QString>>>& waiters,
                         const KPException& failure);
     QFuture<QJsonObject> postJson(const QString& path, const QJsonObject& body);
+    // ensureSession() for a request of the client's: its failure as `LlmSessionException`.
+    QFuture<QString> sessionForRequest();
+    QFuture<QJsonObject> authorizedRequest(Verb verb, const QString& path, const QByteArray& body,
+                                           bool retryOn401, int timeoutMs);
+    // `answer` as it came, unless the session it was asked under has ended meanwhile: then
+    // neither its answer nor its failure reaches the caller.
+    QFuture<QJsonObject> underSession(quint64 generation, QFuture<QJsonObject> answer);
 
     QString m_tenantDomain;
     QString m_llmToken;

@@ -2,6 +2,7 @@
 
 #include "api/kpexception.h"
 #include "assistant/ailog.h"
+#include "assistant/llmsessionexception.h"
 
 #include <QFuture>
 #include <QJsonArray>
@@ -27,6 +28,14 @@ inline bool succeeded(const QJsonObject& answer)
 inline QString text(const QJsonObject& data, const char* key)
 {
     return data.value(QLatin1String(key)).toString();
+}
+
+// A request that got no answer: logged, and whether the owner still has to be told (a session
+// that could not be set up has been told by the client already).
+inline bool mustTell(const KPException& failure, const char* where)
+{
+    qCWarning(lcAiTransport) << where << "no answer:" << failure.message();
+    return dynamic_cast<const LlmSessionException*>(&failure) == nullptr;
 }
 
 // Takes a list answer on `context`'s thread: `apply` gets the answer once it holds the list

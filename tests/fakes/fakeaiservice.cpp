@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,97 @@ QByteArray encodeEvent(const FakeAiEvent& event, qint64 id)
     return "event: " + event.type.toUtf8() + "\nid: " + QByteArray::number(id)
            + "\ndata: " + QJsonDocument(event.data).toJson(QJsonDocument::Compact) + "\n\n";
 }
+
+// A run as the service stores it: the owner's message (the files attached to it in its blocks),
+// then the agent's messages: text that ends with tool calls carries them, each tool's result is
+// a message of role "tool", and the closing message holds the rest of the text with the run's
+// id, its sources and, in its blocks, the files made and the plan or questions it ended with.
+class StoredRun
+{
+public:
+    StoredRun(const QJsonObject& startBody, const QHash<QString, QString>& files)
+    {
+        QJsonObject user{{QStringLiteral("role"), QStringLiteral("user")},
+                         {QStringLiteral("content"), startBody.value(QStringLiteral("message"))}};
+        QJsonArray attached;
+        for (const QJsonValue& id : startBody.value(QStringLiteral("attachments")).toArray()) {
+            attached.append(QJsonObject{{QStringLiteral("fileId"), id},
+                                        {QStringLiteral("name"), files.value(id.toString())}});
+        }
+        if (!attached.isEmpty())
+            user.insert(QStringLiteral("blocks"),
+                        QJsonObject{{QStringLiteral("attachments"), attached}});
+        m_messages.append(user);
+    }
+
+    void add(const FakeAiEvent& event)
+    {
+        const QString& type = event.type;
+        const QJsonObject& data = event.data;
+        if (type == QLatin1String("token")) {
+            if (!m_toolCalls.isEmpty())
+                closeToolCalls();
+            m_text += data.value(QStringLiteral("text")).toString();
+        } else if (type == QLatin1String("tool_call")) {
+            m_toolCalls.append(QJsonObject{
+                    {QStringLiteral("function"),
+                     QJsonObject{{QStringLiteral("name"), data.value(QStringLiteral("name"))}}}});
+        } else if (type == QLatin1String("tool_result")) {
+            closeToolCalls();
+            m_messages.append(
+                    QJsonObject{{QStringLiteral("role"), QStringLiteral("tool")},
+                                {QStringLiteral("name"), data.value(QStringLiteral("name"))},
+                                {QStringLiteral("content"), QString()}});
+        } else if (type == QLatin1String("sources")) {
+            for (const QJsonValue& source : data.value(QStringLiteral("sources")).toArray()) {
+                if (!m_sources.contains(source))
+                    m_sources.append(source);
+            }
+        } else if (type == QLatin1String("file")) {
+            m_files.append(
+                    QJsonObject{{QStringLiteral("fileId"), data.value(QStringLiteral("fileId"))},
+                                {QStringLiteral("name"), data.value(QStringLiteral("name"))}});
+        } else if (type == QLatin1String("plan")) {
+            m_blocks.insert(QStringLiteral("plan"), data.value(QStringLiteral("plan")));
+        } else if (type == QLatin1String("ask_user")) {
+            m_blocks.insert(QStringLiteral("ask"), data);
+        }
+    }
+
+    QJsonArray messages(const QString& runId)
+    {
+        closeToolCalls();
+        QJsonObject closing{{QStringLiteral("role"), QStringLiteral("assistant")},
+                            {QStringLiteral("content"), m_text},
+                            {QStringLiteral("runId"), runId}};
+        if (!m_sources.isEmpty())
+            closing.insert(QStringLiteral("sources"), m_sources);
+        if (!m_files.isEmpty())
+            m_blocks.insert(QStringLiteral("files"), m_files);
+        if (!m_blocks.isEmpty())
+            closing.insert(QStringLiteral("blocks"), m_blocks);
+        m_messages.append(closing);
+        return m_messages;
+    }
+
+private:
+    void closeToolCalls()
+    {
+        if (m_toolCalls.isEmpty())
+            return;
+        m_messages.append(
+                QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                            {QStringLiteral("content"), std::exchange(m_text, {})},
+                            {QStringLiteral("toolCalls"), std::exchange(m_toolCalls, {})}});
+    }
+
+    QJsonArray m_messages;
+    QString m_text;
+    QJsonArray m_toolCalls;
+    QJsonArray m_sources;
+    QJsonArray m_files;
+    QJsonObject m_blocks;
+};
 
 // Writes the pieces of one stream response, one per timer shot, then ends it as planned.
 class StreamWriter : public QObject
@@ -162,6 +254,10 @@ void FakeAiService::on(const QByteArray& method, const QString& path, Handler ha
     // One-shot refusals come before the path's own handler; holding a path holds both.
     Handler guarded = [this, handler = std::move(handler)](const RecordedRequest& request,
                                                            const FakeResponderPtr& responder) {
+        if (m_broken.contains(request.path())) {
+            responder->drop();
+            return;
+        }
         auto& queue = m_refusals[request.path()];
         if (!queue.isEmpty()) {
             const auto [status, body] = queue.dequeue();
@@ -205,9 +301,9 @@ void FakeAiService::holdNoMore(const QString& path)
 void FakeAiService::release(const QString& path)
 {
     m_holding.remove(path);
-    const QList<std::function<void()>> held = m_held.take(path);
-    for (const auto& send : held)
-        send();
+    const QList<HeldAnswer> held = m_held.take(path);
+    for (const HeldAnswer& answer : held)
+        answer.responder->respond(answer.status, answer.bytes);
 }
 
 bool FakeAiService::releaseFirst(const QString& path)
@@ -215,14 +311,39 @@ bool FakeAiService::releaseFirst(const QString& path)
     const auto held = m_held.find(path);
     if (held == m_held.end() || held->isEmpty())
         return false;
-    const std::function<void()> send = held->takeFirst();
-    send();
+    const HeldAnswer answer = held->takeFirst();
+    answer.responder->respond(answer.status, answer.bytes);
     return true;
+}
+
+void FakeAiService::failHeld(const QString& path, int status)
+{
+    m_holding.remove(path);
+    const QList<HeldAnswer> held = m_held.take(path);
+    for (const HeldAnswer& answer : held) {
+        if (status == 0) {
+            // The client sends a request again when a connection it reused breaks before the
+            // answer: the path stays broken until the faults are cleared.
+            m_broken.insert(path);
+            answer.responder->drop();
+        } else {
+            answer.responder->respond(
+                    status, QJsonDocument(error(QStringLiteral("Сбой сервиса"))).toJson());
+        }
+    }
+}
+
+int FakeAiService::heldOpen(const QString& path) const
+{
+    const QList<HeldAnswer> held = m_held.value(path);
+    return int(std::count_if(held.cbegin(), held.cend(),
+                             [](const HeldAnswer& answer) { return answer.responder->isOpen(); }));
 }
 
 void FakeAiService::clearFaults()
 {
     m_refusals.clear();
+    m_broken.clear();
     const QStringList held = m_held.keys();
     for (const QString& path : held)
         release(path);
@@ -327,7 +448,7 @@ void FakeAiService::answer(const QString& path, const FakeResponderPtr& responde
     const QByteArray bytes =
             status == 204 ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     if (m_holding.contains(path)) {
-        m_held[path].append([responder, status, bytes] { responder->respond(status, bytes); });
+        m_held[path].append({responder, status, bytes});
         return;
     }
     responder->respond(status, bytes);
@@ -479,9 +600,29 @@ void FakeAiService::handleRuns(const RecordedRequest& request, const FakeRespond
     if (!authorized(request))
         return answer(request.path(), responder, 401, error(QStringLiteral("unauthorized")));
     const QStringList segments = segmentsOf(request); // api, runs, id, feedback
-    if (segments.size() == 4 && segments.at(3) == QLatin1String("feedback"))
+    if (segments.size() == 4 && segments.at(3) == QLatin1String("feedback")) {
+        rate(storeFor(request), segments.at(2), jsonBody(request).value(QStringLiteral("value")));
         return answer(request.path(), responder, 200, {});
+    }
     answer(request.path(), responder, 404, error(QStringLiteral("Нет такого запроса")));
+}
+
+// The rating goes on the run's closing message, as the history gives it back.
+void FakeAiService::rate(Store& store, const QString& runId, const QJsonValue& value)
+{
+    for (QJsonArray& messages : store.messages) {
+        for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+            QJsonObject message = messages.at(i).toObject();
+            if (message.value(QStringLiteral("runId")).toString() != runId)
+                continue;
+            if (value.isString())
+                message.insert(QStringLiteral("feedback"), value);
+            else
+                message.remove(QStringLiteral("feedback"));
+            messages.replace(i, message);
+            return;
+        }
+    }
 }
 
 void FakeAiService::handleStart(const RecordedRequest& request, const FakeResponderPtr& responder)
@@ -499,22 +640,18 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
     run.events += script;
     m_runs.insert(m_lastRunId, run);
 
-    // The transcript as the service would store it, so the demo's history reads back.
-    QString reply;
+    // The transcript as the service would store it, so a conversation's history reads back
+    // what its runs showed.
+    StoredRun stored(body, m_files);
     for (const FakeAiEvent& event : script) {
-        if (event.type == QLatin1String("token"))
-            reply += event.data.value(QStringLiteral("text")).toString();
+        stored.add(event);
         if (event.type == QLatin1String("file"))
             addFile(event.data.value(QStringLiteral("fileId")).toString(),
                     event.data.value(QStringLiteral("name")).toString());
     }
     QJsonArray& messages = store.messages[conversationId];
-    messages.append(
-            QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
-                        {QStringLiteral("content"), body.value(QStringLiteral("message"))}});
-    messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                {QStringLiteral("content"), reply},
-                                {QStringLiteral("runId"), m_lastRunId}});
+    for (const QJsonValue& message : stored.messages(m_lastRunId))
+        messages.append(message);
     stream(responder, run, 0);
 }
 

@@ -79,8 +79,16 @@ public:
     bool releaseFirst(const QString& path);
     // Answers of the path come at once again; those held so far wait for `release`.
     void holdNoMore(const QString& path);
-    int heldCount(const QString& path) const { return m_held.value(path).size(); }
-    // Drops the one-shot answers not used yet and sends every answer still held.
+    int heldCount(const QString& path) const { return int(m_held.value(path).size()); }
+    // The answers held at the path fail instead: answered `status` with an error body, or with
+    // the connection broken when `status` is 0 (then every later request of the path breaks
+    // too, until `clearFaults`). The path is held no more.
+    void failHeld(const QString& path, int status);
+    // Held answers whose client still waits: one that gave up (its time-out) has closed the
+    // connection. Never releasing a held answer is how a request gets no answer at all.
+    int heldOpen(const QString& path) const;
+    // Drops the one-shot answers not used yet, mends broken paths and sends every answer still
+    // held.
     void clearFaults();
 
     // Runs: what each new run streams after its "start" event, and the plans of the next
@@ -164,6 +172,7 @@ private:
     void handleFiles(const RecordedRequest& request, const FakeResponderPtr& responder);
     void handleReports(const RecordedRequest& request, const FakeResponderPtr& responder);
     void handleRuns(const RecordedRequest& request, const FakeResponderPtr& responder);
+    static void rate(Store& store, const QString& runId, const QJsonValue& value);
     void handleStart(const RecordedRequest& request, const FakeResponderPtr& responder);
     void handleResume(const RecordedRequest& request, const FakeResponderPtr& responder);
     void stream(const FakeResponderPtr& responder, const Run& run, qint64 afterId);
@@ -178,9 +187,17 @@ private:
     QList<QString> m_validTokens;
     int m_initCount = 0;
     QHash<QString, QQueue<QPair<int, QJsonObject>>> m_refusals;
-    QHash<QString, QList<std::function<void()>>> m_held;
+    struct HeldAnswer
+    {
+        FakeResponderPtr responder;
+        int status = 200;
+        QByteArray bytes;
+    };
+    QHash<QString, QList<HeldAnswer>> m_held;
     // The paths whose answers are held as they come.
     QSet<QString> m_holding;
+    // The paths whose connections break.
+    QSet<QString> m_broken;
     QList<QList<FakeAiEvent>> m_scripts;
     int m_runsStarted = 0;
     QList<QPointer<QObject>> m_heldWriters;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/aichatcontroller.h"
 #include "assistant/llmdelays.h"
 #include "fakeaiservice.h"
 #include "fakehttpserver.h"
@@ -88,6 +89,15 @@ std::unique_ptr<QSignalSpy> spyShownErrors(Part* part, Signal signal, KPLlmApi* 
                      [shown = spy.get()](const QString& message) { shown->append({message}); });
     return spy;
 }
+
+// The controller with its client pointed at the local fake.
+class TestController : public AiChatController
+{
+public:
+    TestController()
+        : AiChatController(new TestLlmApi, nullptr)
+    {}
+};
 
 // The fake AI service on a local server that the proxy sends every request to.
 class Backend

@@ -25,19 +25,6 @@
 
 using namespace ChatTest;
 
-namespace {
-
-// The controller with its client pointed at the local fake.
-class TestController : public AiChatController
-{
-public:
-    TestController()
-        : AiChatController(new TestLlmApi, nullptr)
-    {}
-};
-
-} // namespace
-
 class TestAiChatController : public QObject
 {
     Q_OBJECT
@@ -98,7 +85,7 @@ private slots:
     void discussingAReport();
     void feedback_data();
     void feedback();
-    void refusedFeedbackChangesNothing();
+    void refusedFeedbackIsToldAndChangesNothing();
     void generatedFileOpensItsWebLink();
 
 private:
@@ -1376,7 +1363,7 @@ void TestAiChatController::feedback()
     QCOMPARE(bodyOf(requests("POST", path).first()), (QJsonObject{{"value", sent}}));
 }
 
-void TestAiChatController::refusedFeedbackChangesNothing()
+void TestAiChatController::refusedFeedbackIsToldAndChangesNothing()
 {
     activate();
     runOnce();
@@ -1387,7 +1374,8 @@ void TestAiChatController::refusedFeedbackChangesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(requests("POST", path).size(), 1, kHangMs);
     settle();
     QCOMPARE(m_chat->messages()->rows().last().feedback, QString());
-    QCOMPARE(m_errors->size(), 0);
+    QCOMPARE(m_errors->size(), 1);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось сохранить оценку"));
 }
 
 void TestAiChatController::generatedFileOpensItsWebLink()
