@@ -63,19 +63,23 @@ void TestChatLinks::serviceLinks_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("https") << "https://help.example.net/sales" << true;
-    QTest::newRow("http") << "http://help.example.net/sales" << true;
-    QTest::newRow("local file") << "file:///etc/passwd" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
-    QTest::newRow("phone") << "tel:+70000000000" << false;
-    QTest::newRow("custom scheme") << "kpnolva://order/1" << false;
-    QTest::newRow("no host") << "https:///path" << false;
+    // A generated file's address: a web page only.
+    QTest::addColumn<bool>("fileOpened");
+    QTest::newRow("https") << "https://help.example.net/sales" << true << true;
+    QTest::newRow("http") << "http://help.example.net/sales" << true << true;
+    QTest::newRow("local file") << "file:///etc/passwd" << false << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false << false;
+    QTest::newRow("phone") << "tel:+70000000000" << true << false;
+    QTest::newRow("phone a dialler acts on") << "tel:+7000%2A21%23" << false << false;
+    QTest::newRow("custom scheme") << "kpnolva://order/1" << false << false;
+    QTest::newRow("no host") << "https:///path" << false << false;
 }
 
 void TestChatLinks::serviceLinks()
 {
     QFETCH(QString, link);
     QFETCH(bool, opened);
+    QFETCH(bool, fileOpened);
 
     // A link inside an answer or a source.
     m_links->openLink(link);
@@ -84,11 +88,12 @@ void TestChatLinks::serviceLinks()
 
     // The same link given by the service as a generated file's address.
     m_opened.clear();
+    m_errors->clear();
     m_backend.ai().refuseNext(QStringLiteral("/api/files/f1/link"), 200,
                               QJsonObject{{"url", link}});
     m_links->openGeneratedFile(QStringLiteral("f1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size() + m_opened.size(), opened ? 1 : 2, kHangMs);
-    QCOMPARE(m_opened.size(), opened ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size() + m_opened.size(), 1, kHangMs);
+    QCOMPARE(m_opened.size(), fileOpened ? 1 : 0);
 }
 
 int main(int argc, char** argv)
