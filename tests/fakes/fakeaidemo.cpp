@@ -181,25 +181,30 @@ QList<FakeAiEvent> finished(const QString& status, const QStringList& parts)
     return events;
 }
 
-// Today's revenue, as the home tab shows it for the whole business, and its best point.
-QList<FakeAiEvent> todayScript(const DemoFacts& facts)
+// The revenue of the days, as the home tab shows it for the whole business, with its orders and
+// its best point; `opening` names the days ("Сегодня", "За 16 декабря").
+QList<FakeAiEvent> takingsScript(const DemoFacts& facts, DemoDays days, const QString& opening)
 {
-    QList<DemoPointTakings> points = facts.byPoint(DemoDays::day(0));
+    QList<DemoPointTakings> points = facts.byPoint(days);
     std::stable_sort(points.begin(), points.end(),
                      [](const DemoPointTakings& a, const DemoPointTakings& b) {
                          return a.revenue > b.revenue;
                      });
-    const DemoDays today = DemoDays::day(0);
     QStringList parts{
-            QStringLiteral("Сегодня выручка "),
-            QStringLiteral("составила **%1** ").arg(DemoFacts::money(facts.revenue(today))),
+            QStringLiteral("%1 выручка ").arg(opening),
+            QStringLiteral("составила **%1** ").arg(DemoFacts::money(facts.revenue(days))),
             QStringLiteral("по %1. ").arg(
-                    DemoFacts::counted(facts.receipts(today), QStringLiteral("заказу"),
+                    DemoFacts::counted(facts.receipts(days), QStringLiteral("заказу"),
                                        QStringLiteral("заказам"), QStringLiteral("заказам")))};
     if (!points.isEmpty())
         parts.append(QStringLiteral("Больше всего у точки «%1»: %2.")
                              .arg(points.first().name, DemoFacts::money(points.first().revenue)));
     return salesAnswer(parts);
+}
+
+QList<FakeAiEvent> todayScript(const DemoFacts& facts)
+{
+    return takingsScript(facts, DemoDays::day(0), QStringLiteral("Сегодня"));
 }
 
 QList<FakeAiEvent> fileScript(const DemoFacts& facts)
@@ -401,22 +406,9 @@ QList<FakeAiEvent> discussScript(const DemoFacts& facts, const QJsonObject& repo
                 QDate::fromString(report.value(QLatin1String(key)).toString(), Qt::ISODate));
     };
     const DemoDays days{back("periodStart"), back("periodEnd")};
-    const QString when = days.count() == 1 ? facts.dayName(days.to) : facts.daysText(days);
-    QStringList parts{
-            QStringLiteral("За %1 выручка ").arg(when),
-            QStringLiteral("составила **%1** ").arg(DemoFacts::money(facts.revenue(days))),
-            QStringLiteral("по %1. ").arg(
-                    DemoFacts::counted(facts.receipts(days), QStringLiteral("заказу"),
-                                       QStringLiteral("заказам"), QStringLiteral("заказам")))};
-    QList<DemoPointTakings> points = facts.byPoint(days);
-    std::stable_sort(points.begin(), points.end(),
-                     [](const DemoPointTakings& a, const DemoPointTakings& b) {
-                         return a.revenue > b.revenue;
-                     });
-    if (!points.isEmpty())
-        parts.append(QStringLiteral("Больше всего у точки «%1»: %2.")
-                             .arg(points.first().name, DemoFacts::money(points.first().revenue)));
-    return salesAnswer(parts);
+    return takingsScript(facts, days,
+                         QStringLiteral("За %1").arg(days.count() == 1 ? facts.dayName(days.to)
+                                                                       : facts.daysText(days)));
 }
 
 // The run a start body brings; a write-off plan also leaves what confirming it records. A

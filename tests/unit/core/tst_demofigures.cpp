@@ -54,12 +54,11 @@ void TestDemoFigures::reportsSayWhatTheHomeTabSays()
         const QString foodCost = QStringLiteral("%1,%2 %")
                                          .arg(shown.foodCost / 100)
                                          .arg(shown.foodCost % 100, 2, 10, QLatin1Char('0'));
-        const QHash<QString, QString> expected{
-                {"Выручка", DemoFacts::money(shown.revenue)},
-                {"Средний чек", DemoFacts::money(shown.avgReceipt)},
-                {"Чеков", QString::number(shown.receipts)},
-                {"Гости", QString::number(shown.guests)},
-                {"Фудкост", foodCost}};
+        const QHash<QString, QString> expected{{"Выручка", DemoFacts::money(shown.revenue)},
+                                               {"Средний чек", DemoFacts::money(shown.avgReceipt)},
+                                               {"Чеков", QString::number(shown.receipts)},
+                                               {"Гости", QString::number(shown.guests)},
+                                               {"Фудкост", foodCost}};
         const QJsonObject kpi = report["blocks"].toArray().first().toObject();
         QCOMPARE(kpi["type"].toString(), "kpi");
         for (const QJsonValue& item : kpi["items"].toArray()) {

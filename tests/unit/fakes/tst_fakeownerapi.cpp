@@ -55,6 +55,8 @@ private:
     // Every text the demo's assistant of `domain` serves: its conversations, its reports and
     // its runs for the usual questions and for each report's own.
     QStringList everythingSaid(const QString& domain);
+    // Each report of `domain`'s list, opened.
+    QList<QJsonObject> reportsOf(const QString& domain);
     int statusOf(const QUrl& url);
     // A request to the demo's AI service for a tenant, and its answer's body once finished.
     QByteArray askAi(const QString& domain, const QByteArray& method, const QString& path,
@@ -820,6 +822,21 @@ void TestFakeOwnerApi::countedWordsAgree()
     QCOMPARE(DemoFacts::counted(count, "позиция", "позиции", "позиций"), text);
 }
 
+QList<QJsonObject> TestFakeOwnerApi::reportsOf(const QString& domain)
+{
+    QList<QJsonObject> opened;
+    const QJsonArray reports =
+            QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
+                    .object()
+                    .value("reports")
+                    .toArray();
+    for (const QJsonValue& item : reports)
+        opened.append(QJsonDocument::fromJson(
+                              askAi(domain, "GET", "/api/reports/" + item["id"].toString()))
+                              .object());
+    return opened;
+}
+
 QStringList TestFakeOwnerApi::everythingSaid(const QString& domain)
 {
     QStringList said;
@@ -840,19 +857,9 @@ QStringList TestFakeOwnerApi::everythingSaid(const QString& domain)
                                             "/api/conversations/"
                                                     + conversation.toObject().value("id").toString()
                                                     + "/messages")));
-    const QJsonArray reports =
-            QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
-                    .object()
-                    .value("reports")
-                    .toArray();
-    for (const QJsonValue& item : reports) {
-        const QByteArray report =
-                askAi(domain, "GET", "/api/reports/" + item.toObject().value("id").toString());
-        said.append(QString::fromUtf8(report));
-        said.append(runOf(
-                domain,
-                {{"message",
-                  QJsonDocument::fromJson(report).object().value("discussPrompt").toString()}}));
+    for (const QJsonObject& report : reportsOf(domain)) {
+        said.append(QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+        said.append(runOf(domain, {{"message", report.value("discussPrompt").toString()}}));
     }
     return said;
 }
@@ -933,16 +940,7 @@ void TestFakeOwnerApi::reportDiscussionSpeaksOfItsDays()
     int discussed = 0;
     for (const QString& domain : kTenants) {
         const FakeOwnerData& data = m_demo.dataOf(domain);
-        const QJsonArray reports =
-                QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
-                        .object()
-                        .value("reports")
-                        .toArray();
-        for (const QJsonValue& item : reports) {
-            const QJsonObject report =
-                    QJsonDocument::fromJson(
-                            askAi(domain, "GET", "/api/reports/" + item["id"].toString()))
-                            .object();
+        for (const QJsonObject& report : reportsOf(domain)) {
             if (report["kind"].toString() == "stock")
                 continue;
             const int from =
