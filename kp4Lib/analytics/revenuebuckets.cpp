@@ -43,6 +43,17 @@ RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, boo
     }
 }
 
+RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed,
+                               const Shape& shape)
+    : RevenueBuckets(start, end, fixed)
+{
+    if (!m_fixed && shape.type != kHour)
+        return;
+    m_type = shape.type;
+    m_step = qMax(1, shape.step);
+    m_count = qMax(0, shape.count);
+}
+
 void RevenueBuckets::setSelection(const QList<QString>& pointUuids,
                                   const QList<QString>& shiftUuids)
 {

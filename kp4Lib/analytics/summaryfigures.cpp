@@ -93,8 +93,11 @@ SummaryFigures SummaryFigures::of(const OrderRecords& records, const SummarySele
         return named == 1;
     };
 
-    const RevenueBuckets buckets(selection.bucketsFrom, selection.bucketsTo,
-                                 selection.bucketsFixed);
+    const RevenueBuckets buckets =
+            selection.bucketsShape ? RevenueBuckets(selection.bucketsFrom, selection.bucketsTo,
+                                                    selection.bucketsFixed, *selection.bucketsShape)
+                                   : RevenueBuckets(selection.bucketsFrom, selection.bucketsTo,
+                                                    selection.bucketsFixed);
     QList<qint64> overTime(buckets.bucketCount(), 0);
     SummaryFigures figures;
     for (const OrderRecords::Order& order : records.orders()) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "analytics/revenuebuckets.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class OrderRecords;
 
@@ -19,6 +23,9 @@ struct SummarySelection
     QDateTime bucketsFrom;
     QDateTime bucketsTo;
     bool bucketsFixed = false;
+    // The columns revenue over time is laid in when they are not the period's own: the
+    // comparison takes the current period's.
+    std::optional<RevenueBuckets::Shape> bucketsShape;
     // The top dishes come from the orders' receipts rather than the sales report.
     bool dishesFromOrders = false;
 };

@@ -297,9 +297,18 @@ void KPNolvApiHandler::updateRevenueByHours(const QJsonObject& answer)
 
 void KPNolvApiHandler::updatePreviousRevenueByHours(const QJsonObject& answer)
 {
-    env->previousRevenueByHours = aggregateRevenueByHours(
-            flatOrdersOf(answer), env->previousPeriodStart, env->previousPeriodEnd);
+    // Laid in the current period's columns: the chart sets the two series side by side.
+    const BucketsPeriod period = bucketsPeriod(env->previousPeriodStart, env->previousPeriodEnd);
+    RevenueBuckets buckets(period.from, period.to, period.fixed, currentBucketsShape());
+    buckets.setSelection(env->selectedPointUuids, env->selectedShiftUuids);
+    env->previousRevenueByHours = buckets.aggregate(flatOrdersOf(answer));
     env->notify(AppEnv::Figures);
+}
+
+RevenueBuckets::Shape KPNolvApiHandler::currentBucketsShape() const
+{
+    const BucketsPeriod current = bucketsPeriod(env->periodStart, env->periodEnd);
+    return RevenueBuckets(current.from, current.to, current.fixed).shape();
 }
 
 void KPNolvApiHandler::updateTopDishes(const QJsonObject& answer)
@@ -371,6 +380,7 @@ SummarySelection KPNolvApiHandler::previousSummarySelection() const
     SummarySelection selection =
             summarySelection(env->previousPeriodStart, env->previousPeriodEnd, false);
     selection.staffOfShiftsOnly = false;
+    selection.bucketsShape = currentBucketsShape();
     return selection;
 }
 

@@ -80,6 +80,7 @@ public:
     SummarySelection summarySelection(const QDateTime& start, const QDateTime& end,
                                       bool dishesFromOrders,
                                       const QDateTime& now = QDateTime::currentDateTime()) const;
+    // The comparison period's, its revenue over time laid in the current period's columns.
     SummarySelection previousSummarySelection() const;
     // The figures of updateRevenueByStaff, updateRevenueByHours and (when they were counted)
     // updateTopDishesFromOrders, worked out elsewhere.
@@ -106,5 +107,7 @@ private:
     BucketsPeriod bucketsPeriod(const QDateTime& start, const QDateTime& end,
                                 const QDateTime& now = QDateTime::currentDateTime()) const;
     QJsonArray flatOrdersOf(const QJsonObject& answer) const;
+    // The columns of the current period's revenue over time.
+    RevenueBuckets::Shape currentBucketsShape() const;
     QList<CashJournal::PointShift> journalPoints() const;
 };

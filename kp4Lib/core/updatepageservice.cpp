@@ -161,7 +161,7 @@ bool sameSelection(const SummarySelection& a, const SummarySelection& b)
     return a.pointUuids == b.pointUuids && a.shiftUuids == b.shiftUuids
            && a.staffOfShiftsOnly == b.staffOfShiftsOnly && a.bucketsFrom == b.bucketsFrom
            && a.bucketsTo == b.bucketsTo && a.bucketsFixed == b.bucketsFixed
-           && a.dishesFromOrders == b.dishesFromOrders;
+           && a.bucketsShape == b.bucketsShape && a.dishesFromOrders == b.dishesFromOrders;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "demofacts.h"
 
+#include "analytics/weightedmean.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QLocale>
@@ -60,8 +62,17 @@ qint64 DemoFacts::guests(DemoDays days) const
 
 qint64 DemoFacts::foodCost(DemoDays days) const
 {
-    const qint64 takings = revenue(days);
-    return takings == 0 ? 0 : sum(days, QStringLiteral("cost")) * 1000 / takings;
+    WeightedMean mean;
+    for (const QJsonValue& value : m_data.shifts) {
+        const QJsonObject shift = value.toObject();
+        if (onDays(shift, days))
+            mean.add(shift.value(QLatin1String("revenueAndProfit"))
+                             .toObject()
+                             .value(QLatin1String("food_cost"))
+                             .toInteger(),
+                     revenueOf(shift));
+    }
+    return mean.mean();
 }
 
 QJsonObject DemoFacts::bestShift(DemoDays days) const
@@ -207,6 +218,60 @@ QString DemoFacts::quantityText(double quantity, const QString& unit)
     return QStringLiteral("%1 %2").arg(QLocale(QLocale::Russian).toString(quantity, 'g', 4), unit);
 }
 
+QString DemoFacts::percentText(qint64 hundredths)
+{
+    return QStringLiteral("%1%2,%3 %")
+            .arg(hundredths < 0 ? QStringLiteral("-") : QString())
+            .arg(std::llabs(hundredths) / 100)
+            .arg(std::llabs(hundredths) % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString DemoFacts::counted(qint64 count, const QString& one, const QString& few,
+                           const QString& many)
+{
+    const qint64 tens = std::llabs(count) % 100;
+    const qint64 units = tens % 10;
+    const QString& word = units == 1 && tens != 11                               ? one
+                          : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few
+                                                                                 : many;
+    return QStringLiteral("%1 %2").arg(count).arg(word);
+}
+
+QString DemoFacts::nestedQuotes(const QString& text)
+{
+    QString result = text;
+    int depth = 0;
+    for (QChar& c : result) {
+        if (c == u'«') {
+            if (++depth > 1)
+                c = u'„';
+        } else if (c == u'»' && depth > 0) {
+            if (depth-- > 1)
+                c = u'“';
+        }
+    }
+    return result;
+}
+
+QJsonValue DemoFacts::nestedQuotes(const QJsonValue& value)
+{
+    if (value.isString())
+        return nestedQuotes(value.toString());
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray())
+            array.append(nestedQuotes(item));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = nestedQuotes(it.value());
+        return object;
+    }
+    return value;
+}
+
 bool DemoFacts::onDays(const QJsonObject& row, DemoDays days) const
 {
     const QDate date = QDate::fromString(row.value(QLatin1String("created_at")).toString().left(10),
@@ -231,17 +296,11 @@ qint64 DemoFacts::sum(DemoDays days, const QString& figure, const QString& point
                              .toObject()
                              .value(QLatin1String("all"))
                              .toInt();
-        else if (figure == QLatin1String("guests"))
+        else
             total += shift.value(QLatin1String("clientsCount"))
                              .toObject()
                              .value(QLatin1String("number_guests"))
                              .toInt();
-        else
-            total += shift.value(QLatin1String("revenueAndProfit"))
-                             .toObject()
-                             .value(QLatin1String("food_cost"))
-                             .toInteger()
-                     * revenueOf(shift) / 10000;
     }
     return total;
 }

@@ -67,7 +67,8 @@ public:
     qint64 revenue(DemoDays days) const;
     qint64 receipts(DemoDays days) const;
     qint64 guests(DemoDays days) const;
-    // Food cost in tenths of a percent of the revenue.
+    // Food cost in hundredths of a percent, as the dashboard works it out of the shifts: their
+    // food costs weighted by their revenue, rounded to the nearest hundredth.
     qint64 foodCost(DemoDays days) const;
     // The best closed shift of the days.
     QJsonObject bestShift(DemoDays days) const;
@@ -94,6 +95,16 @@ public:
     static QString change(qint64 now, qint64 before);
     static QString direction(qint64 now, qint64 before);
     static QString quantityText(double quantity, const QString& unit);
+    // Hundredths of a percent as the dashboard writes them: "31,67 %".
+    static QString percentText(qint64 hundredths);
+    // A count with the form of its word Russian takes after it: 1 позиция, 3 позиции,
+    // 12 позиций, 192 позиции.
+    static QString counted(qint64 count, const QString& one, const QString& few,
+                           const QString& many);
+    // Quotes inside quotes as Russian writes them: «Бистро „Пристань“», in every text of a
+    // value (objects and arrays gone through).
+    static QString nestedQuotes(const QString& text);
+    static QJsonValue nestedQuotes(const QJsonValue& value);
 
 private:
     bool onDays(const QJsonObject& row, DemoDays days) const;

@@ -123,13 +123,15 @@ QList<DemoPointTakings> bestFirst(QList<DemoPointTakings> points)
     return points;
 }
 
-// What a summary of days advises and notes: the scarcest good of the first warehouse, the
-// best and the weakest point, the best dish.
+// What a summary of days advises and notes: the scarcest good of the first warehouse (the stock
+// is today's, so only a summary of the last days speaks of it), the best and the weakest point,
+// the best dish.
 QJsonArray dayNotes(const DemoFacts& facts, DemoDays days, QJsonArray& advice)
 {
     QJsonArray notes;
     const QList<DemoGood> goods =
-            facts.goods(facts.firstWarehouse().value(QLatin1String("id")).toInt());
+            days.to <= 2 ? facts.goods(facts.firstWarehouse().value(QLatin1String("id")).toInt())
+                         : QList<DemoGood>();
     if (!goods.isEmpty()) {
         const DemoGood& scarce = goods.first();
         advice.append(QStringLiteral("Заказать «%1» на «%2»: осталось %3")
@@ -178,9 +180,7 @@ QJsonObject dailyReport(const DemoFacts& facts, const QString& id, int back,
     const QJsonArray notes = dayNotes(facts, day, advice);
     QJsonObject figures = takingsFigures(facts, day, DemoDays::day(back + 7));
     QJsonArray items = figures.value(QLatin1String("items")).toArray();
-    items.append(figure(
-            QStringLiteral("Фудкост"),
-            QStringLiteral("%1,%2%").arg(facts.foodCost(day) / 10).arg(facts.foodCost(day) % 10)));
+    items.append(figure(QStringLiteral("Фудкост"), DemoFacts::percentText(facts.foodCost(day))));
     figures.insert(QStringLiteral("items"), items);
     fill(daily, summary,
          QStringLiteral("Расскажи подробнее о выручке за %1").arg(facts.dayName(back)),
@@ -249,9 +249,11 @@ QJsonObject yearlyReport(const DemoFacts& facts, DemoDays days, const QDateTime&
     QString bestMonth;
     const QJsonArray months = monthBars(facts, days, bestMonth);
     const QList<DemoDishSales> dishes = facts.topDishes(days).mid(0, 5);
-    QString summary = QStringLiteral("За год, %1, выручка составила %2 по %3 чекам.")
-                              .arg(facts.daysText(days), DemoFacts::money(revenue))
-                              .arg(facts.receipts(days));
+    QString summary =
+            QStringLiteral("За год, %1, выручка составила %2 по %3.")
+                    .arg(facts.daysText(days), DemoFacts::money(revenue),
+                         DemoFacts::counted(facts.receipts(days), QStringLiteral("чеку"),
+                                            QStringLiteral("чекам"), QStringLiteral("чекам")));
     if (!bestMonth.isEmpty())
         summary += QStringLiteral(" Лучший месяц — %1.").arg(bestMonth);
     QJsonArray advice;
@@ -314,11 +316,14 @@ QJsonObject stockReport(const DemoFacts& facts, const QDateTime& created)
         notes.append(note(
                 QStringLiteral("crit"),
                 QStringLiteral("Склад «%1» не ответил: его остатков в отчёте нет.").arg(silent)));
-    QString summary = QStringLiteral("На %1 из %2 складов %3 позиций на %4.")
-                              .arg(warehouses.size())
-                              .arg(facts.warehouses().size())
-                              .arg(goods.size())
-                              .arg(DemoFacts::money(qint64(value)));
+    QString summary =
+            QStringLiteral("На %1 из %2 %3 на %4.")
+                    .arg(QString::number(warehouses.size()),
+                         DemoFacts::counted(facts.warehouses().size(), QStringLiteral("склада"),
+                                            QStringLiteral("складов"), QStringLiteral("складов")),
+                         DemoFacts::counted(goods.size(), QStringLiteral("позиция"),
+                                            QStringLiteral("позиции"), QStringLiteral("позиций")),
+                         DemoFacts::money(qint64(value)));
     if (!goods.isEmpty())
         summary += QStringLiteral(" Меньше всего осталось «%1» на «%2».")
                            .arg(goods.first().name, goods.first().warehouse);
@@ -342,14 +347,17 @@ QJsonObject stockReport(const DemoFacts& facts, const QDateTime& created)
 QJsonArray DemoReports::of(const DemoFacts& facts, const QDateTime& now)
 {
     const QDate today = now.date();
-    const auto at = [today](int back, int hour, int minute) {
-        return QDateTime(today.addDays(-back), QTime(hour, minute));
+    // Never ahead of the clock: today's report made so early is made now.
+    const auto at = [today, now](int back, int hour, int minute) {
+        return std::min(QDateTime(today.addDays(-back), QTime(hour, minute)), now);
     };
     // Each made in the morning after the days it covers.
-    return {dailyReport(facts, QStringLiteral("rep-day"), 1, at(0, 8, 5), false, true),
+    const QJsonArray reports{
+            dailyReport(facts, QStringLiteral("rep-day"), 1, at(0, 8, 5), false, true),
             weeklyReport(facts, QStringLiteral("rep-week"), {8, 2}, at(1, 9, 0), false),
             dailyReport(facts, QStringLiteral("rep-yesterday"), 2, at(1, 8, 0), true, false),
             stockReport(facts, at(5, 9, 30)),
             yearlyReport(facts, {15 + 364, 15}, at(14, 10, 0)),
             weeklyReport(facts, QStringLiteral("rep-week-past"), {407, 401}, at(400, 9, 0), true)};
+    return DemoFacts::nestedQuotes(reports).toArray();
 }

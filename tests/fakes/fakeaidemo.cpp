@@ -16,7 +16,11 @@
 
 namespace {
 
-constexpr auto kUpdatedAt = "2026-01-15T10:00:00Z";
+// As the service writes a conversation's time: UTC, to the second.
+QString stamp(const QDateTime& moment)
+{
+    return moment.toUTC().toString(Qt::ISODate);
+}
 
 QJsonObject text(const QString& value)
 {
@@ -177,23 +181,30 @@ QList<FakeAiEvent> finished(const QString& status, const QStringList& parts)
     return events;
 }
 
-// Today's revenue, as the home tab shows it for the whole business, and its best point.
-QList<FakeAiEvent> todayScript(const DemoFacts& facts)
+// The revenue of the days, as the home tab shows it for the whole business, with its orders and
+// its best point; `opening` names the days ("Сегодня", "За 16 декабря").
+QList<FakeAiEvent> takingsScript(const DemoFacts& facts, DemoDays days, const QString& opening)
 {
-    QList<DemoPointTakings> points = facts.byPoint(DemoDays::day(0));
+    QList<DemoPointTakings> points = facts.byPoint(days);
     std::stable_sort(points.begin(), points.end(),
                      [](const DemoPointTakings& a, const DemoPointTakings& b) {
                          return a.revenue > b.revenue;
                      });
-    const DemoDays today = DemoDays::day(0);
     QStringList parts{
-            QStringLiteral("Сегодня выручка "),
-            QStringLiteral("составила **%1** ").arg(DemoFacts::money(facts.revenue(today))),
-            QStringLiteral("по %1 заказам. ").arg(facts.receipts(today))};
+            QStringLiteral("%1 выручка ").arg(opening),
+            QStringLiteral("составила **%1** ").arg(DemoFacts::money(facts.revenue(days))),
+            QStringLiteral("по %1. ").arg(
+                    DemoFacts::counted(facts.receipts(days), QStringLiteral("заказу"),
+                                       QStringLiteral("заказам"), QStringLiteral("заказам")))};
     if (!points.isEmpty())
         parts.append(QStringLiteral("Больше всего у точки «%1»: %2.")
                              .arg(points.first().name, DemoFacts::money(points.first().revenue)));
     return salesAnswer(parts);
+}
+
+QList<FakeAiEvent> todayScript(const DemoFacts& facts)
+{
+    return takingsScript(facts, DemoDays::day(0), QStringLiteral("Сегодня"));
 }
 
 QList<FakeAiEvent> fileScript(const DemoFacts& facts)
@@ -378,10 +389,38 @@ QList<FakeAiEvent> attachmentScript()
     };
 }
 
-// The run a start body brings; a write-off plan also leaves what confirming it records.
-QList<FakeAiEvent> runFor(const DemoFacts& facts, const QJsonObject& startBody, WriteOffPlan* draft)
+// "Обсудить с ИИ" of a report: its own days (or, for the stock, the goods it counts), worked out
+// as the report was.
+QList<FakeAiEvent> discussScript(const DemoFacts& facts, const QJsonObject& report)
+{
+    if (report.value(QLatin1String("kind")).toString() == QLatin1String("stock")) {
+        QStringList parts{QStringLiteral("Меньше всего осталось:\n\n")};
+        for (const DemoGood& good : facts.goods(0).mid(0, 3))
+            parts.append(QStringLiteral("- «%1» на «%2»: %3\n")
+                                 .arg(good.name, good.warehouse,
+                                      DemoFacts::quantityText(good.quantity, good.unit)));
+        return finished(QStringLiteral("Смотрю остатки…"), parts);
+    }
+    const auto back = [&facts, &report](const char* key) {
+        return facts.backOf(
+                QDate::fromString(report.value(QLatin1String(key)).toString(), Qt::ISODate));
+    };
+    const DemoDays days{back("periodStart"), back("periodEnd")};
+    return takingsScript(facts, days,
+                         QStringLiteral("За %1").arg(days.count() == 1 ? facts.dayName(days.to)
+                                                                       : facts.daysText(days)));
+}
+
+// The run a start body brings; a write-off plan also leaves what confirming it records. A
+// report's own question is answered about that report.
+QList<FakeAiEvent> scriptFor(const DemoFacts& facts, const QJsonObject& startBody,
+                             WriteOffPlan* draft, const QJsonArray& reports)
 {
     const QString asked = startBody.value(QLatin1String("message")).toString();
+    for (const QJsonValue& report : reports) {
+        if (report.toObject().value(QLatin1String("discussPrompt")).toString() == asked)
+            return discussScript(facts, report.toObject());
+    }
     const QString lower = asked.toLower();
     const auto mentions = [&lower](std::initializer_list<const char*> words) {
         return std::any_of(words.begin(), words.end(), [&lower](const char* word) {
@@ -400,6 +439,20 @@ QList<FakeAiEvent> runFor(const DemoFacts& facts, const QJsonObject& startBody, 
     if (const Period* period = periodNamed(all, asked))
         return comparisonScript(facts, *period, asked);
     return todayScript(facts);
+}
+
+// Names with quotes of their own, set in quotes, as Russian writes them.
+QList<FakeAiEvent> nestedQuotes(QList<FakeAiEvent> events)
+{
+    for (FakeAiEvent& event : events)
+        event.data = DemoFacts::nestedQuotes(event.data).toObject();
+    return events;
+}
+
+QList<FakeAiEvent> runFor(const DemoFacts& facts, const QJsonObject& startBody, WriteOffPlan* draft,
+                          const QJsonArray& reports)
+{
+    return nestedQuotes(scriptFor(facts, startBody, draft, reports));
 }
 
 // A confirmed plan, recorded in the tenant's owner API: the write-offs list shows it.
@@ -439,7 +492,8 @@ QList<FakeAiEvent> FakeAiService::demoScript()
 QList<FakeAiEvent> FakeAiService::demoScriptFor(const FakeOwnerData& data, const QDateTime& now,
                                                 const QJsonObject& startBody)
 {
-    return runFor(DemoFacts(data, now.date()), startBody, nullptr);
+    const DemoFacts facts(data, now.date());
+    return runFor(facts, startBody, nullptr, DemoReports::of(facts, now));
 }
 
 void FakeAiService::addDemoData(FakeOwnerApi& ownerApi, const QDateTime& now)
@@ -455,35 +509,41 @@ void FakeAiService::addDemoData(FakeOwnerApi& ownerApi, const QDateTime& now)
         store = {};
         // Plans offered, by conversation, until confirmed.
         auto plans = std::make_shared<QHash<QString, WriteOffPlan>>();
-        store.chooser = [&ownerApi, domain, plans](const QJsonObject& startBody) {
+        const DemoFacts facts(ownerApi.dataOf(domain), now.date());
+        const QJsonArray reports = DemoReports::of(facts, now);
+        store.chooser = [&ownerApi, domain, plans, reports](const QJsonObject& startBody) {
             const QString conversation =
                     startBody.value(QLatin1String("conversationId")).toString();
             if (startBody.contains(QLatin1String("confirm"))) {
                 const auto plan = plans->constFind(conversation);
-                const QList<FakeAiEvent> run =
-                        confirmScript(ownerApi, domain, plan == plans->cend() ? nullptr : &*plan);
+                const QList<FakeAiEvent> run = nestedQuotes(
+                        confirmScript(ownerApi, domain, plan == plans->cend() ? nullptr : &*plan));
                 plans->remove(conversation);
                 return run;
             }
             // The business as it is served now, on the clock's day, as the dashboard reads it.
             const DemoFacts facts(ownerApi.dataOf(domain), QDate::currentDate());
             WriteOffPlan plan;
-            const QList<FakeAiEvent> run = runFor(facts, startBody, &plan);
+            const QList<FakeAiEvent> run = runFor(facts, startBody, &plan, reports);
             if (!plan.lines.isEmpty())
                 plans->insert(conversation, plan);
             return run;
         };
-        const DemoFacts facts(ownerApi.dataOf(domain), now.date());
-        addConversationTo(store,
-                          {{QStringLiteral("id"), QStringLiteral("conv-demo-long")},
-                           {QStringLiteral("title"), QStringLiteral("Разбор меню за квартал")},
-                           {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}},
-                          quarterTranscript(facts));
-        addConversationTo(store,
-                          {{QStringLiteral("id"), QStringLiteral("conv-demo")},
-                           {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
-                           {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}},
-                          bestShiftTranscript(facts));
-        store.reports = DemoReports::of(facts, now);
+        // Both held earlier today, about days up to today: never ahead of the clock, nor
+        // before the day they speak of.
+        const QDateTime dayStart(now.date(), QTime(0, 0));
+        addConversationTo(
+                store,
+                {{QStringLiteral("id"), QStringLiteral("conv-demo-long")},
+                 {QStringLiteral("title"), QStringLiteral("Разбор меню за квартал")},
+                 {QStringLiteral("updatedAt"), stamp(std::max(dayStart, now.addSecs(-2 * 3600)))}},
+                DemoFacts::nestedQuotes(quarterTranscript(facts)).toArray());
+        addConversationTo(
+                store,
+                {{QStringLiteral("id"), QStringLiteral("conv-demo")},
+                 {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
+                 {QStringLiteral("updatedAt"), stamp(std::max(dayStart, now.addSecs(-3600)))}},
+                DemoFacts::nestedQuotes(bestShiftTranscript(facts)).toArray());
+        store.reports = reports;
     }
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr auto kUpdatedAt = "2026-01-15T10:00:00Z";
-
 QStringList segmentsOf(const RecordedRequest& request)
 {
     // Decoded per segment, so an id holding "/" stays one segment.
@@ -468,9 +466,10 @@ void FakeAiService::handleInit(const RecordedRequest& request, const FakeRespond
 
 QJsonObject FakeAiService::newConversation()
 {
+    // Made now, as the service stamps it.
     return {{QStringLiteral("id"), QStringLiteral("conv-%1").arg(m_nextId++)},
             {QStringLiteral("title"), QString()},
-            {QStringLiteral("updatedAt"), QString::fromLatin1(kUpdatedAt)}};
+            {QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
 }
 
 void FakeAiService::handleConversations(const RecordedRequest& request,
@@ -586,7 +585,8 @@ void FakeAiService::handleReports(const RecordedRequest& request, const FakeResp
         if (request.method == "GET" && segments.size() == 3)
             return answer(request.path(), responder, 200, report);
         if (request.method == "POST" && segments.value(3) == QLatin1String("read")) {
-            report.insert(QStringLiteral("readAt"), QString::fromLatin1(kUpdatedAt));
+            report.insert(QStringLiteral("readAt"),
+                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
             store.reports.replace(i, report);
             return answer(request.path(), responder, 200,
                           {{QStringLiteral("unreadCount"), unread()}});
@@ -648,6 +648,15 @@ void FakeAiService::handleStart(const RecordedRequest& request, const FakeRespon
         if (event.type == QLatin1String("file"))
             addFile(event.data.value(QStringLiteral("fileId")).toString(),
                     event.data.value(QStringLiteral("name")).toString());
+    }
+    // A run brings the conversation up to now.
+    for (qsizetype i = 0; i < store.conversations.size(); ++i) {
+        QJsonObject conversation = store.conversations.at(i).toObject();
+        if (conversation.value(QStringLiteral("id")).toString() != conversationId)
+            continue;
+        conversation.insert(QStringLiteral("updatedAt"),
+                            QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        store.conversations.replace(i, conversation);
     }
     QJsonArray& messages = store.messages[conversationId];
     for (const QJsonValue& message : stored.messages(m_lastRunId))

@@ -133,10 +133,10 @@ const FakeOwnerData& FakeOwnerApi::dataOf(const QString& domain) const
     return own == m_tenantData.cend() ? m_data : *own;
 }
 
-void FakeOwnerApi::useDemoData(const QDateTime& now)
+void FakeOwnerApi::useDemoData(const QDateTime& now, FakeToday today)
 {
-    setData(FakeOwnerData::demo(now));
-    setTenantData(QStringLiteral("bistro"), FakeOwnerData::bistro(now));
+    setData(FakeOwnerData::demo(now, today));
+    setTenantData(QStringLiteral("bistro"), FakeOwnerData::bistro(now, today));
 }
 
 QJsonObject FakeOwnerApi::recordWriteOff(const QString& domain, int warehouseId,

@@ -27,7 +27,8 @@ public:
     // What `domain` is served: its own business, or data().
     const FakeOwnerData& dataOf(const QString& domain) const;
     // The demo's tenants: "demo" (data()) and "bistro", each with its own business.
-    void useDemoData(const QDateTime& now = QDateTime::currentDateTime());
+    void useDemoData(const QDateTime& now = QDateTime::currentDateTime(),
+                     FakeToday today = FakeToday::Squeezed);
     // Records a write-off in what `domain` is served (FakeOwnerData::writeOff): its list and
     // its remains show it from the next request on.
     QJsonObject recordWriteOff(const QString& domain, int warehouseId,

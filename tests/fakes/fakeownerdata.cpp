@@ -86,10 +86,17 @@ public:
         , m_today(now.date())
         , m_orderNumber(size.firstOrderNumber)
     {
-        // Today's hours squeezed into the time up to now while the clock has not reached
-        // their end, so that nothing of today lies ahead of the clock even just after midnight.
+        // As it comes, today keeps its usual hours and holds what the clock has reached: the
+        // orders done by now (the last one still open), the rest yet to come. Squeezed, or
+        // before every point has had an order done, today's hours are squeezed into the time up
+        // to now, so that today's open shifts already hold orders even just after midnight.
         const qint64 elapsed = now.time().msecsSinceStartOfDay() / 1000;
-        m_todayScale = std::min(1.0, double(elapsed) / double(usualDayEnd()));
+        if (elapsed >= usualDayEnd())
+            return;
+        if (size.today == FakeToday::AsItComes && elapsed >= firstOrdersDone())
+            m_todayDueBy = elapsed;
+        else
+            m_todayScale = double(elapsed) / double(usualDayEnd());
     }
 
     FakeOwnerData run()
@@ -126,11 +133,19 @@ private:
     QJsonObject person(int n) const { return userGeneral(n + m_size.staffNamesFrom); }
     QString pointName(int p) const;
     qint64 usualDayEnd() const;
+    qint64 firstOrdersDone() const;
+    // Whether a moment of a day given on the usual hours has come.
+    bool isDue(const QDate& day, qint64 seconds) const
+    {
+        return day != m_today || m_todayDueBy < 0 || seconds <= m_todayDueBy;
+    }
     QDateTime at(const QDate& day, qint64 seconds) const;
 
     FakeOwnerData::Size m_size;
     QDate m_today;
     double m_todayScale = 1.0;
+    // Today's moments past this many seconds from midnight have not come yet (-1: all have).
+    qint64 m_todayDueBy = -1;
     FakeOwnerData m_data;
     int m_counter = 0;
     int m_shifts = 0;
@@ -148,9 +163,19 @@ qint64 Generator::usualDayEnd() const
     return std::max({lastOrderCloses, lastOpens + 5 * 3600, kWriteOffAt});
 }
 
-// A moment of a day given on the usual hours; today's, squeezed in order before now.
+// When the last point's first order is done on the usual hours.
+qint64 Generator::firstOrdersDone() const
+{
+    return kShiftOpens + kPointsApart * std::max(0, m_size.points - 1) + kFirstOrderAfter
+           + kOrderLasts;
+}
+
+// A moment of a day given on the usual hours; today's, squeezed in order before now, or one yet
+// to come held at now.
 QDateTime Generator::at(const QDate& day, qint64 seconds) const
 {
+    if (!isDue(day, seconds))
+        return wallClock(day, m_todayDueBy);
     if (day != m_today || m_todayScale >= 1.0)
         return wallClock(day, seconds);
     Q_ASSERT(seconds <= usualDayEnd());
@@ -296,10 +321,20 @@ void Generator::makeShiftsOf(int pointIndex)
                 {QStringLiteral("deleted_at"), QJsonValue::Null},
                 {QStringLiteral("createdBy"), person(n)}};
         Figures figures;
+        // An order is made once it is done; those yet to come are made all the same, and
+        // dropped, so every later row keeps its numbers whatever the hour.
+        const auto done = [&](int o) {
+            return o < orders
+                   && isDue(date, opens + kFirstOrderAfter + kOrdersApart * o + kOrderLasts);
+        };
         for (int o = 0; o < orders; ++o) {
-            const bool openOrder = open && o == orders - 1;
+            const bool openOrder = open && done(o) && !done(o + 1);
             const qint64 created = opens + kFirstOrderAfter + kOrdersApart * o;
-            m_data.orders.append(makeOrder(pointRef, shift, date, created, openOrder, figures));
+            Figures yetToCome;
+            const QJsonObject order = makeOrder(pointRef, shift, date, created, openOrder,
+                                                done(o) ? figures : yetToCome);
+            if (done(o))
+                m_data.orders.append(order);
         }
         const QJsonObject computed = shiftFigures(figures);
         for (auto it = computed.begin(); it != computed.end(); ++it)
@@ -307,7 +342,7 @@ void Generator::makeShiftsOf(int pointIndex)
         QJsonArray transactions;
         for (int t = 0; t < n % 3; ++t) {
             const QDateTime moved = at(date, opens + 3600 * (2 + t * 3));
-            transactions.append(QJsonObject{
+            const QJsonObject transaction{
                     {QStringLiteral("id"), next()},
                     {QStringLiteral("uuid"), uuid(QStringLiteral("transaction"), m_counter)},
                     {QStringLiteral("shift_uuid"), shift.value(QLatin1String("uuid"))},
@@ -318,7 +353,9 @@ void Generator::makeShiftsOf(int pointIndex)
                     {QStringLiteral("comment"),
                      t == 0 ? QStringLiteral("Размен") : QStringLiteral("Закупка молока")},
                     {QStringLiteral("created_at"), FakeOwnerData::timeText(moved)},
-                    {QStringLiteral("processed_at"), FakeOwnerData::timeText(moved)}});
+                    {QStringLiteral("processed_at"), FakeOwnerData::timeText(moved)}};
+            if (isDue(date, opens + 3600 * (2 + t * 3)))
+                transactions.append(transaction);
         }
         shift.insert(QStringLiteral("shiftTransactions"), transactions);
         m_data.shifts.prepend(shift); // newest first, as the service sorts by -created_at
@@ -823,9 +860,10 @@ FakeOwnerData FakeOwnerData::small(const QDateTime& now)
     return data;
 }
 
-FakeOwnerData FakeOwnerData::demo(const QDateTime& now)
+FakeOwnerData FakeOwnerData::demo(const QDateTime& now, FakeToday today)
 {
     Size size;
+    size.today = today;
     size.points = 6;
     size.daysOfShifts = 35;
     // Fifteen orders a shift put three bills split by the line on the first page of today's.
@@ -849,9 +887,10 @@ FakeOwnerData FakeOwnerData::demo(const QDateTime& now)
     return data;
 }
 
-FakeOwnerData FakeOwnerData::bistro(const QDateTime& now)
+FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
 {
     Size size;
+    size.today = today;
     size.points = 2;
     size.daysOfShifts = 14;
     size.ordersPerShift = 9;

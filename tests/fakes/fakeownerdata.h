@@ -29,6 +29,13 @@ struct FakeWriteOffLine
     double quantity = 0;
 };
 
+// How today's hours stand against the clock. Squeezed: the whole of the usual day is squeezed
+// into the time before now, so every hour has all of today's rows (the tests and the pictures
+// count on them). As it comes: today keeps its usual hours and holds what the clock has reached,
+// so a later start of the same day finds every row of an earlier one where it stood; until each
+// point has had an order done, the day is squeezed all the same, so today is never empty.
+enum class FakeToday { Squeezed, AsItComes };
+
 // What the fake owner API serves: the objects of one business in the service's own shapes
 // (snake_case members, kopecks, "yyyy-MM-dd hh:mm:ss" times, deleted rows kept with
 // "deleted_at"). Generated, not random: the same size and day give the same data.
@@ -63,6 +70,7 @@ struct FakeOwnerData
         QString uuidSeed;
         int staffNamesFrom = 0;
         QString staffMailDomain = QStringLiteral("cafe.test");
+        FakeToday today = FakeToday::Squeezed;
     };
 
     QList<FakeAccount> accounts;
@@ -81,19 +89,21 @@ struct FakeOwnerData
 
     // Shifts end on the day of `now` and every active point's newest shift is still open; the
     // closed-down point's shifts ended more than two years before. Days keep their usual hours
-    // but today's, which are squeezed before `now` until the clock has passed them: nothing lies
-    // ahead of `now`, at any hour. Times are whole seconds, so orders made in the first minutes
-    // after midnight may share a second.
+    // but today's, which stand against `now` as `Size::today` says until the clock has passed
+    // them: nothing lies ahead of `now`, at any hour. Times are whole seconds, so orders made in
+    // the first minutes after midnight may share a second.
     static FakeOwnerData generate(const Size& size, const QDateTime& now);
     // The tests' business: three points (one inactive), a dozen shifts, orders with returns,
     // deleted rows and payments of every kind; account "cafe" / "owner@cafe.test" / "secret".
     static FakeOwnerData small(const QDateTime& now = QDateTime::currentDateTime());
     // The demo's business: more points, a month of busy days after more than a year of quieter
     // ones, the accounts of README.md ("demo" and "bistro").
-    static FakeOwnerData demo(const QDateTime& now = QDateTime::currentDateTime());
+    static FakeOwnerData demo(const QDateTime& now = QDateTime::currentDateTime(),
+                              FakeToday today = FakeToday::Squeezed);
     // The demo's second tenant, "bistro": a smaller business of its own, with nothing in
     // common with demo()'s but the menu.
-    static FakeOwnerData bistro(const QDateTime& now = QDateTime::currentDateTime());
+    static FakeOwnerData bistro(const QDateTime& now = QDateTime::currentDateTime(),
+                                FakeToday today = FakeToday::Squeezed);
 
     static QString timeText(const QDateTime& moment);
 

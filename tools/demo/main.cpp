@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTextStream>
 
@@ -28,9 +29,10 @@ int main(int argc, char** argv)
     parser.process(app);
 
     // A six-point business with more than a year of history, and a second tenant of its own;
-    // the accounts are those README.md gives.
+    // the accounts are those README.md gives. Today's orders keep their hours from one start
+    // of the day to the next, each there once the clock has reached it.
     FakeOwnerApi ownerApi;
-    ownerApi.useDemoData();
+    ownerApi.useDemoData(QDateTime::currentDateTime(), FakeToday::AsItComes);
     if (!ownerApi.listen(parser.value(QStringLiteral("port")).toUShort())) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;

@@ -34,19 +34,16 @@ Item {
         return max
     }
     readonly property bool hasVisibleData: maxValue > 0
+    // The value axis climbs in four equal steps of a round amount whose captions are exact at
+    // their rounding (so no two read alike), the top one at or above the largest bar; the bars
+    // are scaled to that top.
+    readonly property real axisStep: axisStepFor(maxValue)
+    readonly property real axisTop: 4 * axisStep
     readonly property int labelStep: calculateLabelStep(visibleBuckets.length)
-    // Worked out from the count itself: read through labelStep, a new series could meet the
-    // previous series' step for a moment and make a label for every bucket.
-    readonly property var labelIndexes: {
-        const count = visibleBuckets.length
-        const step = calculateLabelStep(count)
-        const indexes = []
-        for (let i = 0; i < count; i += step)
-            indexes.push(i)
-        if (count > 1 && (count - 1) % step !== 0)
-            indexes.push(count - 1)
-        return indexes
-    }
+    // The buckets whose captions are shown: the first, the last and every step-th between, the
+    // step at least labelStep and wide enough that no two captions, measured in the captions'
+    // own font, meet; a caption that would meet the last one gives way to it.
+    readonly property var labelIndexes: layoutLabels(visibleBuckets, _bucketWidth, _spacing, _plotWidth, _captionMetrics.font)
     readonly property int barSpacing: Math.floor(DpiSettings.scaling(visibleBuckets.length > 20 ? 2 : 4))
     readonly property int barInset: Math.floor(DpiSettings.scaling(isComparisonVisible ? 1 : 3))
     readonly property color currentBarColor: Theme.colorBrand
@@ -65,6 +62,7 @@ Item {
     readonly property real _bucketWidth: Math.max(0, (_plotWidth - (visibleBuckets.length - 1) * _spacing) / Math.max(1, visibleBuckets.length))
     readonly property int _pairGap: Math.floor(DpiSettings.scaling(2))
     readonly property real _gap: isComparisonVisible ? Math.min(_pairGap, _bucketWidth / 3) : 0
+    readonly property real _captionGap: DpiSettings.scaling(4)
     readonly property real _inset: Math.max(0, Math.min(barInset, (_bucketWidth - _gap - (isComparisonVisible ? 2 : 1) * DpiSettings.scaling(1)) / 2))
     readonly property real _groupWidth: Math.max(0, _bucketWidth - 2 * _inset)
     readonly property real _pairedBarWidth: Math.max(0, (_groupWidth - _gap) / 2)
@@ -93,11 +91,17 @@ Item {
         return sum
     }
 
-    // Pairs the two series by position only and, for hours, trims the empty hours at both ends.
+    // Pairs the two series by position and, for hours, trims the empty hours at both ends. The
+    // core lays the comparison in the current series' columns; one of another kind (an answer
+    // of the period before the current one) gives no bars, and positions past the current
+    // series are not shown.
     function buildVisibleBuckets() {
         const current = _records(hours)
-        const previous = isComparisonVisible ? _records(previousHours) : []
-        const count = Math.max(current.length, previous.length)
+        let previous = isComparisonVisible ? _records(previousHours) : []
+        const kind = current.length > 0 ? _textOf(current[0].bucketType) : ""
+        if (previous.length > 0 && kind !== "" && _textOf(previous[0].bucketType) !== kind)
+            previous = []
+        const count = current.length > 0 ? current.length : previous.length
         const paired = []
         for (let i = 0; i < count; ++i) {
             const now = i < current.length ? current[i] : null
@@ -126,9 +130,9 @@ Item {
     }
 
     function barHeight(value) {
-        if (!(maxValue > 0) || !(value > 0))
+        if (!(axisTop > 0) || !(value > 0))
             return 0
-        return _plotHeight * Math.min(value, maxValue) / maxValue
+        return _plotHeight * Math.min(value, axisTop) / axisTop
     }
 
     // Where a bar of bucket `index` is drawn in the plot, the previous period's beside the
@@ -148,22 +152,110 @@ Item {
     }
 
     function isLabelVisible(index) {
-        return index === 0 || index === visibleBuckets.length - 1 || index % labelStep === 0
+        return labelIndexes.indexOf(index) >= 0
     }
 
+    // The room a caption takes: its advance or its ink, whichever is wider (a last letter may
+    // reach past its advance).
+    function captionWidth(text) {
+        return Math.ceil(Math.max(_captionMetrics.advanceWidth(text), _captionMetrics.boundingRect(text).width))
+    }
+
+    // Where the caption of bucket `index`, `width` wide, is drawn in the caption row: centred
+    // under its bucket, kept inside the chart at both ends.
+    function captionX(index, width, bucketWidth, spacing, plotWidth) {
+        const centred = index * (bucketWidth + spacing) + (bucketWidth - width) / 2
+        return Math.max(-(_axisWidth + _axisGap), Math.min(centred, plotWidth - width))
+    }
+
+    function layoutLabels(buckets, bucketWidth, spacing, plotWidth, font) {
+        const count = buckets.length
+        if (count === 0)
+            return []
+        const widths = {}
+        const widthOf = index => {
+            if (widths[index] === undefined)
+                widths[index] = captionWidth(buckets[index].label)
+            return widths[index]
+        }
+        const meet = (left, right) => {
+            const leftEnd = captionX(left, widthOf(left), bucketWidth, spacing, plotWidth) + widthOf(left)
+            return captionX(right, widthOf(right), bucketWidth, spacing, plotWidth) < leftEnd + _captionGap
+        }
+        let step = calculateLabelStep(count)
+        for (; step < count; ++step) {
+            let apart = true
+            for (let i = step; i < count && apart; i += step)
+                apart = !meet(i - step, i)
+            if (apart)
+                break
+        }
+        const indexes = []
+        for (let i = 0; i < count; i += step)
+            indexes.push(i)
+        const last = count - 1
+        if (indexes[indexes.length - 1] !== last) {
+            while (indexes.length > 0 && meet(indexes[indexes.length - 1], last))
+                indexes.pop()
+            // Two buckets with no room for both captions keep the first.
+            if (indexes.length === 0)
+                indexes.push(0)
+            else
+                indexes.push(last)
+        }
+        return indexes
+    }
+
+    // The text of an amount exact to a tenth of a thousand, or to the rouble below that.
     function formatAxisLabel(value) {
         if (!(value > 0))
             return "0"
         const roubles = value / Math.pow(10, Utils.fractionalCount)
-        if (roubles >= 1000)
-            return qsTr("%1к").arg(Math.round(roubles / 1000))
+        if (roubles >= 1000) {
+            const tenths = Math.round(roubles / 100)
+            const whole = Math.floor(tenths / 10)
+            return tenths % 10 === 0 ? qsTr("%1к").arg(whole) : qsTr("%1,%2к").arg(whole).arg(tenths % 10)
+        }
         return String(Math.round(roubles))
+    }
+
+    // The least round step (1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten roubles, a rouble
+    // at least) whose four steps reach `max` kopecks and whose captions are all exact.
+    function axisStepFor(max) {
+        if (!(max > 0))
+            return 0
+        const unit = Math.pow(10, Utils.fractionalCount)
+        const least = max / unit / 4
+        const exact = roubles => {
+            const shown = roubles >= 1000 ? roubles / 100 : roubles
+            return Math.abs(shown - Math.round(shown)) < 1e-6
+        }
+        for (let power = Math.pow(10, Math.max(0, Math.floor(Math.log10(least)) - 1)); ; power *= 10) {
+            for (const multiple of [1, 1.5, 2, 2.5, 3, 4, 5, 6, 8]) {
+                const step = multiple * power
+                if (step >= least && [1, 2, 3, 4].every(i => exact(i * step)))
+                    return step * unit
+            }
+        }
     }
 
     component SmallLabel: Label {
         textFormat: Text.PlainText
         color: Theme.colorTextSecondary
         font.pixelSize: DpiSettings.scaling(11)
+    }
+
+    // The captions' font, as the window gives it to them.
+    SmallLabel {
+        id: _captionProbe
+
+        visible: false
+    }
+
+    FontMetrics {
+        id: _captionMetrics
+
+        font: _captionProbe.font
     }
 
     Column {
@@ -246,7 +338,7 @@ Item {
                     width: _root._axisWidth
                     y: parent.height * index / 4 - height / 2
                     horizontalAlignment: Text.AlignRight
-                    text: _root.formatAxisLabel(_root.maxValue * (4 - index) / 4)
+                    text: _root.formatAxisLabel(_root.axisStep * (4 - index))
                 }
             }
 
@@ -286,7 +378,7 @@ Item {
                     target: _root
 
                     function onVisibleBucketsChanged() { _bars.requestPaint() }
-                    function onMaxValueChanged() { _bars.requestPaint() }
+                    function onAxisTopChanged() { _bars.requestPaint() }
                     function on_BucketWidthChanged() { _bars.requestPaint() }
                     function on_GroupWidthChanged() { _bars.requestPaint() }
                     function onCurrentBarColorChanged() { _bars.requestPaint() }
@@ -310,8 +402,8 @@ Item {
                     required property int modelData
                     readonly property int bucketIndex: modelData
 
-                    x: bucketIndex * (_root._bucketWidth + _root._spacing)
-                    width: _root._bucketWidth
+                    x: _root.captionX(bucketIndex, width, _root._bucketWidth, _root._spacing, _root._plotWidth)
+                    width: _root.captionWidth(text)
                     horizontalAlignment: Text.AlignHCenter
                     // The indexes follow the buckets a moment later: a shorter series can
                     // come while a label of the longer one is still here.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import kp4Test
 import kp4App
@@ -17,6 +18,29 @@ TestCase {
 
         RevenueByHoursChart {
             width: 343
+        }
+    }
+
+    KPFonts {
+        id: _fonts
+    }
+
+    // The chart in the window's font, as the home page shows it.
+    Component {
+        id: _onestChartComponent
+
+        Control {
+            id: _frame
+
+            property alias chart: _onestChart
+
+            font.family: "Onest"
+
+            RevenueByHoursChart {
+                id: _onestChart
+
+                width: _frame.width
+            }
         }
     }
 
@@ -66,20 +90,41 @@ TestCase {
     }
 
     // One text per bucket, "" where the bucket has no label; each label must sit under its
-    // own bucket.
+    // own bucket, or at an edge of the chart where its bucket lies at that edge.
     function bucketLabelTexts(chart) {
         const row = findByName(chart, "bucketLabels")
         const texts = chart.visibleBuckets.map(() => "")
+        const plotWidth = findByName(chart, "bars").width
         for (let i = 0; i < row.children.length; ++i) {
             const label = row.children[i]
             if (label.bucketIndex === undefined)
                 continue
             compare(texts[label.bucketIndex], "", "one label per bucket")
             const bar = chart.barRect(label.bucketIndex, false)
-            fuzzyCompare(label.x + label.width / 2, bar.x + bar.width / 2, 0.001)
+            const centre = bar.x + bar.width / 2
+            if (Math.abs(label.x + label.width / 2 - centre) > 0.001) {
+                if (label.x + label.width / 2 < centre)
+                    fuzzyCompare(label.x + label.width, plotWidth, 0.001)
+                else
+                    fuzzyCompare(label.x, -DpiSettings.scaling(36), 0.001)
+            }
             texts[label.bucketIndex] = label.text
         }
         return texts
+    }
+
+    // The shown captions of a chart from left to right: text and drawn extent in the chart.
+    function drawnCaptions(chart) {
+        const row = findByName(chart, "bucketLabels")
+        const shown = []
+        for (let i = 0; i < row.children.length; ++i) {
+            const label = row.children[i]
+            if (label.bucketIndex === undefined || label.text === "")
+                continue
+            const left = row.x + label.x + (label.width - label.contentWidth) / 2
+            shown.push({ index: label.bucketIndex, text: label.text, left: left, right: left + label.contentWidth, family: label.font.family })
+        }
+        return shown.sort((a, b) => a.index - b.index)
     }
 
     function test_pairing_data() {
@@ -92,7 +137,9 @@ TestCase {
             { tag: "previous hours ignored without comparison", hours: hourSeries({ 12: 100 }), previous: hourSeries({ 9: 100 }), comparison: false, count: 1, first: "12:00", last: "12:00", hasData: true },
             { tag: "days are never trimmed", hours: series("day", 7, 0, "d"), previous: [], comparison: false, count: 7, first: "d0", last: "d6", hasData: false },
             { tag: "31 days against 28", hours: series("day", 31, 100, "c"), previous: series("day", 28, 50, "p"), comparison: true, count: 31, first: "c0", last: "c30", hasData: true },
-            { tag: "28 days against 31", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: true, count: 31, first: "c0", last: "p30", hasData: true },
+            { tag: "28 days against 31", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: true, count: 28, first: "c0", last: "c27", hasData: true },
+            { tag: "weeks beside days", hours: series("day", 31, 0, "c"), previous: series("week", 5, 50, "p"), comparison: true, count: 31, first: "c0", last: "c30", hasData: false },
+            { tag: "only a previous series", hours: [], previous: series("day", 3, 50, "p"), comparison: true, count: 3, first: "p0", last: "p2", hasData: true },
             { tag: "longer previous without comparison", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: false, count: 28, first: "c0", last: "c27", hasData: true }
         ]
     }
@@ -117,7 +164,8 @@ TestCase {
         compare(findByName(chart, "legend").visible, data.hasData && data.comparison)
     }
 
-    // Positions past the end of one series pair with nothing from it.
+    // Positions past the end of the previous series pair with nothing from it; the current
+    // series sets the columns, and a previous series of another kind gives no bars.
     function test_pairingPastTheEnds() {
         const longer = createChart({ hours: series("day", 31, 100, "c"), previousHours: series("day", 28, 50, "p"), isComparisonVisible: true })
         compare(longer.visibleBuckets[27].previousRevenue, 50)
@@ -126,11 +174,16 @@ TestCase {
             compare(longer.visibleBuckets[i].previousRevenue, 0)
         }
         const shorter = createChart({ hours: series("day", 28, 100, "c"), previousHours: series("day", 31, 50, "p"), isComparisonVisible: true })
-        for (let i = 28; i < 31; ++i) {
-            compare(shorter.visibleBuckets[i].label, "p" + i)
-            compare(shorter.visibleBuckets[i].bucketType, "day")
-            compare(shorter.visibleBuckets[i].currentRevenue, 0)
+        compare(shorter.visibleBuckets.length, 28)
+        for (let i = 0; i < 28; ++i) {
+            compare(shorter.visibleBuckets[i].label, "c" + i)
             compare(shorter.visibleBuckets[i].previousRevenue, 50)
+        }
+        const otherKind = createChart({ hours: series("day", 31, 100, "c"), previousHours: series("week", 5, 50, "p"), isComparisonVisible: true })
+        compare(otherKind.visibleBuckets.length, 31)
+        for (let i = 0; i < 31; ++i) {
+            compare(otherKind.visibleBuckets[i].previousRevenue, 0)
+            compare(otherKind.barRect(i, true).height, 0)
         }
     }
 
@@ -154,8 +207,9 @@ TestCase {
         ]
     }
 
+    // Wide enough that every caption of the step has room.
     function test_labels(data) {
-        const chart = createChart({ hours: series("day", data.count, 100, "d") })
+        const chart = createChart({ hours: series("day", data.count, 100, "d"), width: 600 })
         compare(chart.labelStep, data.step)
         const texts = bucketLabelTexts(chart)
         compare(texts.length, data.count)
@@ -164,18 +218,21 @@ TestCase {
     }
 
     function test_hourLabels() {
-        const chart = createChart({ hours: hourSeries({ 0: 100, 23: 100 }) })
+        const chart = createChart({ hours: hourSeries({ 0: 100, 23: 100 }), width: 600 })
         const shown = bucketLabelTexts(chart).filter(text => text !== "")
         compare(shown, ["00:00", "04:00", "08:00", "12:00", "16:00", "20:00", "23:00"])
     }
 
     function test_axis_data() {
         return [
-            { tag: "12 345,67", max: 1234567, labels: ["12к", "9к", "6к", "3к", "0"] },
-            { tag: "450", max: 45000, labels: ["450", "338", "225", "113", "0"] },
-            { tag: "999,60 stays below a thousand", max: 99960, labels: ["1000", "750", "500", "250", "0"] },
+            { tag: "12 345,67", max: 1234567, labels: ["16к", "12к", "8к", "4к", "0"] },
+            { tag: "450", max: 45000, labels: ["600", "450", "300", "150", "0"] },
+            { tag: "999,60", max: 99960, labels: ["1к", "750", "500", "250", "0"] },
             { tag: "1 000", max: 100000, labels: ["1к", "750", "500", "250", "0"] },
-            { tag: "beyond 2^31 kopecks", max: 3000000000, labels: ["30000к", "22500к", "15000к", "7500к", "0"] }
+            { tag: "3 400 (a bistro's day)", max: 340000, labels: ["4к", "3к", "2к", "1к", "0"] },
+            { tag: "5 200", max: 520000, labels: ["6к", "4,5к", "3к", "1,5к", "0"] },
+            { tag: "a rouble", max: 100, labels: ["4", "3", "2", "1", "0"] },
+            { tag: "beyond 2^31 kopecks", max: 3000000000, labels: ["32000к", "24000к", "16000к", "8000к", "0"] }
         ]
     }
 
@@ -184,6 +241,37 @@ TestCase {
         compare(chart.maxValue, data.max)
         for (let i = 0; i < 5; ++i)
             compare(findByName(chart, "axisLabel" + i).text, data.labels[i], "label " + i)
+    }
+
+    // A caption read back as roubles: "4,5к" is 4500.
+    function captionValue(text) {
+        const thousands = text.endsWith("к")
+        const number = Number((thousands ? text.slice(0, -1) : text).replace(",", "."))
+        return thousands ? number * 1000 : number
+    }
+
+    function test_axisCaptionsDistinct_data() {
+        const maxima = [1, 99, 4010, 87500, 99960, 120000, 175000, 250100, 340000, 350000, 401000, 875000, 1234567, 9999999, 2147483647, 3000000000, 123456789012]
+        return maxima.map(max => ({ tag: String(max), max: max }))
+    }
+
+    // Whatever the largest bar, the five captions are exact (each reads the amount of its line),
+    // so none repeats another; the top one reaches the bar and leaves it at least two thirds of
+    // the plot once the amounts are past a few dozen roubles.
+    function test_axisCaptionsDistinct(data) {
+        const chart = createChart({ hours: [{ bucketType: "day", bucketKey: "0", label: "1 дек", revenue: data.max }] })
+        const step = chart.axisStep / 100
+        const texts = []
+        for (let i = 0; i < 5; ++i) {
+            const text = findByName(chart, "axisLabel" + i).text
+            fuzzyCompare(captionValue(text), step * (4 - i), 1e-6)
+            verify(texts.indexOf(text) < 0, text + " twice")
+            texts.push(text)
+        }
+        verify(chart.axisTop >= data.max, "the top reaches the bar")
+        if (data.max >= 4000)
+            verify(data.max / chart.axisTop >= 2 / 3, "the bar fills " + data.max / chart.axisTop)
+        fuzzyCompare(chart.barHeight(data.max), DpiSettings.scaling(180) * data.max / chart.axisTop, 0.001)
     }
 
     // The top label sits on the plot's top edge, the "0" on its bottom edge.
@@ -204,12 +292,82 @@ TestCase {
             { tag: "not a number", value: NaN, text: "0" },
             { tag: "half a rouble rounds up", value: 50, text: "1" },
             { tag: "999,49", value: 99949, text: "999" },
-            { tag: "1 500 rounds up", value: 150000, text: "2к" }
+            { tag: "1 500", value: 150000, text: "1,5к" },
+            { tag: "12 345,67 to a tenth of a thousand", value: 1234567, text: "12,3к" },
+            { tag: "1 960 rounds up to 2к", value: 196000, text: "2к" }
         ]
     }
 
     function test_formatAxisLabel(data) {
         compare(createChart({}).formatAxisLabel(data.value), data.text)
+    }
+
+    // Buckets with the core's labels: hours "08:00", days and weeks "1 дек", months "янв".
+    function labelled(type, labels) {
+        return labels.map((label, i) => ({ bucketType: type, bucketKey: String(i), label: label, revenue: 1000 + 100 * i }))
+    }
+
+    function dayLabels(first, count, step) {
+        const months = ["янв", "февр", "мар", "апр", "мая", "июн", "июл", "авг", "сент", "окт", "нояб", "дек"]
+        const labels = []
+        for (let i = 0; i < count; ++i) {
+            const day = new Date(Date.UTC(2026, first.month, first.day + i * step))
+            labels.push(day.getUTCDate() + " " + months[day.getUTCMonth()])
+        }
+        return labels
+    }
+
+    function test_captionsNeverMeet_data() {
+        const hoursOfTheDay = []
+        for (let hour = 8; hour <= 21; ++hour)
+            hoursOfTheDay.push(pad(hour) + ":00")
+        const allHours = []
+        for (let hour = 0; hour < 24; ++hour)
+            allHours.push(pad(hour) + ":00")
+        const months = []
+        for (let i = 0; i < 25; ++i)
+            months.push(["янв", "февр", "мар", "апр", "мая", "июн", "июл", "авг", "сент", "окт", "нояб", "дек"][i % 12])
+        const series = [
+            { name: "08:00 to 21:00", buckets: labelled("hour", hoursOfTheDay) },
+            { name: "every hour", buckets: labelled("hour", allHours) },
+            { name: "01.12 to 10.12", buckets: labelled("day", dayLabels({ month: 11, day: 1 }, 10, 1)) },
+            { name: "13.09 to 26.09", buckets: labelled("day", dayLabels({ month: 8, day: 13 }, 14, 1)) },
+            { name: "31 days of December", buckets: labelled("day", dayLabels({ month: 11, day: 1 }, 31, 1)) },
+            { name: "a quarter of weeks", buckets: labelled("week", dayLabels({ month: 8, day: 24 }, 14, 7)) },
+            { name: "two years of months", buckets: labelled("month", months) }
+        ]
+        // The home card's chart is the window less 8 on each side and the card's 16: a window
+        // of 375 (the phone), 1024 (the whole screen), and narrower or wider ones.
+        const windows = [240, 320, 375, 1024, 1920]
+        const rows = []
+        for (const entry of series) {
+            for (const window of windows)
+                rows.push({ tag: entry.name + " in a window of " + window, buckets: entry.buckets, width: DpiSettings.scaling(window - 48) })
+        }
+        return rows
+    }
+
+    // Measured in Onest as drawn: no two captions meet, none leaves the chart, none repeats, and
+    // the first and the last bucket keep theirs wherever the two have room apart.
+    function test_captionsNeverMeet(data) {
+        tryCompare(_fonts, "onest", "Onest", Waits.hang)
+        const frame = createTemporaryObject(_onestChartComponent, _case, { width: data.width })
+        const chart = frame.chart
+        chart.hours = data.buckets
+        const shown = drawnCaptions(chart)
+        verify(shown.length >= 2, shown.length + " captions")
+        compare(shown[0].family, "Onest")
+        compare(shown[0].index, 0)
+        compare(shown[shown.length - 1].index, data.buckets.length - 1)
+        for (let i = 0; i < shown.length; ++i) {
+            verify(shown[i].left >= -0.001, shown[i].text + " starts at " + shown[i].left)
+            verify(shown[i].right <= chart.width + 0.001, shown[i].text + " ends at " + shown[i].right)
+            compare(shown[i].text, data.buckets[shown[i].index].label)
+            if (i > 0)
+                verify(shown[i - 1].right < shown[i].left, shown[i - 1].text + " ends at " + shown[i - 1].right + ", " + shown[i].text + " starts at " + shown[i].left)
+        }
+        if (data.buckets[0].bucketType !== "month")
+            compare(new Set(shown.map(caption => caption.text)).size, shown.length)
     }
 
     function test_title_data() {
@@ -249,7 +407,7 @@ TestCase {
         ]
     }
 
-    // The tallest bar fills the plot row; every bucket shares the plot width.
+    // The bars climb to the axis' top; every bucket shares the plot width.
     function test_bars(data) {
         const hours = series("day", 4, 0, "d")
         hours[0].revenue = 1000
@@ -259,9 +417,10 @@ TestCase {
         const plotHeight = DpiSettings.scaling(180)
         const current = [0, 1, 2, 3].map(i => chart.barRect(i, false))
         const before = [0, 1, 2, 3].map(i => chart.barRect(i, true))
-        fuzzyCompare(current[0].height, plotHeight, 0.001)
-        compare(current[0].y, 0)
-        fuzzyCompare(current[1].height, plotHeight / 2, 0.001)
+        compare(chart.axisTop, 1200) // 10 roubles climb in steps of 3
+        fuzzyCompare(current[0].height, plotHeight * 1000 / 1200, 0.001)
+        fuzzyCompare(current[0].y + current[0].height, plotHeight, 0.001)
+        fuzzyCompare(current[1].height, plotHeight * 500 / 1200, 0.001)
         fuzzyCompare(current[1].y + current[1].height, plotHeight, 0.001)
         compare(current[3].height, 0)
         const bucketWidth = (chart.width - DpiSettings.scaling(36) - 3 * chart.barSpacing) / 4
@@ -269,7 +428,7 @@ TestCase {
         for (let i = 0; i < 4; ++i)
             fuzzyCompare(current[i].x, i * (bucketWidth + chart.barSpacing) + chart.barInset, 0.001)
         if (data.comparison) {
-            fuzzyCompare(before[0].height, plotHeight / 4, 0.001)
+            fuzzyCompare(before[0].height, plotHeight * 250 / 1200, 0.001)
             fuzzyCompare(current[0].width, (groupWidth - Math.floor(DpiSettings.scaling(2))) / 2, 0.001)
             fuzzyCompare(before[0].width, current[0].width, 0.001)
             // The previous bar ends where the bucket's group ends.
@@ -287,7 +446,7 @@ TestCase {
 
     // A thousand columns are drawn by one item, with a few labels.
     function test_manyBuckets() {
-        const chart = createChart({ hours: series("month", 1201, 100, "m") })
+        const chart = createChart({ hours: series("month", 1201, 100, "m"), width: 600 })
         compare(chart.visibleBuckets.length, 1201)
         compare(chart.labelIndexes, [0, 201, 402, 603, 804, 1005, 1200])
         const row = findByName(chart, "bucketLabels")
@@ -327,7 +486,7 @@ TestCase {
     // A longer series after a short one labels only every step-th bucket, never each one on the
     // way.
     function test_labelsFollowTheSeries() {
-        const chart = createChart({ hours: series("day", 3, 100, "d") })
+        const chart = createChart({ hours: series("day", 3, 100, "d"), width: 600 })
         const row = findByName(chart, "bucketLabels")
         let most = 0
         const count = () => { most = Math.max(most, row.children.length) }

@@ -246,12 +246,21 @@ void TestKPNolvApiHandler::revenueOverTimeOfThePeriod()
     QCOMPARE(m_env->revenueByHours.at(13).toObject().value("revenue").toInteger(), 200);
     QCOMPARE(m_env->revenueByHours.at(14).toObject().value("revenue").toInteger(), 0);
 
+    // The comparison comes in the current period's columns, whatever its own length: a day's
+    // hours beside a day's hours, May's 31 days beside 31 from the first of April.
     m_env->previousPeriodStart = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
     m_env->previousPeriodEnd = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59, 999));
     m_handler->updatePreviousRevenueByHours(load("staff_orders"));
-    QCOMPARE(m_env->previousRevenueByHours.size(), 30);
+    QCOMPARE(m_env->previousRevenueByHours.size(), 24);
+    QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("bucketType").toString(),
+             "hour");
+    m_env->periodEnd = QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59, 999));
+    m_handler->updatePreviousRevenueByHours(load("staff_orders"));
+    QCOMPARE(m_env->previousRevenueByHours.size(), 31);
     QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("bucketType").toString(),
              "day");
+    QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("label").toString(), "1 апр");
+    QCOMPARE(m_env->previousRevenueByHours.last().toObject().value("label").toString(), "1 мая");
 }
 
 void TestKPNolvApiHandler::topDishes()

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QLocale>
 
 using namespace AppCoreTest;
 
@@ -126,6 +127,8 @@ private slots:
     void revenueAgreesEverywhere_data();
     void revenueAgreesEverywhere();
     void comparisonRevenueAgreesEverywhere();
+    void comparisonColumnsFollowTheCurrent_data();
+    void comparisonColumnsFollowTheCurrent();
 
 private:
     void settleAll()
@@ -213,6 +216,71 @@ void TestAppCoreFigures::comparisonRevenueAgreesEverywhere()
     QCOMPARE(takings(m_env->previousPaymentTypes), yesterday);
     QCOMPARE(sumOf(m_env->previousRevenueByHours, "revenue"), yesterday);
     QCOMPARE(sumOf(m_env->previousRevenueByWaiters, "revenue"), yesterday);
+}
+
+void TestAppCoreFigures::comparisonColumnsFollowTheCurrent_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QString>("comparison");
+    QTest::addColumn<QString>("type");
+    const QDate today = QDate::currentDate();
+    // The month before 31 January to 2 March 2025 runs from 31 December to 2 February: 34 days,
+    // a period of weeks on its own.
+    QTest::newRow("31 days against 34") << QDate(2025, 1, 31) << QDate(2025, 3, 2) << "Месяц"
+                                        << "day";
+    // 30 and 31 March both move back to 28 February: one day, a period of hours on its own.
+    QTest::newRow("two days against one") << QDate(2025, 3, 30) << QDate(2025, 3, 31) << "Месяц"
+                                          << "day";
+    QTest::newRow("March against February") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "Месяц"
+                                            << "day";
+    QTest::newRow("February against January") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << "Месяц"
+                                              << "day";
+    QTest::newRow("a day against the day before") << today << today << "День"
+                                                  << "hour";
+    QTest::newRow("eight days against the week before") << today.addDays(-7) << today << "Неделя"
+                                                        << "day";
+    QTest::newRow("180 days against a month before")
+            << QDate(2025, 3, 31) << QDate(2025, 9, 26) << "Месяц"
+            << "week";
+    QTest::newRow("a leap year's months against the year before")
+            << QDate(2024, 3, 1) << QDate(2025, 2, 28) << "Год"
+            << "month";
+    QTest::newRow("seven months against a month before")
+            << QDate(2025, 1, 31) << QDate(2025, 8, 31) << "Месяц"
+            << "month";
+}
+
+// The chart sets the comparison's columns beside the current ones by position: whatever the
+// two periods' lengths, the comparison comes in the current period's kind and count, its
+// columns laid from its own first day.
+void TestAppCoreFigures::comparisonColumnsFollowTheCurrent()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QString, comparison);
+    QFETCH(QString, type);
+    m_core->selectedPeriod(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59, 59, 999)),
+                           "Задать свой");
+    settleAll();
+    m_env->previousRevenueByHours = {};
+    m_core->selectedComparisonPeriod(comparison);
+    QVERIFY(settlePool());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->previousRevenueByHours.isEmpty(), kHangMs);
+
+    const QJsonArray current = m_env->revenueByHours;
+    const QJsonArray previous = m_env->previousRevenueByHours;
+    QCOMPARE(current.first()["bucketType"].toString(), type);
+    QCOMPARE(previous.size(), current.size());
+    for (const QJsonValue& bucket : previous)
+        QCOMPARE(bucket["bucketType"].toString(), type);
+    if (type == "day" || type == "week") {
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        const QString firstLabel =
+                russian.toString(m_env->previousPeriodStart.date(), "d MMM").remove('.');
+        QCOMPARE(previous.first()["label"].toString(), firstLabel);
+    }
+    m_core->disableComparisonPeriod();
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 #include "../api/ownerapitesthelpers.h"
 #include "api/kpnolvaapi.h"
 #include "core/appenv.h"
+#include "demofacts.h"
 #include "fakeaiservice.h"
 #include "fakeownerapi.h"
 #include "kp4config.h"
@@ -42,8 +43,20 @@ private slots:
     void questionCardPeriodsAreTheDashboards();
     void everyListedReportHasItsContent();
     void confirmedWriteOffIsRecorded();
+    void todayStandsAcrossStarts();
+    void countedWordsAgree_data();
+    void countedWordsAgree();
+    void demoTextsAgreeAndQuote();
+    void conversationsAreDatedByTheClock();
+    void reportDiscussionSpeaksOfItsDays();
+    void pastReportsKnowNothingOfTodaysStock();
 
 private:
+    // Every text the demo's assistant of `domain` serves: its conversations, its reports and
+    // its runs for the usual questions and for each report's own.
+    QStringList everythingSaid(const QString& domain);
+    // Each report of `domain`'s list, opened.
+    QList<QJsonObject> reportsOf(const QString& domain);
     int statusOf(const QUrl& url);
     // A request to the demo's AI service for a tenant, and its answer's body once finished.
     QByteArray askAi(const QString& domain, const QByteArray& method, const QString& path,
@@ -296,10 +309,16 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock_data()
 {
     QTest::addColumn<bool>("demo");
     QTest::addColumn<QTime>("clock");
+    QTest::addColumn<bool>("asItComes");
     for (const QTime& clock : {QTime(0, 5), QTime(0, 40), QTime(9, 10), QTime(23, 59, 59)})
-        QTest::addRow("tests at %s", qPrintable(clock.toString("hh:mm:ss"))) << false << clock;
+        QTest::addRow("tests at %s", qPrintable(clock.toString("hh:mm:ss")))
+                << false << clock << false;
     // The demo's business is large: once, where its hours are squeezed the most.
-    QTest::newRow("demo at 00:05:00") << true << QTime(0, 5);
+    QTest::newRow("demo at 00:05:00") << true << QTime(0, 5) << false;
+    // Today as it comes, before, at and after the first orders are done, and late.
+    for (const QTime& clock : {QTime(0, 5), QTime(9, 40), QTime(12, 0), QTime(18, 10)})
+        QTest::addRow("demo as it comes at %s", qPrintable(clock.toString("hh:mm:ss")))
+                << true << clock << true;
 }
 
 // Just after midnight as late in the evening: nothing of the data lies ahead of the clock, and
@@ -308,9 +327,12 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock()
 {
     QFETCH(bool, demo);
     QFETCH(QTime, clock);
+    QFETCH(bool, asItComes);
     const QDate today(2026, 3, 14);
     const QDateTime now(today, clock);
-    const FakeOwnerData data = demo ? FakeOwnerData::demo(now) : FakeOwnerData::small(now);
+    const FakeOwnerData data =
+            demo ? FakeOwnerData::demo(now, asItComes ? FakeToday::AsItComes : FakeToday::Squeezed)
+                 : FakeOwnerData::small(now);
     const QString nowText = FakeOwnerData::timeText(now);
     const QString todayText = today.toString("yyyy-MM-dd");
     const QStringList stamps{"created_at", "closed_at", "deleted_at", "processed_at"};
@@ -741,3 +763,214 @@ int main(int argc, char** argv)
 }
 
 #include "tst_fakeownerapi.moc"
+
+// Started twice on one day, the demo finds today's orders where the first start had them: each
+// order of the earlier start stands at the same time with the same number and total, the later
+// start has more of the day, and neither has anything ahead of its clock.
+void TestFakeOwnerApi::todayStandsAcrossStarts()
+{
+    const QDate today(2026, 3, 14);
+    const QString todayText = today.toString(Qt::ISODate);
+    QStringList ahead;
+    const auto todaysOrders = [&](const QTime& clock) {
+        QHash<QString, QJsonObject> orders;
+        const FakeOwnerData data =
+                FakeOwnerData::demo(QDateTime(today, clock), FakeToday::AsItComes);
+        for (const QJsonValue& value : data.orders) {
+            const QJsonObject order = value.toObject();
+            if (!order.value("created_at").toString().startsWith(todayText))
+                continue;
+            orders.insert(order.value("uuid").toString(), order);
+            const QString limit = FakeOwnerData::timeText(QDateTime(today, clock));
+            for (const char* stamp : {"created_at", "closed_at", "deleted_at"}) {
+                if (order.value(QLatin1String(stamp)).toString() > limit)
+                    ahead.append(order.value(QLatin1String(stamp)).toString());
+            }
+        }
+        return orders;
+    };
+    const QHash<QString, QJsonObject> noon = todaysOrders(QTime(12, 0));
+    const QHash<QString, QJsonObject> evening = todaysOrders(QTime(17, 30));
+    QVERIFY2(ahead.isEmpty(), qPrintable(ahead.join(", ")));
+    QVERIFY(!noon.isEmpty());
+    QVERIFY2(evening.size() > noon.size(), qPrintable(QString::number(evening.size())));
+    for (auto it = noon.cbegin(); it != noon.cend(); ++it) {
+        QVERIFY2(evening.contains(it.key()), qPrintable(it.key()));
+        const QJsonObject later = evening.value(it.key());
+        for (const char* key : {"created_at", "number", "id"})
+            QCOMPARE(later.value(QLatin1String(key)), it.value().value(QLatin1String(key)));
+    }
+}
+
+void TestFakeOwnerApi::countedWordsAgree_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    const QList<QPair<int, QString>> cases{
+            {0, "0 позиций"},     {1, "1 позиция"},      {2, "2 позиции"},     {4, "4 позиции"},
+            {5, "5 позиций"},     {11, "11 позиций"},    {12, "12 позиций"},   {14, "14 позиций"},
+            {21, "21 позиция"},   {22, "22 позиции"},    {111, "111 позиций"}, {112, "112 позиций"},
+            {192, "192 позиции"}, {1001, "1001 позиция"}};
+    for (const auto& [count, text] : cases)
+        QTest::newRow(qPrintable(text)) << count << text;
+}
+
+void TestFakeOwnerApi::countedWordsAgree()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(DemoFacts::counted(count, "позиция", "позиции", "позиций"), text);
+}
+
+QList<QJsonObject> TestFakeOwnerApi::reportsOf(const QString& domain)
+{
+    QList<QJsonObject> opened;
+    const QJsonArray reports =
+            QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
+                    .object()
+                    .value("reports")
+                    .toArray();
+    for (const QJsonValue& item : reports)
+        opened.append(QJsonDocument::fromJson(
+                              askAi(domain, "GET", "/api/reports/" + item["id"].toString()))
+                              .object());
+    return opened;
+}
+
+QStringList TestFakeOwnerApi::everythingSaid(const QString& domain)
+{
+    QStringList said;
+    for (const char* question :
+         {"Какая выручка сегодня?", "Сравни выручку точек", "Спиши просрочку",
+          "Выгрузи продажи за неделю в таблицу", "Период: Месяц", "Проверь накладную"})
+        said.append(runOf(domain, {{"message", QString::fromUtf8(question)},
+                                   {"attachments", QString::fromUtf8(question).startsWith("Проверь")
+                                                           ? QJsonArray{"file-1"}
+                                                           : QJsonArray{}}}));
+    const QJsonArray conversations =
+            QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
+                    .object()
+                    .value("conversations")
+                    .toArray();
+    for (const QJsonValue& conversation : conversations)
+        said.append(QString::fromUtf8(askAi(domain, "GET",
+                                            "/api/conversations/"
+                                                    + conversation.toObject().value("id").toString()
+                                                    + "/messages")));
+    for (const QJsonObject& report : reportsOf(domain)) {
+        said.append(QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)));
+        said.append(runOf(domain, {{"message", report.value("discussPrompt").toString()}}));
+    }
+    return said;
+}
+
+// Whatever the demo's assistant says, a counted word takes the form its number asks for, and a
+// name with quotes of its own, set in quotes, has the inner ones as „…“.
+void TestFakeOwnerApi::demoTextsAgreeAndQuote()
+{
+    const QList<QStringList> families{{"позиция", "позиции", "позиций"},
+                                      {"чеку", "чекам", "чекам"},
+                                      {"заказу", "заказам", "заказам"},
+                                      {"склада", "складов", "складов"}};
+    QString forms;
+    for (const QStringList& family : families)
+        forms += (forms.isEmpty() ? "" : "|") + family.join('|');
+    const QRegularExpression counted(QStringLiteral("(?<![\\d,])(\\d+) (%1)(?!\\w)").arg(forms),
+                                     QRegularExpression::UseUnicodePropertiesOption);
+    int countsSeen = 0;
+    bool nestedSeen = false;
+    for (const QString& domain : kTenants) {
+        for (const QString& text : everythingSaid(domain)) {
+            for (auto match = counted.globalMatch(text); match.hasNext();) {
+                const QRegularExpressionMatch found = match.next();
+                for (const QStringList& family : families) {
+                    if (!family.contains(found.captured(2)))
+                        continue;
+                    QCOMPARE(found.captured(0),
+                             DemoFacts::counted(found.captured(1).toLongLong(), family.at(0),
+                                                family.at(1), family.at(2)));
+                    ++countsSeen;
+                }
+            }
+            QCOMPARE(DemoFacts::nestedQuotes(text), text);
+            nestedSeen = nestedSeen || text.contains("«Бистро „Пристань“»");
+        }
+    }
+    QVERIFY(countsSeen >= 6);
+    QVERIFY(nestedSeen);
+}
+
+// A conversation is dated by the clock: the demo's own were held earlier today, and one made
+// now, or taken up again by a run, reads the moment it was.
+void TestFakeOwnerApi::conversationsAreDatedByTheClock()
+{
+    const auto listed = [this](const QString& domain) {
+        QHash<QString, QDateTime> times;
+        const QJsonArray conversations =
+                QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
+                        .object()
+                        .value("conversations")
+                        .toArray();
+        for (const QJsonValue& conversation : conversations)
+            times.insert(conversation["id"].toString(),
+                         QDateTime::fromString(conversation["updatedAt"].toString(), Qt::ISODate));
+        return times;
+    };
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-999);
+    for (const QString& domain : kTenants) {
+        const QHash<QString, QDateTime> demo = listed(domain);
+        for (const char* id : {"conv-demo", "conv-demo-long"}) {
+            QVERIFY(demo.value(id).isValid());
+            QVERIFY(demo.value(id) <= before.addMSecs(999));
+            QCOMPARE(demo.value(id).toLocalTime().date(), QDate::currentDate());
+        }
+        QString id;
+        runOf(domain, {{"message", "Какая выручка сегодня?"}}, &id);
+        const QDateTime made = listed(domain).value(id);
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        QVERIFY2(made >= before && made <= after, qPrintable(made.toString(Qt::ISODate)));
+    }
+}
+
+// "Обсудить с ИИ" of a report asks of its own days, and the answer is of those days: their
+// revenue, not today's.
+void TestFakeOwnerApi::reportDiscussionSpeaksOfItsDays()
+{
+    const QDate today = QDate::currentDate();
+    int discussed = 0;
+    for (const QString& domain : kTenants) {
+        const FakeOwnerData& data = m_demo.dataOf(domain);
+        for (const QJsonObject& report : reportsOf(domain)) {
+            if (report["kind"].toString() == "stock")
+                continue;
+            const int from =
+                    QDate::fromString(report["periodStart"].toString(), Qt::ISODate).daysTo(today);
+            const int to =
+                    QDate::fromString(report["periodEnd"].toString(), Qt::ISODate).daysTo(today);
+            const QString answer = runOf(domain, {{"message", report["discussPrompt"].toString()}});
+            const QString theirs = moneyText(revenueOfDays(data, from, to)) + " ₽";
+            QVERIFY2(answer.contains(theirs), qPrintable(domain + " " + report["id"].toString()
+                                                         + ": " + theirs + " not in " + answer));
+            const QString todays = moneyText(revenueOfDay(data, today)) + " ₽";
+            if (todays != theirs)
+                QVERIFY2(!answer.contains(todays), qPrintable(answer));
+            ++discussed;
+        }
+    }
+    QCOMPARE(discussed, 10);
+}
+
+// A report of days long past advises nothing on the stock, which the demo knows only as of
+// today; one of yesterday does.
+void TestFakeOwnerApi::pastReportsKnowNothingOfTodaysStock()
+{
+    for (const QString& domain : kTenants) {
+        const QString warehouse = warehouseNames(m_demo.dataOf(domain)).first();
+        const auto reportText = [&](const char* id) {
+            return QString::fromUtf8(askAi(domain, "GET", "/api/reports/" + QString(id)));
+        };
+        QVERIFY(reportText("rep-day").contains(warehouse));
+        for (const char* id : {"rep-week-past", "rep-year"})
+            QVERIFY2(!reportText(id).contains(warehouse), qPrintable(domain + " " + id));
+    }
+}
