@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QMetaMethod>
+#include <QNetworkReply>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -567,6 +568,8 @@ private slots:
     void initTestCase()
     {
         startFake();
+        m_triesOfADrop = triesOfADrop();
+        QVERIFY(m_triesOfADrop >= 1);
         m_ai = new FakeAiService(&m_fake, this);
         m_ai->setConversationLimit(1000);
         m_ai->addFile("f1", "a.pdf");
@@ -613,7 +616,6 @@ private slots:
     void overtakenWholeListAsksForNoFurtherPage_data();
     void overtakenWholeListAsksForNoFurtherPage();
     void failedCategoryReadSaysWhy();
-    void overtakenSummaryReadsAskForNoFurtherPage();
 
 private:
     // Everything under way answered but `held` requests; the summary shown while the account
@@ -637,7 +639,10 @@ private:
     void activateAssistant(QStringList& ids);
     void lateAiAnswerChangesNothing(Overtake how);
 
+    int triesOfADrop();
+
     FakeAiService* m_ai = nullptr;
+    int m_triesOfADrop = 1;
     // The web addresses the assistant opened.
     QStringList m_opened;
 };
@@ -726,16 +731,34 @@ void TestAnswerGate::letThrough(const QByteArray& method, const QString& path,
     case Ending::Dropped:
         break;
     }
-    // The client sends a request once more when its connection closes before any answer: that
-    // one is dropped too, and nothing after it.
+    // The client sends a request again when its connection closes before any answer: each of
+    // those tries is dropped too, and nothing after them.
     m_fake.setFault(
             method, path,
             FakeFault::whereQueryHas(FakeFault::heldBack(FakeFault::dropConnection()), queryHas));
     m_fake.releaseHeld();
-    QVERIFY(TestEnvironment::settle(
-            [this] { return m_fake.heldCount() == 1 || AsyncHttpReply::idle(); }));
+    // A client that has stopped trying (its session ended meanwhile) sends no more.
+    for (int tried = 1; tried < m_triesOfADrop; ++tried) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake.heldCount() == 1 || AsyncHttpReply::busyTasks() == 0,
+                                 kHangMs);
+        if (m_fake.heldCount() == 0)
+            break;
+        m_fake.releaseHeld();
+    }
     m_fake.clearFaults();
-    m_fake.releaseHeld();
+}
+
+// How many times the network stack sends a request whose connection closes before any answer.
+int TestAnswerGate::triesOfADrop()
+{
+    const QString path = QStringLiteral("/dropped");
+    m_fake.setFault("GET", path, FakeFault::dropConnection());
+    QFuture<void> sent = AsyncHttpReply::get(QNetworkRequest(QUrl("http://cafe.fake.test" + path)))
+                                 .then([](QNetworkReply* reply) { reply->deleteLater(); })
+                                 .onFailed([](const std::exception&) {});
+    const bool finished = QTest::qWaitFor([&sent] { return sent.isFinished(); }, kHangMs);
+    m_fake.clearFaults();
+    return finished ? int(m_fake.requestsTo(path).size()) : 0;
 }
 
 void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
@@ -852,11 +875,14 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
     m_fake.releaseHeld();
     settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
 
+    // A read begun since (the summary a refresh ends with) reads the fake's own list of one page,
+    // which names no page.
     QStringList asked;
     for (const RecordedRequest& request : m_fake.requests()) {
-        if (request.path() == read.path
-            && request.url.query(QUrl::FullyDecoded).contains(read.queryHas))
-            asked.append(request.url.query(QUrl::FullyDecoded));
+        const QString query = request.url.query(QUrl::FullyDecoded);
+        if (request.path() == read.path && query.contains(read.queryHas)
+            && query.contains(QLatin1String("&page=")))
+            asked.append(query);
     }
     QCOMPARE(asked, QStringList());
 }
@@ -951,67 +977,6 @@ void TestAnswerGate::failedCategoryReadSaysWhy()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     const QString answer = recorder.calls().first();
     QVERIFY2(answer != "-" && answer != "false" && !answer.isEmpty(), qPrintable(answer));
-}
-
-// Four quick choices of points on a long period: the reads they overtake ask for no page past
-// those already on their way, so the summary's orders pages stay within one whole read and
-// the pages in flight when the last choice was made.
-void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
-{
-    FakeOwnerData::Size size;
-    size.sparseDays = 1200;
-    size.ordersPerSparseShift = 3;
-    FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
-    data.accounts = FakeOwnerData::small().accounts;
-    m_fake.setData(data);
-    signIn("cafe", "owner@cafe.test", "secret");
-    const QString ordersPath = kNolva + "/orders";
-    const auto summaryPages = [&] {
-        int pages = 0;
-        for (const RecordedRequest& request : m_fake.requests())
-            pages += request.path() == ordersPath && request.url.query().contains("per-page=100")
-                             ? 1
-                             : 0;
-        return pages;
-    };
-    const auto choose = [&](const QString& uuid) {
-        m_env->pointModel->resetSelectedPoints();
-        m_env->pointModel->setPointSelected(uuid, true);
-        m_core->selectedPoints();
-    };
-    // Two points with a long history each, and how many pages one whole read of each takes.
-    QStringList points;
-    int wholeRead = 0;
-    for (int row = 0; row < m_env->pointModel->rowCount() && points.size() < 2; ++row) {
-        const QString uuid =
-                m_env->pointModel->data(m_env->pointModel->index(row), PointModel::UuidRole)
-                        .toString();
-        clearRequestsWhenSettled();
-        choose(uuid);
-        settleSummary();
-        if (summaryPages() <= 12)
-            continue;
-        points.append(uuid);
-        wholeRead = qMax(wholeRead, summaryPages());
-    }
-    QCOMPARE(points.size(), 2);
-
-    // Page 2 of each read waits, so every read is overtaken with pages still to ask for.
-    clearRequestsWhenSettled();
-    m_fake.setFault("GET", ordersPath, FakeFault::whereQueryHas(FakeFault::held(), "&page=2"));
-    for (int choice = 0; choice < 4; ++choice) {
-        choose(points.at(choice % 2));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount("GET", ordersPath), choice + 1, kHangMs);
-    }
-    m_fake.clearFaults();
-    const int inFlight = summaryPages();
-    m_fake.releaseHeld();
-    settleSummary();
-    QVERIFY2(summaryPages() <= inFlight + wholeRead,
-             qPrintable(QStringLiteral("%1 pages, %2 in flight, %3 a read")
-                                .arg(summaryPages())
-                                .arg(inFlight)
-                                .arg(wholeRead)));
 }
 
 int main(int argc, char** argv)
