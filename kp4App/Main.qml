@@ -122,7 +122,8 @@ ApplicationWindow {
         const ask = ++_salesAsk
         salesLoading = true
         AppCore.getSellsInfo(error => {
-            if (ask !== _app._salesAsk)
+            // Overtaken by a newer read of the sales, or a wait the owner ended.
+            if (error === undefined || ask !== _app._salesAsk)
                 return
             _app.salesLoading = false
             if (error)
@@ -146,6 +147,9 @@ ApplicationWindow {
 
     function openNotifications() {
         AppCore.getTransactionsInfo(error => {
+            // Overtaken by a newer read of the journal, whose own answer opens the page.
+            if (error === undefined)
+                return
             if (error) {
                 _app.showError(qsTr("Не удалось загрузить уведомления"), error)
                 return

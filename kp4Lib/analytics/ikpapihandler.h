@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/orderflattener.h"
+
 #include <QJsonObject>
 
 // What the refresh sequences hand owner-API answers to, and what the order lists flatten their
@@ -15,6 +17,9 @@ public:
 
     // One page of an orders answer as the order lists show it: {"orders": flat orders, ...}.
     virtual QJsonObject getOrdersPageInfo(const QJsonObject& answer) const = 0;
+    // The flattening getOrdersPageInfo does, with copies of what it reads, so that a page is
+    // flattened on another thread while the choice changes on this one.
+    virtual OrderFlattener ordersFlattener() const = 0;
 
 protected:
     IKPApiHandler() = default;

@@ -24,6 +24,12 @@ void AnswerGate::overtake(Kind kind, const QString& subject)
     newest = {++m_numbers, RequestStop()};
 }
 
+AnswerGate::Ticket AnswerGate::standing(Kind kind, const QString& subject) const
+{
+    const Newest newest = m_newest.value(Key(int(kind), subject));
+    return {kind, subject, m_account(), newest.number, newest.stop};
+}
+
 AnswerGate::Verdict AnswerGate::verdict(const Ticket& ticket) const
 {
     if (!accountHolds(ticket))

@@ -82,6 +82,10 @@ public:
     Ticket askFor(quint64 account, Kind kind, const QString& subject = {});
     // Every request of the kind in flight is overtaken, none asked anew.
     void overtake(Kind kind, const QString& subject = {});
+    // The ticket of the newest request of the kind asked so far, overtaking none: it holds until
+    // a newer one is asked or the account goes. For a part of a run that may never be asked
+    // for itself, and whose failure is told only while nothing newer stands for it.
+    Ticket standing(Kind kind, const QString& subject = {}) const;
 
     // The number of the owner-API session now.
     quint64 account() const { return m_account(); }

@@ -8,8 +8,10 @@
 #include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -21,6 +23,32 @@
 namespace {
 
 std::atomic<int> g_waitingTasks{0};
+
+// The local loops of the requests waiting for their answers, for expireWaitingRequests.
+QMutex g_waitsLock;
+QSet<QEventLoop*> g_waits;
+
+// Counts a loop among the waiting ones while it lives.
+class WaitEntry
+{
+public:
+    explicit WaitEntry(QEventLoop* loop)
+        : m_loop(loop)
+    {
+        QMutexLocker locker(&g_waitsLock);
+        g_waits.insert(m_loop);
+    }
+    ~WaitEntry()
+    {
+        QMutexLocker locker(&g_waitsLock);
+        g_waits.remove(m_loop);
+    }
+    WaitEntry(const WaitEntry&) = delete;
+    WaitEntry& operator=(const WaitEntry&) = delete;
+
+private:
+    QEventLoop* m_loop;
+};
 
 using Issue = std::function<QNetworkReply*(QNetworkAccessManager*)>;
 
@@ -35,6 +63,7 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     const bool guiThread = onGuiThread();
     QNetworkAccessManager* manager = ThreadStorage::instance()->qnam();
     QEventLoop loop;
+    const WaitEntry waiting(&loop);
     QNetworkReply* reply = issue(manager);
     if (guiThread) {
         // A manager made for the GUI thread is not stored; it goes with the last reply it made.
@@ -55,7 +84,7 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     if (!reply->isFinished()) {
         // A pool thread waiting on a slow server is no thread of the pool's: the requests of
         // every other screen and account start meanwhile, however many pages are on their way.
-        PoolWaitGuard waiting;
+        PoolWaitGuard parked;
         loop.exec(QEventLoop::AllEvents);
     }
     if (reply->isFinished() && !tooLarge)
@@ -182,6 +211,14 @@ bool AsyncHttpReply::idle()
 int AsyncHttpReply::busyTasks()
 {
     return g_waitingTasks + pool()->activeThreadCount();
+}
+
+void AsyncHttpReply::expireWaitingRequests()
+{
+    QMutexLocker locker(&g_waitsLock);
+    // Queued to each loop's own thread; a loop not yet running ends as soon as it starts.
+    for (QEventLoop* loop : std::as_const(g_waits))
+        QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
 }
 
 PoolWaitGuard::PoolWaitGuard()

@@ -57,6 +57,10 @@ public:
     static bool idle();
     // How many request tasks run, those parked on another future counted.
     static int busyTasks();
+    // Every request waiting for its answer stops waiting now, as at the end of its time limit:
+    // it fails with NetworkException(TimeoutError). Only for tests, which drive the time limit
+    // with it instead of waiting for it.
+    static void expireWaitingRequests();
 };
 
 // Marks the current request-pool thread as waiting while it blocks on another future, so the

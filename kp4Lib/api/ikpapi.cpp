@@ -509,9 +509,10 @@ QJsonArray IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session&
 }
 
 QJsonArray IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
-                            QString* error)
+                            QString* error, const RequestStop& stop)
 {
     JsonListReader reader;
+    reader.stopWhen(stop);
     readList(path, held, budget, reader, error);
     return reader.rows;
 }
@@ -614,18 +615,18 @@ void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
     pagesInfoRequest(pageCount, path, held, budget, reader, error);
 }
 
-APIFuture IKPApi::requestWholeList(const QString& key, const QString& path)
+APIFuture IKPApi::requestWholeList(const QString& key, const QString& path, const RequestStop& stop)
 {
-    return withFreshToken([this, key, path](RefreshBudget budget) {
+    return withFreshToken([this, key, path, stop](RefreshBudget budget) {
         // The task reads every page for the account it was asked for, and stops when that
-        // account is no longer the session's.
-        return QtConcurrent::run(
-                AsyncHttpReply::pool(), [this, key, path, budget, held = session()]() mutable {
-                    QString error;
-                    QJsonObject answer{{key, readList(path, held, budget, &error)}};
-                    noteError(answer, error);
-                    return answer;
-                });
+        // account is no longer the session's or the list is no longer wanted.
+        return QtConcurrent::run(AsyncHttpReply::pool(), [this, key, path, stop, budget,
+                                                          held = session()]() mutable {
+            QString error;
+            QJsonObject answer{{key, readList(path, held, budget, &error, stop)}};
+            noteError(answer, error);
+            return answer;
+        });
     });
 }
 

@@ -147,8 +147,9 @@ protected:
     // reader's budget fail the list.
     QJsonArray pagesInfoRequest(int pageCount, const QString& path, Session& held,
                                 RefreshBudget& budget, QString* error = nullptr);
+    // Asks for no further page once `stop` is set, failing with StaleAnswerException.
     QJsonArray readList(const QString& path, Session& held, RefreshBudget& budget,
-                        QString* error = nullptr);
+                        QString* error = nullptr, const RequestStop& stop = {});
     // The same three with the rows going to `reader`, which is cleared when the list fails.
     int pagesCountRequest(const QString& path, const Session& held, ListPageReader& reader,
                           QString* error);
@@ -168,8 +169,10 @@ protected:
     static int pageCount(const QJsonObject& page);
     // {key: whole list} as one pool task, after the expiry rule. A list that could not be read
     // comes empty with the failure's text under "error", so a caller can tell it from a list
-    // with nothing in it.
-    APIFuture requestWholeList(const QString& key, const QString& path);
+    // with nothing in it. Once `stop` is set no further page is asked for and the list fails
+    // with StaleAnswerException.
+    APIFuture requestWholeList(const QString& key, const QString& path,
+                               const RequestStop& stop = {});
     static void noteError(QJsonObject& answer, const QString& error);
     static void noteFailure(QString* error, const KPException& e);
 

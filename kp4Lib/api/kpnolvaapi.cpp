@@ -213,36 +213,51 @@ APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key)
 
 APIFuture KPNolvaApi::requestPoints()
 {
+    return requestPoints(RequestStop());
+}
+
+APIFuture KPNolvaApi::requestPoints(const RequestStop& stop)
+{
     const QString shiftsPath = OwnerQuery::shifts(false, takeSelection());
-    return withFreshToken([this, shiftsPath](RefreshBudget budget) {
-        return QtConcurrent::run(
-                AsyncHttpReply::pool(), [this, shiftsPath, budget, held = session()]() mutable {
-                    QString error;
-                    const QJsonArray points = readList(kPointsPath, held, budget, &error);
-                    refreshIfExpired(held, budget);
-                    const QJsonArray shifts = readList(shiftsPath, held, budget, &error);
-                    QJsonObject answer{{QStringLiteral("points"), points},
-                                       {QStringLiteral("shifts"), shifts}};
-                    noteError(answer, error);
-                    return answer;
-                });
+    return withFreshToken([this, shiftsPath, stop](RefreshBudget budget) {
+        return QtConcurrent::run(AsyncHttpReply::pool(), [this, shiftsPath, stop, budget,
+                                                          held = session()]() mutable {
+            QString error;
+            const QJsonArray points = readList(kPointsPath, held, budget, &error, stop);
+            refreshIfExpired(held, budget);
+            const QJsonArray shifts = readList(shiftsPath, held, budget, &error, stop);
+            QJsonObject answer{{QStringLiteral("points"), points},
+                               {QStringLiteral("shifts"), shifts}};
+            noteError(answer, error);
+            return answer;
+        });
     });
 }
 
-APIFuture KPNolvaApi::requestShifts(bool isIgnorePeriod)
+APIFuture KPNolvaApi::requestShifts(bool isIgnorePeriod, const RequestStop& stop)
 {
     return requestWholeList(QStringLiteral("shifts"),
-                            OwnerQuery::shifts(isIgnorePeriod, takeSelection()));
+                            OwnerQuery::shifts(isIgnorePeriod, takeSelection()), stop);
 }
 
 APIFuture KPNolvaApi::requestWarehouses()
 {
-    return requestWholeList(QStringLiteral("warehouses"), kWarehousesPath);
+    return requestWarehouses(RequestStop());
+}
+
+APIFuture KPNolvaApi::requestWarehouses(const RequestStop& stop)
+{
+    return requestWholeList(QStringLiteral("warehouses"), kWarehousesPath, stop);
 }
 
 APIFuture KPNolvaApi::requestTransactions()
 {
-    return requestWholeList(QStringLiteral("transactions"), kTransactionsPath);
+    return requestTransactions(RequestStop());
+}
+
+APIFuture KPNolvaApi::requestTransactions(const RequestStop& stop)
+{
+    return requestWholeList(QStringLiteral("transactions"), kTransactionsPath, stop);
 }
 
 APIFuture KPNolvaApi::requestOrders()
@@ -269,10 +284,10 @@ APIFuture KPNolvaApi::requestClientOrders(int page, const QString& clientUuid)
     return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"));
 }
 
-APIFuture KPNolvaApi::requestPreviousPeriodShifts()
+APIFuture KPNolvaApi::requestPreviousPeriodShifts(const RequestStop& stop)
 {
     const auto [start, end] = previousPeriodBounds();
-    return requestWholeList(QStringLiteral("shifts"), OwnerQuery::previousShifts(start, end));
+    return requestWholeList(QStringLiteral("shifts"), OwnerQuery::previousShifts(start, end), stop);
 }
 
 APIFuture KPNolvaApi::requestPreviousPeriodOrders()
@@ -351,16 +366,17 @@ APIFuture KPNolvaApi::requestUsersByPage(int page)
     return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"));
 }
 
-APIFuture KPNolvaApi::requestWareHousesCategories(int parentId)
+APIFuture KPNolvaApi::requestWareHousesCategories(int parentId, const RequestStop& stop)
 {
-    return requestWholeList(QStringLiteral("categories"), OwnerQuery::categories(parentId));
+    return requestWholeList(QStringLiteral("categories"), OwnerQuery::categories(parentId), stop);
 }
 
 APIFuture KPNolvaApi::requestWareHousesRemainings(int categoryId, int warehouseId,
-                                                  bool withTransactions)
+                                                  bool withTransactions, const RequestStop& stop)
 {
     return requestWholeList(QStringLiteral("remainings"),
-                            OwnerQuery::remainings(categoryId, warehouseId, withTransactions));
+                            OwnerQuery::remainings(categoryId, warehouseId, withTransactions),
+                            stop);
 }
 
 APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, int categoryId,

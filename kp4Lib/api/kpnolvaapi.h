@@ -53,15 +53,20 @@ public slots:
     APIFuture requestRefreshToken() override;
     APIFuture requestLogout();
 
+    // The reads of whole lists ask for no further page once `stop` is set (a read overtaken)
+    // and fail with StaleAnswerException.
     APIFuture requestPoints() override;
-    APIFuture requestShifts(bool isIgnorePeriod = false);
+    APIFuture requestPoints(const RequestStop& stop);
+    APIFuture requestShifts(bool isIgnorePeriod = false, const RequestStop& stop = {});
     APIFuture requestWarehouses() override;
+    APIFuture requestWarehouses(const RequestStop& stop);
     APIFuture requestTransactions() override;
+    APIFuture requestTransactions(const RequestStop& stop);
 
     APIFuture requestOrders() override;
     APIFuture requestOrdersByPage(int page);
     APIFuture requestClientOrders(int page, const QString& clientUuid);
-    APIFuture requestPreviousPeriodShifts();
+    APIFuture requestPreviousPeriodShifts(const RequestStop& stop = {});
     APIFuture requestPreviousPeriodOrders();
     APIFuture requestShiftSells(const QList<int>& pointIds);
 
@@ -81,9 +86,10 @@ public slots:
 
     APIFuture requestClientByPage(int page);
     APIFuture requestUsersByPage(int page);
-    APIFuture requestWareHousesCategories(int parentId = 0);
+    APIFuture requestWareHousesCategories(int parentId = 0, const RequestStop& stop = {});
     APIFuture requestWareHousesRemainings(int categoryId = 0, int warehouseId = 0,
-                                          bool withTransactions = false);
+                                          bool withTransactions = false,
+                                          const RequestStop& stop = {});
     APIFuture requestRemainingsByPage(int page, bool withTransactions = true, int categoryId = 0,
                                       int warehouseId = 0);
 

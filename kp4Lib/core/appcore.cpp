@@ -66,6 +66,9 @@ auto failedThroughGate(const AnswerGate* gate, const AnswerGate::Ticket& ticket,
                        const QJSValue& callback, const char* where)
 {
     return [gate, ticket, callback, where](const std::exception& error) {
+        const AnswerGate::Verdict verdict = gate->verdict(ticket);
+        if (verdict != AnswerGate::Verdict::Apply)
+            logFailure(where, verdict, error);
         gate->pass(
                 ticket,
                 [&] {
@@ -231,13 +234,24 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                       current();
                       callBack(callback);
                   })
-            .onFailed(qApp, [callback](const std::exception& error) {
-                if (isStale(error))
-                    return;
-                const QString message = messageOf(error);
-                qCCritical(lcCore) << "AppCore::auth" << message;
-                callBack(callback, {message});
+            .onFailed(qApp, [this, ticket, callback](const std::exception& error) {
+                const AnswerGate::Verdict verdict = failedSignIn(ticket, error);
+                logFailure(QStringLiteral("AppCore::auth"), verdict, error);
+                if (verdict == AnswerGate::Verdict::Apply)
+                    callBack(callback, {messageOf(error)});
             });
+}
+
+// Every failure but a refused sign-in comes after the session began, cut short (stale): the
+// refusal is told while no newer sign-in was asked and the session it was asked under still
+// stands, so a newer sign-in or a sign-out ends it without a word.
+AnswerGate::Verdict AppCore::failedSignIn(const AnswerGate::Ticket& ticket,
+                                          const std::exception& error) const
+{
+    if (isStale(error) || gate.standing(AnswerGate::Kind::SignIn).number != ticket.number)
+        return AnswerGate::Verdict::Overtaken;
+    return nolvaApi.accountGeneration() + 1 == ticket.account ? AnswerGate::Verdict::Apply
+                                                              : AnswerGate::Verdict::AccountGone;
 }
 
 void AppCore::signedIn(bool accountChanged, const QString& domain, const QString& username,
@@ -290,6 +304,17 @@ QFuture<void> AppCore::update()
             return;
         reapplySelection();
         updatePageService.updateSummaryAfterRefresh();
+    });
+}
+
+void AppCore::update(const QJSValue& callback)
+{
+    QFuture<void> refresh = update();
+    // The ticket update() has just taken.
+    const AnswerGate::Ticket ticket = gate.standing(AnswerGate::Kind::FullRefresh);
+    refresh.then(qApp, [this, ticket, callback] {
+        gate.pass(
+                ticket, [&] { callBack(callback, {false}); }, withoutData(callback));
     });
 }
 
@@ -690,23 +715,26 @@ void AppCore::loadPushSettings(const QJSValue& callback)
                       gate.pass(
                               ticket, [&] { apply(normalizedPushConfig(answer)); }, overtaken);
                   })
-            .onFailed(qApp,
-                      [this, ticket, apply, callback, overtaken](const std::exception& error) {
-                          gate.pass(
-                                  ticket,
-                                  [&] {
-                                      // No configuration on the server yet: the switches show their
-                                      // defaults.
-                                      if (isMissingConfiguration(error)) {
-                                          apply(QJsonObject());
-                                          return;
-                                      }
-                                      const QString message = messageOf(error);
-                                      qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
-                                      callBack(callback, {message});
-                                  },
-                                  overtaken);
-                      });
+            .onFailed(
+                    qApp, [this, ticket, apply, callback, overtaken](const std::exception& error) {
+                        const AnswerGate::Verdict verdict = gate.verdict(ticket);
+                        if (verdict != AnswerGate::Verdict::Apply)
+                            logFailure(QStringLiteral("AppCore::loadPushSettings"), verdict, error);
+                        gate.pass(
+                                ticket,
+                                [&] {
+                                    // No configuration on the server yet: the switches show their
+                                    // defaults.
+                                    if (isMissingConfiguration(error)) {
+                                        apply(QJsonObject());
+                                        return;
+                                    }
+                                    const QString message = messageOf(error);
+                                    qCCritical(lcCore) << "AppCore::loadPushSettings" << message;
+                                    callBack(callback, {message});
+                                },
+                                overtaken);
+                    });
 }
 
 void AppCore::setPushSetting(const QString& key, bool enabled, const QJSValue& callback)

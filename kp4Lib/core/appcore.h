@@ -58,6 +58,10 @@ public slots:
     void auth(const QString& domain, const QString& username, const QString& password,
               const QJSValue& callback);
     QFuture<void> update();
+    // The same refresh, calling back once it has ended: with false after its answers were
+    // applied, without data when a newer full refresh overtook it, never when its account has
+    // gone (AnswerGate). The pull to refresh follows the refresh it started by it.
+    void update(const QJSValue& callback);
     void selectedPoints();
     void selectedBusiness();
     void selectedShifts();
@@ -134,6 +138,9 @@ private:
     // card, and on a change of account the assistant and the chips.
     void resetAccount(AppEnv::AccountReset reset);
     void reapplySelection();
+    // What a sign-in's failure comes to by the gate's rule.
+    AnswerGate::Verdict failedSignIn(const AnswerGate::Ticket& ticket,
+                                     const std::exception& error) const;
     // Makes the shift (and its point) the whole selection, or reports it missing.
     void applyShiftRoute(const QString& shiftUuid, const QJSValue& callback);
 

@@ -59,11 +59,16 @@ DataQueryService::DataQueryService(AppEnv* env, Client* client, KPNolvaApi* nolv
     , gate(gate)
 {}
 
-DataQueryService::FailureHandler DataQueryService::failed(const AnswerGate::Ticket& ticket,
+DataQueryService::FailureHandler DataQueryService::failed(const char* where,
+                                                          const AnswerGate::Ticket& ticket,
                                                           const ScriptCallback& done,
                                                           FailureHandler handle) const
 {
-    return [this, ticket, done, handle](const std::exception& error) {
+    return [this, where, ticket, done, handle](const std::exception& error) {
+        const AnswerGate::Verdict verdict = gate->verdict(ticket);
+        // `handle` logs the failure it tells.
+        if (verdict != AnswerGate::Verdict::Apply)
+            logFailure(where, verdict, error);
         gate->pass(
                 ticket, [&] { handle(error); }, [&] { done.call(); });
     };
@@ -73,7 +78,7 @@ DataQueryService::FailureHandler DataQueryService::failed(const AnswerGate::Tick
                                                           const ScriptCallback& done,
                                                           const char* where) const
 {
-    return failed(ticket, done, done.failureHandler(where));
+    return failed(where, ticket, done, done.failureHandler(where));
 }
 
 void DataQueryService::getClientInformation(const QString& clientUuid, int clientId,
@@ -83,12 +88,15 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
     const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::ClientCard);
     requestClient(clientUuid, clientId)
             .onFailed([](const std::exception& error) {
-                const QString message = ScriptCallback::errorText(error);
-                qCCritical(lcCore) << "DataQueryService::getClientInformation" << message;
-                return QJsonObject{{QStringLiteral("client"),
-                                    QJsonObject{{QStringLiteral("error"), message}}}};
+                return QJsonObject{
+                        {QStringLiteral("client"),
+                         QJsonObject{{QStringLiteral("error"), ScriptCallback::errorText(error)}}}};
             })
             .then(qApp, [this, ticket, done](const QJsonObject& result) {
+                const QString failure = failureOf(result.value(QLatin1String("client")).toObject());
+                if (!failure.isEmpty())
+                    logFailure(QStringLiteral("DataQueryService::getClientInformation"),
+                               gate->verdict(ticket), failure);
                 // The page shows one client: the card of a client asked for earlier must not
                 // replace the one asked for last.
                 gate->pass(
@@ -192,7 +200,7 @@ void DataQueryService::getSubCategories(int categoryId, const QJSValue& callback
         done.call({false});
         return;
     }
-    nolvaApi->requestWareHousesCategories(categoryId)
+    nolvaApi->requestWareHousesCategories(categoryId, ticket.stop)
             .then(qApp,
                   [this, ticket, categoryId, done](const QJsonObject& answer) {
                       gate->pass(
@@ -243,15 +251,18 @@ void DataQueryService::getRemainings(bool withTransactions, int categoryId, int 
                               },
                               [&] { done.call(); });
                   })
-            .onFailed(qApp, failed(ticket, done, [this, done](const std::exception& error) {
-                          const QString message = ScriptCallback::errorText(error);
-                          qCCritical(lcCore) << "DataQueryService::getRemainings" << message;
-                          // The rows of the previous listing do not belong to the one asked for.
-                          RemainsModel* remains = env->remainsModel;
-                          remains->clearModel();
-                          remains->reset();
-                          done.call({message});
-                      }));
+            .onFailed(qApp, failed("DataQueryService::getRemainings", ticket, done,
+                                   [this, done](const std::exception& error) {
+                                       const QString message = ScriptCallback::errorText(error);
+                                       qCCritical(lcCore)
+                                               << "DataQueryService::getRemainings" << message;
+                                       // The rows of the previous listing do not belong to the one
+                                       // asked for.
+                                       RemainsModel* remains = env->remainsModel;
+                                       remains->clearModel();
+                                       remains->reset();
+                                       done.call({message});
+                                   }));
 }
 
 DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& remainings)
@@ -315,9 +326,13 @@ void DataQueryService::requestStockValue(AnswerGate::Kind kind, int categoryId, 
         gate->pass(
                 ticket, [&] { show(answer); }, [&] { done.call(); });
     };
-    nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions)
+    nolvaApi->requestWareHousesRemainings(categoryId, wareHouseId, withTransactions, ticket.stop)
             .then(qApp, answered)
-            .onFailed(qApp, [answered](const std::exception& error) {
+            .onFailed(qApp, [this, ticket, answered](const std::exception& error) {
+                const AnswerGate::Verdict verdict = gate->verdict(ticket);
+                if (verdict != AnswerGate::Verdict::Apply)
+                    logFailure(QStringLiteral("DataQueryService::requestStockValue"), verdict,
+                               error);
                 QString message = ScriptCallback::errorText(error);
                 if (message.isEmpty())
                     message = KPException().message();
@@ -399,7 +414,7 @@ void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const Scr
                               },
                               overtaken);
                   })
-            .onFailed(qApp, failed(ticket, done,
+            .onFailed(qApp, failed("DataQueryService::getWriteOffs", ticket, done,
                                    [this, done](const std::exception& error) {
                                        failFirstWriteOffPage(ScriptCallback::errorText(error),
                                                              done);
@@ -454,7 +469,7 @@ void DataQueryService::getTransactionsInfo(const QJSValue& callback)
 {
     const ScriptCallback done(callback);
     const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::CashJournal);
-    nolvaApi->requestTransactions()
+    nolvaApi->requestTransactions(ticket.stop)
             .then(qApp,
                   [this, ticket, done](const QJsonObject& answer) {
                       gate->pass(
@@ -506,9 +521,11 @@ void DataQueryService::getSellsInfo(const QJSValue& callback)
                       gate->pass(
                               ticket, [&] { show(answer); }, [&] { done.call(); });
                   })
-            .onFailed(qApp, failed(ticket, done, [apply](const std::exception& error) {
-                          const QString failure = ScriptCallback::errorText(error);
-                          qCCritical(lcCore) << "DataQueryService::getSellsInfo" << failure;
-                          apply({}, 0, failure);
-                      }));
+            .onFailed(qApp, failed("DataQueryService::getSellsInfo", ticket, done,
+                                   [apply](const std::exception& error) {
+                                       const QString failure = ScriptCallback::errorText(error);
+                                       qCCritical(lcCore)
+                                               << "DataQueryService::getSellsInfo" << failure;
+                                       apply({}, 0, failure);
+                                   }));
 }

@@ -65,8 +65,8 @@ private:
 
     // A failure through the gate: `handle` while the ticket holds, the callback without data
     // when it was overtaken, nothing when its account has gone.
-    FailureHandler failed(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
-                          FailureHandler handle) const;
+    FailureHandler failed(const char* where, const AnswerGate::Ticket& ticket,
+                          const ScriptCallback& done, FailureHandler handle) const;
     FailureHandler failed(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
                           const char* where) const;
     QFuture<QJsonObject> requestClient(const QString& clientUuid, int clientId);

@@ -51,7 +51,7 @@ public:
     QJsonObject getOrdersPageInfo(const QJsonObject& answer) const override;
     // The flattening of the current point selection and status colours, holding copies of
     // them, so that a page can be flattened on another thread while they change here.
-    OrderFlattener ordersFlattener() const;
+    OrderFlattener ordersFlattener() const override;
     static QJsonObject flatOrdersPageOf(const QJsonObject& answer, const OrderFlattener& flattener);
     // Shows a page flattened already, and takes the order-amount range from it the first time.
     void applyFlatOrdersPage(const QJsonObject& page);

@@ -2,6 +2,7 @@
 
 #include "analytics/orderflattener.h"
 #include "api/asynchttpreply.h"
+#include "api/badanswerexception.h"
 #include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
 #include "core/appenv.h"
@@ -40,11 +41,9 @@ int pagesCountOf(const QJsonObject& answer)
     return answer.value(QLatin1String("pagesCount")).toInt();
 }
 
-QString messageOf(const std::exception& error)
+bool isStale(const std::exception& error)
 {
-    if (const auto* known = dynamic_cast<const KPException*>(&error))
-        return known->message();
-    return QString::fromLocal8Bit(error.what());
+    return dynamic_cast<const StaleAnswerException*>(&error) != nullptr;
 }
 
 } // namespace
@@ -112,7 +111,8 @@ struct UpdatePageService::FullRefresh
     QList<Step> steps;
     QList<State> states;
     QList<QJsonObject> answers;
-    // Each step's ticket, taken when it is asked for.
+    // Each step's ticket, taken when it is asked for; until then the ticket of the newest
+    // request of its kind when the refresh began, which a newer request overtakes.
     QList<AnswerGate::Ticket> tickets;
     quint64 account = 0;
     QPromise<void> done;
@@ -181,7 +181,8 @@ QFuture<void> UpdatePageService::updateAll()
     refresh->steps = fullRefreshSteps();
     refresh->states.fill(FullRefresh::State::Waiting, refresh->steps.size());
     refresh->answers.resize(refresh->steps.size());
-    refresh->tickets.resize(refresh->steps.size());
+    for (const Step& step : std::as_const(refresh->steps))
+        refresh->tickets.append(gate->standing(step.kind, subjectOf(step)));
     refresh->account = gate->account();
     refresh->done.start();
     QFuture<void> future = refresh->done.future();
@@ -189,6 +190,11 @@ QFuture<void> UpdatePageService::updateAll()
     dropReadAhead();
     advance(refresh);
     return future;
+}
+
+QString UpdatePageService::subjectOf(const Step& step)
+{
+    return step.kind == AnswerGate::Kind::RefreshStep ? QLatin1String(step.name) : QString();
 }
 
 bool UpdatePageService::isAccountCurrent(quint64 account) const
@@ -216,13 +222,12 @@ void UpdatePageService::dropReadAhead()
 // meanwhile wins.
 QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
 {
-    IKPApi* lists = api;
     IKPApiHandler* figures = handler;
     using Kind = AnswerGate::Kind;
     return {
             {"points",
              Kind::RefreshPoints,
-             [lists] { return lists->requestPoints(); },
+             [this](const RequestStop& stop) { return api->requestPoints(stop); },
              [this, figures](const QJsonObject& answer) {
                  figures->updatePoints(answer);
                  env->business->reset();
@@ -232,7 +237,7 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {}},
             {"order statuses",
              Kind::RefreshStep,
-             [this] { return api->requestOrderStatuses(); },
+             [this](const RequestStop&) { return api->requestOrderStatuses(); },
              [this](const QJsonObject& answer) {
                  env->orderStatusesModel->update(answer);
                  env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);
@@ -243,25 +248,25 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {}},
             {"first orders page",
              Kind::FirstOrdersPage,
-             [this] { return requestFlatFirstOrdersPage(); },
+             [this](const RequestStop&) { return requestFlatFirstOrdersPage(); },
              [this](const QJsonObject& page) { applyOrdersFirstPage(page); },
              {PointsStep, ShiftsStep, OrderStatusesStep},
              {}},
             {"warehouses",
              Kind::RefreshStep,
-             [lists] { return lists->requestWarehouses(); },
+             [this](const RequestStop& stop) { return api->requestWarehouses(stop); },
              [this](const QJsonObject& answer) { env->warehouseModel->update(answer); },
              {},
              {}},
             {"categories",
              Kind::RefreshStep,
-             [this] { return api->requestWareHousesCategories(0); },
+             [this](const RequestStop& stop) { return api->requestWareHousesCategories(0, stop); },
              [this](const QJsonObject& answer) { env->categoryModel->update(answer); },
              {},
              {}},
             {"shifts",
              Kind::RefreshStep,
-             [this] { return api->requestShifts(true); },
+             [this](const RequestStop& stop) { return api->requestShifts(true, stop); },
              [this](const QJsonObject& answer) {
                  env->shiftModel->update(answer);
                  env->pointModel->updateLastGeneralShifts(answer);
@@ -270,13 +275,13 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {PointsStep}},
             {"first staff page",
              Kind::RefreshStep,
-             [this] { return api->requestUsersByPage(1); },
+             [this](const RequestStop&) { return api->requestUsersByPage(1); },
              [this](const QJsonObject& answer) { env->userModel->update(answer); },
              {},
              {}},
             {"first clients page",
              Kind::RefreshStep,
-             [this] { return api->requestClientByPage(1); },
+             [this](const RequestStop&) { return api->requestClientByPage(1); },
              [this](const QJsonObject& answer) { env->clientModel->update(answer); },
              {},
              {}},
@@ -323,8 +328,9 @@ bool UpdatePageService::advanceOnce(FullRefresh& refresh)
             || (waiting && refresh.any(step.askAfter, State::LeftOut))) {
             state = State::LeftOut;
             refresh.answers[index] = QJsonObject();
-            // Left out for a list it builds on that failed: this one has not been read either.
-            if (current)
+            // Left out for a list it builds on that failed: this one has not been read either,
+            // unless a newer request of its kind stands for it.
+            if (gate->holds(refresh.tickets.at(index)))
                 env->listFailures->set(listOf(index), true);
             moved = true;
         } else if (!waiting && refresh.allApplied(step.applyAfter)) {
@@ -346,9 +352,8 @@ void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int ind
 {
     refresh->states[index] = FullRefresh::State::Asked;
     const Step& step = refresh->steps.at(index);
-    refresh->tickets[index] = gate->ask(
-            step.kind, step.kind == AnswerGate::Kind::RefreshStep ? step.name : QString());
-    step.request()
+    refresh->tickets[index] = gate->ask(step.kind, subjectOf(step));
+    step.request(refresh->tickets.at(index).stop)
             .then(qApp,
                   [this, refresh, index](const QJsonObject& answer) {
                       refresh->answers[index] = answer;
@@ -356,10 +361,16 @@ void UpdatePageService::ask(const std::shared_ptr<FullRefresh>& refresh, int ind
                       advance(refresh);
                   })
             .onFailed(qApp, [this, refresh, index](const std::exception& error) {
-                qCCritical(lcCore) << "UpdatePageService::updateAll"
-                                   << refresh->steps.at(index).name << messageOf(error);
-                refresh->states[index] = FullRefresh::State::LeftOut;
-                if (isAccountCurrent(refresh->account))
+                const AnswerGate::Verdict verdict = gate->verdict(refresh->tickets.at(index));
+                logFailure(QStringLiteral("UpdatePageService::updateAll ")
+                                   + QLatin1String(refresh->steps.at(index).name),
+                           verdict, error);
+                // Overtaken, it counts as applied for the steps built on it, as an answer that
+                // came would: the newer request's answer fills what it would have.
+                const bool overtaken = verdict == AnswerGate::Verdict::Overtaken || isStale(error);
+                refresh->states[index] =
+                        overtaken ? FullRefresh::State::Applied : FullRefresh::State::LeftOut;
+                if (verdict == AnswerGate::Verdict::Apply && !overtaken)
                     env->listFailures->set(listOf(index), true);
                 advance(refresh);
             });
@@ -509,8 +520,8 @@ void UpdatePageService::requestSummaryOrders(const std::shared_ptr<SummaryRun>& 
                      finishSummaryIfDone(run);
                  })
             .onFailed(qApp, [this, run](const std::exception& error) {
-                qCCritical(lcCore)
-                        << "UpdatePageService::updateSummaryPage orders" << messageOf(error);
+                logFailure(QStringLiteral("UpdatePageService::updateSummaryPage orders"),
+                           gate->verdict(run->ticket), error);
                 if (!isCurrent(*run))
                     return;
                 env->summaryOrdersFailed = true;
@@ -554,8 +565,8 @@ void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& r
                       emitChanged();
                   })
             .onFailed(qApp, [this, run](const std::exception& error) {
-                qCCritical(lcCore)
-                        << "UpdatePageService::updateSummaryPage sells" << messageOf(error);
+                logFailure(QStringLiteral("UpdatePageService::updateSummaryPage sells"),
+                           gate->verdict(run->ticket), error);
                 if (!isCurrent(*run))
                     return;
                 env->summaryTopDishesFailed = true;
@@ -566,8 +577,7 @@ void UpdatePageService::requestSummarySells(const std::shared_ptr<SummaryRun>& r
 
 void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& run)
 {
-    static_cast<IKPApi*>(api)
-            ->requestPoints()
+    api->requestPoints(run->ticket.stop)
             .then(qApp,
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
@@ -576,34 +586,43 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                       env->listFailures->set(ListFailures::List::Points, env->summaryPointsFailed);
                       applySummaryPoints(answer);
                       if (env->isUsePeriodFilter) {
-                          api->requestShifts(true)
-                                  .then(qApp,
-                                        [this, run](const QJsonObject& shifts) {
-                                            if (!isCurrent(*run))
-                                                return;
-                                            env->listFailures->set(ListFailures::List::Shifts,
-                                                                   isFailedList(shifts));
-                                            applySummaryShifts(shifts);
-                                            emitChanged();
-                                        })
-                                  .onFailed(qApp, [](const std::exception& error) {
-                                      qCCritical(lcCore)
-                                              << "UpdatePageService::updateSummaryPage shifts"
-                                              << messageOf(error);
-                                  });
+                          requestSummaryShifts(run);
                       }
                       run->pointsDone = true;
                       finishSummaryIfDone(run);
                       emitChanged();
                   })
             .onFailed(qApp, [this, run](const std::exception& error) {
-                qCCritical(lcCore)
-                        << "UpdatePageService::updateSummaryPage points" << messageOf(error);
+                logFailure(QStringLiteral("UpdatePageService::updateSummaryPage points"),
+                           gate->verdict(run->ticket), error);
                 if (!isCurrent(*run))
                     return;
                 env->summaryPointsFailed = true;
                 env->listFailures->set(ListFailures::List::Points, true);
                 env->isLoadingSummary = false;
+                emitChanged();
+            });
+}
+
+// The shifts of every point, to mark each point's last shift; a list that could not be read is
+// marked failed.
+void UpdatePageService::requestSummaryShifts(const std::shared_ptr<SummaryRun>& run)
+{
+    api->requestShifts(true, run->ticket.stop)
+            .then(qApp,
+                  [this, run](const QJsonObject& shifts) {
+                      if (!isCurrent(*run))
+                          return;
+                      env->listFailures->set(ListFailures::List::Shifts, isFailedList(shifts));
+                      applySummaryShifts(shifts);
+                      emitChanged();
+                  })
+            .onFailed(qApp, [this, run](const std::exception& error) {
+                logFailure(QStringLiteral("UpdatePageService::updateSummaryPage shifts"),
+                           gate->verdict(run->ticket), error);
+                if (!isCurrent(*run))
+                    return;
+                env->listFailures->set(ListFailures::List::Shifts, true);
                 emitChanged();
             });
 }
@@ -650,10 +669,11 @@ void UpdatePageService::updateComparisonData()
     // The cards show the comparison period's bounds before its answers come, if they ever do.
     const auto [previousStart, previousEnd] = api->previousPeriodBounds();
     env->setPreviousPeriod(previousStart, previousEnd);
-    auto logFailure = [](const std::exception& error) {
-        qCCritical(lcCore) << "UpdatePageService::updateComparisonData" << messageOf(error);
+    auto logFailed = [this, ticket](const std::exception& error) {
+        logFailure(QStringLiteral("UpdatePageService::updateComparisonData"), gate->verdict(ticket),
+                   error);
     };
-    api->requestPreviousPeriodShifts()
+    api->requestPreviousPeriodShifts(ticket.stop)
             .then(qApp,
                   [this, current](const QJsonObject& answer) {
                       if (!current())
@@ -661,7 +681,7 @@ void UpdatePageService::updateComparisonData()
                       handler->updatePreviousPaymentTypes(answer);
                       handler->updatePreviousPeriodSummary(answer);
                   })
-            .onFailed(qApp, logFailure);
+            .onFailed(qApp, logFailed);
     QFuture<std::shared_ptr<OrdersRead>> orders =
             api->requestPreviousPeriodOrderRecords(ticket.stop);
     figuresOf(orders, handler->previousSummarySelection())
@@ -671,7 +691,7 @@ void UpdatePageService::updateComparisonData()
                           return;
                       handler->applyPreviousSummaryFigures(figures);
                   })
-            .onFailed(qApp, logFailure);
+            .onFailed(qApp, logFailed);
 }
 
 void UpdatePageService::updateOrdersPage()
@@ -687,7 +707,8 @@ void UpdatePageService::updateOrdersPage()
                       applyOrderFilters();
                   })
             .onFailed(qApp, [this, ticket](const std::exception& error) {
-                qCCritical(lcCore) << "UpdatePageService::updateOrdersPage" << messageOf(error);
+                logFailure(QStringLiteral("UpdatePageService::updateOrdersPage"),
+                           gate->verdict(ticket), error);
                 if (gate->holds(ticket))
                     env->listFailures->set(ListFailures::List::Orders, true);
             });

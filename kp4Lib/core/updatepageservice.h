@@ -68,7 +68,8 @@ private:
         const char* name;
         // The kind its ticket is of: a step of its own, or one a newer request overtakes.
         AnswerGate::Kind kind;
-        std::function<QFuture<QJsonObject>()> request;
+        // Asked for with its ticket's stop, which a whole-list read heeds.
+        std::function<QFuture<QJsonObject>(const RequestStop&)> request;
         std::function<void(const QJsonObject&)> apply;
         // Steps whose answers are applied before this one is asked for (its query carries
         // what they bring), and before its own answer is applied (its apply reads them).
@@ -80,6 +81,8 @@ private:
     struct OrdersReadAhead;
 
     QList<Step> fullRefreshSteps();
+    // The steps of their own kind are told apart by name.
+    static QString subjectOf(const Step& step);
     void advance(const std::shared_ptr<FullRefresh>& refresh);
     bool advanceOnce(FullRefresh& refresh);
     void ask(const std::shared_ptr<FullRefresh>& refresh, int index);
@@ -94,6 +97,7 @@ private:
                               const std::shared_ptr<OrdersReadAhead>& ahead);
     void requestSummarySells(const std::shared_ptr<SummaryRun>& run);
     void requestSummaryPoints(const std::shared_ptr<SummaryRun>& run);
+    void requestSummaryShifts(const std::shared_ptr<SummaryRun>& run);
     void applySummaryPoints(const QJsonObject& answer);
     void applySummaryShifts(const QJsonObject& answer);
     void finishSummaryIfDone(const std::shared_ptr<SummaryRun>& run);

@@ -70,6 +70,9 @@ Page {
     function signOut() {
         _loadingDialog.open()
         AppCore.logoutWithPushCleanup(error => {
+            // Overtaken by a newer sign-out, whose own answer ends the wait.
+            if (error === undefined)
+                return
             _loadingDialog.close()
             if (_page.isErrorText(error)) {
                 _page._showError(qsTr("Не удалось выйти"), error)

@@ -118,10 +118,13 @@ Page {
         color: Theme.colorBackgroundMain
     }
 
+    // The indicator follows the refresh its pull started: it ends with that refresh, applied or
+    // overtaken, not with any other full refresh; a refresh whose account has gone never calls
+    // back, and the end of the account stops it.
     Connections {
-        target: AppCore
+        target: AppCore.env
 
-        function onUpdateFinished() {
+        function onAccountScopeReset() {
             _refreshPage.stopRunningUpdate()
         }
     }
@@ -133,7 +136,7 @@ Page {
         width: _root.width
         trackedFlickable: _nowView
         indicatorParent: _indicatorLayer
-        onStartUpdate: AppCore.update()
+        onStartUpdate: AppCore.update(() => _refreshPage.stopRunningUpdate())
     }
 
     Column {

@@ -31,6 +31,9 @@ Page {
 
     function loadPushSettings() {
         AppCore.loadPushSettings(error => {
+            // Overtaken by a change of a switch: the read's error stays as it was.
+            if (error === undefined)
+                return
             _page.readError = error ? String(error) : ""
         })
     }
@@ -53,6 +56,9 @@ Page {
     }
 
     function _finishChange(key, serial, error) {
+        // Overtaken by a newer tap of the switch, whose own answer ends the change.
+        if (error === undefined)
+            return
         const newest = _pending.hasOwnProperty(key) && _pending[key].serial === serial
         if (newest)
             delete _pending[key]

@@ -47,7 +47,8 @@ Rectangle {
         isLoadingGoods = true
         goodsError = ""
         AppCore.getRemainings(withTransactions, selectedCategoryId, selectedWarehouseId, error => {
-            if (!requests.alive || asked !== requests.goods || withTransactions !== _page.withTransactionsOnly)
+            // Overtaken: the newer read's own answer ends the wait.
+            if (error === undefined || !requests.alive || asked !== requests.goods || withTransactions !== _page.withTransactionsOnly)
                 return
             _page.goodsLoaded(error)
         })
@@ -73,7 +74,8 @@ Rectangle {
         const withTransactions = withTransactionsOnly
         isLoadingTotal = true
         AppCore.getCategoryTotal(selectedCategoryId, selectedWarehouseId, withTransactions, (total, critical, error) => {
-            if (!requests.alive || asked !== requests.total || withTransactions !== _page.withTransactionsOnly)
+            // Overtaken (no arguments at all): the newer total's own answer ends the wait.
+            if ((total === undefined && error === undefined) || !requests.alive || asked !== requests.total || withTransactions !== _page.withTransactionsOnly)
                 return
             _page.totalLoaded(total, critical, error)
         })

@@ -41,7 +41,8 @@ Rectangle {
         }
         isLoadingTotal = true
         AppCore.getWarehouseTotal(warehouseId, (total, error) => {
-            if (query !== _page._totalQuery)
+            // Overtaken (no arguments at all), or a choice made since that asked for nothing.
+            if ((total === undefined && error === undefined) || query !== _page._totalQuery)
                 return
             _page.isLoadingTotal = false
             _page.isTotalFailed = !!error

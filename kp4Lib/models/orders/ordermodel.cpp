@@ -1,6 +1,7 @@
 #include "models/orders/ordermodel.h"
 
 #include "analytics/ikpapihandler.h"
+#include "api/asynchttpreply.h"
 #include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
 #include "entities/order.h"
@@ -207,10 +208,15 @@ void OrderModel::setApiPtr(KPNolvaApi* api)
 
 void OrderModel::setApiHandlerPtr(const IKPApiHandler* handler)
 {
-    if (handler)
-        setPageFlattener([handler](const QJsonObject& answer) {
-            return handler->getOrdersPageInfo(answer);
-        });
+    if (!handler)
+        return;
+    m_flattenerOfPage = [handler]() -> PageFlattener {
+        return [flattener = handler->ordersFlattener()](const QJsonObject& answer) {
+            return QJsonObject{
+                    {QStringLiteral("orders"),
+                     flattener.flatten(answer.value(QLatin1String("orders")).toArray())}};
+        };
+    };
 }
 
 void OrderModel::setPageRequest(PageRequest request)
@@ -220,7 +226,9 @@ void OrderModel::setPageRequest(PageRequest request)
 
 void OrderModel::setPageFlattener(PageFlattener flatten)
 {
-    m_flattenPage = std::move(flatten);
+    m_flattenerOfPage = [flatten = std::move(flatten)] {
+        return flatten;
+    };
 }
 
 void OrderModel::setEnv(const IDisplaySettings* env)
@@ -232,15 +240,17 @@ void OrderModel::loadNextPage()
 {
     if (paging.isLoading || !paging.hasNextPage())
         return;
-    if (!m_requestPage || !m_flattenPage) {
+    if (!m_requestPage || !m_flattenerOfPage) {
         qCWarning(lcOrderModel) << "no owner-API client to ask for the next orders page";
         return;
     }
     const PagingState::Generation generation = paging.beginNextPage();
     const char* where = Q_FUNC_INFO;
+    // Read into rows off the GUI thread, as page 1 is: a page's cost here is its rows alone.
     m_requestPage(paging.currentPage)
+            .then(AsyncHttpReply::pool(), m_flattenerOfPage())
             .then(this,
-                  [this, generation](const QJsonObject& answer) { appendPage(answer, generation); })
+                  [this, generation](const QJsonObject& flat) { appendPage(flat, generation); })
             .onFailed(this,
                       [this, generation, where](const KPException& error) {
                           qCCritical(lcOrderModel) << where << error.message();
@@ -254,13 +264,13 @@ void OrderModel::loadNextPage()
             .onCanceled(this, [this, generation] { paging.pageFailed(generation); });
 }
 
-void OrderModel::appendPage(const QJsonObject& answer, PagingState::Generation generation)
+void OrderModel::appendPage(const QJsonObject& flat, PagingState::Generation generation)
 {
     if (!paging.isCurrent(generation)) {
         qCDebug(lcOrderModel) << "dropped an orders page of a listing that was replaced";
         return;
     }
-    appendOrders(m_flattenPage(answer).value(QLatin1String("orders")).toArray());
+    appendOrders(flat.value(QLatin1String("orders")).toArray());
     paging.pageArrived(generation);
     emit pageAppended();
 }

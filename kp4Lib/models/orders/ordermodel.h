@@ -71,7 +71,8 @@ public:
 
     // Asks the owner API for one page of the orders of the current selection.
     using PageRequest = std::function<QFuture<QJsonObject>(int page)>;
-    // Turns an orders answer into {"orders": [flattened orders]}.
+    // Turns an orders answer into {"orders": [flattened orders]}; runs on the request pool, so
+    // it reads nothing that changes on the GUI thread.
     using PageFlattener = std::function<QJsonObject(const QJsonObject& answer)>;
 
     explicit OrderModel(QObject* parent = nullptr);
@@ -88,7 +89,8 @@ public:
 
     // The client that loadNextPage asks; not owned. A null client is ignored.
     void setApiPtr(KPNolvaApi* api);
-    // The handler that flattens the pages loadNextPage fetches; not owned. Null is ignored.
+    // The handler whose flattening (taken when each page is asked for) flattens the pages
+    // loadNextPage fetches, on the request pool as page 1 is; not owned. Null is ignored.
     void setApiHandlerPtr(const IKPApiHandler* handler);
     void setPageRequest(PageRequest request);
     void setPageFlattener(PageFlattener flatten);
@@ -122,7 +124,8 @@ public slots:
     QJsonArray receiptItemsByReceipt(const QString& orderUuid, const QString& receiptUuid) const;
 
 private:
-    void appendPage(const QJsonObject& answer, PagingState::Generation generation);
+    // Takes in a page flattened on the request pool.
+    void appendPage(const QJsonObject& flat, PagingState::Generation generation);
     void dropOrders();
     // Calls visit(receipt) for each live receipt of the orders of that uuid that the receipt
     // uuid picks ("all": every live receipt), in row and receipt order.
@@ -133,6 +136,7 @@ private:
 
     QList<Order*> m_orders;
     PageRequest m_requestPage;
-    PageFlattener m_flattenPage;
+    // Makes, on the GUI thread, the flattening of the page asked for.
+    std::function<PageFlattener()> m_flattenerOfPage;
     const IDisplaySettings* m_env = nullptr;
 };

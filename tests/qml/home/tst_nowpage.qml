@@ -314,12 +314,15 @@ TestCase {
         compare(view.interactive, data.scrolls, "content " + view.contentHeight + ", view " + view.height)
     }
 
-    // Every full refresh ends with updateFinished, also a failed one: the indicator stops.
-    function test_updateFinishedStopsTheIndicator() {
+    // The indicator follows the refresh its own pull started: another full refresh ending (a
+    // notification route's, a sign-in's) leaves it running; the end of the account stops it.
+    function test_otherRefreshesLeaveTheIndicator() {
         const page = makePage()
         const indicator = findChild(page, "refreshIndicator")
         indicator.updateRunnig = true
         AppCore.updateFinished()
+        verify(indicator.updateRunnig)
+        AppCore.logout()
         tryCompare(indicator, "updateRunnig", false, Waits.hang)
     }
 

@@ -263,6 +263,27 @@ TestCase {
         verify(findItem(page, item => item.objectName === "serverRows").visible)
     }
 
+    // A read overtaken by a change of a switch calls back without data: the page keeps what the
+    // last read that applied said, here its failure.
+    function test_overtakenReadKeepsTheReadError() {
+        const page = createTemporaryObject(_page, _case)
+        AppCore.env.pushConfig = {}
+        FakeOwnerApi.fail("GET", configPath, 500)
+        page.loadPushSettings()
+        const readError = findItem(page, item => item.objectName === "readErrorLabel")
+        tryVerify(() => readError.visible, Waits.hang)
+        FakeOwnerApi.clearFaults()
+        FakeOwnerApi.hold("GET", configPath, 200)
+        page.loadPushSettings()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, Waits.hang)
+        FakeOwnerApi.stopHolding("GET", configPath)
+        setOnServer(keys[0], true)
+        compare(FakeOwnerApi.release("GET", configPath), 1)
+        verify(FakeOwnerApi.waitForIdle())
+        verify(readError.visible)
+        compare(page.readError.indexOf("Внутрення ошибка сервера") >= 0, true)
+    }
+
     function test_hiddenRowsLeaveNoGap() {
         const page = createTemporaryObject(_page, _case)
         waitForRendering(page)

@@ -10,6 +10,7 @@ FlowCase {
     name: "WindowFlows"
 
     readonly property string shiftsPath: "/nolva/v1/shifts"
+    readonly property string warehousesPath: "/nolva/v1/warehouses"
 
     // The window's own popups sit among its content item's data; its error dialog is made
     // when it first opens.
@@ -31,6 +32,59 @@ FlowCase {
         verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
         app.stack.currentItem.backClicked()
         compare(app.stack.currentItem, mainPage)
+    }
+
+    // A second tap overtakes the first, whose answer, held until the second has opened the
+    // page, calls back without data and pushes nothing more.
+    function test_overtakenNotificationsEntryPushesNothing() {
+        const app = openWindow()
+        const mainPage = signIn(app)
+        mainPage.openServices()
+        FakeOwnerApi.hold("GET", shiftsPath)
+        mainPage.notificationsClicked()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", shiftsPath) === 1, Waits.hang)
+        FakeOwnerApi.stopHolding("GET", shiftsPath)
+        mainPage.notificationsClicked()
+        tryCompare(app.stack, "depth", 2, Waits.hang)
+        compare(FakeOwnerApi.release("GET", shiftsPath), 1)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(app.stack.depth, 2)
+        verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
+        app.stack.currentItem.backClicked()
+        compare(app.stack.currentItem, mainPage)
+    }
+
+    // The pull's indicator follows the refresh the pull started: a notification route's refresh
+    // ending meanwhile leaves it running; the pull's own refresh ending, overtaken by the
+    // route's, stops it.
+    function test_pullIndicatorFollowsItsOwnRefresh() {
+        const app = openWindow()
+        const mainPage = signIn(app)
+        const indicator = findChild(mainPage, "refreshIndicator")
+        FakeOwnerApi.hold("GET", warehousesPath)
+        indicator.startUpdate()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", warehousesPath) === 1, Waits.hang)
+        FakeOwnerApi.stopHolding("GET", warehousesPath)
+        let routed = null
+        AppCore.selectShiftForPush("no-such-shift", error => routed = error)
+        tryVerify(() => routed !== null, Waits.hang)
+        compare(routed, "Смена не найдена")
+        verify(indicator.updateRunnig)
+        compare(FakeOwnerApi.release("GET", warehousesPath), 1)
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
+    }
+
+    // A pull whose account signs out before its refresh ends never hears of it: the end of the
+    // account stops the indicator.
+    function test_signOutEndsThePullIndicator() {
+        const app = openWindow()
+        const mainPage = signIn(app)
+        const indicator = findChild(mainPage, "refreshIndicator")
+        FakeOwnerApi.hold("GET", warehousesPath)
+        indicator.startUpdate()
+        tryVerify(() => FakeOwnerApi.heldCount("GET", warehousesPath) === 1, Waits.hang)
+        AppCore.logout()
+        tryCompare(indicator, "updateRunnig", false, Waits.hang)
     }
 
     function test_notificationsEntryFailureShowsTheDialogAndStays() {

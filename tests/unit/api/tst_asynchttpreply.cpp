@@ -54,6 +54,7 @@ private slots:
     void verbs();
     void multipart();
     void neverAnsweringServerTimesOut();
+    void expiredWaitEndsAsATimeOut();
     void answerJustBeforeTheLimitIsDelivered();
     void httpErrorReachesTypedHandler_data();
     void httpErrorReachesTypedHandler();
@@ -162,6 +163,27 @@ void TestAsyncHttpReply::neverAnsweringServerTimesOut()
     QVERIFY(timer.elapsed() >= 400);
     QCOMPARE(code, QNetworkReply::TimeoutError);
     QCOMPARE(message, QStringLiteral("Время ожидания подключения к серверу истекло"));
+}
+
+// The time limit driven by the test: the waits it ends fail as the limit would, long before the
+// default limit, and a request asked for afterwards waits anew.
+void TestAsyncHttpReply::expiredWaitEndsAsATimeOut()
+{
+    m_server.setFault("GET", QStringLiteral("/silent"), FakeFault::neverAnswer());
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+    QFuture<void> handled = AsyncHttpReply::get(requestTo(QStringLiteral("/silent")))
+                                    .then([](QNetworkReply*) {})
+                                    .onFailed([&](const NetworkException& e) { code = e.error(); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/silent")).size(), 1, kHangMs);
+    QVERIFY(!handled.isFinished());
+    AsyncHttpReply::expireWaitingRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(handled.isFinished(), kHangMs);
+    QCOMPARE(code, QNetworkReply::TimeoutError);
+
+    m_server.clearFaults();
+    QFuture<ReplySeen> later = readOnPool(AsyncHttpReply::get(requestTo(QStringLiteral("/echo"))));
+    QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), kHangMs);
+    QCOMPARE(later.result().json.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
 }
 
 void TestAsyncHttpReply::answerJustBeforeTheLimitIsDelivered()

@@ -21,20 +21,30 @@ namespace AppCoreTest {
 
 inline const QString kNolva = QStringLiteral("/nolva/v1");
 
-// Script callbacks as QML hands them over, recording each call's first argument.
+// Script callbacks as QML hands them over, recording each call's first argument, and the
+// failures told: the calls that carry a text (the stock totals carry it after their amounts).
 class CallbackRecorder
 {
 public:
     CallbackRecorder()
     {
-        m_engine.evaluate(QStringLiteral("var calls = [];"));
+        m_engine.evaluate(QStringLiteral("var calls = []; var failures = [];"));
         m_function = m_engine.evaluate(QStringLiteral(
-                "(function() { calls.push(arguments.length ? String(arguments[0]) : '-'); })"));
+                "(function() { calls.push(arguments.length ? String(arguments[0]) : '-');"
+                " for (const a of arguments) if (typeof a === 'string' && a !== '') {"
+                " failures.push(a); break; } })"));
     }
     QJSValue function() const { return m_function; }
     QStringList calls() const
     {
         return m_engine.globalObject().property(QStringLiteral("calls")).toVariant().toStringList();
+    }
+    QStringList failures() const
+    {
+        return m_engine.globalObject()
+                .property(QStringLiteral("failures"))
+                .toVariant()
+                .toStringList();
     }
 
 private:

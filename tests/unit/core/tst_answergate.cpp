@@ -1,6 +1,8 @@
 #include "api/answergate.h"
+#include "api/asynchttpreply.h"
 #include "appcorefixture.h"
 #include "assistant/aichatcontroller.h"
+#include "core/listfailures.h"
 #include "core/perioddays.h"
 #include "envstate.h"
 #include "fakeaiservice.h"
@@ -8,10 +10,12 @@
 #include "models/picklists/shiftmodel.h"
 #include "platform/urlopener.h"
 #include "testenvironment.h"
+#include "testshard.h"
 
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QMetaMethod>
+#include <QNetworkReply>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -25,6 +29,12 @@ using Action = std::function<void(AppCore*, AppEnv*, const QJSValue&)>;
 
 // How a held request is overtaken before its answer is let through.
 enum class Overtake { Newer, Selection, SignOut, Switch };
+
+// How the held request ends: its answer as the server sent it, or a failure.
+enum class Ending { Answer, ErrorAnswer, Dropped, TimedOut };
+const QList<Ending> kEndings{Ending::Answer, Ending::ErrorAnswer, Ending::Dropped,
+                             Ending::TimedOut};
+const QList<Ending> kFailures{Ending::ErrorAnswer, Ending::Dropped, Ending::TimedOut};
 
 // One request kind of the core: where its answer is held, how it is asked for, and what asks
 // for a newer one of its kind.
@@ -43,6 +53,9 @@ struct Kind
     // held one's callback never comes.
     bool newerEndsAccount = false;
     Action prepare = {};
+    // What tells its failure while it is current, besides or instead of the callback: a piece
+    // of state (EnvState's name) that turns true. Empty: the callback tells it alone.
+    QString told = {};
 };
 
 void refresh(AppCore* core, AppEnv*, const QJSValue&)
@@ -60,14 +73,14 @@ void comparison(AppCore* core, AppEnv*, const QJSValue&)
     core->updatePageService.updateComparisonData();
 }
 
-Kind refreshStep(const QString& path, const QString& queryHas = {}, bool selection = false)
+Kind refreshStep(const QString& path, const QString& queryHas, bool selection, const QString& told)
 {
-    return {{}, "GET", kNolva + path, queryHas, refresh, refresh, selection};
+    return {{}, "GET", kNolva + path, queryHas, refresh, refresh, selection, false, {}, told};
 }
 
-QString firstShiftUuid(const AppEnv* env)
+Kind summaryRead(const QString& path, const QString& queryHas, const QString& told)
 {
-    return env->shiftModel->data(env->shiftModel->index(0), ShiftModel::UuidRole).toString();
+    return {{}, "GET", kNolva + path, queryHas, summary, summary, true, false, {}, told};
 }
 
 const QHash<QString, Kind>& kinds()
@@ -214,9 +227,15 @@ const QHash<QString, Kind>& kinds()
               [](AppCore* core, AppEnv*, const QJSValue& cb) {
                   core->selectShiftForPush("not-loaded-yet", cb);
               },
-              [](AppCore* core, AppEnv* env, const QJSValue& cb) {
-                  core->selectShiftForPush(firstShiftUuid(env), cb);
-              }}},
+              // Through a refresh of its own, which overtakes the held one's refresh too: a
+              // route to a loaded shift runs none, and the held one's refresh stays current.
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->selectShiftForPush("not-loaded-either", cb);
+              },
+              false,
+              false,
+              {},
+              QStringLiteral("listFailures.warehouses")}},
             {"server switches' read, overtaken by a change",
              {"loadPushSettings",
               "GET",
@@ -238,9 +257,10 @@ const QHash<QString, Kind>& kinds()
                   core->setPushSetting("is_shift_open_push", true, cb);
               }}},
             {"summary orders",
-             {{}, "GET", kNolva + "/orders", "per-page=100", summary, summary, true}},
-            {"summary points", {{}, "GET", kNolva + "/points", {}, summary, summary, true}},
-            {"summary sales", {{}, "GET", kNolva + "/analytics/sells", {}, summary, summary, true}},
+             summaryRead("/orders", "per-page=100", QStringLiteral("summaryOrdersFailed"))},
+            {"summary points", summaryRead("/points", {}, QStringLiteral("summaryPointsFailed"))},
+            {"summary sales",
+             summaryRead("/analytics/sells", {}, QStringLiteral("summaryTopDishesFailed"))},
             {"comparison shifts",
              {{},
               "GET",
@@ -265,16 +285,39 @@ const QHash<QString, Kind>& kinds()
               [](AppCore* core, AppEnv*, const QJSValue&) {
                   core->updatePageService.updateOrdersPage();
               },
-              true}},
-            {"refresh points", refreshStep("/points", {}, true)},
-            {"refresh order statuses", refreshStep("/order-statuses")},
-            {"refresh orders page", refreshStep("/orders", "per-page=20", true)},
-            {"refresh summary orders read ahead", refreshStep("/orders", "per-page=100", true)},
-            {"refresh warehouses", refreshStep("/warehouses")},
-            {"refresh categories", refreshStep("/nomenclature-categories")},
-            {"refresh shifts", refreshStep("/shifts", "point&per-page=100")},
-            {"refresh staff", refreshStep("/users")},
-            {"refresh clients", refreshStep("/marketing/clients")},
+              true,
+              false,
+              {},
+              QStringLiteral("listFailures.orders")}},
+            {"full refresh followed by the pull",
+             {"update",
+              "GET",
+              kNolva + "/warehouses",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->update(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->update(cb); },
+              false,
+              false,
+              {},
+              QStringLiteral("listFailures.warehouses")}},
+            {"refresh points",
+             refreshStep("/points", {}, true, QStringLiteral("listFailures.points"))},
+            {"refresh order statuses", refreshStep("/order-statuses", {}, false,
+                                                   QStringLiteral("listFailures.orderStatuses"))},
+            {"refresh orders page",
+             refreshStep("/orders", "per-page=20", true, QStringLiteral("listFailures.orders"))},
+            {"refresh summary orders read ahead",
+             refreshStep("/orders", "per-page=100", true, QStringLiteral("summaryOrdersFailed"))},
+            {"refresh warehouses",
+             refreshStep("/warehouses", {}, false, QStringLiteral("listFailures.warehouses"))},
+            {"refresh categories", refreshStep("/nomenclature-categories", {}, false,
+                                               QStringLiteral("listFailures.categories"))},
+            {"refresh shifts", refreshStep("/shifts", "point&per-page=100", false,
+                                           QStringLiteral("listFailures.shifts"))},
+            {"refresh staff",
+             refreshStep("/users", {}, false, QStringLiteral("listFailures.staff"))},
+            {"refresh clients",
+             refreshStep("/marketing/clients", {}, false, QStringLiteral("listFailures.clients"))},
     };
     return table;
 }
@@ -351,6 +394,37 @@ QJsonObject report(const QString& id)
     return {{"id", id}, {"title", "Отчёт " + id}, {"body", "Текст"}, {"readAt", QString()}};
 }
 
+QString nameOf(Ending ending)
+{
+    switch (ending) {
+    case Ending::Answer:
+        return QStringLiteral("its answer");
+    case Ending::ErrorAnswer:
+        return QStringLiteral("an error answer");
+    case Ending::Dropped:
+        return QStringLiteral("a dropped connection");
+    case Ending::TimedOut:
+        return QStringLiteral("no answer until the time-out");
+    }
+    return {};
+}
+
+// The fault that holds a request at the fake until the test lets it end as `ending` says.
+FakeFault heldUntilLetThrough(Ending ending)
+{
+    switch (ending) {
+    case Ending::Answer:
+    case Ending::TimedOut:
+        return FakeFault::held();
+    case Ending::ErrorAnswer:
+        return FakeFault::heldBack(
+                FakeFault::answer(500, R"({"name":"Error","message":"Сбой","status":500})"));
+    case Ending::Dropped:
+        return FakeFault::heldBack(FakeFault::dropConnection());
+    }
+    return {};
+}
+
 QString nameOf(Overtake overtake)
 {
     switch (overtake) {
@@ -380,11 +454,112 @@ QSet<QByteArray> slotsWithCallbacks()
     return names;
 }
 
+// How many times a piece of AppEnv's state (EnvState's name) turned true: each is a failure told.
+class ToldWatch
+{
+public:
+    ToldWatch(AppEnv* env, const QString& name)
+        : m_env(env)
+        , m_name(name)
+    {
+        if (m_name.isEmpty())
+            return;
+        m_was = value();
+        const auto look = [this] {
+            const bool now = value();
+            if (now && !m_was)
+                ++m_times;
+            m_was = now;
+        };
+        QObject::connect(env, &AppEnv::changed, &m_scope, look);
+        QObject::connect(env->listFailures, &ListFailures::changed, &m_scope, look);
+    }
+    int times() const { return m_times; }
+
+private:
+    bool value() const { return EnvState::stateOf(m_env).value(m_name).toBool(); }
+
+    AppEnv* m_env;
+    QString m_name;
+    QObject m_scope;
+    bool m_was = false;
+    int m_times = 0;
+};
+
+// A whole list the fake sends as many pages of one row each, and what reads it.
+struct WholeList
+{
+    QString path;
+    QString queryHas;
+    Action ask;
+    Action newer;
+    bool selectionOvertakes = false;
+    Action prepare = {};
+};
+
+void selectComparison(AppCore*, AppEnv* env, const QJSValue&)
+{
+    env->showPreviousPeriodAmounts = true;
+    env->comparisonPeriodName = QStringLiteral("День");
+}
+
+const QHash<QString, WholeList>& wholeLists()
+{
+    static const QHash<QString, WholeList> table{
+            {"warehouse total",
+             {kNolva + "/warehouse/remainings", "warehouse_id=1",
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getWarehouseTotal(1, cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getWarehouseTotal(2, cb);
+              }}},
+            {"category total",
+             {kNolva + "/warehouse/remainings", "nomenclature_category_id=1",
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getCategoryTotal(1, 0, true, cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getCategoryTotal(2, 0, true, cb);
+              }}},
+            {"cash journal",
+             {kNolva + "/shifts", "shiftTransactions",
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getTransactionsInfo(cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getTransactionsInfo(cb);
+              }}},
+            {"sub-categories",
+             {kNolva + "/nomenclature-categories", "parent_id=1&",
+              [](AppCore* core, AppEnv*, const QJSValue& cb) { core->getSubCategories(1, 0, cb); },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->getSubCategories(2, 0, cb);
+              }}},
+            {"refresh points", {kNolva + "/points", {}, refresh, refresh, true}},
+            {"refresh warehouses", {kNolva + "/warehouses", {}, refresh, refresh}},
+            {"refresh categories", {kNolva + "/nomenclature-categories", {}, refresh, refresh}},
+            {"refresh shifts", {kNolva + "/shifts", "point&per-page=100", refresh, refresh}},
+            {"summary points", {kNolva + "/points", {}, summary, summary, true}},
+            {"summary shifts", {kNolva + "/shifts", "point&per-page=100", summary, summary, true}},
+            {"comparison shifts",
+             {kNolva + "/shifts", "clientsCount,ordersCount,paymentTypes", comparison, comparison,
+              true, selectComparison}},
+    };
+    return table;
+}
+
+// One row a page, announcing far more pages than any read asks for here.
+QByteArray manyPages()
+{
+    return R"({"items":[{"id":1,"uuid":"u1","name":"Один"}],"_meta":{"pageCount":40,"perPage":1}})";
+}
+
 } // namespace
 
-// One gate for every answer: held at the fake, overtaken, then let through, an answer changes
-// nothing of AppEnv and calls back by the one rule (once without data when overtaken, never
-// for an account that has gone).
+Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Overtake)
+
+// One gate for every answer: held at the fake, overtaken, then let through as its answer or a
+// failure, a request changes nothing of AppEnv and calls back by the one rule (once without
+// data when overtaken, never for an account that has gone); one that fails while current tells
+// its failure once.
 class TestAnswerGate : public AppCoreFixture
 {
     Q_OBJECT
@@ -393,6 +568,8 @@ private slots:
     void initTestCase()
     {
         startFake();
+        m_triesOfADrop = triesOfADrop();
+        QVERIFY(m_triesOfADrop >= 1);
         m_ai = new FakeAiService(&m_fake, this);
         m_ai->setConversationLimit(1000);
         m_ai->addFile("f1", "a.pdf");
@@ -403,7 +580,12 @@ private slots:
         });
     }
     void cleanupTestCase() { UrlOpener::setHandler({}); }
-    void init() { createCore(); }
+    void init()
+    {
+        if (!TestShard::takesTurn())
+            QSKIP("a row of another entry");
+        createCore();
+    }
     void cleanup()
     {
         m_ai->clearFaults();
@@ -429,8 +611,11 @@ private slots:
     void lateAssistantAnswerAfterSignOut() { lateAiAnswerChangesNothing(Overtake::SignOut); }
     void lateAssistantAnswerAfterAnotherAccount_data() { aiKindsOvertakenBy(Overtake::Switch); }
     void lateAssistantAnswerAfterAnotherAccount() { lateAiAnswerChangesNothing(Overtake::Switch); }
+    void failureWhileCurrentIsToldOnce_data();
+    void failureWhileCurrentIsToldOnce();
+    void overtakenWholeListAsksForNoFurtherPage_data();
+    void overtakenWholeListAsksForNoFurtherPage();
     void failedCategoryReadSaysWhy();
-    void overtakenSummaryReadsAskForNoFurtherPage();
 
 private:
     // Everything under way answered but `held` requests; the summary shown while the account
@@ -442,6 +627,10 @@ private:
         QVERIFY(settlePoolBut(held));
     }
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
+    // Signed in, the kind prepared and its request held at the fake until letThrough.
+    void askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder);
+    void letThrough(const QByteArray& method, const QString& path, const QString& queryHas,
+                    Ending ending);
     void kindsOvertakenBy(Overtake how);
     void lateAnswerChangesNothing(Overtake how);
     void aiKindsOvertakenBy(Overtake how);
@@ -450,7 +639,10 @@ private:
     void activateAssistant(QStringList& ids);
     void lateAiAnswerChangesNothing(Overtake how);
 
+    int triesOfADrop();
+
     FakeAiService* m_ai = nullptr;
+    int m_triesOfADrop = 1;
     // The web addresses the assistant opened.
     QStringList m_opened;
 };
@@ -467,12 +659,16 @@ void TestAnswerGate::everySlotWithACallbackHasARow()
 void TestAnswerGate::kindsOvertakenBy(Overtake how)
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<Ending>("ending");
     QStringList names = kinds().keys();
     names.sort();
     for (const QString& name : std::as_const(names)) {
         if (how == Overtake::Selection && !kinds().value(name).selectionOvertakes)
             continue;
-        QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name;
+        for (Ending ending : kEndings)
+            QTest::addRow("%s, %s, %s", qPrintable(name), qPrintable(nameOf(how)),
+                          qPrintable(nameOf(ending)))
+                    << name << ending;
     }
 }
 
@@ -500,27 +696,80 @@ void TestAnswerGate::overtake(Overtake how, const Kind& kind, CallbackRecorder& 
     }
 }
 
-void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
+void TestAnswerGate::askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder)
 {
-    QFETCH(QString, kind);
-    const Kind held = kinds().value(kind);
-
     signIn("cafe", "owner@cafe.test", "secret");
-    if (held.prepare) {
+    if (kind.prepare) {
         CallbackRecorder prepared;
-        held.prepare(m_core, m_env, prepared.function());
-        if (!held.slot.isEmpty())
+        kind.prepare(m_core, m_env, prepared.function());
+        if (!kind.slot.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(prepared.calls().size(), 1, kHangMs);
         settleAll(0);
     }
     clearRequestsWhenSettled();
-    m_fake.setFault(held.method, held.path,
-                    FakeFault::whereQueryHas(FakeFault::held(), held.queryHas));
-    CallbackRecorder recorder;
-    held.ask(m_core, m_env, recorder.function());
+    m_fake.setFault(kind.method, kind.path,
+                    FakeFault::whereQueryHas(heldUntilLetThrough(ending), kind.queryHas));
+    kind.ask(m_core, m_env, recorder.function());
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
     QVERIFY(settlePoolBut(1));
+}
+
+// The held request ends as the row says: its answer or failure sent, or its time limit reached
+// (driven here, not waited for).
+void TestAnswerGate::letThrough(const QByteArray& method, const QString& path,
+                                const QString& queryHas, Ending ending)
+{
+    switch (ending) {
+    case Ending::Answer:
+    case Ending::ErrorAnswer:
+        m_fake.releaseHeld();
+        return;
+    case Ending::TimedOut:
+        AsyncHttpReply::expireWaitingRequests();
+        return;
+    case Ending::Dropped:
+        break;
+    }
+    // The client sends a request again when its connection closes before any answer: each of
+    // those tries is dropped too, and nothing after them.
+    m_fake.setFault(
+            method, path,
+            FakeFault::whereQueryHas(FakeFault::heldBack(FakeFault::dropConnection()), queryHas));
+    m_fake.releaseHeld();
+    // A client that has stopped trying (its session ended meanwhile) sends no more.
+    for (int tried = 1; tried < m_triesOfADrop; ++tried) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake.heldCount() == 1 || AsyncHttpReply::busyTasks() == 0,
+                                 kHangMs);
+        if (m_fake.heldCount() == 0)
+            break;
+        m_fake.releaseHeld();
+    }
+    m_fake.clearFaults();
+}
+
+// How many times the network stack sends a request whose connection closes before any answer.
+int TestAnswerGate::triesOfADrop()
+{
+    const QString path = QStringLiteral("/dropped");
+    m_fake.setFault("GET", path, FakeFault::dropConnection());
+    QFuture<void> sent = AsyncHttpReply::get(QNetworkRequest(QUrl("http://cafe.fake.test" + path)))
+                                 .then([](QNetworkReply* reply) { reply->deleteLater(); })
+                                 .onFailed([](const std::exception&) {});
+    const bool finished = QTest::qWaitFor([&sent] { return sent.isFinished(); }, kHangMs);
+    m_fake.clearFaults();
+    return finished ? int(m_fake.requestsTo(path).size()) : 0;
+}
+
+void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
+{
+    QFETCH(QString, kind);
+    QFETCH(Ending, ending);
+    const Kind held = kinds().value(kind);
+    CallbackRecorder recorder;
+    askHeld(held, ending, recorder);
+    if (QTest::currentTestFailed())
+        return;
 
     const bool accountGone =
             how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
@@ -531,12 +780,111 @@ void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
     const QVariantHash before = EnvState::stateOf(m_env);
     QCOMPARE(recorder.calls(), QStringList());
 
-    m_fake.releaseHeld();
+    letThrough(held.method, held.path, held.queryHas, ending);
     settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
 
     QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
     const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
     QCOMPARE(recorder.calls(), calls);
+}
+
+void TestAnswerGate::failureWhileCurrentIsToldOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Ending>("ending");
+    QStringList names = kinds().keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        for (Ending ending : kFailures)
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(ending))) << name << ending;
+    }
+}
+
+// Nothing overtakes it: the failure is told once, by the callback (its failure's text) or by
+// the screen's own failure state, never as an empty success.
+void TestAnswerGate::failureWhileCurrentIsToldOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(Ending, ending);
+    const Kind held = kinds().value(kind);
+    CallbackRecorder recorder;
+    askHeld(held, ending, recorder);
+    if (QTest::currentTestFailed())
+        return;
+    const ToldWatch told(m_env, held.told);
+
+    letThrough(held.method, held.path, held.queryHas, ending);
+    settleAll(0);
+
+    if (!held.slot.isEmpty())
+        QCOMPARE(recorder.calls().size(), 1);
+    if (held.told.isEmpty()) {
+        if (held.slot.isEmpty())
+            QEXPECT_FAIL("", "the comparison's figures have no failure state of their own yet",
+                         Abort);
+        QCOMPARE(recorder.failures().size(), 1);
+        return;
+    }
+    QCOMPARE(told.times(), 1);
+}
+
+void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<Overtake>("how");
+    QStringList names = wholeLists().keys();
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        for (Overtake how :
+             {Overtake::Newer, Overtake::Selection, Overtake::SignOut, Overtake::Switch}) {
+            if (how == Overtake::Selection && !wholeLists().value(name).selectionOvertakes)
+                continue;
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name << how;
+        }
+    }
+}
+
+// A whole list of many pages, its second page held: overtaken meanwhile, the read takes that
+// page in and asks for no further one.
+void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
+{
+    QFETCH(QString, list);
+    QFETCH(Overtake, how);
+    const WholeList read = wholeLists().value(list);
+    signIn("cafe", "owner@cafe.test", "secret");
+    if (read.prepare)
+        read.prepare(m_core, m_env, {});
+    clearRequestsWhenSettled();
+    // The page count and page 1 pass, page 2 waits.
+    FakeFault pages = FakeFault::answer(200, manyPages());
+    pages.hold = true;
+    pages.holdAfter = 2;
+    m_fake.setFault("GET", read.path, FakeFault::whereQueryHas(pages, read.queryHas));
+    CallbackRecorder recorder;
+    read.ask(m_core, m_env, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QVERIFY(settlePoolBut(1));
+
+    CallbackRecorder newer;
+    Kind kind;
+    kind.newer = read.newer;
+    overtake(how, kind, newer);
+    settleAll(1, how == Overtake::SignOut || how == Overtake::Switch);
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
+
+    // A read begun since (the summary a refresh ends with) reads the fake's own list of one page,
+    // which names no page.
+    QStringList asked;
+    for (const RecordedRequest& request : m_fake.requests()) {
+        const QString query = request.url.query(QUrl::FullyDecoded);
+        if (request.path() == read.path && query.contains(read.queryHas)
+            && query.contains(QLatin1String("&page=")))
+            asked.append(query);
+    }
+    QCOMPARE(asked, QStringList());
 }
 
 void TestAnswerGate::everyAssistantKindHasARow()
@@ -629,67 +977,6 @@ void TestAnswerGate::failedCategoryReadSaysWhy()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
     const QString answer = recorder.calls().first();
     QVERIFY2(answer != "-" && answer != "false" && !answer.isEmpty(), qPrintable(answer));
-}
-
-// Four quick choices of points on a long period: the reads they overtake ask for no page past
-// those already on their way, so the summary's orders pages stay within one whole read and
-// the pages in flight when the last choice was made.
-void TestAnswerGate::overtakenSummaryReadsAskForNoFurtherPage()
-{
-    FakeOwnerData::Size size;
-    size.sparseDays = 1200;
-    size.ordersPerSparseShift = 3;
-    FakeOwnerData data = FakeOwnerData::generate(size, QDateTime::currentDateTime());
-    data.accounts = FakeOwnerData::small().accounts;
-    m_fake.setData(data);
-    signIn("cafe", "owner@cafe.test", "secret");
-    const QString ordersPath = kNolva + "/orders";
-    const auto summaryPages = [&] {
-        int pages = 0;
-        for (const RecordedRequest& request : m_fake.requests())
-            pages += request.path() == ordersPath && request.url.query().contains("per-page=100")
-                             ? 1
-                             : 0;
-        return pages;
-    };
-    const auto choose = [&](const QString& uuid) {
-        m_env->pointModel->resetSelectedPoints();
-        m_env->pointModel->setPointSelected(uuid, true);
-        m_core->selectedPoints();
-    };
-    // Two points with a long history each, and how many pages one whole read of each takes.
-    QStringList points;
-    int wholeRead = 0;
-    for (int row = 0; row < m_env->pointModel->rowCount() && points.size() < 2; ++row) {
-        const QString uuid =
-                m_env->pointModel->data(m_env->pointModel->index(row), PointModel::UuidRole)
-                        .toString();
-        clearRequestsWhenSettled();
-        choose(uuid);
-        settleSummary();
-        if (summaryPages() <= 12)
-            continue;
-        points.append(uuid);
-        wholeRead = qMax(wholeRead, summaryPages());
-    }
-    QCOMPARE(points.size(), 2);
-
-    // Page 2 of each read waits, so every read is overtaken with pages still to ask for.
-    clearRequestsWhenSettled();
-    m_fake.setFault("GET", ordersPath, FakeFault::whereQueryHas(FakeFault::held(), "&page=2"));
-    for (int choice = 0; choice < 4; ++choice) {
-        choose(points.at(choice % 2));
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount("GET", ordersPath), choice + 1, kHangMs);
-    }
-    m_fake.clearFaults();
-    const int inFlight = summaryPages();
-    m_fake.releaseHeld();
-    settleSummary();
-    QVERIFY2(summaryPages() <= inFlight + wholeRead,
-             qPrintable(QStringLiteral("%1 pages, %2 in flight, %3 a read")
-                                .arg(summaryPages())
-                                .arg(inFlight)
-                                .arg(wholeRead)));
 }
 
 int main(int argc, char** argv)
