@@ -10,18 +10,21 @@
 #include <QtQml/qqmlregistration.h>
 
 // One answer of the transcript as its Markdown blocks, each made safe (`safeMarkdown`) on its
-// own (the answer's link reference definitions serve every block), for a view that lays out every
-// block in an item of its own. While the answer streams only the open last block changes again, and
-// it is made safe only while it is laid out as Markdown; a closed block is done once, so a flush
-// costs what arrived, not the whole answer. There is always one row, the open block. Each block is
-// also given as the HTML of its Markdown (`markdownHtml`), which the view lays out in time in
-// proportion to the text. An open block whose layout would take more than half a frame
-// (`MarkdownLayoutCost`) is shown as its plain text while it grows, which interprets nothing; it is
-// laid out as Markdown once it closes or the answer ends. A block whose layout would hold the
-// window for more than six frames even once (a list of hundreds of items) always shows as its
-// text. A block shown as text is given in pieces (`PlainPieces`), so a flush lays out only
-// the piece that grew; a table laid out as Markdown is given in slices of its rows
-// (`TableSlices`), so a flush, or the table closing, lays out only its last slice.
+// own and read with the answer's link reference definitions it names, for a view that lays out
+// every row in an item of its own. A row is one block, or closed blocks joined while their
+// layout fits half a frame (`MarkdownLayoutCost`), so an answer of thousands of short
+// paragraphs is some rows of a few KB, not thousands of items. While the answer streams only
+// the open last block, and the last row it closes into, changes again, and it is made safe only
+// while it is laid out as Markdown; a closed block is done once, so a flush costs what arrived,
+// not the whole answer. There is always one row, the open block. Each row is also given as the
+// HTML of its Markdown (`markdownHtml`), which the view lays out in time in proportion to the
+// text. An open block whose layout would take more than half a frame is shown as its plain
+// text while it grows, which interprets nothing; it is laid out as Markdown once it closes or
+// the answer ends. A block whose layout would hold the window for more than six frames even
+// once (a list of hundreds of items) always shows as its text. A block shown as text is given
+// in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a table laid out as
+// Markdown is given in slices of its rows (`TableSlices`), so a flush, or the table closing,
+// lays out only its last slice. Blocks shown as text or in slices are rows of their own.
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -59,40 +62,49 @@ public:
     // The answer read anew (history, a replay cutting it back).
     void setText(const QString& text, bool finished);
 
-    // The blocks' safe Markdown, in order.
+    // The rows' safe Markdown, in order (a row of joined blocks: theirs joined).
     QStringList safeBlocks() const;
     // The same, joined: the closed blocks' text is kept joined as they close.
     QString safeText() const { return m_safeClosedText + safeOpen(); }
 
 private:
     static bool showsPlain(QStringView text, bool open);
+    static bool joinable(QStringView text);
     QString shownHtml(bool open, const QString& html) const;
     void gatherDefinitions(qsizetype block);
-    QString readable(qsizetype block, const QString& safe) const;
-    QString htmlOf(qsizetype block, const QString& safe) const;
-    TableSlices::SafeReader sliceReader(qsizetype block) const;
+    QString readable(const QString& safe, bool last, int* found = nullptr) const;
+    QStringView rowSource(qsizetype row) const;
+    TableSlices::SafeReader sliceReader() const;
     void appendSlices(qsizetype block, bool plain, bool grown);
     bool sliceOpen(QStringView openText);
     TableSlices* newSlices();
     void serveLateDefinitions();
-    void appendClosed(qsizetype i, bool reuseOpen);
+    QList<bool> placeClosed(qsizetype closedBefore, qsizetype closedNow) const;
+    void appendRow(qsizetype block, bool reuseOpen);
+    void joinLastRow(qsizetype block);
+    void readRows();
     void appendPieces(QStringView text, bool plain, bool grown);
     void closeBlocks(qsizetype closedBefore, bool finished);
     void setOpen(QStringView openText, bool plain);
     const QString& safeOpen() const;
     PlainPieces* newPieces();
     void clearPieces();
+    void clearRows();
 
     MarkdownBlocks m_blocks;
     ReferenceDefinitions m_definitions;
-    QString m_safeDefinitions;
+    // Per closed row: its first block, its safe Markdown, HTML and whether it shows as text.
+    QList<qsizetype> m_rowFirst;
     QStringList m_safeClosed;
     QStringList m_htmlClosed;
     QString m_safeClosedText;
     QList<bool> m_plainClosed;
-    // The number of definitions each closed block's HTML was made with.
-    QList<int> m_htmlDefinitions;
+    // How many of the definitions each closed row names its HTML was read with; rows whose HTML
+    // is still to be read (`m_unreadRows`, in order).
+    QList<int> m_rowFound;
+    QList<qsizetype> m_unreadRows;
     int m_openDefinitions = 0;
+    int m_openFound = 0;
     // Made only when asked for while the open block shows as plain text.
     mutable QString m_safeOpen;
     mutable bool m_safeOpenMade = false;
@@ -100,12 +112,12 @@ private:
     qsizetype m_openSize = 0;
     bool m_openPlain = false;
     bool m_finished = false;
-    // The pieces of each closed block shown as text (null for the others) and of the open block.
+    // The pieces of each closed row shown as text (null for the others) and of the open block.
     QList<PlainPieces*> m_piecesClosed;
     PlainPieces* m_piecesOpen = nullptr;
     // The open pieces hold a start of the open block, which has only grown since.
     bool m_piecesHold = false;
-    // The slices of each closed table laid out in slices (null for the others) and of the open
+    // The slices of each closed row that is a table laid out in slices (null for the others) and of the open
     // block; like the pieces, the open slices hold a start of the open block.
     QList<TableSlices*> m_slicesClosed;
     TableSlices* m_slicesOpen = nullptr;

@@ -1,6 +1,7 @@
 #include "assistant/chatmessagesmodel.h"
 
 #include "assistant/answerblocks.h"
+#include "assistant/markdownstructure.h"
 #include "assistant/safemarkdown.h"
 #include "assistant/toollabels.h"
 
@@ -109,8 +110,8 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         if (row.capped)
             return;
         const qsizetype room = kMaxAnswerLength - row.content.size();
-        const QString piece = text.size() <= room ? text : text.left(room) + capNote();
         row.capped = text.size() > room;
+        const QString piece = row.capped ? cappedEnd(row.content, text.left(room)) : text;
         row.content += piece;
         // The blocks tell the view what grew. The row's content is told once the answer ends:
         // reading it would make the open block safe again from its start at every flush.
@@ -120,9 +121,19 @@ void ChatMessagesModel::appendToLastText(const QString& text)
     appendRow(makeAnswer(text, true));
 }
 
+// The answer's last `kept` characters before the cap (never half a surrogate pair), closed so
+// that the note after them is a paragraph of its own, and the note.
+QString ChatMessagesModel::cappedEnd(QStringView before, QStringView kept)
+{
+    if (!kept.isEmpty() && kept.last().isHighSurrogate())
+        kept.chop(1);
+    const QString shown = before.toString() + kept.toString();
+    return kept.toString() + MarkdownStructure::closing(shown) + capNote();
+}
+
 QString ChatMessagesModel::capNote()
 {
-    return tr("\n\n*Ответ длиннее 1 МиБ, остальное не показано.*\n");
+    return tr("*Ответ длиннее 1 МиБ, остальное не показано.*\n");
 }
 
 int ChatMessagesModel::trailingTextLength() const
@@ -317,7 +328,8 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bool streaming)
 {
     const bool capped = text.size() > kMaxAnswerLength;
-    ChatRow row = makeRow(kAssistant, capped ? text.left(kMaxAnswerLength) + capNote() : text);
+    ChatRow row = makeRow(kAssistant,
+                          capped ? cappedEnd({}, QStringView(text).left(kMaxAnswerLength)) : text);
     row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,

@@ -40,6 +40,7 @@ public:
     // An answer is kept up to 1 MiB of text (a million characters, some thousand pages); the
     // rest is cut, with a note saying so, so no answer grows the transcript without bound.
     static constexpr qsizetype kMaxAnswerLength = 1024 * 1024;
+    // The note that ends a cut answer, a paragraph of its own.
     static QString capNote();
 
     enum ChatRoles {
@@ -85,6 +86,7 @@ public:
     const QList<ChatRow>& rows() const { return m_rows; }
 
 private:
+    static QString cappedEnd(QStringView before, QStringView kept);
     void appendRow(ChatRow row);
     ChatRow makeAnswer(const QString& text, bool streaming);
     void changed(int row, int role);

@@ -4,13 +4,14 @@
 #include <QString>
 #include <QStringView>
 
-// Markdown as it streams in, cut into top-level blocks that read the same alone as in the whole
-// text: a cut falls only before a line that begins a new block after a blank line (not
-// indented, not a list item, not inside a fenced code block or an HTML block that runs to its
-// end marker: a comment, "<pre>", "<script>"...). Every block but the last is closed: later
+// Markdown as it streams in, cut into blocks that read the same alone as in the whole text. A
+// cut falls only before a line that follows a blank line, begins without indent and is no list
+// item, and only where md4c (`MarkdownStructure`) reads the text before it as closed there: its
+// blocks and theirs after it are those of the whole. Every block but the last is closed: later
 // text never changes it, so it is made safe and laid out once. The cuts depend only on the
-// text, never on how it arrived. Link reference definitions do not stop the cutting: they are
-// gathered apart (`ReferenceDefinitions`) and serve every block.
+// text, never on how it arrived; each flush reads again only the open last block. Link
+// reference definitions do not stop the cutting: they are gathered apart
+// (`ReferenceDefinitions`) and serve every block that names them.
 class MarkdownBlocks
 {
 public:
@@ -24,22 +25,19 @@ public:
     // Blocks `0 .. closedCount() - 1` are closed; block `closedCount()` is the open one (it may
     // be empty).
     QStringView block(qsizetype index) const;
-    // The text scanned so far ends inside a fenced code block or an HTML block.
+    // The open block ends inside fenced code, an HTML block or anything else a paragraph after
+    // it would join.
     bool endsInside() const;
 
 private:
-    void scan(bool toEnd);
-    void scanLine(qsizetype from, qsizetype to);
-    void cutEarly(qsizetype from);
+    void scan();
+    bool cutsBefore(qsizetype line, qsizetype end);
 
     QString m_text;
     QList<qsizetype> m_cuts;
-    // Where the next line not yet scanned begins.
-    qsizetype m_scanned = 0;
+    // Where the next line not yet decided begins.
+    qsizetype m_checked = 0;
+    // The line before it is blank.
     bool m_previousBlank = false;
-    // The end marker of the HTML block the scan is in ("": none).
-    QString m_htmlEnd;
-    // The fence of the code block the scan is in: its character and length (0: none).
-    QChar m_fenceChar;
-    qsizetype m_fenceLength = 0;
+    bool m_finished = false;
 };

@@ -1,5 +1,8 @@
 #include "assistant/referencedefinitions.h"
 
+#include "assistant/markdownstructure.h"
+#include "assistant/safemarkdown.h"
+
 #include <QList>
 #include <QTextDocument>
 
@@ -10,6 +13,8 @@ namespace {
 constexpr unsigned kDialect = unsigned(QTextDocument::MarkdownDialectGitHub);
 // A definition's label, destination and title take a few lines at most.
 constexpr int kMaxLines = 6;
+// CommonMark's longest label.
+constexpr qsizetype kMaxLabel = 999;
 
 int onBlock(MD_BLOCKTYPE type, void*, void* user)
 {
@@ -41,11 +46,10 @@ bool onlyDefinitions(const QString& text)
 
 // How much of the line is container markers (indent, quote marks, one list marker) before a
 // "[", or -1 when no "[" follows them.
-qsizetype prefixBeforeLabel(QStringView line, bool* listItem)
+qsizetype prefixBeforeLabel(QStringView line)
 {
     qsizetype at = 0;
-    bool& marker = *listItem;
-    marker = false;
+    bool marker = false;
     while (at < line.size()) {
         const QChar c = line.at(at);
         if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('>')) {
@@ -83,21 +87,50 @@ QStringView withoutPrefix(QStringView line, qsizetype width)
     return line.mid(at);
 }
 
-// A fence line ("```", "~~~", at most three spaces in): code until the same fence comes again.
-QStringView fenceOf(QStringView line)
+// A label as md4c matches it: case folded, its runs of white space one space.
+QString keyOf(QStringView label)
 {
-    qsizetype indent = 0;
-    while (indent < line.size() && line.at(indent) == QLatin1Char(' '))
-        ++indent;
-    if (indent > 3 || indent >= line.size())
-        return {};
-    const QChar c = line.at(indent);
-    if (c != QLatin1Char('`') && c != QLatin1Char('~'))
-        return {};
-    qsizetype run = 0;
-    while (indent + run < line.size() && line.at(indent + run) == c)
-        ++run;
-    return run >= 3 ? line.mid(indent, run) : QStringView();
+    return label.toString().simplified().toCaseFolded();
+}
+
+// The label of a definition: from its "[" to the first "]" not escaped.
+QStringView labelOf(QStringView definition)
+{
+    const qsizetype open = definition.indexOf(QLatin1Char('['));
+    for (qsizetype i = open + 1; i < definition.size(); ++i) {
+        if (definition.at(i) == QLatin1Char('\\'))
+            ++i;
+        else if (definition.at(i) == QLatin1Char(']'))
+            return definition.sliced(open + 1, i - open - 1);
+    }
+    return {};
+}
+
+struct Line
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype utf8From = 0;
+    qsizetype utf8To = 0;
+};
+
+QList<Line> linesOf(QStringView block)
+{
+    QList<Line> lines;
+    qsizetype utf8 = 0;
+    for (qsizetype at = 0; at < block.size();) {
+        qsizetype next = 0;
+        const qsizetype end = MarkdownStructure::lineEnd(block, at, &next);
+        const qsizetype size = block.sliced(at, end - at).toUtf8().size();
+        lines.append({at, end, utf8, utf8 + size});
+        if (next < 0)
+            next = end < block.size() ? block.size() : end;
+        utf8 += size + block.sliced(end, next - end).toUtf8().size();
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return lines;
 }
 
 } // namespace
@@ -106,49 +139,87 @@ void ReferenceDefinitions::scan(QStringView block)
 {
     if (!block.contains(QLatin1String("]:")))
         return;
-    const QList<QStringView> lines = block.split(QLatin1Char('\n'));
-    QStringView fence;
-    // A definition cannot interrupt a paragraph: it begins a block, or follows another one.
-    bool blockStart = true;
+    const QByteArray utf8 = block.toUtf8();
+    const QList<bool> shown = MarkdownStructure::shownBytes(utf8);
+    const QList<Line> lines = linesOf(block);
+    // A line md4c shows nothing of: blank, a fence or a rule, or part of a definition.
+    const auto hidden = [&](const Line& line) {
+        for (qsizetype i = line.utf8From; i < line.utf8To; ++i) {
+            if (shown.at(i))
+                return false;
+        }
+        return !MarkdownStructure::isBlank(block.sliced(line.from, line.to - line.from));
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView fenceHere = fenceOf(lines.at(i));
-        if (!fence.isEmpty()) {
-            if (fenceHere.startsWith(fence))
-                fence = {};
-            blockStart = fence.isEmpty();
+        const QStringView first = block.sliced(lines.at(i).from, lines.at(i).to - lines.at(i).from);
+        const qsizetype prefix = prefixBeforeLabel(first);
+        if (prefix < 0 || !hidden(lines.at(i)))
             continue;
-        }
-        if (!fenceHere.isEmpty()) {
-            fence = fenceHere;
-            continue;
-        }
-        bool listItem = false;
-        const qsizetype prefix = prefixBeforeLabel(lines.at(i), &listItem);
-        const bool starts = blockStart || listItem;
-        blockStart = lines.at(i).trimmed().isEmpty();
-        if (prefix < 0 || !starts)
-            continue;
-        // The longest run of lines from here that md4c reads as definitions only.
+        // The longest run of hidden lines from here that md4c reads as definitions only.
         QString candidate;
         QString found;
         qsizetype used = 0;
-        for (qsizetype k = i; k < lines.size() && k < i + kMaxLines; ++k) {
-            const QStringView line =
-                    k == i ? lines.at(k).mid(prefix) : withoutPrefix(lines.at(k), prefix);
-            if (line.trimmed().isEmpty())
-                break;
-            candidate += line;
+        for (qsizetype k = i; k < lines.size() && k < i + kMaxLines && hidden(lines.at(k)); ++k) {
+            const QStringView line = block.sliced(lines.at(k).from, lines.at(k).to - lines.at(k).from);
+            candidate += k == i ? line.mid(prefix) : withoutPrefix(line, prefix);
             candidate += QLatin1Char('\n');
             if (onlyDefinitions(candidate)) {
                 found = candidate;
                 used = k - i;
             }
         }
-        if (found.isEmpty() || m_text.size() + found.size() + 1 > kMaxLength)
+        if (found.isEmpty())
             continue;
-        m_text += found + QLatin1Char('\n');
-        ++m_count;
+        take(labelOf(found), found);
         i += used;
-        blockStart = true;
     }
+}
+
+void ReferenceDefinitions::take(QStringView label, const QString& definition)
+{
+    const QString key = keyOf(label);
+    if (key.isEmpty() || m_safe.contains(key) || m_length + definition.size() + 1 > kMaxLength)
+        return;
+    m_safe.insert(key, safeMarkdown(definition));
+    m_length += definition.size() + 1;
+}
+
+QStringList ReferenceDefinitions::labelsIn(QStringView text)
+{
+    QStringList labels;
+    for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0;) {
+        qsizetype next = -1;
+        for (qsizetype i = open + 1; i < text.size() && i <= open + kMaxLabel + 1; ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('\\')) {
+                ++i;
+            } else if (c == QLatin1Char('[')) {
+                next = i;
+                break;
+            } else if (c == QLatin1Char(']')) {
+                const QString key = keyOf(text.sliced(open + 1, i - open - 1));
+                if (!key.isEmpty() && !labels.contains(key))
+                    labels.append(key);
+                break;
+            }
+        }
+        open = next >= 0 ? next : text.indexOf(QLatin1Char('['), open + 1);
+    }
+    return labels;
+}
+
+QString ReferenceDefinitions::definitionsOf(const QStringList& labels, int* found) const
+{
+    QString text;
+    int count = 0;
+    for (const QString& label : labels) {
+        const auto it = m_safe.constFind(label);
+        if (it == m_safe.cend())
+            continue;
+        text += it.value();
+        ++count;
+    }
+    if (found)
+        *found = count;
+    return text;
 }
