@@ -111,7 +111,7 @@ void ChatMessagesModel::appendToLastText(const QString& text)
             return;
         const qsizetype room = kMaxAnswerLength - row.content.size();
         row.capped = text.size() > room;
-        const QString piece = row.capped ? cappedEnd(row.content, text.left(room)) : text;
+        const QString piece = row.capped ? cappedEnd(row.content, text, room) : text;
         row.content += piece;
         // The blocks tell the view what grew. The row's content is told once the answer ends:
         // reading it would make the open block safe again from its start at every flush.
@@ -121,12 +121,17 @@ void ChatMessagesModel::appendToLastText(const QString& text)
     appendRow(makeAnswer(text, true));
 }
 
-// The answer's last `kept` characters before the cap (never half a surrogate pair), closed so
-// that the note after them is a paragraph of its own, and the note.
-QString ChatMessagesModel::cappedEnd(QStringView before, QStringView kept)
+// What of `text` goes after `before` up to the cap, `room` characters (one more or less rather
+// than half a surrogate pair), closed so that the note after it is a paragraph of its own, and
+// the note.
+QString ChatMessagesModel::cappedEnd(QStringView before, QStringView text, qsizetype room)
 {
-    if (!kept.isEmpty() && kept.last().isHighSurrogate())
+    QStringView kept = text.first(room);
+    if (room > 0 && text.at(room - 1).isHighSurrogate())
         kept.chop(1);
+    else if (room == 0 && !before.isEmpty() && before.last().isHighSurrogate()
+             && text.at(0).isLowSurrogate())
+        kept = text.first(1);
     const QString shown = before.toString() + kept.toString();
     return kept.toString() + MarkdownStructure::closing(shown) + capNote();
 }
@@ -329,7 +334,7 @@ ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bo
 {
     const bool capped = text.size() > kMaxAnswerLength;
     ChatRow row = makeRow(kAssistant,
-                          capped ? cappedEnd({}, QStringView(text).left(kMaxAnswerLength)) : text);
+                          capped ? cappedEnd({}, text, kMaxAnswerLength) : text);
     row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,

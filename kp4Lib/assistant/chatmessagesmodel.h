@@ -86,7 +86,7 @@ public:
     const QList<ChatRow>& rows() const { return m_rows; }
 
 private:
-    static QString cappedEnd(QStringView before, QStringView kept);
+    static QString cappedEnd(QStringView before, QStringView text, qsizetype room);
     void appendRow(ChatRow row);
     ChatRow makeAnswer(const QString& text, bool streaming);
     void changed(int row, int role);

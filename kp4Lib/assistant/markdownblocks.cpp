@@ -66,7 +66,9 @@ void MarkdownBlocks::scan()
     qsizetype at = m_checked;
     while (at < text.size()) {
         qsizetype next = 0;
-        const qsizetype end = MarkdownStructure::lineEnd(text, at, &next);
+        // The line still arriving was searched for its end up to where it had arrived.
+        const qsizetype searched = qMax(at, m_searched - 1);
+        const qsizetype end = MarkdownStructure::lineEnd(text, searched, &next);
         const bool complete = next >= 0 || m_finished;
         const QStringView line = text.sliced(at, end - at);
         const bool blank = MarkdownStructure::isBlank(line);
@@ -74,6 +76,7 @@ void MarkdownBlocks::scan()
                                && line.at(0) != QLatin1Char('\t')
                                && (m_cuts.isEmpty() || m_cuts.last() < at);
         if (!complete) {
+            m_searched = text.size();
             if (candidate && !mayBeginListItem(line.at(0)) && cutsBefore(at, text.size()))
                 m_cuts.append(at);
             return;

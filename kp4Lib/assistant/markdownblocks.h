@@ -37,6 +37,8 @@ private:
     QList<qsizetype> m_cuts;
     // Where the next line not yet decided begins.
     qsizetype m_checked = 0;
+    // The line that begins there was searched for its end up to here.
+    qsizetype m_searched = 0;
     // The line before it is blank.
     bool m_previousBlank = false;
     bool m_finished = false;

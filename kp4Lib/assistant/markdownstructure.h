@@ -27,7 +27,7 @@ public:
     // For each byte of `utf8`: md4c shows it (text, code or raw HTML points at it).
     static QList<bool> shownBytes(const QByteArray& utf8);
 
-    // Where the line that begins at `from` ends (before its "\n", "\r\n" or "\r"), and where the
+    // Where the line that holds `from` ends (before its "\n", "\r\n" or "\r"), and where the
     // next one begins (`*next`, -1 when no line break follows yet).
     static qsizetype lineEnd(QStringView text, qsizetype from, qsizetype* next);
     // md4c's blank line: only spaces and tabs.

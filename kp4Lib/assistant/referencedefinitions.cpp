@@ -156,23 +156,44 @@ void ReferenceDefinitions::scan(QStringView block)
         if (prefix < 0 || !hidden(lines.at(i)))
             continue;
         // The longest run of hidden lines from here that md4c reads as definitions only.
-        QString candidate;
-        QString found;
-        qsizetype used = 0;
+        QStringList candidate;
+        qsizetype used = -1;
         for (qsizetype k = i; k < lines.size() && k < i + kMaxLines && hidden(lines.at(k)); ++k) {
-            const QStringView line = block.sliced(lines.at(k).from, lines.at(k).to - lines.at(k).from);
-            candidate += k == i ? line.mid(prefix) : withoutPrefix(line, prefix);
-            candidate += QLatin1Char('\n');
-            if (onlyDefinitions(candidate)) {
-                found = candidate;
+            const QStringView line =
+                    block.sliced(lines.at(k).from, lines.at(k).to - lines.at(k).from);
+            candidate.append((k == i ? line.mid(prefix) : withoutPrefix(line, prefix)).toString()
+                             + QLatin1Char('\n'));
+            if (onlyDefinitions(candidate.join(QString())))
                 used = k - i;
-            }
         }
-        if (found.isEmpty())
+        if (used < 0)
             continue;
-        take(labelOf(found), found);
+        takeRun(candidate.first(used + 1));
         i += used;
     }
+}
+
+// A run of definitions, each keyed by its label: a definition begins at each line that begins
+// with "[" (its destination and title never do), unless the run read so is not definitions
+// only, then the run is one.
+void ReferenceDefinitions::takeRun(const QStringList& lines)
+{
+    QStringList definitions;
+    for (const QString& line : lines) {
+        if (definitions.isEmpty() || line.startsWith(QLatin1Char('[')))
+            definitions.append(line);
+        else
+            definitions.last() += line;
+    }
+    for (const QString& definition : std::as_const(definitions)) {
+        if (!onlyDefinitions(definition)) {
+            const QString run = lines.join(QString());
+            take(labelOf(run), run);
+            return;
+        }
+    }
+    for (const QString& definition : std::as_const(definitions))
+        take(labelOf(definition), definition);
 }
 
 void ReferenceDefinitions::take(QStringView label, const QString& definition)

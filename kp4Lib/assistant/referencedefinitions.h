@@ -32,6 +32,7 @@ public:
     int count() const { return int(m_safe.size()); }
 
 private:
+    void takeRun(const QStringList& lines);
     void take(QStringView label, const QString& definition);
 
     QHash<QString, QString> m_safe;

@@ -1,12 +1,16 @@
 #include "assistant/answerblocks.h"
+#include "assistant/chatmessagesmodel.h"
 #include "assistant/markdownblocks.h"
 #include "assistant/markdownhtml.h"
 #include "assistant/markdownlayoutcost.h"
 #include "assistant/plainpieces.h"
+#include "assistant/referencedefinitions.h"
 #include "assistant/safemarkdown.h"
 #include "assistant/tableslices.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -154,6 +158,9 @@ private slots:
     void tableGrowsInSlicesClosedOnce();
     void onlyOneTableIsSliced_data();
     void onlyOneTableIsSliced();
+    void capCutsAtACharacterOutsideWhatIsOpen_data();
+    void capCutsAtACharacterOutsideWhatIsOpen();
+    void blockIsReadWithTheDefinitionsItNames();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -764,6 +771,105 @@ void TestAnswerBlocks::onlyOneTableIsSliced()
     QCOMPARE(slicesOf(blocks.index(0)) != nullptr, sliced);
     QCOMPARE(describedHtmls(shownHtmls(blocks.index(0))),
              describedHtml(markdownHtml(safeMarkdown(text))));
+}
+
+// However the answer reaches the cap, what is kept ends at a character (never half a surrogate
+// pair) and outside anything open, and the note is a paragraph of its own.
+void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("streamed");
+
+    const qsizetype cap = ChatMessagesModel::kMaxAnswerLength;
+    const auto upTo = [cap](QString text, const QString& unit) {
+        while (text.size() <= cap + 10)
+            text += unit;
+        return text;
+    };
+    const QString code = QStringLiteral("select 1; -- *не курсив*\n");
+    const QList<std::pair<const char*, QString>> shapes = {
+            {"prose", upTo(QString(), QStringLiteral("Выручка *ровная*. "))},
+            {"open fence at the cut", upTo(QStringLiteral("```sql\n"), code)},
+            {"long tilde fence at the cut", upTo(QStringLiteral("~~~~~~\n~~~\n"), code)},
+            {"open comment at the cut", upTo(QStringLiteral("<!--\n"), code)},
+            {"surrogate pair at the cut",
+             QStringLiteral("а").repeated(cap - 1) + QStringLiteral("🙂🙂 конец")},
+            {"paragraph after a closed fence",
+             upTo(QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Выручка. "))},
+    };
+    for (const auto& [name, text] : shapes) {
+        QTest::addRow("%s, streamed", name) << text << true;
+        QTest::addRow("%s, from the history", name) << text << false;
+    }
+}
+
+void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, streamed);
+    ChatMessagesModel transcript;
+    if (streamed) {
+        for (qsizetype at = 0; at < text.size(); at += 64 * 1024)
+            transcript.appendToLastText(text.mid(at, 64 * 1024));
+        transcript.finalizeStream(QString());
+    } else {
+        transcript.loadFromMessagesJson(
+                QJsonArray{QJsonObject{{"role", "assistant"}, {"content", text}}});
+    }
+    QCOMPARE(transcript.rowCount(), 1);
+    const QString content = transcript.rows().first().content;
+    QVERIFY(content.isValidUtf16());
+    qsizetype kept = ChatMessagesModel::kMaxAnswerLength;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    QVERIFY(content.startsWith(text.left(kept)));
+    // A pair the cap falls inside is kept whole when half of it was already shown.
+    QVERIFY(!content.startsWith(text.left(ChatMessagesModel::kMaxAnswerLength + 2)));
+    QVERIFY(content.endsWith(ChatMessagesModel::capNote()));
+    // The note is the last block, shown as a paragraph in italics, not as code or text.
+    const auto* blocks = transcript.rows().first().blocks.get();
+    const QModelIndex note = blocks->index(blocks->rowCount() - 1);
+    QCOMPARE(note.data(AnswerBlocks::SourceRole).toString(), ChatMessagesModel::capNote());
+    QCOMPARE(describedHtml(note.data(AnswerBlocks::HtmlRole).toString()),
+             QStringList{QStringLiteral("h0 q0 code0 list0|[Ответ длиннее 1 МиБ, остальное не "
+                                        "показано. b0 i1 s0 m0 ]")});
+}
+
+// A block is read with the definitions it names, however they are spelled, each made safe once
+// as it is found and the first of a label serving it; a line md4c shows is no definition.
+void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
+{
+    ReferenceDefinitions definitions;
+    definitions.scan(QStringLiteral("[a]: https://help.example.net/a\n"
+                                    "[Б  в]: https://help.example.net/b \"Отчёт\"\n\n"
+                                    "> [c]: https://help.example.net/c\n"));
+    definitions.scan(QStringLiteral("# Итоги\n[d]: https://help.example.net/d\n"));
+    definitions.scan(QStringLiteral("```\n[e]: https://help.example.net/e\n```\n"));
+    definitions.scan(QStringLiteral("Текст\n[f]: https://help.example.net/f\n"));
+    definitions.scan(QStringLiteral("[a]: https://help.example.net/other\n"));
+    definitions.scan(QStringLiteral("[Важно]: проверьте остатки\n"));
+    QCOMPARE(definitions.count(), 4);
+
+    struct Case
+    {
+        QString text;
+        QString read;
+    };
+    const QList<Case> cases = {
+            {QStringLiteral("Нет ссылок."), QString()},
+            {QStringLiteral("См. [x][A]."), QStringLiteral("[a]: https://help.example.net/a\n")},
+            {QStringLiteral("[б В][] и [c], [d]"),
+             QStringLiteral("[Б  в]: https://help.example.net/b \"Отчёт\"\n"
+                            "[c]: https://help.example.net/c\n"
+                            "[d]: https://help.example.net/d\n")},
+            {QStringLiteral("[e] и [f] и [важно]"), QString()},
+    };
+    for (const Case& item : cases) {
+        int found = -1;
+        QCOMPARE(definitions.definitionsOf(ReferenceDefinitions::labelsIn(item.text), &found),
+                 item.read);
+        QCOMPARE(found, int(item.read.count(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestAnswerBlocks)
