@@ -2,6 +2,8 @@
 
 #include "assistant/markdownstructure.h"
 
+#include <algorithm>
+
 namespace {
 
 // "-", "+", "*" followed by a space, a tab or the line's end, or up to nine digits with "." or
@@ -63,6 +65,25 @@ QStringView MarkdownBlocks::block(qsizetype index) const
 void MarkdownBlocks::scan()
 {
     const QStringView text(m_text);
+    // The lines of blocks begun before them, from one reading of the open block, made when a
+    // complete line is first asked about: each later line is then decided without a reading
+    // of its own, unless it is the first line of a block.
+    const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
+    QList<MarkdownStructure::Shown> shown;
+    qsizetype bytesAt = -1;
+    const auto inside = [&](qsizetype at, qsizetype end) {
+        if (bytesAt < 0) {
+            shown = MarkdownStructure::shownTexts(text.sliced(base).toUtf8());
+            bytesAt = text.sliced(base, at - base).toUtf8().size();
+        }
+        const qsizetype lineBytes = text.sliced(at, end - at).toUtf8().size();
+        for (auto it = std::lower_bound(shown.cbegin(), shown.cend(), bytesAt);
+             it != shown.cend() && it->at < bytesAt + lineBytes; ++it) {
+            if (it->blockFirst < bytesAt)
+                return true;
+        }
+        return false;
+    };
     qsizetype at = m_checked;
     while (at < text.size()) {
         qsizetype next = 0;
@@ -81,8 +102,12 @@ void MarkdownBlocks::scan()
                 m_cuts.append(at);
             return;
         }
-        if (candidate && !looksLikeListItem(line) && cutsBefore(at, next < 0 ? end : next))
+        const qsizetype lineEnd = next < 0 ? end : next;
+        if (candidate && !looksLikeListItem(line) && !inside(at, end)
+            && cutsBefore(at, lineEnd))
             m_cuts.append(at);
+        if (bytesAt >= 0)
+            bytesAt += text.sliced(at, lineEnd - at).toUtf8().size();
         m_previousBlank = blank;
         if (next < 0) {
             m_checked = text.size();

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdint>
 #include <md4c.h>
 
@@ -114,7 +115,7 @@ QList<qint64> record(const char* base, qsizetype from, qsizetype to)
     return recording.events;
 }
 
-struct Shown
+struct ShownBytes
 {
     const char* base = nullptr;
     qsizetype size = 0;
@@ -123,7 +124,7 @@ struct Shown
 
 int onShownText(MD_TEXTTYPE, const MD_CHAR* text, MD_SIZE size, void* user)
 {
-    const auto* shown = static_cast<Shown*>(user);
+    const auto* shown = static_cast<ShownBytes*>(user);
     const auto at = std::uintptr_t(text);
     const auto start = std::uintptr_t(shown->base);
     // Texts outside the buffer are md4c's own (a line break, a replacement character).
@@ -164,7 +165,60 @@ int onFenceText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE, void* user)
     return 0;
 }
 
+struct Later
+{
+    const char* base = nullptr;
+    qsizetype size = 0;
+    int depth = 0;
+    qsizetype blockFirst = -1;
+    QList<MarkdownStructure::Shown> texts;
+};
+
+int onLaterEnter(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* later = static_cast<Later*>(user);
+    if (type == MD_BLOCK_DOC)
+        return 0;
+    if (later->depth++ == 0)
+        later->blockFirst = -1;
+    return 0;
+}
+
+int onLaterLeave(MD_BLOCKTYPE type, void*, void* user)
+{
+    if (type != MD_BLOCK_DOC)
+        --static_cast<Later*>(user)->depth;
+    return 0;
+}
+
+int onLaterText(MD_TEXTTYPE, const MD_CHAR* text, MD_SIZE size, void* user)
+{
+    auto* later = static_cast<Later*>(user);
+    const auto at = std::uintptr_t(text);
+    const auto start = std::uintptr_t(later->base);
+    if (at < start || at + size > start + std::uintptr_t(later->size))
+        return 0;
+    const qsizetype offset = qsizetype(at - start);
+    if (later->blockFirst < 0)
+        later->blockFirst = offset;
+    later->texts.append({offset, later->blockFirst});
+    return 0;
+}
+
 } // namespace
+
+QList<MarkdownStructure::Shown> MarkdownStructure::shownTexts(const QByteArray& utf8)
+{
+    Later later;
+    later.base = utf8.constData();
+    later.size = utf8.size();
+    const MD_PARSER parser{0, kDialect, onLaterEnter, onLaterLeave, onSpan, onSpan, onLaterText,
+                           nullptr, nullptr};
+    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &later);
+    std::sort(later.texts.begin(), later.texts.end(),
+              [](const Shown& a, const Shown& b) { return a.at < b.at; });
+    return later.texts;
+}
 
 bool MarkdownStructure::splitsAt(const QByteArray& utf8, qsizetype at, qsizetype end)
 {
@@ -218,7 +272,7 @@ QString MarkdownStructure::closing(QStringView markdown)
 QList<bool> MarkdownStructure::shownBytes(const QByteArray& utf8)
 {
     QList<bool> bytes(utf8.size(), false);
-    Shown shown{utf8.constData(), utf8.size(), &bytes};
+    ShownBytes shown{utf8.constData(), utf8.size(), &bytes};
     const MD_PARSER parser{0, kDialect, onShownBlock, onShownBlock, onSpan, onSpan, onShownText,
                            nullptr, nullptr};
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shown);

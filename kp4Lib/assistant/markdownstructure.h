@@ -24,6 +24,16 @@ public:
     // line, after the closing fence of fenced code left open or a line with every end marker of
     // an HTML block that runs to one.
     static QString closing(QStringView markdown);
+    // Each text md4c shows (where its bytes start) with where the first text of its top-level
+    // block starts, in order: a line holding a text whose block showed one before the line
+    // belongs to a block begun on an earlier line.
+    struct Shown
+    {
+        qsizetype at = 0;
+        qsizetype blockFirst = 0;
+        bool operator<(qsizetype offset) const { return at < offset; }
+    };
+    static QList<Shown> shownTexts(const QByteArray& utf8);
     // For each byte of `utf8`: md4c shows it (text, code or raw HTML points at it).
     static QList<bool> shownBytes(const QByteArray& utf8);
 
