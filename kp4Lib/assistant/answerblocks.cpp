@@ -190,8 +190,9 @@ void AnswerBlocks::gatherDefinitions(qsizetype block)
     m_definitions.scan(m_blocks.block(block));
 }
 
-// What a row is read as: its safe Markdown with the definitions it names after it, unless it
-// is the open block ending inside code or the like, which would take them in.
+// What a row is read as: its safe Markdown with the definitions it names after it, made safe
+// again together (a reference may name an image only with its definition), unless it is the
+// open block ending inside code or the like, which would take them in.
 QString AnswerBlocks::readable(const QString& safe, bool last, int* found) const
 {
     int named = 0;
@@ -203,7 +204,7 @@ QString AnswerBlocks::readable(const QString& safe, bool last, int* found) const
         *found = named;
     if (named == 0 || (last && m_blocks.endsInside()))
         return safe;
-    return safe + QLatin1String("\n\n") + definitions;
+    return safeMarkdown(safe + QLatin1String("\n\n") + definitions);
 }
 
 TableSlices::SafeReader AnswerBlocks::sliceReader() const

@@ -335,6 +335,9 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("the first definition of a label serves it")
             << "[1]: https://help.example.net/a\n\nСм. [отчёт][1].\n\n[1]: https://help.example.net/b\n"
             << 3 << 1000;
+    QTest::newRow("image named by a reference defined in another block")
+            << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
+            << 3 << 1000;
     // Short blocks share rows: a few per answer, not one each.
     QTest::newRow("many short paragraphs") << QStringLiteral("пK\n\n").repeated(1000) << 1000 << 60;
 }
