@@ -2,6 +2,7 @@
 
 #include "assistant/markdownhtml.h"
 #include "assistant/markdownlayoutcost.h"
+#include "assistant/markdownstructure.h"
 #include "assistant/safemarkdown.h"
 #include "assistant/tableslices.h"
 
@@ -107,8 +108,8 @@ QStringView AnswerBlocks::rowSource(qsizetype row) const
     if (row >= m_rowFirst.size())
         return m_blocks.block(m_blocks.closedCount());
     const QStringView first = m_blocks.block(m_rowFirst.at(row));
-    const qsizetype end = row + 1 < m_rowFirst.size() ? m_rowFirst.at(row + 1)
-                                                      : m_blocks.closedCount();
+    const qsizetype end =
+            row + 1 < m_rowFirst.size() ? m_rowFirst.at(row + 1) : m_blocks.closedCount();
     const QStringView last = m_blocks.block(end - 1);
     const qsizetype from = first.data() - m_blocks.text().constData();
     const qsizetype to = last.data() + last.size() - m_blocks.text().constData();
@@ -154,6 +155,16 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
     setOpen(openText, showsPlain(openText, !finished));
     endResetModel();
+}
+
+QString AnswerBlocks::safe(const QString& markdown)
+{
+    return safeMarkdown(markdown);
+}
+
+QString AnswerBlocks::closing(QStringView markdown)
+{
+    return MarkdownStructure::closing(markdown);
 }
 
 QStringList AnswerBlocks::safeBlocks() const
@@ -209,7 +220,9 @@ QString AnswerBlocks::readable(const QString& safe, bool last, int* found) const
 
 TableSlices::SafeReader AnswerBlocks::sliceReader() const
 {
-    return [this](const QString& markdown) { return readable(safeMarkdown(markdown), false); };
+    return [this](const QString& markdown) {
+        return readable(safeMarkdown(markdown), false);
+    };
 }
 
 // Whether each block closed from `closedBefore` joins the row before it: both are laid out as

@@ -25,6 +25,18 @@
 // in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a table laid out as
 // Markdown is given in slices of its rows (`TableSlices`), so a flush, or the table closing,
 // lays out only its last slice. Blocks shown as text or in slices are rows of their own.
+//
+// The one entry point of an answer's way to the screen, which runs in this order (each in a
+// file of its own beside this one):
+//   MarkdownStructure     md4c's reading of the blocks: where the text is closed, what is open
+//   MarkdownBlocks        the cuts between blocks, where md4c reads the text before them closed
+//   ReferenceDefinitions  the definitions, each made safe once; a block reads those it names
+//   safeMarkdown          the safe step of each block's Markdown
+//   markdownHtml          the HTML of the document Qt's reader makes of it
+//   MarkdownLayoutCost    what laying a block out costs: text or Markdown, rows, slices
+//   PlainPieces           a block shown as text, in pieces
+//   TableSlices           a table laid out in slices of its rows
+//   AnswerBlocks          the rows the transcript lays out
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
@@ -61,6 +73,12 @@ public:
     void finish();
     // The answer read anew (history, a replay cutting it back).
     void setText(const QString& text, bool finished);
+
+    // Markdown made safe, as each block is (`safeMarkdown`).
+    static QString safe(const QString& markdown);
+    // What to add after an answer's text so that what follows it is a block of its own (an open
+    // fence closed first, then a blank line).
+    static QString closing(QStringView markdown);
 
     // The rows' safe Markdown, in order (a row of joined blocks: theirs joined).
     QStringList safeBlocks() const;
@@ -117,8 +135,8 @@ private:
     PlainPieces* m_piecesOpen = nullptr;
     // The open pieces hold a start of the open block, which has only grown since.
     bool m_piecesHold = false;
-    // The slices of each closed row that is a table laid out in slices (null for the others) and of the open
-    // block; like the pieces, the open slices hold a start of the open block.
+    // The slices of each closed row that is a table laid out in slices (null for the others) and of
+    // the open block; like the pieces, the open slices hold a start of the open block.
     QList<TableSlices*> m_slicesClosed;
     TableSlices* m_slicesOpen = nullptr;
     bool m_slicesHold = false;

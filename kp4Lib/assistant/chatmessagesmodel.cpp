@@ -1,8 +1,6 @@
 #include "assistant/chatmessagesmodel.h"
 
 #include "assistant/answerblocks.h"
-#include "assistant/markdownstructure.h"
-#include "assistant/safemarkdown.h"
 #include "assistant/toollabels.h"
 
 #include <QJsonObject>
@@ -51,7 +49,7 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
         // Answers are drawn as Markdown: no raw HTML, no remote images.
         if (row.blocks)
             return row.blocks->safeText();
-        return row.type == kAssistant ? safeMarkdown(row.content) : row.content;
+        return row.type == kAssistant ? AnswerBlocks::safe(row.content) : row.content;
     case IsStreamingRole:
         return row.isStreaming;
     case ToolStatusRole:
@@ -133,7 +131,7 @@ QString ChatMessagesModel::cappedEnd(QStringView before, QStringView text, qsize
              && text.at(0).isLowSurrogate())
         kept = text.first(1);
     const QString shown = before.toString() + kept.toString();
-    return kept.toString() + MarkdownStructure::closing(shown) + capNote();
+    return kept.toString() + AnswerBlocks::closing(shown) + capNote();
 }
 
 QString ChatMessagesModel::capNote()
@@ -333,8 +331,7 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bool streaming)
 {
     const bool capped = text.size() > kMaxAnswerLength;
-    ChatRow row = makeRow(kAssistant,
-                          capped ? cappedEnd({}, text, kMaxAnswerLength) : text);
+    ChatRow row = makeRow(kAssistant, capped ? cappedEnd({}, text, kMaxAnswerLength) : text);
     row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,

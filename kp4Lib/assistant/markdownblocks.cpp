@@ -103,8 +103,7 @@ void MarkdownBlocks::scan()
             return;
         }
         const qsizetype lineEnd = next < 0 ? end : next;
-        if (candidate && !looksLikeListItem(line) && !inside(at, end)
-            && cutsBefore(at, lineEnd))
+        if (candidate && !looksLikeListItem(line) && !inside(at, end) && cutsBefore(at, lineEnd))
             m_cuts.append(at);
         if (bytesAt >= 0)
             bytesAt += text.sliced(at, lineEnd - at).toUtf8().size();

@@ -108,8 +108,8 @@ QList<qint64> record(const char* base, qsizetype from, qsizetype to)
 {
     Recording recording;
     recording.base = base;
-    const MD_PARSER parser{0, kDialect, onEnterBlock, onLeaveBlock, onSpan, onSpan, onText,
-                           nullptr, nullptr};
+    const MD_PARSER parser{0,      kDialect, onEnterBlock, onLeaveBlock, onSpan,
+                           onSpan, onText,   nullptr,      nullptr};
     if (md_parse(base + from, MD_SIZE(to - from), &parser, &recording) != 0)
         return {-1};
     return recording.events;
@@ -205,15 +205,43 @@ int onLaterText(MD_TEXTTYPE, const MD_CHAR* text, MD_SIZE size, void* user)
     return 0;
 }
 
+int onAnyBlock(MD_BLOCKTYPE type, void*, void* user)
+{
+    if (type != MD_BLOCK_DOC)
+        *static_cast<bool*>(user) = true;
+    return 0;
+}
+
+int onAnySpan(MD_SPANTYPE, void*, void* user)
+{
+    *static_cast<bool*>(user) = true;
+    return 0;
+}
+
+int onAnyText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
+{
+    *static_cast<bool*>(user) = true;
+    return 0;
+}
+
 } // namespace
+
+bool MarkdownStructure::showsNothing(QStringView markdown)
+{
+    const QByteArray utf8 = markdown.toUtf8();
+    bool shows = false;
+    const MD_PARSER parser{0,         kDialect,  onAnyBlock, onAnyBlock, onAnySpan,
+                           onAnySpan, onAnyText, nullptr,    nullptr};
+    return md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shows) == 0 && !shows;
+}
 
 QList<MarkdownStructure::Shown> MarkdownStructure::shownTexts(const QByteArray& utf8)
 {
     Later later;
     later.base = utf8.constData();
     later.size = utf8.size();
-    const MD_PARSER parser{0, kDialect, onLaterEnter, onLaterLeave, onSpan, onSpan, onLaterText,
-                           nullptr, nullptr};
+    const MD_PARSER parser{0,      kDialect,    onLaterEnter, onLaterLeave, onSpan,
+                           onSpan, onLaterText, nullptr,      nullptr};
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &later);
     std::sort(later.texts.begin(), later.texts.end(),
               [](const Shown& a, const Shown& b) { return a.at < b.at; });
@@ -239,8 +267,8 @@ char MarkdownStructure::openFence(QStringView markdown)
     const QByteArray utf8 = (markdown.toString() + QLatin1String("\n\nx\n")).toUtf8();
     FenceWatch watch;
     watch.at = utf8.constData() + utf8.size() - 2;
-    const MD_PARSER parser{0, kDialect, onFenceEnter, onShownBlock, onSpan, onSpan, onFenceText,
-                           nullptr, nullptr};
+    const MD_PARSER parser{0,      kDialect,    onFenceEnter, onShownBlock, onSpan,
+                           onSpan, onFenceText, nullptr,      nullptr};
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &watch);
     return watch.found;
 }
@@ -259,7 +287,8 @@ QString MarkdownStructure::closing(QStringView markdown)
             run = c == QLatin1Char(fence) ? run + 1 : 0;
             longest = qMax(longest, run);
         }
-        closers.append(QLatin1Char('\n') + QString(longest, QLatin1Char(fence)) + QLatin1Char('\n'));
+        closers.append(QLatin1Char('\n') + QString(longest, QLatin1Char(fence))
+                       + QLatin1Char('\n'));
     }
     closers.append(QStringLiteral("\n--> ?> ]]> > </script> </pre> </style> </textarea>\n"));
     for (const QString& closer : std::as_const(closers)) {
@@ -273,8 +302,8 @@ QList<bool> MarkdownStructure::shownBytes(const QByteArray& utf8)
 {
     QList<bool> bytes(utf8.size(), false);
     ShownBytes shown{utf8.constData(), utf8.size(), &bytes};
-    const MD_PARSER parser{0, kDialect, onShownBlock, onShownBlock, onSpan, onSpan, onShownText,
-                           nullptr, nullptr};
+    const MD_PARSER parser{0,      kDialect,    onShownBlock, onShownBlock, onSpan,
+                           onSpan, onShownText, nullptr,      nullptr};
     md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shown);
     return bytes;
 }

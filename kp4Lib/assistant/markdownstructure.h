@@ -34,6 +34,9 @@ public:
         bool operator<(qsizetype offset) const { return at < offset; }
     };
     static QList<Shown> shownTexts(const QByteArray& utf8);
+    // md4c reads the text as nothing that shows: no block, span or text (only definitions,
+    // blank lines).
+    static bool showsNothing(QStringView markdown);
     // For each byte of `utf8`: md4c shows it (text, code or raw HTML points at it).
     static QList<bool> shownBytes(const QByteArray& utf8);
 

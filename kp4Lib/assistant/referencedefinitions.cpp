@@ -4,44 +4,18 @@
 #include "assistant/safemarkdown.h"
 
 #include <QList>
-#include <QTextDocument>
-
-#include <md4c.h>
 
 namespace {
 
-constexpr unsigned kDialect = unsigned(QTextDocument::MarkdownDialectGitHub);
 // A definition's label, destination and title take a few lines at most.
 constexpr int kMaxLines = 6;
 // CommonMark's longest label.
 constexpr qsizetype kMaxLabel = 999;
 
-int onBlock(MD_BLOCKTYPE type, void*, void* user)
-{
-    if (type != MD_BLOCK_DOC)
-        *static_cast<bool*>(user) = true;
-    return 0;
-}
-
-int onSpan(MD_SPANTYPE, void*, void* user)
-{
-    *static_cast<bool*>(user) = true;
-    return 0;
-}
-
-int onText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
-{
-    *static_cast<bool*>(user) = true;
-    return 0;
-}
-
 // md4c reads the text as definitions only: it shows nothing at all.
 bool onlyDefinitions(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    bool shows = false;
-    const MD_PARSER parser{0, kDialect, onBlock, onBlock, onSpan, onSpan, onText, nullptr, nullptr};
-    return md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shows) == 0 && !shows;
+    return MarkdownStructure::showsNothing(text);
 }
 
 // How much of the line is container markers (indent, quote marks, one list marker) before a

@@ -278,17 +278,23 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
                                                 << 2 << 1000;
     QTest::newRow("definition with its title on the next line")
             << ref + "[1]: https://help.example.net/r\n  \"Отчёт\"\n\nИтог." << 3 << 1000;
-    QTest::newRow("definition at the end") << ref + "[1]: https://help.example.net/r\n" << 2 << 1000;
-    QTest::newRow("definition first") << "[1]: https://help.example.net/r\n\n" + ref + "Итог." << 3 << 1000;
-    QTest::newRow("definition in a quote") << ref + "> [1]: https://help.example.net/r\n" << 2 << 1000;
-    QTest::newRow("definition in a list item") << ref + "- [1]: https://help.example.net/r\n" << 2 << 1000;
+    QTest::newRow("definition at the end") << ref + "[1]: https://help.example.net/r\n"
+                                           << 2 << 1000;
+    QTest::newRow("definition first")
+            << "[1]: https://help.example.net/r\n\n" + ref + "Итог." << 3 << 1000;
+    QTest::newRow("definition in a quote") << ref + "> [1]: https://help.example.net/r\n"
+                                           << 2 << 1000;
+    QTest::newRow("definition in a list item") << ref + "- [1]: https://help.example.net/r\n"
+                                               << 2 << 1000;
     QTest::newRow("not a definition")
             << "Текст.\n\n[Важно]: проверьте остатки\n\nДальше *так*.\n\nЕщё." << 4 << 1000;
     QTest::newRow("fence over blank lines in a list item")
             << "- пункт\n\n  ```\n  код\n\n  ещё\n  ```\n\nПосле." << 2 << 1000;
-    QTest::newRow("fence closed by a longer run") << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence closed by a longer run")
+            << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2 << 1000;
     QTest::newRow("fence in a quote") << "> ```\n> а\n\n> б\n\nПосле." << 2 << 1000;
-    QTest::newRow("comment over blank lines") << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2 << 1000;
+    QTest::newRow("comment over blank lines")
+            << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2 << 1000;
     QTest::newRow("pre over blank lines") << "<pre>\nа\n\n*б*\n</pre>\n\nПосле." << 2 << 1000;
     QTest::newRow("script over blank lines")
             << "Текст.\n\n<script>\nа\n\n`б`\n</script>\n\nПосле." << 3 << 1000;
@@ -308,7 +314,8 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("no-break space line in a table")
             << tableOf(2) + "\u00A0\n| 3 | 4 | 5 |\n\nПосле *так*." << 2 << 1000;
     QTest::newRow("form feed line inside emphasis") << "*начало\n\f\nконец*\n\nПосле." << 2 << 1000;
-    QTest::newRow("vertical tab line in a table") << tableOf(2) + "\v\n| 3 | 4 | 5 |\n\nПосле." << 2 << 1000;
+    QTest::newRow("vertical tab line in a table")
+            << tableOf(2) + "\v\n| 3 | 4 | 5 |\n\nПосле." << 2 << 1000;
     QTest::newRow("fence in a list item, a heading after a blank line")
             << "- пункт\n  ```\n  код\n\n# Заголовок\n  ```\n\nПосле." << 2 << 1000;
     QTest::newRow("fence opened by a list item")
@@ -325,15 +332,20 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("lone CR lines around a fence")
             << "```\rкод\r\r# Заголовок\r```\r\r# Итог\r\rПосле." << 2 << 1000;
     QTest::newRow("definition right after a heading")
-            << "# Итоги\n[1]: https://help.example.net/r\n\nСм. [отчёт][1].\n\nДальше." << 3 << 1000;
+            << "# Итоги\n[1]: https://help.example.net/r\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
     QTest::newRow("definition-like line in a list item's code block")
-            << "- пункт\n\n      [1]: https://help.example.net/x\n\nСм. [отчёт][1].\n\nДальше." << 3 << 1000;
+            << "- пункт\n\n      [1]: https://help.example.net/x\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
     QTest::newRow("definition-like line in fenced code")
-            << "```\n[1]: https://help.example.net/x\n```\n\nСм. [отчёт][1].\n\nДальше." << 3 << 1000;
+            << "```\n[1]: https://help.example.net/x\n```\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
     QTest::newRow("label matched without case and spacing")
-            << "См. [Отчёт  За\nнеделю][].\n\n[отчёт за неделю]: https://help.example.net/r\n" << 2 << 1000;
+            << "См. [Отчёт  За\nнеделю][].\n\n[отчёт за неделю]: https://help.example.net/r\n"
+            << 2 << 1000;
     QTest::newRow("the first definition of a label serves it")
-            << "[1]: https://help.example.net/a\n\nСм. [отчёт][1].\n\n[1]: https://help.example.net/b\n"
+            << "[1]: https://help.example.net/a\n\nСм. [отчёт][1].\n\n[1]: "
+               "https://help.example.net/b\n"
             << 3 << 1000;
     QTest::newRow("image named by a reference defined in another block")
             << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
@@ -411,8 +423,10 @@ void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
     QCOMPARE(rows, (QList<int>{0, 1}));
     QCOMPARE(blocks.safeBlocks(), (QStringList{"Первый абзац.\n\nВторой абзац растёт.\n\n",
                                                safeMarkdown(QStringLiteral("<b>Третий</b>"))}));
-    QVERIFY(blocks.index(0).data(AnswerBlocks::HtmlRole).toString().contains(
-            QStringLiteral("Второй абзац растёт.")));
+    QVERIFY(blocks.index(0)
+                    .data(AnswerBlocks::HtmlRole)
+                    .toString()
+                    .contains(QStringLiteral("Второй абзац растёт.")));
     // A block that does not fit the last row with it begins a row of its own, from the HTML it
     // was read to while open.
     const QString longer = QStringLiteral("Выручка ровная. ").repeated(120);
