@@ -144,7 +144,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
         gatherDefinitions(i);
     clearRows();
     m_openUnsliced = false;
-    const QList<bool> joins = placeClosed(0, m_blocks.closedCount());
+    const QList<bool> joins = placeClosed(0, m_blocks.closedCount(), finished);
     for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
         if (joins.at(i))
             joinLastRow(i);
@@ -226,8 +226,10 @@ TableSlices::SafeReader AnswerBlocks::sliceReader() const
 }
 
 // Whether each block closed from `closedBefore` joins the row before it: both are laid out as
-// Markdown in one text, and together they fit a flush. The rows depend only on the blocks.
-QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNow) const
+// Markdown in one text, and together they fit a flush, as the last row is read again when a
+// block joins it. An answer given whole (`once`: from the history) reads each row once, so
+// its rows join while they fit being laid out once. The rows depend only on the blocks.
+QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNow, bool once) const
 {
     QList<bool> joins;
     const QString& text = m_blocks.text();
@@ -239,9 +241,11 @@ QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNo
         const QStringView block = m_blocks.block(i);
         const qsizetype start = block.data() - text.constData();
         const qsizetype end = start + block.size();
-        const bool join = joinable(block) && rowStart >= 0
-                          && MarkdownLayoutCost::fitsAFlush(
-                                  QStringView(text).sliced(rowStart, end - rowStart));
+        const QStringView row =
+                rowStart >= 0 ? QStringView(text).sliced(rowStart, end - rowStart) : QStringView();
+        const bool join =
+                joinable(block) && rowStart >= 0
+                && (once ? MarkdownLayoutCost::fitsOnce(row) : MarkdownLayoutCost::fitsAFlush(row));
         joins.append(join);
         if (!join)
             rowStart = joinable(block) ? start : -1;
@@ -386,7 +390,7 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
                              {ShownHtmlRole});
         }
     } else {
-        const QList<bool> joins = placeClosed(closedBefore, closedNow);
+        const QList<bool> joins = placeClosed(closedBefore, closedNow, false);
         const int rowsBefore = int(m_safeClosed.size());
         const int added = int(joins.count(false));
         if (added > 0)

@@ -12,8 +12,9 @@
 // One answer of the transcript as its Markdown blocks, each made safe (`safeMarkdown`) on its
 // own and read with the answer's link reference definitions it names, for a view that lays out
 // every row in an item of its own. A row is one block, or closed blocks joined while their
-// layout fits half a frame (`MarkdownLayoutCost`), so an answer of thousands of short
-// paragraphs is some rows of a few KB, not thousands of items. While the answer streams only
+// layout fits half a frame (`MarkdownLayoutCost`; from the history, six frames, as no row is
+// read again), so an answer of thousands of short paragraphs is some rows, not thousands of
+// items. While the answer streams only
 // the open last block, and the last row it closes into, changes again, and it is made safe only
 // while it is laid out as Markdown; a closed block is done once, so a flush costs what arrived,
 // not the whole answer. There is always one row, the open block. Each row is also given as the
@@ -97,7 +98,7 @@ private:
     bool sliceOpen(QStringView openText);
     TableSlices* newSlices();
     void serveLateDefinitions();
-    QList<bool> placeClosed(qsizetype closedBefore, qsizetype closedNow) const;
+    QList<bool> placeClosed(qsizetype closedBefore, qsizetype closedNow, bool once) const;
     void appendRow(qsizetype block, bool reuseOpen);
     void joinLastRow(qsizetype block);
     void readRows();

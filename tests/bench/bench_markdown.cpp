@@ -166,6 +166,20 @@ void definitionsAgainstSize()
     }
 }
 
+// Thousands of short blocks read as the history shows them: the time and the rows they make.
+void shortParagraphs()
+{
+    const QString text = QStringLiteral("пK\n\n").repeated(4000);
+    int rows = 0;
+    const double us = leastUs([] {},
+                              [&] {
+                                  AnswerBlocks blocks;
+                                  blocks.setText(text, true);
+                                  rows = blocks.rowCount();
+                              });
+    std::printf("4 000 short paragraphs from the history: %.1f ms, %d rows\n", us / 1e3, rows);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -209,6 +223,7 @@ int main(int argc, char** argv)
     }
     estimateAgainstLayout();
     definitionsAgainstSize();
+    shortParagraphs();
     std::fflush(stdout);
     return 0;
 }

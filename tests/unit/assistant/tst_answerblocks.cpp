@@ -236,8 +236,20 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     streamed.finish();
 
     AnswerBlocks atOnce;
-    atOnce.setText(kAnswer, true);
+    atOnce.append(kAnswer);
+    atOnce.finish();
     QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
+    // From the history the rows are read once: they join further, and show the same.
+    AnswerBlocks fromHistory;
+    fromHistory.setText(kAnswer, true);
+    QCOMPARE(fromHistory.safeText(), atOnce.safeText());
+    QStringList historyShown;
+    QStringList streamedShown;
+    for (int row = 0; row < fromHistory.rowCount(); ++row)
+        historyShown += describedHtmls(shownHtmls(fromHistory.index(row)));
+    for (int row = 0; row < atOnce.rowCount(); ++row)
+        streamedShown += describedHtmls(shownHtmls(atOnce.index(row)));
+    QCOMPARE(historyShown, streamedShown);
 
     MarkdownBlocks whole;
     whole.append(kAnswer);
@@ -370,6 +382,7 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
     fromHistory.setText(text, true);
     // Whole (one piece), streamed by up to 1, 7 and 4 096 characters, and from the history.
+    QStringList streamedRows;
     for (const int maxPiece : {int(text.size()), 1, 7, 4096, 0}) {
         AnswerBlocks streamed;
         QAbstractItemModelTester tester(&streamed,
@@ -392,7 +405,12 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
         for (int row = 0; row < blocks.rowCount(); ++row)
             shown += describedHtmls(shownHtmls(blocks.index(row)));
         QCOMPARE(shown, whole);
-        QCOMPARE(blocks.safeBlocks(), fromHistory.safeBlocks());
+        QCOMPARE(blocks.safeText(), fromHistory.safeText());
+        // The rows depend only on the text, not on how it streamed.
+        if (maxPiece == int(text.size()))
+            streamedRows = blocks.safeBlocks();
+        else if (maxPiece > 0)
+            QCOMPARE(blocks.safeBlocks(), streamedRows);
         QVERIFY2(blocks.rowCount() <= maxBlocks, qPrintable(QString::number(blocks.rowCount())));
     }
 }
