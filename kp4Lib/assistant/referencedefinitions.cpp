@@ -4,6 +4,7 @@
 #include "assistant/safemarkdown.h"
 
 #include <QList>
+#include <QSet>
 
 namespace {
 
@@ -182,6 +183,7 @@ void ReferenceDefinitions::take(QStringView label, const QString& definition)
 QStringList ReferenceDefinitions::labelsIn(QStringView text)
 {
     QStringList labels;
+    QSet<QString> seen;
     for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0;) {
         qsizetype next = -1;
         for (qsizetype i = open + 1; i < text.size() && i <= open + kMaxLabel + 1; ++i) {
@@ -193,8 +195,10 @@ QStringList ReferenceDefinitions::labelsIn(QStringView text)
                 break;
             } else if (c == QLatin1Char(']')) {
                 const QString key = keyOf(text.sliced(open + 1, i - open - 1));
-                if (!key.isEmpty() && !labels.contains(key))
+                if (!key.isEmpty() && !seen.contains(key)) {
+                    seen.insert(key);
                     labels.append(key);
+                }
                 break;
             }
         }
