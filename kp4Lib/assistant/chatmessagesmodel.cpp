@@ -1,6 +1,6 @@
 #include "assistant/chatmessagesmodel.h"
 
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
 #include "assistant/toollabels.h"
 
 #include <QJsonObject>

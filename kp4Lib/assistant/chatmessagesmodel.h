@@ -9,7 +9,7 @@
 #include <memory>
 
 class AnswerBlocks;
-Q_MOC_INCLUDE("assistant/answerblocks.h")
+Q_MOC_INCLUDE("assistant/answer/answerblocks.h")
 
 // The transcript of the conversation on screen, oldest row first: the owner's messages, the
 // assistant's answers (the last one growing while a run streams), tool progress, generated

@@ -6,10 +6,10 @@
 // estimate must be the larger. Then an answer of link reference definitions and paragraphs that
 // name them, read as its blocks (`AnswerBlocks`) streamed and from the history, at 4 KB and
 // 16 KB of each. It prints, asserts nothing.
-#include "assistant/answerblocks.h"
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/safemarkdown.h"
+#include "assistant/answer/answerblocks.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/safemarkdown.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
+#include "assistant/answer/markdownblocks.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/plainpieces.h"
+#include "assistant/answer/referencedefinitions.h"
+#include "assistant/answer/safemarkdown.h"
+#include "assistant/answer/tableslices.h"
 #include "assistant/chatmessagesmodel.h"
-#include "assistant/markdownblocks.h"
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/plainpieces.h"
-#include "assistant/referencedefinitions.h"
-#include "assistant/safemarkdown.h"
-#include "assistant/tableslices.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
 #include "assistant/chatmessagesmodel.h"
 #include "assistanttest_helpers.h"
 #include "testenvironment.h"

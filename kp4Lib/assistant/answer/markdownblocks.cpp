@@ -1,6 +1,6 @@
-#include "assistant/markdownblocks.h"
+#include "assistant/answer/markdownblocks.h"
 
-#include "assistant/markdownstructure.h"
+#include "assistant/answer/markdownstructure.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "assistant/referencedefinitions.h"
+#include "assistant/answer/referencedefinitions.h"
 
-#include "assistant/markdownstructure.h"
-#include "assistant/safemarkdown.h"
+#include "assistant/answer/markdownstructure.h"
+#include "assistant/answer/safemarkdown.h"
 
 #include <QList>
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "assistant/markdownblocks.h"
-#include "assistant/plainpieces.h"
-#include "assistant/referencedefinitions.h"
-#include "assistant/tableslices.h"
+#include "assistant/answer/markdownblocks.h"
+#include "assistant/answer/plainpieces.h"
+#include "assistant/answer/referencedefinitions.h"
+#include "assistant/answer/tableslices.h"
 
 #include <QAbstractListModel>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
 
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/markdownstructure.h"
-#include "assistant/safemarkdown.h"
-#include "assistant/tableslices.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/markdownstructure.h"
+#include "assistant/answer/safemarkdown.h"
+#include "assistant/answer/tableslices.h"
 
 #include <QJSEngine>
 

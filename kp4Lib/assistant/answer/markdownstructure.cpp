@@ -1,4 +1,4 @@
-#include "assistant/markdownstructure.h"
+#include "assistant/answer/markdownstructure.h"
 
 #include <QStringList>
 #include <QTextDocument>
