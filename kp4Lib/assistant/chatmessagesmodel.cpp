@@ -1,7 +1,6 @@
 #include "assistant/chatmessagesmodel.h"
 
-#include "assistant/answerblocks.h"
-#include "assistant/safemarkdown.h"
+#include "assistant/answer/answerblocks.h"
 #include "assistant/toollabels.h"
 
 #include <QJsonObject>
@@ -52,7 +51,7 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
         if (row.type != kAssistant)
             return row.content;
         if (!row.safeContent)
-            row.safeContent = safeMarkdown(row.content);
+            row.safeContent = AnswerBlocks::safe(row.content);
         return *row.safeContent;
     case IsStreamingRole:
         return row.isStreaming;
@@ -112,8 +111,8 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         if (row.capped)
             return;
         const qsizetype room = kMaxAnswerLength - row.content.size();
-        const QString piece = text.size() <= room ? text : text.left(room) + capNote();
         row.capped = text.size() > room;
+        const QString piece = row.capped ? cappedEnd(row.content, text, room) : text;
         row.content += piece;
         row.safeContent.reset();
         // The blocks tell the view what grew. The row's content is told once the answer ends:
@@ -124,9 +123,24 @@ void ChatMessagesModel::appendToLastText(const QString& text)
     appendRow(makeAnswer(text, true));
 }
 
+// What of `text` goes after `before` up to the cap, `room` characters (one more or less rather
+// than half a surrogate pair), closed so that the note after it is a paragraph of its own, and
+// the note.
+QString ChatMessagesModel::cappedEnd(QStringView before, QStringView text, qsizetype room)
+{
+    QStringView kept = text.first(room);
+    if (room > 0 && text.at(room - 1).isHighSurrogate())
+        kept.chop(1);
+    else if (room == 0 && !before.isEmpty() && before.last().isHighSurrogate()
+             && text.at(0).isLowSurrogate())
+        kept = text.first(1);
+    const QString shown = before.toString() + kept.toString();
+    return kept.toString() + AnswerBlocks::closing(shown) + capNote();
+}
+
 QString ChatMessagesModel::capNote()
 {
-    return tr("\n\n*Ответ длиннее 1 МиБ, остальное не показано.*\n");
+    return tr("*Ответ длиннее 1 МиБ, остальное не показано.*\n");
 }
 
 int ChatMessagesModel::trailingTextLength() const
@@ -325,7 +339,7 @@ void ChatMessagesModel::appendHistoryAssistant(QList<ChatRow>& rows, const QJson
 ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bool streaming)
 {
     const bool capped = text.size() > kMaxAnswerLength;
-    ChatRow row = makeRow(kAssistant, capped ? text.left(kMaxAnswerLength) + capNote() : text);
+    ChatRow row = makeRow(kAssistant, capped ? cappedEnd({}, text, kMaxAnswerLength) : text);
     row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,

@@ -10,7 +10,7 @@
 #include <optional>
 
 class AnswerBlocks;
-Q_MOC_INCLUDE("assistant/answerblocks.h")
+Q_MOC_INCLUDE("assistant/answer/answerblocks.h")
 
 // The transcript of the conversation on screen, oldest row first: the owner's messages, the
 // assistant's answers (the last one growing while a run streams), tool progress, generated
@@ -44,6 +44,7 @@ public:
     // An answer is kept up to 1 MiB of text (a million characters, some thousand pages); the
     // rest is cut, with a note saying so, so no answer grows the transcript without bound.
     static constexpr qsizetype kMaxAnswerLength = 1024 * 1024;
+    // The note that ends a cut answer, a paragraph of its own.
     static QString capNote();
 
     enum ChatRoles {
@@ -89,6 +90,7 @@ public:
     const QList<ChatRow>& rows() const { return m_rows; }
 
 private:
+    static QString cappedEnd(QStringView before, QStringView text, qsizetype room);
     void appendRow(ChatRow row);
     ChatRow makeAnswer(const QString& text, bool streaming);
     void changed(int row, int role);

@@ -380,6 +380,8 @@ int main(int argc, char** argv)
             {"7f", "fence", "a code fence of 300 KB that never closes"},
             {"7l", "list", "a list of 2 000 items"},
             {"7r", "reference", "a reference-like line after 30 KB, then a table"},
+            {"7p", "paragraphs", "4 000 short paragraphs"},
+            {"7p", "history", "4 000 short paragraphs opened from the history"},
     };
     for (const AnswerShape& shape : shapes) {
         QList<double> idle;
@@ -397,7 +399,9 @@ int main(int argc, char** argv)
         std::printf("frame gaps: idle %.1f ms, while %s streams into the transcript %.1f ms "
                     "(streamed in %.0f ms; medians of 3 runs)\n",
                     median(idle), shape.what, median(busy), median(streamedMs));
-        const QByteArray what = QByteArray("longest frame gap streaming ") + shape.what + " / idle";
+        const bool history = QByteArray(shape.arg) == "history";
+        const QByteArray what = QByteArray("longest frame gap ") + (history ? "" : "streaming ")
+                                + shape.what + " / idle";
         goal(shape.row, what.constData(), median(busy) / median(idle), "<= 2");
     }
     return 0;

@@ -3,10 +3,13 @@
 // reader: the ratio of the times is about 4 when the step grows with the text, 16 when it grows
 // with its square. Then the layout-cost estimate against the layout it estimates (the safe step,
 // the HTML and a rich text element laying it out as the transcript's blocks are wide): the
-// estimate must be the larger. It prints, asserts nothing.
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/safemarkdown.h"
+// estimate must be the larger. Then an answer of link reference definitions and paragraphs that
+// name them, read as its blocks (`AnswerBlocks`) streamed and from the history, at 4 KB and
+// 16 KB of each. It prints, asserts nothing.
+#include "assistant/answer/answerblocks.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/safemarkdown.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -118,6 +121,65 @@ void estimateAgainstLayout()
     }
 }
 
+// `size` characters of definitions, then as many of paragraphs each naming one of them.
+QString definitionsAndReferences(qsizetype size)
+{
+    QString definitions;
+    QString references;
+    for (int label = 0; definitions.size() < size || references.size() < size; ++label) {
+        if (definitions.size() < size)
+            definitions += QStringLiteral("[d%1]: https://help.example.net/%1\n\n").arg(label);
+        if (references.size() < size)
+            references += QStringLiteral("См. [d%1].\n\n").arg(label);
+    }
+    return definitions + references;
+}
+
+// The answer's blocks read as a run streams them (400 characters a flush) and as a history
+// shows them, at 4 KB and 16 KB of each part.
+void definitionsAgainstSize()
+{
+    double least[2][2] = {};
+    const qsizetype sizes[] = {4 * 1024, 16 * 1024};
+    for (int s = 0; s < 2; ++s) {
+        const QString text = definitionsAndReferences(sizes[s]);
+        least[s][0] = leastUs([] {},
+                              [&text] {
+                                  AnswerBlocks blocks;
+                                  for (qsizetype at = 0; at < text.size(); at += 400)
+                                      blocks.append(text.mid(at, 400));
+                                  blocks.finish();
+                              });
+        least[s][1] = leastUs([] {},
+                              [&text] {
+                                  AnswerBlocks blocks;
+                                  blocks.setText(text, true);
+                              });
+    }
+    const char* ways[] = {"streamed", "from the history"};
+    for (int way = 0; way < 2; ++way) {
+        std::printf("definitions and references %s: %.1f / %.1f ms (4 KB / 16 KB of each)\n",
+                    ways[way], least[0][way] / 1e3, least[1][way] / 1e3);
+        std::printf("goal|7d|answer blocks, 16 KB / 4 KB of definitions and references, %s|%.2f|"
+                    "<= 5\n",
+                    ways[way], least[1][way] / std::max(least[0][way], 1e-3));
+    }
+}
+
+// Thousands of short blocks read as the history shows them: the time and the rows they make.
+void shortParagraphs()
+{
+    const QString text = QStringLiteral("пK\n\n").repeated(4000);
+    int rows = 0;
+    const double us = leastUs([] {},
+                              [&] {
+                                  AnswerBlocks blocks;
+                                  blocks.setText(text, true);
+                                  rows = blocks.rowCount();
+                              });
+    std::printf("4 000 short paragraphs from the history: %.1f ms, %d rows\n", us / 1e3, rows);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,6 +222,8 @@ int main(int argc, char** argv)
                     htmlLarge / std::max(htmlSmall, 1e-3));
     }
     estimateAgainstLayout();
+    definitionsAgainstSize();
+    shortParagraphs();
     std::fflush(stdout);
     return 0;
 }

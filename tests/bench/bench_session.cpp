@@ -12,7 +12,8 @@
 //                          peak resident memory above what the signed-in client held before
 //   --answer [SHAPE]       an animating window with the assistant's transcript: the longest
 //                          frame gap idle and while a 32 KB answer streams in, or a hostile one
-//                          (comment, fence, list, reference)
+//                          (comment, fence, list, reference, paragraphs); SHAPE "history":
+//                          the paragraphs' conversation opened from its history instead
 //   --hostile PORT         the summary's orders read from a server of answers at their cap
 //                          that cost nothing to send: the peak resident memory above the
 //                          signed-in client, the records budget and how the read ended
@@ -37,6 +38,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
@@ -123,6 +126,9 @@ QString hostileAnswer(const QString& shape)
             answer += QStringLiteral("- Точка %1: выручка %2 ₽\n")
                               .arg(item)
                               .arg(1000 * item);
+    } else if (shape == QLatin1String("paragraphs") || shape == QLatin1String("history")) {
+        // Thousands of blocks of a few characters each.
+        answer += QStringLiteral("пK\n\n").repeated(4000);
     } else if (shape == QLatin1String("reference")) {
         // A line that looks like a reference definition after 30 KB, then a table.
         while (answer.size() < 30 * 1024)
@@ -392,6 +398,25 @@ int frames(quint16 port)
     return 0;
 }
 
+// The conversation of `text` shown from its history at once, as a switch to it does.
+int openedFromHistory(ChatMessagesModel& transcript, const QString& text,
+                      const QElapsedTimer& clock, qint64& longest, double idle)
+{
+    longest = 0;
+    QElapsedTimer opening;
+    opening.start();
+    transcript.loadFromMessagesJson(QJsonArray{
+            QJsonObject{{"role", "user"}, {"content", QStringLiteral("Разбери выручку")}},
+            QJsonObject{{"role", "assistant"}, {"content", text}}});
+    const qint64 loaded = clock.elapsed();
+    waitFor([&] { return clock.elapsed() > loaded + 1000; }); // laid out and drawn
+    print("idle_gap_ms", idle);
+    print("answer_gap_ms", longest / 1e6);
+    print("answer_ms", double(opening.elapsed()));
+    print("answer_kib", text.size() / 1024.0);
+    return 0;
+}
+
 int answer(const QString& shape)
 {
     ChatMessagesModel transcript;
@@ -411,9 +436,11 @@ int answer(const QString& shape)
     waitFor([&] { return clock.elapsed() > 4000; });
     const double idle = longest / 1e6;
 
+    const QString text = shape.isEmpty() ? longAnswer() : hostileAnswer(shape);
+    if (shape == QLatin1String("history"))
+        return openedFromHistory(transcript, text, clock, longest, idle);
     // As a run streams: the tokens of 80 ms go into the transcript at once; a large answer in
     // some 150 flushes.
-    const QString text = shape.isEmpty() ? longAnswer() : hostileAnswer(shape);
     const qsizetype kPerFlush = qMax<qsizetype>(400, text.size() / 150);
     transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
     longest = 0;

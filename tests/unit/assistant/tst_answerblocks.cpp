@@ -1,12 +1,16 @@
-#include "assistant/answerblocks.h"
-#include "assistant/markdownblocks.h"
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/plainpieces.h"
-#include "assistant/safemarkdown.h"
-#include "assistant/tableslices.h"
+#include "assistant/answer/answerblocks.h"
+#include "assistant/answer/markdownblocks.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/plainpieces.h"
+#include "assistant/answer/referencedefinitions.h"
+#include "assistant/answer/safemarkdown.h"
+#include "assistant/answer/tableslices.h"
+#include "assistant/chatmessagesmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -154,6 +158,9 @@ private slots:
     void tableGrowsInSlicesClosedOnce();
     void onlyOneTableIsSliced_data();
     void onlyOneTableIsSliced();
+    void capCutsAtACharacterOutsideWhatIsOpen_data();
+    void capCutsAtACharacterOutsideWhatIsOpen();
+    void blockIsReadWithTheDefinitionsItNames();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -182,6 +189,14 @@ void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
             << QStringList{"[а][1]\n\n", "б\n\n", "[1]: https://help.example.net"};
     QTest::newRow("comment over a blank line")
             << "<!--\nа\n\nб -->\n\nпосле" << QStringList{"<!--\nа\n\nб -->\n\n", "после"};
+    // md4c's blank line holds only spaces and tabs.
+    QTest::newRow("no-break space line is no blank line")
+            << "а\n\u00A0\nб" << QStringList{"а\n\u00A0\nб"};
+    QTest::newRow("form feed line is no blank line") << "а\n\f\nб" << QStringList{"а\n\f\nб"};
+    QTest::newRow("vertical tab line is no blank line") << "а\n\v\nб" << QStringList{"а\n\v\nб"};
+    QTest::newRow("lone CRs end lines") << "а\r\rб" << QStringList{"а\r\r", "б"};
+    QTest::newRow("fence over a heading in a div")
+            << "<div>\n```\n\n# в\n```\n\nг" << QStringList{"<div>\n```\n\n", "# в\n```\n\nг"};
 }
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly()
@@ -221,14 +236,28 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     streamed.finish();
 
     AnswerBlocks atOnce;
-    atOnce.setText(kAnswer, true);
+    atOnce.append(kAnswer);
+    atOnce.finish();
     QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
-    QCOMPARE(atOnce.safeBlocks().size(), 7);
+    // From the history the rows are read once: they join further, and show the same.
+    AnswerBlocks fromHistory;
+    fromHistory.setText(kAnswer, true);
+    QCOMPARE(fromHistory.safeText(), atOnce.safeText());
+    QStringList historyShown;
+    QStringList streamedShown;
+    for (int row = 0; row < fromHistory.rowCount(); ++row)
+        historyShown += describedHtmls(shownHtmls(fromHistory.index(row)));
+    for (int row = 0; row < atOnce.rowCount(); ++row)
+        streamedShown += describedHtmls(shownHtmls(atOnce.index(row)));
+    QCOMPARE(historyShown, streamedShown);
 
     MarkdownBlocks whole;
     whole.append(kAnswer);
     whole.finish();
     QCOMPARE(blocksOf(whole).join(QString()), kAnswer);
+    // Short blocks laid out as one text share a row; a table has one of its own.
+    QCOMPARE(blocksOf(whole).size(), 7);
+    QCOMPARE(atOnce.rowCount(), 4);
     QStringList shown;
     for (const QString& block : atOnce.safeBlocks())
         shown.append(shownText(block));
@@ -251,68 +280,143 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("minBlocks");
+    QTest::addColumn<int>("maxBlocks");
 
     const QString ref = QStringLiteral("См. [отчёт][1] и [смены][1].\n\nДальше.\n\n");
-    QTest::newRow("tab-indented code") << "Текст.\n\n\tкод\n\tещё\n\nПосле *так*." << 2;
-    QTest::newRow("tab after spaces") << "Текст.\n\n  \tкод\n\nПосле." << 2;
+    QTest::newRow("tab-indented code") << "Текст.\n\n\tкод\n\tещё\n\nПосле *так*." << 2 << 1000;
+    QTest::newRow("tab after spaces") << "Текст.\n\n  \tкод\n\nПосле." << 2 << 1000;
     QTest::newRow("multi-line reference label") << "См. [отчёт за\nнеделю].\n\nДальше.\n\n[отчёт "
                                                    "за\nнеделю]: https://help.example.net/r\n"
-                                                << 2;
+                                                << 2 << 1000;
     QTest::newRow("definition with its title on the next line")
-            << ref + "[1]: https://help.example.net/r\n  \"Отчёт\"\n\nИтог." << 3;
-    QTest::newRow("definition at the end") << ref + "[1]: https://help.example.net/r\n" << 2;
-    QTest::newRow("definition first") << "[1]: https://help.example.net/r\n\n" + ref + "Итог." << 3;
-    QTest::newRow("definition in a quote") << ref + "> [1]: https://help.example.net/r\n" << 2;
-    QTest::newRow("definition in a list item") << ref + "- [1]: https://help.example.net/r\n" << 2;
+            << ref + "[1]: https://help.example.net/r\n  \"Отчёт\"\n\nИтог." << 3 << 1000;
+    QTest::newRow("definition at the end") << ref + "[1]: https://help.example.net/r\n"
+                                           << 2 << 1000;
+    QTest::newRow("definition first")
+            << "[1]: https://help.example.net/r\n\n" + ref + "Итог." << 3 << 1000;
+    QTest::newRow("definition in a quote") << ref + "> [1]: https://help.example.net/r\n"
+                                           << 2 << 1000;
+    QTest::newRow("definition in a list item") << ref + "- [1]: https://help.example.net/r\n"
+                                               << 2 << 1000;
     QTest::newRow("not a definition")
-            << "Текст.\n\n[Важно]: проверьте остатки\n\nДальше *так*.\n\nЕщё." << 4;
+            << "Текст.\n\n[Важно]: проверьте остатки\n\nДальше *так*.\n\nЕщё." << 4 << 1000;
     QTest::newRow("fence over blank lines in a list item")
-            << "- пункт\n\n  ```\n  код\n\n  ещё\n  ```\n\nПосле." << 2;
-    QTest::newRow("fence closed by a longer run") << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2;
-    QTest::newRow("fence in a quote") << "> ```\n> а\n\n> б\n\nПосле." << 2;
-    QTest::newRow("comment over blank lines") << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2;
-    QTest::newRow("pre over blank lines") << "<pre>\nа\n\n*б*\n</pre>\n\nПосле." << 2;
+            << "- пункт\n\n  ```\n  код\n\n  ещё\n  ```\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence closed by a longer run")
+            << "````\nа\n\n```\n\nб\n`````\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence in a quote") << "> ```\n> а\n\n> б\n\nПосле." << 2 << 1000;
+    QTest::newRow("comment over blank lines")
+            << "<!--\nзаметка\n\n*ещё*\n-->\n\nПосле." << 2 << 1000;
+    QTest::newRow("pre over blank lines") << "<pre>\nа\n\n*б*\n</pre>\n\nПосле." << 2 << 1000;
     QTest::newRow("script over blank lines")
-            << "Текст.\n\n<script>\nа\n\n`б`\n</script>\n\nПосле." << 3;
-    QTest::newRow("processing instruction") << "<?x\nа\n\n**б** ?>\n\nПосле." << 2;
+            << "Текст.\n\n<script>\nа\n\n`б`\n</script>\n\nПосле." << 3 << 1000;
+    QTest::newRow("processing instruction") << "<?x\nа\n\n**б** ?>\n\nПосле." << 2 << 1000;
     QTest::newRow("declaration and cdata")
-            << "<!DOCTYPE x\n\n>\n\n<![CDATA[\nа\n\n]]>\n\nПосле." << 2;
-    QTest::newRow("div ends at a blank line") << "<div>\nа\n\nб *так*\n\nПосле." << 3;
-    QTest::newRow("long table in slices") << "Итог.\n\n" + tableOf(40) + "\nПосле." << 3;
-    QTest::newRow("long table at the end") << tableOf(40) << 1;
+            << "<!DOCTYPE x\n\n>\n\n<![CDATA[\nа\n\n]]>\n\nПосле." << 2 << 1000;
+    QTest::newRow("div ends at a blank line") << "<div>\nа\n\nб *так*\n\nПосле." << 3 << 1000;
+    QTest::newRow("long table in slices") << "Итог.\n\n" + tableOf(40) + "\nПосле." << 3 << 1000;
+    QTest::newRow("long table at the end") << tableOf(40) << 1 << 1000;
     QTest::newRow("long table served by a later definition")
             << tableOf(20) + "| [отчёт][1] | 1 | 2 |\n\n[1]: https://help.example.net/r\n"
-            << 2;
+            << 2 << 1000;
     QTest::newRow("table with a row without a bar")
-            << tableOf(3) + "Точка без черты\n\nПосле." << 2;
-    QTest::newRow("table ending in a row of one cell") << tableOf(30) + "| один |\n" << 1;
+            << tableOf(3) + "Точка без черты\n\nПосле." << 2 << 1000;
+    QTest::newRow("table ending in a row of one cell") << tableOf(30) + "| один |\n" << 1 << 1000;
+    // What md4c reads as no blank line, a fence or a definition decides, not a reading by hand.
+    QTest::newRow("no-break space line in a table")
+            << tableOf(2) + "\u00A0\n| 3 | 4 | 5 |\n\nПосле *так*." << 2 << 1000;
+    QTest::newRow("form feed line inside emphasis") << "*начало\n\f\nконец*\n\nПосле." << 2 << 1000;
+    QTest::newRow("vertical tab line in a table")
+            << tableOf(2) + "\v\n| 3 | 4 | 5 |\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence in a list item, a heading after a blank line")
+            << "- пункт\n  ```\n  код\n\n# Заголовок\n  ```\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence opened by a list item")
+            << "- ```\n  код\n\n  # Заголовок\n\n# Итог\n\nПосле." << 2 << 1000;
+    QTest::newRow("fence line in a div")
+            << "<div>\n```\n\n# Заголовок\n\n```\n</div>\n\nПосле *так*." << 1 << 1000;
+    QTest::newRow("CR after a closing fence")
+            << "```\nкод\n```\r\n\n# Заголовок\n\nПосле." << 3 << 1000;
+    QTest::newRow("list item's fence closed by its item, then a fence")
+            << "- пункт\n\n  ```\n  код\n\n# Заголовок\n```\n\nтекст *так*\n\n```\n\nПосле." << 2
+            << 1000;
+    QTest::newRow("CR after a closing fence, then a fence")
+            << "```\nкод\n```\rтекст\n\n```\n\n# Заголовок\n\nПосле." << 1 << 1000;
+    QTest::newRow("lone CR lines around a fence")
+            << "```\rкод\r\r# Заголовок\r```\r\r# Итог\r\rПосле." << 2 << 1000;
+    QTest::newRow("definition right after a heading")
+            << "# Итоги\n[1]: https://help.example.net/r\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
+    QTest::newRow("definition-like line in a list item's code block")
+            << "- пункт\n\n      [1]: https://help.example.net/x\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
+    QTest::newRow("definition-like line in fenced code")
+            << "```\n[1]: https://help.example.net/x\n```\n\nСм. [отчёт][1].\n\nДальше." << 3
+            << 1000;
+    QTest::newRow("label matched without case and spacing")
+            << "См. [Отчёт  За\nнеделю][].\n\n[отчёт за неделю]: https://help.example.net/r\n"
+            << 2 << 1000;
+    QTest::newRow("the first definition of a label serves it")
+            << "[1]: https://help.example.net/a\n\nСм. [отчёт][1].\n\n[1]: "
+               "https://help.example.net/b\n"
+            << 3 << 1000;
+    QTest::newRow("image named by a reference defined in another block")
+            << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
+            << 3 << 1000;
+    // Short blocks share rows: a few per answer, not one each.
+    QTest::newRow("many short paragraphs") << QStringLiteral("пK\n\n").repeated(1000) << 1000 << 60;
 }
 
 void TestAnswerBlocks::blocksShowWhatTheWholeShows()
 {
     QFETCH(QString, text);
     QFETCH(int, minBlocks);
-    for (const int maxPiece : {1, 5, int(text.size())}) {
+    QFETCH(int, maxBlocks);
+    const QStringList whole = describedHtml(markdownHtml(safeMarkdown(text)));
+    MarkdownBlocks wholeBlocks;
+    wholeBlocks.append(text);
+    wholeBlocks.finish();
+    QVERIFY2(wholeBlocks.closedCount() + 1 >= minBlocks,
+             qPrintable(QString::number(wholeBlocks.closedCount() + 1)));
+    AnswerBlocks fromHistory;
+    QAbstractItemModelTester historyTester(&fromHistory,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fromHistory.setText(text, true);
+    // Whole (one piece), streamed by up to 1, 7 and 4 096 characters, and from the history.
+    QStringList streamedRows;
+    for (const int maxPiece : {int(text.size()), 1, 7, 4096, 0}) {
         AnswerBlocks streamed;
         QAbstractItemModelTester tester(&streamed,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+        MarkdownBlocks streamedBlocks;
         QRandomGenerator random(20261217);
-        for (qsizetype at = 0; at < text.size();) {
+        for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
             const qsizetype piece =
                     qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
             streamed.append(text.mid(at, piece));
+            streamedBlocks.append(QStringView(text).mid(at, piece));
             at += piece;
         }
         streamed.finish();
+        streamedBlocks.finish();
+        if (maxPiece > 0)
+            QCOMPARE(blocksOf(streamedBlocks), blocksOf(wholeBlocks));
+        const AnswerBlocks& blocks = maxPiece > 0 ? streamed : fromHistory;
         QStringList shown;
-        for (int row = 0; row < streamed.rowCount(); ++row)
-            shown += describedHtmls(shownHtmls(streamed.index(row)));
-        QCOMPARE(shown, describedHtml(markdownHtml(safeMarkdown(text))));
-        QVERIFY2(streamed.rowCount() >= minBlocks,
-                 qPrintable(QString::number(streamed.rowCount())));
+        for (int row = 0; row < blocks.rowCount(); ++row)
+            shown += describedHtmls(shownHtmls(blocks.index(row)));
+        QCOMPARE(shown, whole);
+        QCOMPARE(blocks.safeText(), fromHistory.safeText());
+        // The rows depend only on the text, not on how it streamed.
+        if (maxPiece == int(text.size()))
+            streamedRows = blocks.safeBlocks();
+        else if (maxPiece > 0)
+            QCOMPARE(blocks.safeBlocks(), streamedRows);
+        QVERIFY2(blocks.rowCount() <= maxBlocks, qPrintable(QString::number(blocks.rowCount())));
     }
 }
 
+// A flush changes only the open row; a block that closes joins the last row while both fit a
+// flush (that row and the open one change), else it becomes a row of its own.
 void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
 {
     AnswerBlocks blocks;
@@ -327,12 +431,32 @@ void TestAnswerBlocks::aFlushChangesOnlyTheOpenBlock()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toModelIndex().row(), 1);
     QCOMPARE(inserted.size(), 0);
+    changed.clear();
     blocks.append(QStringLiteral(".\n\n<b>Третий</b>"));
-    QCOMPARE(inserted.size(), 1);
-    QCOMPARE(inserted.first().at(1).toInt(), 2);
-    QCOMPARE(changed.last().first().toModelIndex().row(), 1);
-    QCOMPARE(blocks.safeBlocks(), (QStringList{"Первый абзац.\n\n", "Второй абзац растёт.\n\n",
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(blocks.rowCount(), 2);
+    QList<int> rows;
+    for (const QList<QVariant>& change : std::as_const(changed))
+        rows.append(change.first().toModelIndex().row());
+    QCOMPARE(rows, (QList<int>{0, 1}));
+    QCOMPARE(blocks.safeBlocks(), (QStringList{"Первый абзац.\n\nВторой абзац растёт.\n\n",
                                                safeMarkdown(QStringLiteral("<b>Третий</b>"))}));
+    QVERIFY(blocks.index(0)
+                    .data(AnswerBlocks::HtmlRole)
+                    .toString()
+                    .contains(QStringLiteral("Второй абзац растёт.")));
+    // A block that does not fit the last row with it begins a row of its own, from the HTML it
+    // was read to while open.
+    const QString longer = QStringLiteral("Выручка ровная. ").repeated(120);
+    blocks.append(QStringLiteral("\n\n") + longer);
+    QCOMPARE(blocks.rowCount(), 2);
+    const QString openHtml = blocks.index(1).data(AnswerBlocks::HtmlRole).toString();
+    inserted.clear();
+    blocks.append(QStringLiteral("\n\nИтог."));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(blocks.rowCount(), 3);
+    QCOMPARE(blocks.index(1).data(AnswerBlocks::HtmlRole).toString(), openHtml);
+    QCOMPARE(blocks.index(1).data(AnswerBlocks::SourceRole).toString(), longer + "\n\n");
     QCOMPARE(reset.size(), 0);
 }
 
@@ -348,7 +472,7 @@ void TestAnswerBlocks::referenceDefinitionServesEveryBlock()
     QSignalSpy reset(&blocks, &QAbstractItemModel::modelReset);
     blocks.append(QStringLiteral("[1]: https://help.example.net/r\n"));
     blocks.finish();
-    QCOMPARE(blocks.rowCount(), 3);
+    QCOMPARE(blocks.rowCount(), 2);
     QCOMPARE(reset.size(), 0);
     QVERIFY(blocks.index(0)
                     .data(AnswerBlocks::HtmlRole)
@@ -682,6 +806,105 @@ void TestAnswerBlocks::onlyOneTableIsSliced()
     QCOMPARE(slicesOf(blocks.index(0)) != nullptr, sliced);
     QCOMPARE(describedHtmls(shownHtmls(blocks.index(0))),
              describedHtml(markdownHtml(safeMarkdown(text))));
+}
+
+// However the answer reaches the cap, what is kept ends at a character (never half a surrogate
+// pair) and outside anything open, and the note is a paragraph of its own.
+void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("streamed");
+
+    const qsizetype cap = ChatMessagesModel::kMaxAnswerLength;
+    const auto upTo = [cap](QString text, const QString& unit) {
+        while (text.size() <= cap + 10)
+            text += unit;
+        return text;
+    };
+    const QString code = QStringLiteral("select 1; -- *не курсив*\n");
+    const QList<std::pair<const char*, QString>> shapes = {
+            {"prose", upTo(QString(), QStringLiteral("Выручка *ровная*. "))},
+            {"open fence at the cut", upTo(QStringLiteral("```sql\n"), code)},
+            {"long tilde fence at the cut", upTo(QStringLiteral("~~~~~~\n~~~\n"), code)},
+            {"open comment at the cut", upTo(QStringLiteral("<!--\n"), code)},
+            {"surrogate pair at the cut",
+             QStringLiteral("а").repeated(cap - 1) + QStringLiteral("🙂🙂 конец")},
+            {"paragraph after a closed fence",
+             upTo(QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Выручка. "))},
+    };
+    for (const auto& [name, text] : shapes) {
+        QTest::addRow("%s, streamed", name) << text << true;
+        QTest::addRow("%s, from the history", name) << text << false;
+    }
+}
+
+void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, streamed);
+    ChatMessagesModel transcript;
+    if (streamed) {
+        for (qsizetype at = 0; at < text.size(); at += 64 * 1024)
+            transcript.appendToLastText(text.mid(at, 64 * 1024));
+        transcript.finalizeStream(QString());
+    } else {
+        transcript.loadFromMessagesJson(
+                QJsonArray{QJsonObject{{"role", "assistant"}, {"content", text}}});
+    }
+    QCOMPARE(transcript.rowCount(), 1);
+    const QString content = transcript.rows().first().content;
+    QVERIFY(content.isValidUtf16());
+    qsizetype kept = ChatMessagesModel::kMaxAnswerLength;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    QVERIFY(content.startsWith(text.left(kept)));
+    // A pair the cap falls inside is kept whole when half of it was already shown.
+    QVERIFY(!content.startsWith(text.left(ChatMessagesModel::kMaxAnswerLength + 2)));
+    QVERIFY(content.endsWith(ChatMessagesModel::capNote()));
+    // The note is the last block, shown as a paragraph in italics, not as code or text.
+    const auto* blocks = transcript.rows().first().blocks.get();
+    const QModelIndex note = blocks->index(blocks->rowCount() - 1);
+    QCOMPARE(note.data(AnswerBlocks::SourceRole).toString(), ChatMessagesModel::capNote());
+    QCOMPARE(describedHtml(note.data(AnswerBlocks::HtmlRole).toString()),
+             QStringList{QStringLiteral("h0 q0 code0 list0|[Ответ длиннее 1 МиБ, остальное не "
+                                        "показано. b0 i1 s0 m0 ]")});
+}
+
+// A block is read with the definitions it names, however they are spelled, each made safe once
+// as it is found and the first of a label serving it; a line md4c shows is no definition.
+void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
+{
+    ReferenceDefinitions definitions;
+    definitions.scan(QStringLiteral("[a]: https://help.example.net/a\n"
+                                    "[Б  в]: https://help.example.net/b \"Отчёт\"\n\n"
+                                    "> [c]: https://help.example.net/c\n"));
+    definitions.scan(QStringLiteral("# Итоги\n[d]: https://help.example.net/d\n"));
+    definitions.scan(QStringLiteral("```\n[e]: https://help.example.net/e\n```\n"));
+    definitions.scan(QStringLiteral("Текст\n[f]: https://help.example.net/f\n"));
+    definitions.scan(QStringLiteral("[a]: https://help.example.net/other\n"));
+    definitions.scan(QStringLiteral("[Важно]: проверьте остатки\n"));
+    QCOMPARE(definitions.count(), 4);
+
+    struct Case
+    {
+        QString text;
+        QString read;
+    };
+    const QList<Case> cases = {
+            {QStringLiteral("Нет ссылок."), QString()},
+            {QStringLiteral("См. [x][A]."), QStringLiteral("[a]: https://help.example.net/a\n")},
+            {QStringLiteral("[б В][] и [c], [d]"),
+             QStringLiteral("[Б  в]: https://help.example.net/b \"Отчёт\"\n"
+                            "[c]: https://help.example.net/c\n"
+                            "[d]: https://help.example.net/d\n")},
+            {QStringLiteral("[e] и [f] и [важно]"), QString()},
+    };
+    for (const Case& item : cases) {
+        int found = -1;
+        QCOMPARE(definitions.definitionsOf(ReferenceDefinitions::labelsIn(item.text), &found),
+                 item.read);
+        QCOMPARE(found, int(item.read.count(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestAnswerBlocks)

@@ -1,8 +1,8 @@
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
 #include "assistant/chatmessagesmodel.h"
-#include "assistant/markdownhtml.h"
-#include "assistant/safemarkdown.h"
-#include "assistant/tableslices.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/safemarkdown.h"
+#include "assistant/answer/tableslices.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

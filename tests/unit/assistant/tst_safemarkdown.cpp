@@ -1,4 +1,4 @@
-#include "assistant/safemarkdown.h"
+#include "assistant/answer/safemarkdown.h"
 #include "fakehttpserver.h"
 #include "testenvironment.h"
 

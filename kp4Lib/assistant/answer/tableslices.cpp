@@ -1,7 +1,7 @@
-#include "assistant/tableslices.h"
+#include "assistant/answer/tableslices.h"
 
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
 
 namespace {
 

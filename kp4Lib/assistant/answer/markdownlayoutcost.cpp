@@ -1,4 +1,4 @@
-#include "assistant/markdownlayoutcost.h"
+#include "assistant/answer/markdownlayoutcost.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "assistant/answerblocks.h"
+#include "assistant/answer/answerblocks.h"
 
-#include "assistant/markdownhtml.h"
-#include "assistant/markdownlayoutcost.h"
-#include "assistant/safemarkdown.h"
-#include "assistant/tableslices.h"
+#include "assistant/answer/markdownhtml.h"
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/markdownstructure.h"
+#include "assistant/answer/safemarkdown.h"
+#include "assistant/answer/tableslices.h"
 
 #include <QJSEngine>
 
@@ -44,6 +45,18 @@ void AnswerBlocks::clearPieces()
     m_slicesHold = false;
 }
 
+void AnswerBlocks::clearRows()
+{
+    m_rowFirst.clear();
+    m_safeClosed.clear();
+    m_safeClosedText.clear();
+    m_htmlClosed.clear();
+    m_plainClosed.clear();
+    m_rowFound.clear();
+    m_unreadRows.clear();
+    clearPieces();
+}
+
 int AnswerBlocks::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_safeClosed.size()) + 1;
@@ -60,7 +73,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
     case PlainRole:
         return open ? m_openPlain : m_plainClosed.at(index.row());
     case SourceRole:
-        return m_blocks.block(index.row()).toString();
+        return rowSource(index.row()).toString();
     case HtmlRole:
         return open ? m_htmlOpen : m_htmlClosed.at(index.row());
     case ShownHtmlRole:
@@ -88,6 +101,21 @@ QString AnswerBlocks::shownHtml(bool open, const QString& html) const
     return !open || m_finished ? html : htmlWithCursor(html);
 }
 
+// The text of a row: its blocks, from the first to the next row's first (the open row: the
+// open block).
+QStringView AnswerBlocks::rowSource(qsizetype row) const
+{
+    if (row >= m_rowFirst.size())
+        return m_blocks.block(m_blocks.closedCount());
+    const QStringView first = m_blocks.block(m_rowFirst.at(row));
+    const qsizetype end =
+            row + 1 < m_rowFirst.size() ? m_rowFirst.at(row + 1) : m_blocks.closedCount();
+    const QStringView last = m_blocks.block(end - 1);
+    const qsizetype from = first.data() - m_blocks.text().constData();
+    const qsizetype to = last.data() + last.size() - m_blocks.text().constData();
+    return QStringView(m_blocks.text()).sliced(from, to - from);
+}
+
 void AnswerBlocks::append(const QString& text)
 {
     const qsizetype closedBefore = m_blocks.closedCount();
@@ -112,21 +140,31 @@ void AnswerBlocks::setText(const QString& text, bool finished)
         m_blocks.finish();
     m_finished = finished;
     m_definitions.clear();
-    m_safeDefinitions.clear();
     for (qsizetype i = 0; i < m_blocks.closedCount() + (finished ? 1 : 0); ++i)
         gatherDefinitions(i);
-    m_safeClosed.clear();
-    m_safeClosedText.clear();
-    m_htmlClosed.clear();
-    m_plainClosed.clear();
-    m_htmlDefinitions.clear();
-    clearPieces();
+    clearRows();
     m_openUnsliced = false;
-    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i)
-        appendClosed(i, false);
+    const QList<bool> joins = placeClosed(0, m_blocks.closedCount(), finished);
+    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
+        if (joins.at(i))
+            joinLastRow(i);
+        else
+            appendRow(i, false);
+    }
+    readRows();
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
     setOpen(openText, showsPlain(openText, !finished));
     endResetModel();
+}
+
+QString AnswerBlocks::safe(const QString& markdown)
+{
+    return safeMarkdown(markdown);
+}
+
+QString AnswerBlocks::closing(QStringView markdown)
+{
+    return MarkdownStructure::closing(markdown);
 }
 
 QStringList AnswerBlocks::safeBlocks() const
@@ -152,40 +190,72 @@ bool AnswerBlocks::showsPlain(QStringView text, bool open)
            || (open && !MarkdownLayoutCost::fitsAFlush(text) && TableSlices::headLength(text) == 0);
 }
 
+// A closed block laid out as Markdown in one text, which may share a row with its neighbours.
+bool AnswerBlocks::joinable(QStringView text)
+{
+    return !showsPlain(text, false) && TableSlices::headLength(text) == 0;
+}
+
 void AnswerBlocks::gatherDefinitions(qsizetype block)
 {
-    const int before = m_definitions.count();
     m_definitions.scan(m_blocks.block(block));
-    if (m_definitions.count() != before)
-        m_safeDefinitions = safeMarkdown(m_definitions.text());
 }
 
-// What a block is read as: a block that may refer to a definition (it holds a "[") is read with
-// the answer's definitions after it, unless it ends inside code, which would take them in.
-QString AnswerBlocks::readable(qsizetype block, const QString& safe) const
+// What a row is read as: its safe Markdown with the definitions it names after it, made safe
+// again together (a reference may name an image only with its definition), unless it is the
+// open block ending inside code or the like, which would take them in.
+QString AnswerBlocks::readable(const QString& safe, bool last, int* found) const
 {
-    const bool last = block == m_blocks.closedCount();
-    if (m_definitions.count() == 0 || !m_blocks.block(block).contains(QLatin1Char('['))
-        || (last && m_blocks.endsInside()))
+    int named = 0;
+    const QString definitions =
+            m_definitions.count() == 0
+                    ? QString()
+                    : m_definitions.definitionsOf(ReferenceDefinitions::labelsIn(safe), &named);
+    if (found)
+        *found = named;
+    if (named == 0 || (last && m_blocks.endsInside()))
         return safe;
-    return safe + QLatin1String("\n\n") + m_safeDefinitions;
+    return safeMarkdown(safe + QLatin1String("\n\n") + definitions);
 }
 
-QString AnswerBlocks::htmlOf(qsizetype block, const QString& safe) const
+TableSlices::SafeReader AnswerBlocks::sliceReader() const
 {
-    return markdownHtml(readable(block, safe));
-}
-
-TableSlices::SafeReader AnswerBlocks::sliceReader(qsizetype block) const
-{
-    return [this, block](const QString& markdown) {
-        return readable(block, safeMarkdown(markdown));
+    return [this](const QString& markdown) {
+        return readable(safeMarkdown(markdown), false);
     };
 }
 
-// A closed block: made safe, and read as Markdown unless it shows as its text. The open block
-// read before as it now closes (`reuseOpen`) needs no second reading.
-void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
+// Whether each block closed from `closedBefore` joins the row before it: both are laid out as
+// Markdown in one text, and together they fit a flush, as the last row is read again when a
+// block joins it. An answer given whole (`once`: from the history) reads each row once, so
+// its rows join while they fit being laid out once. The rows depend only on the blocks.
+QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNow, bool once) const
+{
+    QList<bool> joins;
+    const QString& text = m_blocks.text();
+    qsizetype rowStart = -1;
+    if (!m_rowFirst.isEmpty() && !m_plainClosed.last() && !m_slicesClosed.last()
+        && joinable(m_blocks.block(m_rowFirst.last())))
+        rowStart = m_blocks.block(m_rowFirst.last()).data() - text.constData();
+    for (qsizetype i = closedBefore; i < closedNow; ++i) {
+        const QStringView block = m_blocks.block(i);
+        const qsizetype start = block.data() - text.constData();
+        const qsizetype end = start + block.size();
+        const QStringView row =
+                rowStart >= 0 ? QStringView(text).sliced(rowStart, end - rowStart) : QStringView();
+        const bool join =
+                joinable(block) && rowStart >= 0
+                && (once ? MarkdownLayoutCost::fitsOnce(row) : MarkdownLayoutCost::fitsAFlush(row));
+        joins.append(join);
+        if (!join)
+            rowStart = joinable(block) ? start : -1;
+    }
+    return joins;
+}
+
+// A closed block as a row of its own: made safe, and read as Markdown unless it shows as its
+// text. The open block read before as it now closes (`reuseOpen`) needs no second reading.
+void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
 {
     const QStringView text = m_blocks.block(i);
     const bool plain = showsPlain(text, false);
@@ -194,13 +264,38 @@ void AnswerBlocks::appendClosed(qsizetype i, bool reuseOpen)
     const bool sliced = m_slicesClosed.last() != nullptr;
     reuseOpen = reuseOpen && !m_openPlain && !m_openSliced && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
+    m_rowFirst.append(i);
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
     m_safeClosedText += m_safeClosed.last();
-    m_htmlClosed.append(reuseOpen         ? m_htmlOpen
-                        : plain || sliced ? QString()
-                                          : htmlOf(i, m_safeClosed.last()));
+    m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());
     m_plainClosed.append(plain);
-    m_htmlDefinitions.append(m_definitions.count());
+    int found = reuseOpen ? m_openFound : 0;
+    if (sliced)
+        readable(m_safeClosed.last(), false, &found);
+    m_rowFound.append(found);
+    if (!reuseOpen && !plain && !sliced)
+        m_unreadRows.append(m_safeClosed.size() - 1);
+}
+
+// A closed block added to the last row, which is read again once the flush's blocks are in.
+void AnswerBlocks::joinLastRow(qsizetype i)
+{
+    const QString safe = safeMarkdown(m_blocks.block(i).toString());
+    m_safeClosed.last() += safe;
+    m_safeClosedText += safe;
+    const qsizetype row = m_safeClosed.size() - 1;
+    // The open block it was is read no more: its pieces and slices begin anew.
+    m_piecesHold = false;
+    m_slicesHold = false;
+    if (m_unreadRows.isEmpty() || m_unreadRows.last() != row)
+        m_unreadRows.append(row);
+}
+
+void AnswerBlocks::readRows()
+{
+    for (const qsizetype row : std::as_const(m_unreadRows))
+        m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]));
+    m_unreadRows.clear();
 }
 
 // The pieces of a closed block shown as text: those of the open block it was (`grown`), which
@@ -230,7 +325,7 @@ void AnswerBlocks::appendSlices(qsizetype block, bool plain, bool grown)
         slices = grown ? m_slicesOpen : newSlices();
         if (grown)
             m_slicesOpen = newSlices();
-        if (!slices->setText(text, grown, false, sliceReader(block))) {
+        if (!slices->setText(text, grown, false, sliceReader())) {
             slices->deleteLater();
             slices = nullptr;
         }
@@ -245,8 +340,7 @@ bool AnswerBlocks::sliceOpen(QStringView openText)
 {
     if (m_openUnsliced || TableSlices::headLength(openText) == 0)
         return false;
-    const bool sliced = m_slicesOpen->setText(openText, m_slicesHold, !m_finished,
-                                              sliceReader(m_blocks.closedCount()));
+    const bool sliced = m_slicesOpen->setText(openText, m_slicesHold, !m_finished, sliceReader());
     m_openUnsliced = !sliced;
     m_slicesHold =
             sliced && (m_finished || MarkdownLayoutCost::fitsAFlush(m_slicesOpen->openMarkdown()));
@@ -267,11 +361,14 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
     m_openSize = openText.size();
     m_safeOpenMade = false;
     m_openDefinitions = m_definitions.count();
-    m_htmlOpen =
-            m_openPlain || m_openSliced ? QString() : htmlOf(m_blocks.closedCount(), safeOpen());
+    m_openFound = 0;
+    m_htmlOpen = m_openPlain || m_openSliced
+                         ? QString()
+                         : markdownHtml(readable(safeOpen(), true, &m_openFound));
 }
 
-// The blocks closed since `closedBefore` are made safe once; the open block is made safe anew.
+// The blocks closed since `closedBefore` are made safe once, joined into the last row or rows
+// of their own; the open block is made safe anew.
 void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
 {
     const qsizetype closedNow = m_blocks.closedCount();
@@ -287,36 +384,56 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count() || (finished && m_openSliced)) {
             setOpen(openText, plain);
-            emit dataChanged(index(int(closedNow)), index(int(closedNow)));
+            emit dataChanged(index(int(m_safeClosed.size())), index(int(m_safeClosed.size())));
         } else if (finished) {
-            emit dataChanged(index(int(closedNow)), index(int(closedNow)), {ShownHtmlRole});
+            emit dataChanged(index(int(m_safeClosed.size())), index(int(m_safeClosed.size())),
+                             {ShownHtmlRole});
         }
     } else {
-        beginInsertRows(QModelIndex(), int(closedBefore) + 1, int(closedNow));
-        for (qsizetype i = closedBefore; i < closedNow; ++i)
-            appendClosed(i, i == closedBefore);
+        const QList<bool> joins = placeClosed(closedBefore, closedNow, false);
+        const int rowsBefore = int(m_safeClosed.size());
+        const int added = int(joins.count(false));
+        if (added > 0)
+            beginInsertRows(QModelIndex(), rowsBefore + 1, rowsBefore + added);
+        for (qsizetype i = closedBefore; i < closedNow; ++i) {
+            if (joins.at(i - closedBefore))
+                joinLastRow(i);
+            else
+                appendRow(i, i == closedBefore);
+        }
+        const bool joinedBefore = joins.first();
+        readRows();
         m_openUnsliced = false;
         setOpen(openText, showsPlain(openText, !finished));
-        endInsertRows();
-        emit dataChanged(index(int(closedBefore)), index(int(closedBefore)));
+        if (added > 0)
+            endInsertRows();
+        // The last row the blocks joined, and the row that was open.
+        if (joinedBefore)
+            emit dataChanged(index(rowsBefore - 1), index(rowsBefore - 1));
+        emit dataChanged(index(rowsBefore), index(rowsBefore));
     }
     if (finished)
         serveLateDefinitions();
 }
 
-// Once the answer ends, a closed block that may refer to a definition that came after it is
-// read again with all of them: once per block at most, so the answer's end costs what it holds.
+// Once the answer ends, a closed row that names a definition that came after it is read again
+// with them: once per row at most, so the answer's end costs what it holds.
 void AnswerBlocks::serveLateDefinitions()
 {
-    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
-        if (m_plainClosed.at(i) || m_htmlDefinitions.at(i) == m_definitions.count()
-            || !m_blocks.block(i).contains(QLatin1Char('[')))
+    if (m_definitions.count() == 0)
+        return;
+    for (qsizetype row = 0; row < m_safeClosed.size(); ++row) {
+        if (m_plainClosed.at(row))
             continue;
-        if (m_slicesClosed.at(i))
-            m_slicesClosed.at(i)->setText(m_blocks.block(i), false, false, sliceReader(i));
+        int found = 0;
+        m_definitions.definitionsOf(ReferenceDefinitions::labelsIn(m_safeClosed.at(row)), &found);
+        if (found == m_rowFound.at(row))
+            continue;
+        if (m_slicesClosed.at(row))
+            m_slicesClosed.at(row)->setText(rowSource(row), false, false, sliceReader());
         else
-            m_htmlClosed[i] = htmlOf(i, m_safeClosed.at(i));
-        m_htmlDefinitions[i] = m_definitions.count();
-        emit dataChanged(index(int(i)), index(int(i)));
+            m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false));
+        m_rowFound[row] = found;
+        emit dataChanged(index(int(row)), index(int(row)));
     }
 }

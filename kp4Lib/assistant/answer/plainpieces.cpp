@@ -1,4 +1,4 @@
-#include "assistant/plainpieces.h"
+#include "assistant/answer/plainpieces.h"
 
 PlainPieces::PlainPieces(QObject* parent)
     : QAbstractListModel(parent)

@@ -1,4 +1,4 @@
-#include "assistant/markdownhtml.h"
+#include "assistant/answer/markdownhtml.h"
 
 #include "platform/urlopener.h"
 
