@@ -291,10 +291,15 @@ void AnswerBlocks::joinLastRow(qsizetype i)
         m_unreadRows.append(row);
 }
 
+// A row joined of blocks each made safe alone is made safe again as a whole, so no block in it
+// makes another an image or raw HTML (a definition serving a reference beside it); a row that
+// is safe already comes back unchanged.
 void AnswerBlocks::readRows()
 {
-    for (const qsizetype row : std::as_const(m_unreadRows))
+    for (const qsizetype row : std::as_const(m_unreadRows)) {
+        m_safeClosed[row] = safeMarkdown(m_safeClosed.at(row));
         m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]));
+    }
     m_unreadRows.clear();
 }
 

@@ -6,8 +6,10 @@
 #include "api/kpnolvaapi.h"
 #include "entities/order.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <array>
 
@@ -245,23 +247,38 @@ void OrderModel::loadNextPage()
         return;
     }
     const PagingState::Generation generation = paging.beginNextPage();
-    const char* where = Q_FUNC_INFO;
+    // One continuation ends the read, in the application's thread, guarded rather than with the
+    // model as its context: a model gone while its page is read, or an application ending with
+    // the page's continuation still posted, leaves no later continuation without its context
+    // (on which Qt asserts).
+    const QPointer<OrderModel> model(this);
     // Read into rows off the GUI thread, as page 1 is: a page's cost here is its rows alone.
     m_requestPage(paging.currentPage)
             .then(AsyncHttpReply::pool(), m_flattenerOfPage())
-            .then(this,
-                  [this, generation](const QJsonObject& flat) { appendPage(flat, generation); })
-            .onFailed(this,
-                      [this, generation, where](const KPException& error) {
-                          qCCritical(lcOrderModel) << where << error.message();
-                          paging.pageFailed(generation);
-                      })
-            .onFailed(this,
-                      [this, generation, where] {
-                          qCCritical(lcOrderModel) << where << "unexpected error";
-                          paging.pageFailed(generation);
-                      })
-            .onCanceled(this, [this, generation] { paging.pageFailed(generation); });
+            .then(qApp, [model, generation](QFuture<QJsonObject> page) {
+                if (model)
+                    model->finishPage(page, generation);
+            });
+}
+
+void OrderModel::finishPage(QFuture<QJsonObject> page, PagingState::Generation generation)
+{
+    try {
+        page.waitForFinished();
+    } catch (const KPException& error) {
+        qCCritical(lcOrderModel) << "OrderModel::loadNextPage" << error.message();
+        paging.pageFailed(generation);
+        return;
+    } catch (...) {
+        qCCritical(lcOrderModel) << "OrderModel::loadNextPage" << "unexpected error";
+        paging.pageFailed(generation);
+        return;
+    }
+    if (page.resultCount() == 0) {
+        paging.pageFailed(generation);
+        return;
+    }
+    appendPage(page.result(), generation);
 }
 
 void OrderModel::appendPage(const QJsonObject& flat, PagingState::Generation generation)

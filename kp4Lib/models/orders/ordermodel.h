@@ -125,6 +125,8 @@ public slots:
 
 private:
     // Takes in a page flattened on the request pool.
+    // The read of a later page ends: its rows, or its failure or cancel.
+    void finishPage(QFuture<QJsonObject> page, PagingState::Generation generation);
     void appendPage(const QJsonObject& flat, PagingState::Generation generation);
     void dropOrders();
     // Calls visit(receipt) for each live receipt of the orders of that uuid that the receipt
