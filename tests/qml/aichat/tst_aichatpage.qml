@@ -320,7 +320,7 @@ TestCase {
         compare(first.textFormat, Text.PlainText)
         FakeAiService.releaseEvents(15)
         tryVerify(() => plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
-        compare(plainPieces(page)[0], first, "a full piece keeps its text element")
+        verify(plainPieces(page)[0] === first, "a full piece keeps its text element")
         compare(first.text, firstText)
         compare(plainPieces(page).map(text => text.text).join("\n"), code + " ▍")
         FakeAiService.releaseEvents(10)
@@ -329,13 +329,18 @@ TestCase {
         tryVerify(() => answerShown(page).indexOf("select 399 as point") >= 0, runMs)
     }
 
-    // The slices of the last answer's table, in order.
+    // The texts of the last answer's table slices in the order of its rows: the order of their
+    // repeater, not of their places, which their column sets only as it is next polished.
     function tableSlices(page) {
         const rows = rowItems(page).filter(row => row.type === "assistant")
         if (rows.length === 0)
             return []
-        const slices = findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.parent && item.parent.hasOwnProperty("html") && !item.parent.hasOwnProperty("slices"))
-        return slices.sort((a, b) => a.parent.y - b.parent.y)
+        const isSlice = item => item && item.hasOwnProperty("html") && !item.hasOwnProperty("slices")
+        const slices = find(rows[rows.length - 1], item => typeof item.itemAt === "function" && item.count > 0 && isSlice(item.itemAt(0)))
+        const texts = []
+        for (let i = 0; slices && i < slices.count; ++i)
+            texts.push(find(slices.itemAt(i), item => item.hasOwnProperty("hoveredLink")))
+        return texts
     }
 
     // A long table streams as a table in slices of its rows: a slice once full keeps its text
@@ -368,10 +373,13 @@ TestCase {
         FakeAiService.releaseEvents(15)
         tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
         const slices = tableSlices(page)
-        compare(slices[0], first, "a full slice keeps its text element")
+        // Identity: compare() of two items walks their properties, parents and children, without end.
+        verify(slices[0] === first, "a full slice keeps its text element")
         compare(first.text, firstText)
         verify(slices[slices.length - 1].text.indexOf("Точка 109") >= 0)
         verify(slices[slices.length - 1].text.indexOf("▍") < 0)
+        // The slices' places are set as their column is polished, before the frame that shows them.
+        verify(waitForItemPolished(first.parent.parent, runMs))
         for (let i = 1; i < slices.length; ++i)
             compare(slices[i].parent.y, slices[i - 1].parent.y + slices[i - 1].parent.height - 4, "slice " + i + " on the edge of the one above")
         // At the end of the answer the table's top is far above the view.
