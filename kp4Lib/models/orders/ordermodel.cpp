@@ -270,7 +270,8 @@ void OrderModel::finishPage(QFuture<QJsonObject> page, PagingState::Generation g
         paging.pageFailed(generation);
         return;
     } catch (...) {
-        qCCritical(lcOrderModel) << "OrderModel::loadNextPage" << "unexpected error";
+        qCCritical(lcOrderModel) << "OrderModel::loadNextPage"
+                                 << "unexpected error";
         paging.pageFailed(generation);
         return;
     }

@@ -1,8 +1,8 @@
 #include "assistant/answer/answerblocks.h"
-#include "assistant/chatmessagesmodel.h"
 #include "assistant/answer/markdownhtml.h"
 #include "assistant/answer/safemarkdown.h"
 #include "assistant/answer/tableslices.h"
+#include "assistant/chatmessagesmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -50,8 +50,8 @@ void TestUrlOpener::links()
         launched.append(url);
         return true;
     });
-    const std::pair<bool (*)(const QUrl&), bool> openers[] = {{&UrlOpener::openSupportLink, support},
-                                                             {&UrlOpener::openAnswerLink, answer}};
+    const std::pair<bool (*)(const QUrl&), bool> openers[] = {
+            {&UrlOpener::openSupportLink, support}, {&UrlOpener::openAnswerLink, answer}};
     for (const auto& [open, opened] : openers) {
         launched.clear();
         if (!opened)
