@@ -163,9 +163,9 @@ void TestAppCoreFlows::authLoadsConfigurationThenRefreshesTheListsAtOnce()
              QStringLiteral("secret"));
     QCOMPARE(m_env->accountsArray.size(), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+    // The best sellers come from a request of their own, which may end after the summary.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary && !m_env->isLoadingTopDishes, kHangMs);
     QVERIFY(!m_env->isLoadingRevenueByStaff);
-    QVERIFY(!m_env->isLoadingTopDishes);
     QVERIFY(m_env->pointModel->rowCount() > 0);
     QVERIFY(m_env->orderModel->rowCount() > 0);
     QCOMPARE(firstOrdersPagesAsked(refresh.atFinish), 1);
