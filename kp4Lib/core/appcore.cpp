@@ -90,6 +90,16 @@ bool isStale(const std::exception& error)
     return dynamic_cast<const StaleAnswerException*>(&error) != nullptr;
 }
 
+// The token endpoint turned the login and password down (401, or 400 for a refused grant), as
+// against a failure to reach it or a fault of the service.
+bool refusedLogin(const std::exception& error)
+{
+    const auto* network = dynamic_cast<const NetworkException*>(&error);
+    return network
+           && (network->error() == QNetworkReply::AuthenticationRequiredError
+               || network->error() == QNetworkReply::ProtocolInvalidOperationError);
+}
+
 bool sameLogin(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -238,7 +248,7 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                 const AnswerGate::Verdict verdict = failedSignIn(ticket, error);
                 logFailure(QStringLiteral("AppCore::auth"), verdict, error);
                 if (verdict == AnswerGate::Verdict::Apply)
-                    callBack(callback, {messageOf(error)});
+                    callBack(callback, {messageOf(error), refusedLogin(error)});
             });
 }
 

@@ -55,6 +55,9 @@ public:
     AiChatController* aiChat() const { return m_aiChat; }
 
 public slots:
+    // Signs in and calls back without data once the account is shown; a refusal calls back with
+    // its text and whether the server turned the login and password down (true) rather than
+    // failing to answer.
     void auth(const QString& domain, const QString& username, const QString& password,
               const QJSValue& callback);
     QFuture<void> update();

@@ -131,6 +131,11 @@ void QmlOwnerApi::fail(const QString& method, const QString& path, int status)
     m_fake.setFault(method.toLatin1(), path, errorAnswer(status));
 }
 
+void QmlOwnerApi::drop(const QString& method, const QString& path)
+{
+    m_fake.setFault(method.toLatin1(), path, FakeFault::dropConnection());
+}
+
 void QmlOwnerApi::answer(const QString& method, const QString& path, const QJsonValue& body)
 {
     const QByteArray text = body.isArray()    ? QJsonDocument(body.toArray()).toJson()

@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE void clearRequests();
     // Answers the route with `status` and an error body as the service sends one.
     Q_INVOKABLE void fail(const QString& method, const QString& path, int status);
+    // Closes the route's connections before any answer, until clearFaults().
+    Q_INVOKABLE void drop(const QString& method, const QString& path);
     // Answers the route with `body` (any JSON value) and status 200, until clearFaults().
     Q_INVOKABLE void answer(const QString& method, const QString& path, const QJsonValue& body);
     // Keeps the route's answers (its own, or `status` with an error body when given) back

@@ -259,6 +259,22 @@ Item {
             ready: () => !app.stack.busy && Parts.isAuthPage(app.stack.currentItem) && app.stack.currentItem.savedDomain === "bistro"
         },
         {
+            name: "accounts-no-password-back",
+            shot: false,
+            enter: () => app.stack.pop(),
+            ready: () => !app.stack.busy && currentHas("accountsModel")
+        },
+        // A saved account whose stored password the server turns down (changed elsewhere): the
+        // same page, saying the stored password was not accepted.
+        {
+            name: "accounts-password-refused",
+            enter: () => {
+                AppCore.env.accountsArray = AppCore.env.accountsArray.map(account => account.domain === "bistro" ? { "domain": "bistro", "username": demoUser, "password": "changed-elsewhere" } : account)
+                app.stack.currentItem.signIn(AppCore.env.accountsArray.find(account => account.domain === "bistro"))
+            },
+            ready: () => !app.stack.busy && Parts.isAuthPage(app.stack.currentItem) && app.stack.currentItem.notice.startsWith("Сохранённый")
+        },
+        {
             name: "notifications",
             enter: () => {
                 app.window.ensureMainPage("services")

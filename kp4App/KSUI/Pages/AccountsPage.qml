@@ -9,9 +9,10 @@ import "../Entities"
 
 // The accounts saved on this device, the signed-in one checked. A tap signs in to an account
 // with its stored credentials; one whose password is not on this device (no keychain, or the
-// keychain lost it) gets a sign-in page with its domain and user filled, which switches to it
-// once the owner has typed the password. "Добавить домен" hands the window a fresh sign-in
-// page. Both pages are destroyed again once they have left the window's stack.
+// keychain lost it), or whose stored password the server turns down, gets a sign-in page with
+// its domain and user filled, which switches to it once the owner has typed the password.
+// "Добавить домен" hands the window a fresh sign-in page. Both pages are destroyed again once
+// they have left the window's stack.
 Page {
     id: _page
 
@@ -28,22 +29,36 @@ Page {
     signal changeDomen
 
     function signIn(account) {
-        if (String(account.password || "") === "") {
-            _page.addDomen(_addDomainPage.createObject(_page, {
-                "additionalDomen": true,
-                "savedDomain": String(account.domain || ""),
-                "savedUsername": String(account.username || ""),
-                "notice": qsTr("Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти.")
-            }))
+        const saved = {
+            "domain": String(account.domain || ""),
+            "username": String(account.username || ""),
+            "password": String(account.password || "")
+        }
+        if (saved.password === "") {
+            _page._askForPassword(saved, qsTr("Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти."))
             return
         }
         _loadingDialog.open()
-        AppCore.auth(account.domain, account.username, account.password, error => _page._finishSignIn(error))
+        AppCore.auth(saved.domain, saved.username, saved.password, (error, refused) => _page._finishSignIn(saved, error, refused))
     }
 
-    function _finishSignIn(error) {
+    function _askForPassword(saved, notice) {
+        _page.addDomen(_addDomainPage.createObject(_page, {
+            "additionalDomen": true,
+            "savedDomain": saved.domain,
+            "savedUsername": saved.username,
+            "notice": notice
+        }))
+    }
+
+    // A stored password the server turns down is asked for again; any other failure is told.
+    function _finishSignIn(saved, error, refused) {
         _loadingDialog.close()
         if (typeof error === "string" && error !== "") {
+            if (refused === true) {
+                _page._askForPassword(saved, qsTr("Сохранённый пароль не принят сервером. Введите новый, чтобы войти."))
+                return
+            }
             _errorDialog.body = error
             _errorDialog.open()
             return

@@ -35,14 +35,28 @@ AccountCase {
         compare(AppCore.env.domain, "bistro")
     }
 
-    function test_refusedRowSignInShowsTheError() {
+    // A row whose sign-in gets no answer from the server's side that the owner could mend
+    // here shows the error; the check stays on the signed-in account.
+    function test_rowSignInFailureShowsTheError_data() {
+        return [
+            { tag: "connection dropped", fault: () => FakeOwnerApi.drop("POST", tokenPath), body: "" },
+            { tag: "service unavailable", fault: () => FakeOwnerApi.fail("POST", tokenPath, 503),
+              body: "В данный момент сервер не может обработать запрос." }
+        ]
+    }
+
+    function test_rowSignInFailureShowsTheError(data) {
         const app = openWindow()
         const page = accountsPageOf(app)
-        AppCore.env.accountsArray = [cafe, refusedBar]
+        AppCore.env.accountsArray = [cafe, { "domain": "bar", "username": "owner@bar.test", "password": "barpass" }]
+        data.fault()
         mouseClick(accountRows(page)[1])
         const dialog = parts.errorDialog(page)
         tryVerify(() => dialog.opened, Waits.hang)
-        compare(dialog.body, "Требуется аутентификация")
+        compare(dialog.text, "Не удалось войти в аккаунт")
+        verify(dialog.body !== "")
+        if (data.body !== "")
+            compare(dialog.body, data.body)
         verify(!parts.isOpened(parts.loadingDialog(page)))
         compare(app.stack.currentItem, page)
         compare(AppCore.env.domain, "cafe")
@@ -50,14 +64,20 @@ AccountCase {
         dialog.close()
     }
 
-    // A saved account whose password is not on this device (no keychain after a restart):
-    // its row opens a sign-in page with its domain and user, saying why, and nothing is sent
-    // until the owner types the password. A refused password stays on that page with the
-    // sign-in's error; the right one switches to the account.
+    // A saved account whose password is not on this device (no keychain after a restart), or
+    // whose stored password the server turns down (changed elsewhere): its row opens a sign-in
+    // page with its domain and user, saying why, and nothing more is sent until the owner
+    // types the password. A refused password stays on that page with the sign-in's error; the
+    // right one switches to the account and is saved.
     function test_rowWithoutPasswordAsksForIt_data() {
+        const missing = "Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти."
         return [
-            { tag: "no password kept", account: { "domain": "bar", "username": "owner@bar.test" } },
-            { tag: "empty password", account: { "domain": "bar", "username": "owner@bar.test", "password": "" } }
+            { tag: "no password kept", account: { "domain": "bar", "username": "owner@bar.test" },
+              tries: 0, notice: missing },
+            { tag: "empty password", account: { "domain": "bar", "username": "owner@bar.test", "password": "" },
+              tries: 0, notice: missing },
+            { tag: "stored password refused", account: refusedBar, tries: 1,
+              notice: "Сохранённый пароль не принят сервером. Введите новый, чтобы войти." }
         ]
     }
 
@@ -67,17 +87,19 @@ AccountCase {
         AppCore.env.accountsArray = [cafe, data.account]
         FakeOwnerApi.clearRequests()
         mouseClick(accountRows(accounts)[1])
+        tryVerify(() => parts.isAuthPage(app.stack.currentItem), Waits.hang)
         const page = app.stack.currentItem
-        verify(parts.isAuthPage(page), "no sign-in page")
         trackedPage = page
         tryVerify(() => !app.stack.busy, Waits.hang)
         verify(!parts.isOpened(parts.loadingDialog(accounts)))
-        compare(FakeOwnerApi.requestCount(tokenPath), 0)
+        verify(!parts.isOpened(parts.errorDialog(accounts)))
+        compare(FakeOwnerApi.requestCount(tokenPath), data.tries)
+        compare(AppCore.env.domain, "cafe")
         const fields = parts.inputs(page)
         compare([fields.domain.text, fields.login.text, fields.password.text], ["bar", "owner@bar.test", ""])
         const notice = byObjectName(page, "signInNotice")
         verify(notice.visible)
-        compare(notice.text, "Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти.")
+        compare(notice.text, data.notice)
         verify(parts.findItem(page, item => item.text === "Вход в аккаунт" && item.visible) !== null)
         verify(parts.findItem(page, item => item.text === "Добавить домен" && item.visible) === null)
 

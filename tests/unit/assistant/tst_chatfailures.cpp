@@ -34,10 +34,6 @@ enum class Failure { ErrorAnswer, Broken, NoAnswer };
 // What happens between asking and the failure.
 enum class Overtake { None, Newer, Choice, SignOut, AnotherAccount };
 
-// The limit of one request is scaled by this while the request under a time-out is asked:
-// 30 s become 0.5 s, so the client gives up soon and no other request comes near its limit.
-constexpr double kShortLimits = 1.0 / 60;
-
 using Action = std::function<void(AiChatController*)>;
 
 // One request kind of the assistant: the path its answer comes from, how it is asked, asked
@@ -350,7 +346,6 @@ void TestChatFailures::init()
 
 void TestChatFailures::cleanup()
 {
-    LlmDelays::setLimitFactor(1.0);
     if (m_chat)
         m_chat->stopRun();
     m_backend.ai().clearFaults();
@@ -473,12 +468,9 @@ void TestChatFailures::failureEndsOnce()
     }
 
     ai.hold(asked.path);
-    if (failure == Failure::NoAnswer)
-        LlmDelays::setLimitFactor(kShortLimits);
     const qsizetype errorsBefore = m_errors->size();
     asked.ask(m_chat.get());
     QTRY_COMPARE_WITH_TIMEOUT(ai.heldCount(asked.path), 1, kHangMs);
-    LlmDelays::setLimitFactor(1.0);
     ai.holdNoMore(asked.path);
     overtake(how, asked);
     settleBut(1);
@@ -486,9 +478,11 @@ void TestChatFailures::failureEndsOnce()
     const QStringList openedBefore = m_opened;
     const qsizetype returnedBefore = m_returned->size();
 
-    if (failure == Failure::NoAnswer)
+    if (failure == Failure::NoAnswer) {
+        // The held request is the only one waiting: its time limit ends it now, not the clock.
+        AsyncHttpReply::expireWaitingRequests();
         QTRY_COMPARE_WITH_TIMEOUT(ai.heldOpen(asked.path), 0, kHangMs);
-    else
+    } else
         ai.failHeld(asked.path, failure == Failure::ErrorAnswer ? 500 : 0);
     settleBut(0);
 

@@ -28,9 +28,10 @@ class CallbackRecorder
 public:
     CallbackRecorder()
     {
-        m_engine.evaluate(QStringLiteral("var calls = []; var failures = [];"));
+        m_engine.evaluate(QStringLiteral("var calls = []; var failures = []; var given = [];"));
         m_function = m_engine.evaluate(QStringLiteral(
                 "(function() { calls.push(arguments.length ? String(arguments[0]) : '-');"
+                " given.push(JSON.stringify(Array.from(arguments)));"
                 " for (const a of arguments) if (typeof a === 'string' && a !== '') {"
                 " failures.push(a); break; } })"));
     }
@@ -38,6 +39,11 @@ public:
     QStringList calls() const
     {
         return m_engine.globalObject().property(QStringLiteral("calls")).toVariant().toStringList();
+    }
+    // Every argument of each call, as a JSON array.
+    QStringList argumentLists() const
+    {
+        return m_engine.globalObject().property(QStringLiteral("given")).toVariant().toStringList();
     }
     QStringList failures() const
     {

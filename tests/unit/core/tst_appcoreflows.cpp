@@ -111,6 +111,8 @@ private slots:
     void refreshReadsTheSummaryOrdersOnce_data();
     void refreshReadsTheSummaryOrdersOnce();
     void refusedSignInKeepsTheSignedInAccount();
+    void failedSignInSaysWhetherTheLoginWasRefused_data();
+    void failedSignInSaysWhetherTheLoginWasRefused();
     void fullRefreshWithTheTokenExpiringRefreshesOnce_data();
     void fullRefreshWithTheTokenExpiringRefreshesOnce();
     void listsTheRefreshCouldNotReadAreMarkedFailed_data();
@@ -434,6 +436,43 @@ void TestAppCoreFlows::refusedSignInKeepsTheSignedInAccount()
     QCOMPARE(QSettings().value("domain").toString(), QStringLiteral("cafe"));
     QCOMPARE(m_env->accountsArray.size(), 1);
     QVERIFY(TestEnvironment::credentialStore()->readPassword("bar", "owner@bar.test").isEmpty());
+}
+
+void TestAppCoreFlows::failedSignInSaysWhetherTheLoginWasRefused_data()
+{
+    // The token endpoint's answer: its status with an error body, or -1 for a connection
+    // closed before any answer, 0 for the fake's own (the password is checked).
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("refused");
+    QTest::addRow("wrong password") << QStringLiteral("wrong") << 0 << true;
+    QTest::addRow("grant refused") << QStringLiteral("barpass") << 400 << true;
+    QTest::addRow("service unavailable") << QStringLiteral("barpass") << 503 << false;
+    QTest::addRow("connection dropped") << QStringLiteral("barpass") << -1 << false;
+}
+
+// A failed sign-in calls back with its text and whether the server turned the login and
+// password down, which the owner can mend by typing them again, unlike a failure to answer.
+void TestAppCoreFlows::failedSignInSaysWhetherTheLoginWasRefused()
+{
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(bool, refused);
+    signIn("cafe", "owner@cafe.test", "secret");
+    const QString token = kNolva + "/oauth/token";
+    if (status < 0)
+        m_fake.setFault("POST", token, FakeFault::dropConnection());
+    else if (status > 0)
+        m_fake.setFault("POST", token, FakeFault::answer(status, R"({"error": "invalid_grant"})"));
+    CallbackRecorder recorder;
+    m_core->auth("bar", "owner@bar.test", password, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
+    const QJsonArray given =
+            QJsonDocument::fromJson(recorder.argumentLists().first().toUtf8()).array();
+    QCOMPARE(given.size(), 2);
+    QVERIFY(!given.at(0).toString().isEmpty());
+    QCOMPARE(given.at(1), QJsonValue(refused));
+    QCOMPARE(m_env->domain, QStringLiteral("cafe"));
 }
 
 void TestAppCoreFlows::signInToAnotherDomainResetsTheTenantSelection()
