@@ -198,6 +198,14 @@ Page {
             onComparisonDisabled: AppCore.disableComparisonPeriod()
         }
 
+        // The comparison period's figures could not be read: the lines beside the figures
+        // do not compare with that period.
+        LoadFailedNote {
+            objectName: "comparisonFailed"
+            width: parent.width
+            failed: _comparisonPeriodRow.visible && _root.isComparisonShown && AppCore.env.comparisonFailed
+        }
+
         Flickable {
             id: _nowView
 
