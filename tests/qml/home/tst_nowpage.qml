@@ -419,14 +419,19 @@ TestCase {
     }
 
     // A comparison the core could not read says so under its chips while that comparison is
-    // shown, so that its lines never read as an empty previous period.
+    // shown, and no line compares with it as with an empty previous period.
     function test_failedComparisonIsTold_data() {
         return [
-            { tag: "failed and shown", periods: true, shown: true, failed: true, told: true },
-            { tag: "read", periods: true, shown: true, failed: false, told: false },
-            { tag: "switched off", periods: true, shown: false, failed: true, told: false },
-            { tag: "shifts chosen", periods: false, shown: true, failed: true, told: false }
+            { tag: "failed and shown", periods: true, shown: true, failed: true, told: true, lines: false },
+            { tag: "read", periods: true, shown: true, failed: false, told: false, lines: true },
+            { tag: "switched off", periods: true, shown: false, failed: true, told: false, lines: false },
+            { tag: "shifts chosen", periods: false, shown: true, failed: true, told: false, lines: false }
         ]
+    }
+
+    function comparisonLinesOf(page) {
+        return [findChild(page, "revenueTile").isComparsionVisible, row(page, 0).isComparisonVisible,
+                findChild(page, "paymentsView").isComparisonVisible]
     }
 
     function test_failedComparisonIsTold(data) {
@@ -437,12 +442,15 @@ TestCase {
         const note = findChild(page, "comparisonFailed")
         compare(note.visible, data.told)
         compare(note.text, "Не удалось загрузить данные")
+        compare(comparisonLinesOf(page), [data.lines, data.lines, data.lines])
         if (!data.told)
             return
         const selector = findChild(page, "comparisonSelector")
         verify(note.height > 0)
         verify(note.y >= selector.y + selector.height)
+        // The next comparison that reads brings the lines back and takes the note away.
         AppCore.env.comparisonFailed = false
         compare(note.visible, false)
+        compare(comparisonLinesOf(page), [true, true, true])
     }
 }
