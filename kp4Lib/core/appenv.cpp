@@ -391,6 +391,7 @@ void AppEnv::clearAccountRows()
     // As at start: nothing has been read for the next account yet.
     isLoadingSummary = isLoadingRevenueByStaff = isLoadingTopDishes = true;
     summaryOrdersFailed = summaryPointsFailed = summaryTopDishesFailed = false;
+    comparisonFailed = false;
     listFailures->clear();
 }
 

@@ -158,6 +158,9 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(bool summaryOrdersFailed MEMBER summaryOrdersFailed NOTIFY loadingChanged)
     Q_PROPERTY(bool summaryPointsFailed MEMBER summaryPointsFailed NOTIFY loadingChanged)
     Q_PROPERTY(bool summaryTopDishesFailed MEMBER summaryTopDishesFailed NOTIFY loadingChanged)
+    // The latest comparison could not read the previous period's shifts or orders: its figures
+    // are not the period's, and the home tab says so instead of comparing with an empty period.
+    Q_PROPERTY(bool comparisonFailed MEMBER comparisonFailed NOTIFY loadingChanged)
     // The lists the refresh could not read, each a flag of its own (ListFailures).
     Q_PROPERTY(ListFailures* listFailures MEMBER listFailures CONSTANT)
     // List models, constant, in the order they are created. Each model adds its line in its
@@ -396,6 +399,7 @@ public:
     bool summaryOrdersFailed = false;
     bool summaryPointsFailed = false;
     bool summaryTopDishesFailed = false;
+    bool comparisonFailed = false;
 
     // List models (see the property block above for their order).
     // pointModel

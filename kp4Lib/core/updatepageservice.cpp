@@ -658,40 +658,63 @@ void UpdatePageService::finishSummaryIfDone(const std::shared_ptr<SummaryRun>& r
     emitChanged();
 }
 
+// The comparison's two reads, its shifts and its orders: the failure mark goes up with the
+// first of them that fails and comes down once both have been applied without one.
+struct UpdatePageService::ComparisonRun
+{
+    AnswerGate::Ticket ticket;
+    int reading = 2;
+    bool failed = false;
+};
+
 void UpdatePageService::updateComparisonData()
 {
     if (!env->showPreviousPeriodAmounts)
         return;
-    const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::Comparison);
-    auto current = [this, ticket] {
-        return gate->holds(ticket);
-    };
+    auto run = std::make_shared<ComparisonRun>();
+    run->ticket = gate->ask(AnswerGate::Kind::Comparison);
     // The cards show the comparison period's bounds before its answers come, if they ever do.
     const auto [previousStart, previousEnd] = api->previousPeriodBounds();
     env->setPreviousPeriod(previousStart, previousEnd);
-    auto logFailed = [this, ticket](const std::exception& error) {
-        logFailure(QStringLiteral("UpdatePageService::updateComparisonData"), gate->verdict(ticket),
-                   error);
+    auto failed = [this, run](const std::exception& error) {
+        logFailure(QStringLiteral("UpdatePageService::updateComparisonData"),
+                   gate->verdict(run->ticket), error);
+        endComparisonRead(*run, true);
     };
-    api->requestPreviousPeriodShifts(ticket.stop)
+    api->requestPreviousPeriodShifts(run->ticket.stop)
             .then(qApp,
-                  [this, current](const QJsonObject& answer) {
-                      if (!current())
+                  [this, run](const QJsonObject& answer) {
+                      if (!gate->holds(run->ticket))
                           return;
                       handler->updatePreviousPaymentTypes(answer);
                       handler->updatePreviousPeriodSummary(answer);
+                      endComparisonRead(*run, isFailedList(answer));
                   })
-            .onFailed(qApp, logFailed);
+            .onFailed(qApp, failed);
     QFuture<std::shared_ptr<OrdersRead>> orders =
-            api->requestPreviousPeriodOrderRecords(ticket.stop);
+            api->requestPreviousPeriodOrderRecords(run->ticket.stop);
     figuresOf(orders, handler->previousSummarySelection())
             .then(qApp,
-                  [this, current](const SummaryFigures& figures) {
-                      if (!current())
+                  [this, run](const SummaryFigures& figures) {
+                      if (!gate->holds(run->ticket))
                           return;
                       handler->applyPreviousSummaryFigures(figures);
+                      endComparisonRead(*run, !figures.error.isEmpty());
                   })
-            .onFailed(qApp, logFailed);
+            .onFailed(qApp, failed);
+}
+
+void UpdatePageService::endComparisonRead(ComparisonRun& run, bool failed)
+{
+    if (!gate->holds(run.ticket))
+        return;
+    --run.reading;
+    run.failed = run.failed || failed;
+    const bool mark = run.failed || (run.reading > 0 && env->comparisonFailed);
+    if (mark == env->comparisonFailed)
+        return;
+    env->comparisonFailed = mark;
+    emitChanged();
 }
 
 void UpdatePageService::updateOrdersPage()

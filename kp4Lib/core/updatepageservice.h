@@ -79,6 +79,7 @@ private:
     struct FullRefresh;
     struct SummaryRun;
     struct OrdersReadAhead;
+    struct ComparisonRun;
 
     QList<Step> fullRefreshSteps();
     // The steps of their own kind are told apart by name.
@@ -102,6 +103,8 @@ private:
     void applySummaryShifts(const QJsonObject& answer);
     void finishSummaryIfDone(const std::shared_ptr<SummaryRun>& run);
     bool isCurrent(const SummaryRun& run) const;
+    // One of the comparison run's two reads has ended while the run is current.
+    void endComparisonRead(ComparisonRun& run, bool failed);
     // The figures of an orders list, worked out on the request pool.
     static QFuture<SummaryFigures> figuresOf(QFuture<std::shared_ptr<OrdersRead>> read,
                                              const SummarySelection& selection);

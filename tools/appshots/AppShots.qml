@@ -402,7 +402,8 @@ Item {
             ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy
         },
         // The home page in its states: the cards at the end of the figures, the comparison
-        // with the previous week, the loading covers and a period without sales. The last
+        // with the previous week and one that could not be read, the loading covers and a
+        // period without sales. The last
         // state brings the selection back to today for the next theme.
         {
             name: "home-cards",
@@ -426,6 +427,26 @@ Item {
         {
             name: "home-comparison-cards",
             enter: () => scrollHome("paymentsCard")
+        },
+        // A comparison whose shifts could not be read: the note under the chips says so, and
+        // the next comparison that reads brings the figures back.
+        {
+            name: "home-comparison-failed",
+            enter: () => {
+                scrollHome("")
+                services.refuse("GET", "/nolva/v1/shifts")
+                AppCore.selectedComparisonPeriod("Месяц")
+            },
+            ready: () => AppCore.env.comparisonFailed
+        },
+        {
+            name: "home-comparison-recovered",
+            shot: false,
+            enter: () => {
+                services.clearDelays()
+                AppCore.selectedComparisonPeriod("Неделя")
+            },
+            ready: () => !AppCore.env.comparisonFailed
         },
         {
             name: "home-loading",

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
 
-// The line a screen shows where a list stands that the refresh could not read, so that the
-// missing list never reads as an empty one. Shown while `failed`; the next pull to refresh
-// reads the list again and the line goes with the failure.
+// The line a screen shows where data stand that could not be read (a list the refresh could
+// not read, the comparison period's figures), so that missing data never read as empty ones.
+// Shown while `failed`; the next read that succeeds takes the line away with the failure.
 Label {
     property bool failed: false
 

@@ -22,6 +22,9 @@ Page {
     // comparison period's figures of the same object.
     readonly property var figures: isBusinessSelect ? AppCore.env.business : AppCore.env.point
     readonly property bool isComparisonShown: AppCore.env.showPreviousPeriodAmounts
+    // The comparison lines stand only beside the comparison period's own figures: one that
+    // could not be read says so under the chips instead of comparing with an empty period.
+    readonly property bool isCompared: isComparisonShown && !AppCore.env.comparisonFailed
     property var model: [
         {
             "imageSource": "qrc:/icons/reciept-gray.svg",
@@ -198,6 +201,14 @@ Page {
             onComparisonDisabled: AppCore.disableComparisonPeriod()
         }
 
+        // The comparison period's figures could not be read: the lines beside the figures
+        // do not compare with that period.
+        LoadFailedNote {
+            objectName: "comparisonFailed"
+            width: parent.width
+            failed: _comparisonPeriodRow.visible && _root.isComparisonShown && AppCore.env.comparisonFailed
+        }
+
         Flickable {
             id: _nowView
 
@@ -243,7 +254,7 @@ Page {
                             value: _root.figures.revenue
                             previousValue: _root.figures.lastRevenue
                             currency: AppCore.env.currency
-                            isComparsionVisible: _root.isComparisonShown
+                            isComparsionVisible: _root.isCompared
                             percents: _root.percentOf(value, previousValue)
                         }
 
@@ -254,7 +265,7 @@ Page {
                             value: _root.figures.avgReceipt
                             previousValue: _root.figures.lastAvgReceipt
                             currency: AppCore.env.currency
-                            isComparsionVisible: _root.isComparisonShown
+                            isComparsionVisible: _root.isCompared
                             percents: _root.percentOf(value, previousValue)
                         }
 
@@ -265,7 +276,7 @@ Page {
                             value: _root.figures.profit
                             previousValue: _root.figures.lastProfit
                             currency: AppCore.env.currency
-                            isComparsionVisible: _root.isComparisonShown
+                            isComparsionVisible: _root.isCompared
                             percents: _root.percentOf(value, previousValue)
                         }
 
@@ -277,7 +288,7 @@ Page {
                             value: _root.figures.foodCost
                             previousValue: _root.figures.lastFoodCost
                             currency: "%"
-                            isComparsionVisible: _root.isComparisonShown
+                            isComparsionVisible: _root.isCompared
                             percents: _root.percentOf(value, previousValue)
                         }
                     }
@@ -300,7 +311,7 @@ Page {
                         value: descriptor["value"] !== undefined ? descriptor["value"] : ""
                         previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
                         isVisisble: descriptor["isVisible"]
-                        isComparisonVisible: _root.isComparisonShown && descriptor["isComparisonItem"]
+                        isComparisonVisible: _root.isCompared && descriptor["isComparisonItem"]
                         currency: AppCore.env.currency
                         previousPeriodLabel: _root.rowsPeriodLabel
                     }
@@ -334,7 +345,7 @@ Page {
                             objectName: "paymentsView"
                             width: parent.width
                             currency: AppCore.env.currency
-                            isComparisonVisible: _root.isComparisonShown
+                            isComparisonVisible: _root.isCompared
                             paymentTypes: _root.figures.paymentTypes // qmllint disable type
                             previousPaymentTypes: AppCore.env.previousPaymentTypes // qmllint disable type
                             previousPeriodLabel: _root.cardsPeriodLabel
@@ -356,7 +367,7 @@ Page {
                             currency: AppCore.env.currency
                             hours: AppCore.env.revenueByHours // qmllint disable type
                             previousHours: AppCore.env.previousRevenueByHours // qmllint disable type
-                            isComparisonVisible: _root.isComparisonShown
+                            isComparisonVisible: _root.isCompared
                             previousPeriodLabel: _root.cardsPeriodLabel
                         }
                     }
@@ -377,7 +388,7 @@ Page {
                             items: AppCore.env.revenueByWaiters // qmllint disable type
                             previousItems: AppCore.env.previousRevenueByWaiters // qmllint disable type
                             currency: AppCore.env.currency
-                            isComparisonVisible: _root.isComparisonShown
+                            isComparisonVisible: _root.isCompared
                             previousPeriodLabel: _root.cardsPeriodLabel
                             onShowAllClicked: _root.showAllWaitersClicked()
                         }
@@ -398,7 +409,7 @@ Page {
                             items: AppCore.env.revenueByClients // qmllint disable type
                             previousItems: AppCore.env.previousRevenueByClients // qmllint disable type
                             currency: AppCore.env.currency
-                            isComparisonVisible: _root.isComparisonShown
+                            isComparisonVisible: _root.isCompared
                             previousPeriodLabel: _root.cardsPeriodLabel
                             onShowAllClicked: _root.showAllClientsClicked()
                         }

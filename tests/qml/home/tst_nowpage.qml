@@ -15,7 +15,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed"]
+    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed", "comparisonFailed"]
     readonly property var figureKeys: ["revenue", "lastRevenue", "avgReceipt", "lastAvgReceipt", "profit", "lastProfit", "foodCost", "lastFoodCost", "receipts", "lastReceipts", "openOrders", "awaitingProfit", "tableBusy", "tableAll", "guests", "lastGuests", "replenishmentPointsSum", "lastReplenishmentPointsSum", "expensePointsSum", "lastExpensePointsSum", "discountSum", "lastDiscountSum"]
     property var savedEnv: ({})
 
@@ -416,5 +416,41 @@ TestCase {
             const cover = findChild(findChild(page, name), "failedCover")
             compare(cover.visible, data.cards.includes(name), name)
         }
+    }
+
+    // A comparison the core could not read says so under its chips while that comparison is
+    // shown, and no line compares with it as with an empty previous period.
+    function test_failedComparisonIsTold_data() {
+        return [
+            { tag: "failed and shown", periods: true, shown: true, failed: true, told: true, lines: false },
+            { tag: "read", periods: true, shown: true, failed: false, told: false, lines: true },
+            { tag: "switched off", periods: true, shown: false, failed: true, told: false, lines: false },
+            { tag: "shifts chosen", periods: false, shown: true, failed: true, told: false, lines: false }
+        ]
+    }
+
+    function comparisonLinesOf(page) {
+        return [findChild(page, "revenueTile").isComparsionVisible, row(page, 0).isComparisonVisible,
+                findChild(page, "paymentsView").isComparisonVisible]
+    }
+
+    function test_failedComparisonIsTold(data) {
+        AppCore.env.isUsePeriodFilter = data.periods
+        AppCore.env.showPreviousPeriodAmounts = data.shown
+        AppCore.env.comparisonFailed = data.failed
+        const page = makePage()
+        const note = findChild(page, "comparisonFailed")
+        compare(note.visible, data.told)
+        compare(note.text, "Не удалось загрузить данные")
+        compare(comparisonLinesOf(page), [data.lines, data.lines, data.lines])
+        if (!data.told)
+            return
+        const selector = findChild(page, "comparisonSelector")
+        verify(note.height > 0)
+        verify(note.y >= selector.y + selector.height)
+        // The next comparison that reads brings the lines back and takes the note away.
+        AppCore.env.comparisonFailed = false
+        compare(note.visible, false)
+        compare(comparisonLinesOf(page), [true, true, true])
     }
 }

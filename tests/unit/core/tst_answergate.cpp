@@ -83,6 +83,20 @@ Kind summaryRead(const QString& path, const QString& queryHas, const QString& to
     return {{}, "GET", kNolva + path, queryHas, summary, summary, true, false, {}, told};
 }
 
+void selectComparison(AppCore*, AppEnv* env, const QJSValue&)
+{
+    env->showPreviousPeriodAmounts = true;
+    env->comparisonPeriodName = QStringLiteral("День");
+}
+
+Kind comparisonRead(const QString& path, const QString& queryHas)
+{
+    Kind read{{}, "GET", kNolva + path, queryHas, comparison, comparison, true};
+    read.prepare = selectComparison;
+    read.told = QStringLiteral("comparisonFailed");
+    return read;
+}
+
 const QHash<QString, Kind>& kinds()
 {
     static const QHash<QString, Kind> table{
@@ -262,18 +276,9 @@ const QHash<QString, Kind>& kinds()
             {"summary sales",
              summaryRead("/analytics/sells", {}, QStringLiteral("summaryTopDishesFailed"))},
             {"comparison shifts",
-             {{},
-              "GET",
-              kNolva + "/shifts",
-              "clientsCount,ordersCount,paymentTypes",
-              comparison,
-              comparison,
-              true,
-              false,
-              [](AppCore*, AppEnv* env, const QJSValue&) {
-                  env->showPreviousPeriodAmounts = true;
-                  env->comparisonPeriodName = QStringLiteral("День");
-              }}},
+             comparisonRead("/shifts", "clientsCount,ordersCount,paymentTypes")},
+            // The comparison alone asks for no other orders list.
+            {"comparison orders", comparisonRead("/orders", "per-page=100")},
             {"orders view page 1",
              {{},
               "GET",
@@ -496,12 +501,6 @@ struct WholeList
     bool selectionOvertakes = false;
     Action prepare = {};
 };
-
-void selectComparison(AppCore*, AppEnv* env, const QJSValue&)
-{
-    env->showPreviousPeriodAmounts = true;
-    env->comparisonPeriodName = QStringLiteral("День");
-}
 
 const QHash<QString, WholeList>& wholeLists()
 {
@@ -819,9 +818,6 @@ void TestAnswerGate::failureWhileCurrentIsToldOnce()
     if (!held.slot.isEmpty())
         QCOMPARE(recorder.calls().size(), 1);
     if (held.told.isEmpty()) {
-        if (held.slot.isEmpty())
-            QEXPECT_FAIL("", "the comparison's figures have no failure state of their own yet",
-                         Abort);
         QCOMPARE(recorder.failures().size(), 1);
         return;
     }

@@ -54,9 +54,9 @@ const QHash<QByteArray, QByteArray>& expectedGroups()
              "revenueByHours", "topDishes", "previousPaymentTypes", "previousPeriodStart",
              "previousPeriodEnd", "previousRevenueByWaiters", "previousRevenueByClients",
              "previousRevenueByHours"});
-        put("loadingChanged",
-            {"isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes",
-             "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed"});
+        put("loadingChanged", {"isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes",
+                               "summaryOrdersFailed", "summaryPointsFailed",
+                               "summaryTopDishesFailed", "comparisonFailed"});
         return of;
     }();
     return groups;
