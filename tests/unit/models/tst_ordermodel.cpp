@@ -91,6 +91,8 @@ private slots:
     void failedPageCanBeAskedAgain();
     void answerOfAReplacedListingIsDropped_data();
     void answerOfAReplacedListingIsDropped();
+    void pageOfAModelGoneEndsQuietly_data();
+    void pageOfAModelGoneEndsQuietly();
     void modelWithoutPageCountNeverAsks();
 
 private:
@@ -427,6 +429,29 @@ void TestOrderModel::answerOfAReplacedListingIsDropped()
     QVERIFY(TestEnvironment::waitForPostedEvents());
     QCOMPARE(uuids(), before);
     QVERIFY(!m_model->paging.isLoading);
+}
+
+void TestOrderModel::pageOfAModelGoneEndsQuietly_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered") << true;
+    QTest::newRow("failed") << false;
+}
+
+// The model goes while its next page is read off the GUI thread: the read ends with nothing
+// to tell and nothing to crash on.
+void TestOrderModel::pageOfAModelGoneEndsQuietly()
+{
+    QFETCH(bool, answered);
+    loadFirstPage({"a"}, 3);
+    m_model->loadNextPage();
+    m_model.reset();
+    if (answered)
+        m_pages->answer(0, page({"b"}));
+    else
+        m_pages->fail(0, NetworkException(QNetworkReply::TimeoutError));
+    QVERIFY(TestEnvironment::waitForPoolIdle());
+    QVERIFY(TestEnvironment::waitForPostedEvents());
 }
 
 void TestOrderModel::modelWithoutPageCountNeverAsks()
