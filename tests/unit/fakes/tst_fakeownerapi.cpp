@@ -57,6 +57,8 @@ private:
     QStringList everythingSaid(const QString& domain);
     // Each report of `domain`'s list, opened.
     QList<QJsonObject> reportsOf(const QString& domain);
+    // The array `key` of the answer to a GET of the demo's AI service for `domain`.
+    QJsonArray aiList(const QString& domain, const QString& path, const char* key);
     int statusOf(const QUrl& url);
     // A request to the demo's AI service for a tenant, and its answer's body once finished.
     QByteArray askAi(const QString& domain, const QByteArray& method, const QString& path,
@@ -573,22 +575,14 @@ void TestFakeOwnerApi::tenantsHaveAssistantsOfTheirOwn()
              {"Какая выручка сегодня?", "Сравни выручку точек", "Спиши просрочку",
               "Выгрузи продажи за неделю в таблицу", "Период: Месяц"})
             all += runOf(domain, {{"message", QString::fromUtf8(question)}});
-        const QJsonArray conversations =
-                QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
-                        .object()
-                        .value("conversations")
-                        .toArray();
+        const QJsonArray conversations = aiList(domain, "/api/conversations", "conversations");
         QVERIFY(conversations.size() >= 2);
         for (const QJsonValue& conversation : conversations)
             all += QString::fromUtf8(askAi(domain, "GET",
                                            "/api/conversations/"
                                                    + conversation.toObject().value("id").toString()
                                                    + "/messages"));
-        const QJsonArray reports =
-                QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
-                        .object()
-                        .value("reports")
-                        .toArray();
+        const QJsonArray reports = aiList(domain, "/api/reports?limit=30&offset=0", "reports");
         QVERIFY(reports.size() >= 5);
         for (const QJsonValue& report : reports)
             all += QString::fromUtf8(askAi(
@@ -662,11 +656,7 @@ void TestFakeOwnerApi::everyListedReportHasItsContent()
 {
     for (const QString& domain : kTenants) {
         runOf(domain, {{"message", "Какая выручка сегодня?"}});
-        const QJsonArray reports =
-                QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
-                        .object()
-                        .value("reports")
-                        .toArray();
+        const QJsonArray reports = aiList(domain, "/api/reports?limit=30&offset=0", "reports");
         QCOMPARE(reports.size(), 6);
         const QDate today = QDate::currentDate();
         for (const QJsonValue& item : reports) {
@@ -822,14 +812,18 @@ void TestFakeOwnerApi::countedWordsAgree()
     QCOMPARE(DemoFacts::counted(count, "позиция", "позиции", "позиций"), text);
 }
 
+QJsonArray TestFakeOwnerApi::aiList(const QString& domain, const QString& path, const char* key)
+{
+    return QJsonDocument::fromJson(askAi(domain, "GET", path))
+            .object()
+            .value(QLatin1String(key))
+            .toArray();
+}
+
 QList<QJsonObject> TestFakeOwnerApi::reportsOf(const QString& domain)
 {
     QList<QJsonObject> opened;
-    const QJsonArray reports =
-            QJsonDocument::fromJson(askAi(domain, "GET", "/api/reports?limit=30&offset=0"))
-                    .object()
-                    .value("reports")
-                    .toArray();
+    const QJsonArray reports = aiList(domain, "/api/reports?limit=30&offset=0", "reports");
     for (const QJsonValue& item : reports)
         opened.append(QJsonDocument::fromJson(
                               askAi(domain, "GET", "/api/reports/" + item["id"].toString()))
@@ -847,11 +841,7 @@ QStringList TestFakeOwnerApi::everythingSaid(const QString& domain)
                                    {"attachments", QString::fromUtf8(question).startsWith("Проверь")
                                                            ? QJsonArray{"file-1"}
                                                            : QJsonArray{}}}));
-    const QJsonArray conversations =
-            QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
-                    .object()
-                    .value("conversations")
-                    .toArray();
+    const QJsonArray conversations = aiList(domain, "/api/conversations", "conversations");
     for (const QJsonValue& conversation : conversations)
         said.append(QString::fromUtf8(askAi(domain, "GET",
                                             "/api/conversations/"
@@ -906,11 +896,7 @@ void TestFakeOwnerApi::conversationsAreDatedByTheClock()
 {
     const auto listed = [this](const QString& domain) {
         QHash<QString, QDateTime> times;
-        const QJsonArray conversations =
-                QJsonDocument::fromJson(askAi(domain, "GET", "/api/conversations"))
-                        .object()
-                        .value("conversations")
-                        .toArray();
+        const QJsonArray conversations = aiList(domain, "/api/conversations", "conversations");
         for (const QJsonValue& conversation : conversations)
             times.insert(conversation["id"].toString(),
                          QDateTime::fromString(conversation["updatedAt"].toString(), Qt::ISODate));
