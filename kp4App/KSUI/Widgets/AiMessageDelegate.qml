@@ -19,9 +19,10 @@ Item {
     required property string feedback
     required property var attachments
     required property string fileId
-    // An answer's Markdown blocks (a list model of "html", "plain", "pieces", "slices"), each laid out by
-    // an item of its own: a growing answer lays out again only its open last block. Without it the whole
-    // `content` is one text.
+    // An answer's Markdown blocks (a list model of "shownHtml", "plain", "pieces", "slices"), each laid
+    // out by an item of its own: a growing answer lays out again only its open last block. Without it the
+    // whole `content` is one text. An answer opened from the history shows its rows half a frame a frame
+    // (`blocks.pending`): a row not shown yet takes the height its text is estimated to take.
     required property var blocks
 
     readonly property bool isUser: type === "user"
@@ -53,6 +54,62 @@ Item {
 
         Item {
             height: _bubbleRect.height + (_thumbs.visible ? DpiSettings.scaling(24) : 0)
+
+            // One step of the rows still to show a frame, made after the frame is drawn: first the
+            // rows in the band the list draws, then the rest from the end. A step that changes
+            // nothing drawn still asks for the next frame.
+            function showMore() {
+                if (!_root._inBlocks || !_root.blocks.pending)
+                    return
+                wantDrawn()
+                _root.blocks.step()
+                if (_root.blocks.pending && _root.Window.window)
+                    _root.Window.window.update()
+            }
+
+            // The runs of rows not shown yet in the band the list draws, found among the rows
+            // (placed in order) by halving: each is asked for where it comes nearest the middle
+            // of the viewport.
+            function wantDrawn() {
+                const view = _root.ListView.view
+                if (!view)
+                    return
+                const offset = _root.y + _content.y + _column.y
+                const top = view.drawnTop - offset
+                const bottom = view.drawnBottom - offset
+                const middle = view.contentY + view.height / 2 - offset
+                let low = 0
+                let high = _blockTexts.count - 1
+                while (low < high) {
+                    const half = (low + high) >> 1
+                    const row = _blockTexts.itemAt(half)
+                    if (row.y + row.height < top)
+                        low = half + 1
+                    else
+                        high = half
+                }
+                for (let at = low; at < _blockTexts.count; ++at) {
+                    const row = _blockTexts.itemAt(at)
+                    if (row.y > bottom)
+                        break
+                    if (!row.shown)
+                        _root.blocks.want(at, (middle - row.y) / Math.max(1, row.height))
+                }
+            }
+
+            Connections {
+                target: _root._inBlocks && _root.blocks.pending ? _root.Window.window : null
+
+                function onAfterAnimating() {
+                    Qt.callLater(showMore)
+                }
+            }
+
+            FontMetrics {
+                id: _answerMetrics
+
+                font: _message.font
+            }
 
             // The user bubble is as wide as the message's longest line, in the shown font.
             Text {
@@ -105,116 +162,155 @@ Item {
                         // text is never laid out as Markdown, whichever binding is updated first.
                         // A block away from the list's viewport keeps its size but is not drawn:
                         // the blocks off screen cost no frame anything.
-                        delegate: Item {
+                        delegate: Loader {
                             id: _block
 
-                            required property string html
                             required property string shownHtml
                             required property var pieces
                             required property var slices
                             required property bool plain
+                            required property bool shown
+                            required property bool blank
+                            required property int lines
+                            required property int characters
                             required property int index
 
-                            readonly property bool last: index === _blockTexts.count - 1
-                            readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
-                            readonly property var listView: _root.ListView.view
-                            readonly property real contentTop: _root.y + _content.y + _column.y + y
-                            readonly property bool inView: drawn(contentTop, height)
-
-                            // Whether a part from `top`, `partHeight` tall, lies in the band the
-                            // list draws.
-                            function drawn(top: real, partHeight: real): bool {
-                                return !listView || (top + partHeight >= listView.drawnTop && top <= listView.drawnBottom)
-                            }
+                            // The height it had, so a change above the viewport moves the list
+                            // by as much and what is in view stays where it is.
+                            property real heightBefore: 0
+                            property bool placed: false
 
                             width: _column.width
-                            height: plain ? _plainText.height : slices ? _tableSlices.height : _richText.height
-                            visible: html !== "" || plain || !!slices || (last && _root.isStreaming)
+                            // Until the row is shown: its lines, and its characters wrapped at the
+                            // text's width, each a line of the answer's font.
+                            height: item ? item.height : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
+                            visible: !blank || (index === _blockTexts.count - 1 && _root.isStreaming)
+                            // Made once the row is shown: until then a row is only its height.
+                            active: shown
+                            sourceComponent: _shownContent
 
-                            AiMessageText {
-                                id: _richText
-
-                                width: _block.width
-                                visible: !_block.plain && _block.inView
-                                // The model gives the open block's HTML with the typing cursor
-                                // at the end of its last paragraph while the answer streams, so
-                                // a block that closes changes its text once.
-                                text: _block.plain || _block.slices ? "" : _block.shownHtml
-                                textFormat: Text.RichText
-                                color: Theme.colorTextPrimary
+                            Component.onCompleted: {
+                                heightBefore = height
+                                placed = true
+                            }
+                            // Only within an answer that reaches into the viewport: the list itself
+                            // keeps its first item in place when all of it lies above.
+                            onHeightChanged: {
+                                const grown = height - heightBefore
+                                heightBefore = height
+                                const view = _root.ListView.view
+                                if (!placed || !view || view.stickToBottom || _root.y + _root.height <= view.contentY)
+                                    return
+                                if (_root.y + _content.y + _column.y + y + height - grown <= view.contentY)
+                                    view.contentY += grown
                             }
 
-                            // A table in slices of its rows stacked as one table: each slice
-                            // overlaps the one above by the rows' border, spacing and border
-                            // (1, 2 and 1 px, as Qt's reader draws a table), so the slices'
-                            // edges draw what a row edge draws. A flush, or the table closing,
-                            // lays out only the last slice. A slice away from the viewport is not
-                            // drawn.
-                            Column {
-                                id: _tableSlices
+                            Component {
+                                id: _shownContent
 
-                                width: _block.width
-                                spacing: -4
-                                visible: !!_block.slices && !_block.plain
+                                Item {
+                                    id: _shownBlock
 
-                                Repeater {
-                                    model: _block.plain ? null : _block.slices
+                                    readonly property bool last: _block.index === _blockTexts.count - 1
+                                    readonly property string cursor: last && _root.isStreaming ? " ▍" : ""
+                                    readonly property var listView: _root.ListView.view
+                                    readonly property real contentTop: _root.y + _content.y + _column.y + _block.y
+                                    readonly property bool inView: drawn(contentTop, height)
 
-                                    delegate: Item {
-                                        id: _slice
+                                    // Whether a part from `top`, `partHeight` tall, lies in the band the
+                                    // list draws.
+                                    function drawn(top: real, partHeight: real): bool {
+                                        return !listView || (top + partHeight >= listView.drawnTop && top <= listView.drawnBottom)
+                                    }
 
-                                        required property string html
+                                    height: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
 
-                                        readonly property real sliceTop: _block.contentTop + _tableSlices.y + y
+                                    AiMessageText {
+                                        id: _richText
 
-                                        width: _tableSlices.width
-                                        height: _sliceText.height
+                                        width: _block.width
+                                        visible: !_block.plain && _shownBlock.inView
+                                        // The model gives the open block's HTML with the typing cursor
+                                        // at the end of its last paragraph while the answer streams, so
+                                        // a block that closes changes its text once.
+                                        text: _block.plain || _block.slices ? "" : _block.shownHtml
+                                        textFormat: Text.RichText
+                                        color: Theme.colorTextPrimary
+                                    }
 
-                                        AiMessageText {
-                                            id: _sliceText
+                                    // A table in slices of its rows stacked as one table: each slice
+                                    // overlaps the one above by the rows' border, spacing and border
+                                    // (1, 2 and 1 px, as Qt's reader draws a table), so the slices'
+                                    // edges draw what a row edge draws. A flush, or the table closing,
+                                    // lays out only the last slice. A slice away from the viewport is not
+                                    // drawn.
+                                    Column {
+                                        id: _tableSlices
 
-                                            width: _slice.width
-                                            visible: _block.drawn(_slice.sliceTop, _slice.height)
-                                            text: _slice.html
-                                            textFormat: Text.RichText
-                                            color: Theme.colorTextPrimary
+                                        width: _block.width
+                                        spacing: -4
+                                        visible: !!_block.slices && !_block.plain
+
+                                        Repeater {
+                                            model: _block.plain ? null : _block.slices
+
+                                            delegate: Item {
+                                                id: _slice
+
+                                                required property string html
+
+                                                readonly property real sliceTop: _shownBlock.contentTop + _tableSlices.y + y
+
+                                                width: _tableSlices.width
+                                                height: _sliceText.height
+
+                                                AiMessageText {
+                                                    id: _sliceText
+
+                                                    width: _slice.width
+                                                    visible: _shownBlock.drawn(_slice.sliceTop, _slice.height)
+                                                    text: _slice.html
+                                                    textFormat: Text.RichText
+                                                    color: Theme.colorTextPrimary
+                                                }
+                                            }
                                         }
                                     }
-                                }
-                            }
 
-                            // The text in pieces of a few KB stacked as its lines: a flush lays out
-                            // only the piece that grew. A piece away from the viewport is not drawn.
-                            Column {
-                                id: _plainText
+                                    // The text in pieces of a few KB stacked as its lines: a flush lays out
+                                    // only the piece that grew. A piece away from the viewport is not drawn.
+                                    Column {
+                                        id: _plainText
 
-                                width: _block.width
-                                visible: _block.plain && _block.inView
+                                        width: _block.width
+                                        visible: _block.plain && _shownBlock.inView
 
-                                Repeater {
-                                    id: _pieceTexts
+                                        Repeater {
+                                            id: _pieceTexts
 
-                                    model: _block.plain ? _block.pieces : null
+                                            model: _block.plain ? _block.pieces : null
 
-                                    delegate: Item {
-                                        id: _piece
+                                            delegate: Item {
+                                                id: _piece
 
-                                        required property string piece
-                                        required property int index
+                                                required property string piece
+                                                required property int index
 
-                                        readonly property real pieceTop: _block.contentTop + _plainText.y + y
+                                                readonly property real pieceTop: _shownBlock.contentTop + _plainText.y + y
 
-                                        width: _plainText.width
-                                        height: _pieceText.height
+                                                width: _plainText.width
+                                                height: _pieceText.height
 
-                                        AiMessageText {
-                                            id: _pieceText
+                                                AiMessageText {
+                                                    id: _pieceText
 
-                                            width: _piece.width
-                                            visible: _block.drawn(_piece.pieceTop, _piece.height)
-                                            text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _block.cursor : _piece.piece
-                                            textFormat: Text.PlainText
-                                            color: Theme.colorTextPrimary
+                                                    width: _piece.width
+                                                    visible: _shownBlock.drawn(_piece.pieceTop, _piece.height)
+                                                    text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _shownBlock.cursor : _piece.piece
+                                                    textFormat: Text.PlainText
+                                                    color: Theme.colorTextPrimary
+                                                }
+                                            }
                                         }
                                     }
                                 }

@@ -8,6 +8,8 @@
 
 #include <QJSEngine>
 
+#include <optional>
+
 AnswerBlocks::AnswerBlocks(QObject* parent)
     : QAbstractListModel(parent)
     , m_piecesOpen(newPieces())
@@ -50,40 +52,95 @@ void AnswerBlocks::clearRows()
     m_rowFirst.clear();
     m_safeClosed.clear();
     m_safeClosedText.clear();
-    m_htmlClosed.clear();
+    m_countsClosed.clear();
     m_plainClosed.clear();
+    m_shown.clear();
+    m_linesBefore.clear();
+    m_charactersBefore.clear();
+    m_unsafeRows.clear();
+    m_htmlClosed.clear();
+    m_htmlRead.clear();
     m_rowFound.clear();
-    m_unreadRows.clear();
+    m_wanted.clear();
+    m_cursor = 0;
     clearPieces();
 }
 
 int AnswerBlocks::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_safeClosed.size()) + 1;
+    return parent.isValid() ? 0 : m_reading ? 1 : m_shown.count() + 1;
 }
 
 QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() > m_safeClosed.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const bool open = index.row() == m_safeClosed.size();
+    // While the text read anew is read, it is one row not shown yet.
+    if (m_reading)
+        return gapData(m_unreadCounts.lines, m_unreadCounts.characters, role);
+    const bool open = index.row() == m_shown.count();
+    if (!open && m_shown.at(index.row()).gap) {
+        const ShownRows::Entry& gap = m_shown.at(index.row());
+        return gapData(m_linesBefore.at(gap.last + 1) - m_linesBefore.at(gap.first),
+                       m_charactersBefore.at(gap.last + 1) - m_charactersBefore.at(gap.first),
+                       role);
+    }
+    const int row = open ? int(m_safeClosed.size()) : int(m_shown.at(index.row()).first);
     switch (role) {
     case MarkdownRole:
-        return open ? safeOpen() : m_safeClosed.at(index.row());
+        return open ? safeOpen() : m_safeClosed.at(row);
     case PlainRole:
-        return open ? m_openPlain : m_plainClosed.at(index.row());
+        return open ? m_openPlain : m_plainClosed.at(row);
     case SourceRole:
-        return rowSource(index.row()).toString();
+        return rowSource(row).toString();
     case HtmlRole:
-        return open ? m_htmlOpen : m_htmlClosed.at(index.row());
+        return open ? m_htmlOpen : htmlOf(row);
     case ShownHtmlRole:
-        return shownHtml(open, open ? m_htmlOpen : m_htmlClosed.at(index.row()));
+        return shownHtml(open, open ? m_htmlOpen : htmlOf(row));
     case PiecesRole:
         return QVariant::fromValue<QObject*>(open ? (m_openPlain ? m_piecesOpen : nullptr)
-                                                  : m_piecesClosed.at(index.row()));
+                                                  : m_piecesClosed.at(row));
     case SlicesRole:
         return QVariant::fromValue<QObject*>(open ? (m_openSliced ? m_slicesOpen : nullptr)
-                                                  : m_slicesClosed.at(index.row()));
+                                                  : m_slicesClosed.at(row));
+    case ShownRole:
+        return true;
+    case BlankRole:
+        // Neither text nor pieces nor slices, and an empty HTML (`markdownHtml`), known
+        // without reading it.
+        return open ? !m_openPlain && !m_openSliced && m_htmlOpen.isEmpty()
+                    : !m_plainClosed.at(row) && !m_slicesClosed.at(row)
+                              && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
+    case LinesRole:
+        return open ? int(MarkdownLayoutCost::count(rowSource(row)).lines)
+                    : int(m_countsClosed.at(row).lines);
+    case CharactersRole:
+        return open ? int(rowSource(row).size()) : int(m_countsClosed.at(row).characters);
+    default:
+        return {};
+    }
+}
+
+// A run of rows not shown yet gives only what its height is estimated from.
+QVariant AnswerBlocks::gapData(qsizetype lines, qsizetype characters, int role)
+{
+    switch (role) {
+    case ShownRole:
+    case BlankRole:
+    case PlainRole:
+        return false;
+    case LinesRole:
+        return int(lines);
+    case CharactersRole:
+        return int(characters);
+    case PiecesRole:
+    case SlicesRole:
+        return QVariant::fromValue<QObject*>(nullptr);
+    case MarkdownRole:
+    case SourceRole:
+    case HtmlRole:
+    case ShownHtmlRole:
+        return QString();
     default:
         return {};
     }
@@ -93,7 +150,8 @@ QHash<int, QByteArray> AnswerBlocks::roleNames() const
 {
     return {{MarkdownRole, "markdown"}, {PlainRole, "plain"},   {SourceRole, "source"},
             {HtmlRole, "html"},         {PiecesRole, "pieces"}, {ShownHtmlRole, "shownHtml"},
-            {SlicesRole, "slices"}};
+            {SlicesRole, "slices"},     {ShownRole, "shown"},   {BlankRole, "blank"},
+            {LinesRole, "lines"},       {CharactersRole, "characters"}};
 }
 
 QString AnswerBlocks::shownHtml(bool open, const QString& html) const
@@ -118,6 +176,7 @@ QStringView AnswerBlocks::rowSource(qsizetype row) const
 
 void AnswerBlocks::append(const QString& text)
 {
+    settle();
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.append(text);
     closeBlocks(closedBefore, false);
@@ -125,6 +184,7 @@ void AnswerBlocks::append(const QString& text)
 
 void AnswerBlocks::finish()
 {
+    settle();
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.finish();
     m_finished = true;
@@ -133,28 +193,175 @@ void AnswerBlocks::finish()
 
 void AnswerBlocks::setText(const QString& text, bool finished)
 {
+    const bool wasPending = pending();
     beginResetModel();
     m_blocks.clear();
-    m_blocks.append(text);
-    if (finished)
-        m_blocks.finish();
-    m_finished = finished;
     m_definitions.clear();
-    for (qsizetype i = 0; i < m_blocks.closedCount() + (finished ? 1 : 0); ++i)
-        gatherDefinitions(i);
     clearRows();
     m_openUnsliced = false;
-    const QList<bool> joins = placeClosed(0, m_blocks.closedCount(), finished);
-    for (qsizetype i = 0; i < m_blocks.closedCount(); ++i) {
-        if (joins.at(i))
+    m_finished = finished;
+    m_unread = text;
+    m_unreadAt = 0;
+    m_unreadCounts = MarkdownLayoutCost::count(text);
+    m_pieceSize = kFirstPiece;
+    m_reading = true;
+    if (readPiece())
+        endReading();
+    endResetModel();
+    if (pending() != wasPending)
+        emit pendingChanged();
+}
+
+// The next piece of the text read anew, to the end of a line: its blocks are cut, their
+// definitions gathered and their rows placed, none shown. The next piece is as long as the
+// blocks this one held let the scan of it fit half a frame (`kScanPerBlockUs`,
+// `kScanPerCharacterUs`). True when all of it is read.
+bool AnswerBlocks::readPiece()
+{
+    const QStringView unread = QStringView(m_unread).sliced(m_unreadAt);
+    const qsizetype lineEnd = unread.indexOf(QLatin1Char('\n'), qMin(m_pieceSize, unread.size()));
+    const qsizetype piece = lineEnd < 0 ? unread.size() : lineEnd + 1;
+    const qsizetype closedBefore = m_blocks.closedCount();
+    m_blocks.append(unread.first(piece));
+    m_unreadAt += piece;
+    const bool all = m_unreadAt == m_unread.size();
+    if (all && m_finished)
+        m_blocks.finish();
+    const qsizetype closedNow = m_blocks.closedCount();
+    for (qsizetype i = closedBefore; i < closedNow + (all && m_finished ? 1 : 0); ++i)
+        gatherDefinitions(i);
+    const QList<bool> joins = placeClosed(closedBefore, closedNow);
+    for (qsizetype i = closedBefore; i < closedNow; ++i) {
+        if (joins.at(i - closedBefore))
             joinLastRow(i);
         else
             appendRow(i, false);
     }
     readRows();
+    const double perCharacter =
+            kScanPerCharacterUs
+            + kScanPerBlockUs * double(closedNow - closedBefore) / double(qMax<qsizetype>(1, piece));
+    m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), 64 * kFirstPiece);
+    return all;
+}
+
+// The text read anew is all read: its rows, with the definitions it holds, are gaps the view
+// is given the end of. Inside a reset of the model.
+void AnswerBlocks::endReading()
+{
+    m_reading = false;
+    m_unread.clear();
+    m_unreadAt = 0;
+    if (m_finished)
+        serveLateDefinitions(false);
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
-    setOpen(openText, showsPlain(openText, !finished));
+    setOpen(openText, showsPlain(openText, !m_finished));
+    hideRows();
+    showRows(false);
+}
+
+// The text read anew is read to its end at once: what the answer does next acts on all of it.
+void AnswerBlocks::settle()
+{
+    if (!m_reading)
+        return;
+    const bool wasPending = pending();
+    beginResetModel();
+    while (!readPiece()) {
+    }
+    endReading();
     endResetModel();
+    if (pending() != wasPending)
+        emit pendingChanged();
+}
+
+// Every closed row one gap, with the sums its gaps' heights are estimated from.
+void AnswerBlocks::hideRows()
+{
+    const qsizetype rows = m_safeClosed.size();
+    m_shown.hideAll(rows);
+    m_cursor = rows;
+    m_linesBefore = {0};
+    m_charactersBefore = {0};
+    for (const MarkdownLayoutCost::Counts& counts : std::as_const(m_countsClosed)) {
+        m_linesBefore.append(m_linesBefore.last() + counts.lines);
+        m_charactersBefore.append(m_charactersBefore.last() + counts.characters);
+    }
+}
+
+// Shows `row` unless it is shown or would take the step past its budget (one row always fits).
+bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
+{
+    if (m_shown.isShown(row))
+        return true;
+    const double cost = m_countsClosed.at(row).micros();
+    if (*spent > 0 && *spent + cost > kStepUs)
+        return false;
+    *spent += cost;
+    const ShownRows::Notify notify{
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
+            [this] { endInsertRows(); },
+            [this](int at) { emit dataChanged(index(at), index(at)); }};
+    m_shown.show(row, tell ? &notify : nullptr);
+    return true;
+}
+
+void AnswerBlocks::showRows(bool tell)
+{
+    double spent = 0;
+    qsizetype served = 0;
+    while (served < m_wanted.size() && showRow(m_wanted.at(served), &spent, tell))
+        ++served;
+    m_wanted.remove(0, served);
+    while (m_cursor > 0 && showRow(m_cursor - 1, &spent, tell))
+        --m_cursor;
+}
+
+void AnswerBlocks::step()
+{
+    if (m_reading) {
+        if (!readPiece())
+            return;
+        beginResetModel();
+        endReading();
+        endResetModel();
+        if (!pending())
+            emit pendingChanged();
+        return;
+    }
+    if (!pending())
+        return;
+    showRows(true);
+    if (!pending()) {
+        m_wanted.clear();
+        emit pendingChanged();
+    }
+}
+
+void AnswerBlocks::want(int modelRow, qreal at)
+{
+    if (modelRow < 0 || modelRow >= m_shown.count() || !m_shown.at(modelRow).gap)
+        return;
+    // The row whose estimated lines reach that far into the gap, counted as the view estimates
+    // a row's height: its lines, and its characters wrapped at some forty to a line.
+    const ShownRows::Entry gap = m_shown.at(modelRow);
+    const auto units = [this](qsizetype row) {
+        return double(m_linesBefore.at(row)) + double(m_charactersBefore.at(row)) / 40;
+    };
+    const double target = units(gap.first)
+                          + qBound(0.0, double(at), 1.0) * (units(gap.last + 1) - units(gap.first));
+    qsizetype row = gap.first;
+    for (qsizetype low = gap.first, high = gap.last; low <= high;) {
+        const qsizetype middle = (low + high) / 2;
+        if (units(middle + 1) < target) {
+            low = middle + 1;
+        } else {
+            row = middle;
+            high = middle - 1;
+        }
+    }
+    if (!m_wanted.contains(row))
+        m_wanted.append(row);
 }
 
 QString AnswerBlocks::safe(const QString& markdown)
@@ -227,28 +434,30 @@ TableSlices::SafeReader AnswerBlocks::sliceReader() const
 
 // Whether each block closed from `closedBefore` joins the row before it: both are laid out as
 // Markdown in one text, and together they fit a flush, as the last row is read again when a
-// block joins it. An answer given whole (`once`: from the history) reads each row once, so
-// its rows join while they fit being laid out once. The rows depend only on the blocks.
-QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNow, bool once) const
+// block joins it and a step shows half a frame of rows. The rows depend only on the blocks.
+QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNow) const
 {
     QList<bool> joins;
-    const QString& text = m_blocks.text();
-    qsizetype rowStart = -1;
+    // What the last row, while blocks may join it, is counted from.
+    std::optional<MarkdownLayoutCost::Counts> row;
     if (!m_rowFirst.isEmpty() && !m_plainClosed.last() && !m_slicesClosed.last()
         && joinable(m_blocks.block(m_rowFirst.last())))
-        rowStart = m_blocks.block(m_rowFirst.last()).data() - text.constData();
+        row = m_countsClosed.last();
     for (qsizetype i = closedBefore; i < closedNow; ++i) {
         const QStringView block = m_blocks.block(i);
-        const qsizetype start = block.data() - text.constData();
-        const qsizetype end = start + block.size();
-        const QStringView row =
-                rowStart >= 0 ? QStringView(text).sliced(rowStart, end - rowStart) : QStringView();
-        const bool join =
-                joinable(block) && rowStart >= 0
-                && (once ? MarkdownLayoutCost::fitsOnce(row) : MarkdownLayoutCost::fitsAFlush(row));
+        const bool fits = joinable(block);
+        const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(block);
+        bool join = false;
+        if (fits && row) {
+            MarkdownLayoutCost::Counts joined = *row;
+            joined += counts;
+            join = joined.micros() <= MarkdownLayoutCost::kFrameUs / 2;
+            if (join)
+                row = joined;
+        }
         joins.append(join);
         if (!join)
-            rowStart = joinable(block) ? start : -1;
+            row = fits ? std::optional(counts) : std::nullopt;
     }
     return joins;
 }
@@ -267,40 +476,52 @@ void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
     m_rowFirst.append(i);
     m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
     m_safeClosedText += m_safeClosed.last();
+    m_countsClosed.append(MarkdownLayoutCost::count(text));
     m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());
+    m_htmlRead.append(reuseOpen || plain || sliced);
     m_plainClosed.append(plain);
+    m_shown.append();
     int found = reuseOpen ? m_openFound : 0;
     if (sliced)
         readable(m_safeClosed.last(), false, &found);
     m_rowFound.append(found);
-    if (!reuseOpen && !plain && !sliced)
-        m_unreadRows.append(m_safeClosed.size() - 1);
 }
 
 // A closed block added to the last row, which is read again once the flush's blocks are in.
 void AnswerBlocks::joinLastRow(qsizetype i)
 {
-    const QString safe = safeMarkdown(m_blocks.block(i).toString());
+    const QStringView block = m_blocks.block(i);
+    const QString safe = safeMarkdown(block.toString());
     m_safeClosed.last() += safe;
     m_safeClosedText += safe;
+    m_countsClosed.last() += MarkdownLayoutCost::count(block);
     const qsizetype row = m_safeClosed.size() - 1;
+    m_htmlRead[row] = false;
     // The open block it was is read no more: its pieces and slices begin anew.
     m_piecesHold = false;
     m_slicesHold = false;
-    if (m_unreadRows.isEmpty() || m_unreadRows.last() != row)
-        m_unreadRows.append(row);
+    if (m_unsafeRows.isEmpty() || m_unsafeRows.last() != row)
+        m_unsafeRows.append(row);
 }
 
 // A row joined of blocks each made safe alone is made safe again as a whole, so no block in it
 // makes another an image or raw HTML (a definition serving a reference beside it); a row that
-// is safe already comes back unchanged.
+// is safe already comes back unchanged. Its HTML is read when it is asked for.
 void AnswerBlocks::readRows()
 {
-    for (const qsizetype row : std::as_const(m_unreadRows)) {
+    for (const qsizetype row : std::as_const(m_unsafeRows))
         m_safeClosed[row] = safeMarkdown(m_safeClosed.at(row));
+    m_unsafeRows.clear();
+}
+
+// A row's HTML, with the definitions it names as they stand when it is first asked for.
+const QString& AnswerBlocks::htmlOf(qsizetype row) const
+{
+    if (!m_htmlRead.at(row)) {
         m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]));
+        m_htmlRead[row] = true;
     }
-    m_unreadRows.clear();
+    return m_htmlClosed.at(row);
 }
 
 // The pieces of a closed block shown as text: those of the open block it was (`grown`), which
@@ -389,14 +610,14 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count() || (finished && m_openSliced)) {
             setOpen(openText, plain);
-            emit dataChanged(index(int(m_safeClosed.size())), index(int(m_safeClosed.size())));
+            emit dataChanged(index(m_shown.count()), index(m_shown.count()));
         } else if (finished) {
-            emit dataChanged(index(int(m_safeClosed.size())), index(int(m_safeClosed.size())),
+            emit dataChanged(index(m_shown.count()), index(m_shown.count()),
                              {ShownHtmlRole});
         }
     } else {
-        const QList<bool> joins = placeClosed(closedBefore, closedNow, false);
-        const int rowsBefore = int(m_safeClosed.size());
+        const QList<bool> joins = placeClosed(closedBefore, closedNow);
+        const int rowsBefore = m_shown.count();
         const int added = int(joins.count(false));
         if (added > 0)
             beginInsertRows(QModelIndex(), rowsBefore + 1, rowsBefore + added);
@@ -418,27 +639,34 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         emit dataChanged(index(rowsBefore), index(rowsBefore));
     }
     if (finished)
-        serveLateDefinitions();
+        serveLateDefinitions(true);
 }
 
 // Once the answer ends, a closed row that names a definition that came after it is read again
 // with them: once per row at most, so the answer's end costs what it holds.
-void AnswerBlocks::serveLateDefinitions()
+void AnswerBlocks::serveLateDefinitions(bool tell)
 {
     if (m_definitions.count() == 0)
         return;
     for (qsizetype row = 0; row < m_safeClosed.size(); ++row) {
         if (m_plainClosed.at(row))
             continue;
+        // A row not read yet reads them all when it is.
+        if (!m_slicesClosed.at(row) && !m_htmlRead.at(row))
+            continue;
         int found = 0;
         m_definitions.definitionsOf(ReferenceDefinitions::labelsIn(m_safeClosed.at(row)), &found);
         if (found == m_rowFound.at(row))
             continue;
-        if (m_slicesClosed.at(row))
+        if (m_slicesClosed.at(row)) {
             m_slicesClosed.at(row)->setText(rowSource(row), false, false, sliceReader());
-        else
-            m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false));
-        m_rowFound[row] = found;
-        emit dataChanged(index(int(row)), index(int(row)));
+            m_rowFound[row] = found;
+        } else {
+            m_htmlRead[row] = false;
+        }
+        if (tell && m_shown.isShown(row)) {
+            const int at = m_shown.modelRowOf(row);
+            emit dataChanged(index(at), index(at));
+        }
     }
 }

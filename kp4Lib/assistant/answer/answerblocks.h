@@ -1,8 +1,10 @@
 #pragma once
 
 #include "assistant/answer/markdownblocks.h"
+#include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/plainpieces.h"
 #include "assistant/answer/referencedefinitions.h"
+#include "assistant/answer/shownrows.h"
 #include "assistant/answer/tableslices.h"
 
 #include <QAbstractListModel>
@@ -12,20 +14,30 @@
 // One answer of the transcript as its Markdown blocks, each made safe (`safeMarkdown`) on its
 // own and read with the answer's link reference definitions it names, for a view that lays out
 // every row in an item of its own. A row is one block, or closed blocks joined while their
-// layout fits half a frame (`MarkdownLayoutCost`; from the history, six frames, as no row is
-// read again), so an answer of thousands of short paragraphs is some rows, not thousands of
-// items. While the answer streams only
-// the open last block, and the last row it closes into, changes again, and it is made safe only
-// while it is laid out as Markdown; a closed block is done once, so a flush costs what arrived,
-// not the whole answer. There is always one row, the open block. Each row is also given as the
-// HTML of its Markdown (`markdownHtml`), which the view lays out in time in proportion to the
-// text. An open block whose layout would take more than half a frame is shown as its plain
-// text while it grows, which interprets nothing; it is laid out as Markdown once it closes or
-// the answer ends. A block whose layout would hold the window for more than six frames even
-// once (a list of hundreds of items) always shows as its text. A block shown as text is given
-// in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a table laid out as
-// Markdown is given in slices of its rows (`TableSlices`), so a flush, or the table closing,
-// lays out only its last slice. Blocks shown as text or in slices are rows of their own.
+// layout fits half a frame (`MarkdownLayoutCost`), so an answer of thousands of short
+// paragraphs is some rows, not thousands of items; the rows depend only on the blocks, never
+// on how the text arrived. While the answer streams only the open last block, and the last row
+// it closes into, changes again, and it is made safe only while it is laid out as Markdown; a
+// closed block is done once, so a flush costs what arrived, not the whole answer. There is
+// always one row, the open block. Each row is also given as the HTML of its Markdown
+// (`markdownHtml`), read when it is first asked for, which the view lays out in time in
+// proportion to the text. An open block whose layout would take more than half a frame is
+// shown as its plain text while it grows, which interprets nothing; it is laid out as Markdown
+// once it closes or the answer ends. A block whose layout would hold the window for more than
+// six frames even once (a list of hundreds of items) always shows as its text. A block shown
+// as text is given in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a
+// table laid out as Markdown is given in slices of its rows (`TableSlices`), so a flush, or the
+// table closing, lays out only its last slice. Blocks shown as text or in slices are rows of
+// their own.
+//
+// An answer read anew (`setText`: from the history) is read and given to the view half a frame
+// a step (`pending`, `step`, one step a frame): it is cut into blocks in pieces of the text,
+// one row not shown while it is; then its rows are gaps, runs of rows not shown yet, one model
+// row each (`ShownRows`), and the rows at its end are shown; then, a step at a time, those the
+// view reaches (`want`) and the rest from the end backwards. A gap gives no text, pieces or
+// slices, only what its height is estimated from ("lines", "characters"), so opening a long
+// answer makes some items and lays out half a frame of it, whatever its size. Streaming on
+// (`append`, `finish`) reads the rest of the text first.
 //
 // The one entry point of an answer's way to the screen, which runs in this order (each in a
 // file of its own beside this one):
@@ -37,11 +49,14 @@
 //   MarkdownLayoutCost    what laying a block out costs: text or Markdown, rows, slices
 //   PlainPieces           a block shown as text, in pieces
 //   TableSlices           a table laid out in slices of its rows
+//   ShownRows             which rows the view is given, and the gaps of those not yet
 //   AnswerBlocks          the rows the transcript lays out
 class AnswerBlocks : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
+    // Rows are still to be shown: the view calls `step` once a frame until none is.
+    Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
 
 public:
     enum Roles {
@@ -59,9 +74,25 @@ public:
         ShownHtmlRole,
         // A `TableSlices` of the block while it is a table laid out as Markdown in slices (its
         // "html" is then empty), else null.
-        SlicesRole
+        SlicesRole,
+        // The row gives the view its text, pieces or slices (see `step`).
+        ShownRole,
+        // The row shows nothing: no text, pieces or slices (an empty open block).
+        BlankRole,
+        // The line breaks and the characters of the row's text, for a height until it shows.
+        LinesRole,
+        CharactersRole
     };
     Q_ENUM(Roles)
+
+    // What a step lays out or reads at most (or one row, whatever it costs).
+    static constexpr double kStepUs = MarkdownLayoutCost::kFrameUs / 2;
+    // What cutting a text read anew into blocks costs, for the pieces it is read in (release
+    // libraries: 4 000 blocks of a few characters take some 14 ms): each block, as md4c reads
+    // the text around each cut, and each character.
+    static constexpr double kScanPerBlockUs = 3.5;
+    static constexpr double kScanPerCharacterUs = 0.25;
+    static constexpr qsizetype kFirstPiece = 4096;
 
     explicit AnswerBlocks(QObject* parent = nullptr);
 
@@ -72,8 +103,17 @@ public:
     void append(const QString& text);
     // The answer is complete.
     void finish();
-    // The answer read anew (history, a replay cutting it back).
+    // The answer read anew (history, a replay cutting it back): read a piece a step, then its
+    // rows shown from its end; the rest is `pending`.
     void setText(const QString& text, bool finished);
+
+    bool pending() const { return m_reading || m_shown.unshown() > 0; }
+    // Reads the next piece of a text read anew, or shows half a frame of the rows still to be
+    // shown: those wanted first, in the order asked, then from the end backwards.
+    Q_INVOKABLE void step();
+    // The view reaches `row`, a run of rows not shown yet, `at` so far into it (0 its top, 1 its
+    // bottom): the row there is shown at the next step.
+    Q_INVOKABLE void want(int row, qreal at);
 
     // Markdown made safe, as each block is (`safeMarkdown`).
     static QString safe(const QString& markdown);
@@ -86,6 +126,9 @@ public:
     // The same, joined: the closed blocks' text is kept joined as they close.
     QString safeText() const { return m_safeClosedText + safeOpen(); }
 
+signals:
+    void pendingChanged();
+
 private:
     static bool showsPlain(QStringView text, bool open);
     static bool joinable(QStringView text);
@@ -97,11 +140,19 @@ private:
     void appendSlices(qsizetype block, bool plain, bool grown);
     bool sliceOpen(QStringView openText);
     TableSlices* newSlices();
-    void serveLateDefinitions();
-    QList<bool> placeClosed(qsizetype closedBefore, qsizetype closedNow, bool once) const;
+    void serveLateDefinitions(bool tell);
+    QList<bool> placeClosed(qsizetype closedBefore, qsizetype closedNow) const;
     void appendRow(qsizetype block, bool reuseOpen);
     void joinLastRow(qsizetype block);
     void readRows();
+    const QString& htmlOf(qsizetype row) const;
+    static QVariant gapData(qsizetype lines, qsizetype characters, int role);
+    bool readPiece();
+    void endReading();
+    void settle();
+    void hideRows();
+    bool showRow(qsizetype row, double* spent, bool tell);
+    void showRows(bool tell);
     void appendPieces(QStringView text, bool plain, bool grown);
     void closeBlocks(qsizetype closedBefore, bool finished);
     void setOpen(QStringView openText, bool plain);
@@ -112,16 +163,35 @@ private:
 
     MarkdownBlocks m_blocks;
     ReferenceDefinitions m_definitions;
-    // Per closed row: its first block, its safe Markdown, HTML and whether it shows as text.
+    // Per closed row: its first block, its safe Markdown, what its layout is counted from,
+    // whether it shows as text and whether the view is given it.
     QList<qsizetype> m_rowFirst;
     QStringList m_safeClosed;
-    QStringList m_htmlClosed;
     QString m_safeClosedText;
+    QList<MarkdownLayoutCost::Counts> m_countsClosed;
     QList<bool> m_plainClosed;
-    // How many of the definitions each closed row names its HTML was read with; rows whose HTML
-    // is still to be read (`m_unreadRows`, in order).
-    QList<int> m_rowFound;
-    QList<qsizetype> m_unreadRows;
+
+    // Rows of joined blocks to be made safe again as a whole once the flush's blocks are in.
+    QList<qsizetype> m_unsafeRows;
+    // Each closed row's HTML, read when first asked for, and how many of the definitions it
+    // names it was read with.
+    mutable QStringList m_htmlClosed;
+    mutable QList<bool> m_htmlRead;
+    mutable QList<int> m_rowFound;
+    // The rows the view is given, those it asked for, and the first of the rows from the end
+    // that are all shown; the lines and characters before each row, for a gap's height.
+    ShownRows m_shown;
+    // The text read anew while it is read, a piece a step: how far, what the next piece holds
+    // and what the whole is counted as, for its height until then.
+    bool m_reading = false;
+    QString m_unread;
+    qsizetype m_unreadAt = 0;
+    qsizetype m_pieceSize = kFirstPiece;
+    MarkdownLayoutCost::Counts m_unreadCounts;
+    QList<qsizetype> m_wanted;
+    qsizetype m_cursor = 0;
+    QList<qsizetype> m_linesBefore;
+    QList<qsizetype> m_charactersBefore;
     int m_openDefinitions = 0;
     int m_openFound = 0;
     // Made only when asked for while the open block shows as plain text.

@@ -51,27 +51,40 @@ bool beginsListItem(QStringView text, qsizetype from)
 
 } // namespace
 
-double MarkdownLayoutCost::micros(QStringView markdown)
+MarkdownLayoutCost::Counts& MarkdownLayoutCost::Counts::operator+=(const Counts& other)
 {
-    qsizetype marks = 0;
-    qsizetype bars = 0;
-    qsizetype items = 0;
-    qsizetype lines = 0;
+    characters += other.characters;
+    marks += other.marks;
+    bars += other.bars;
+    items += other.items;
+    lines += other.lines;
+    return *this;
+}
+
+double MarkdownLayoutCost::Counts::micros() const
+{
+    const double listItems = double(items);
+    return double(characters) * kPerCharacterUs + double(marks) * kPerInlineMarkUs
+           + double(bars) * kPerCellBarUs + double(lines) * kPerLineUs
+           + listItems * listItems * kPerListItemPairUs;
+}
+
+MarkdownLayoutCost::Counts MarkdownLayoutCost::count(QStringView markdown)
+{
+    Counts counts;
+    counts.characters = markdown.size();
     bool lineStart = true;
     for (qsizetype i = 0; i < markdown.size(); ++i) {
         const QChar c = markdown.at(i);
         if (lineStart && beginsListItem(markdown, i))
-            ++items;
+            ++counts.items;
         lineStart = c == QLatin1Char('\n');
         if (lineStart)
-            ++lines;
+            ++counts.lines;
         if (c == QLatin1Char('|'))
-            ++bars;
+            ++counts.bars;
         else if (beginsInlinePiece(c))
-            ++marks;
+            ++counts.marks;
     }
-    const double listItems = double(items);
-    return double(markdown.size()) * kPerCharacterUs + double(marks) * kPerInlineMarkUs
-           + double(bars) * kPerCellBarUs + double(lines) * kPerLineUs
-           + listItems * listItems * kPerListItemPairUs;
+    return counts;
 }

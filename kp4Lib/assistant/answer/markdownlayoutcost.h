@@ -26,7 +26,21 @@ public:
     // One frame at 60 Hz.
     static constexpr double kFrameUs = 16667.0;
 
-    static double micros(QStringView markdown);
+    // What the cost is counted from. Texts that begin at line starts add up: the counts of a
+    // row of joined blocks are the sum of theirs.
+    struct Counts
+    {
+        qsizetype characters = 0;
+        qsizetype marks = 0;
+        qsizetype bars = 0;
+        qsizetype items = 0;
+        qsizetype lines = 0;
+
+        Counts& operator+=(const Counts& other);
+        double micros() const;
+    };
+    static Counts count(QStringView markdown);
+    static double micros(QStringView markdown) { return count(markdown).micros(); }
     // The block can be laid out again on each flush within half a frame, so the flush and the
     // frame it changes fit about two frames together.
     static bool fitsAFlush(QStringView markdown) { return micros(markdown) <= kFrameUs / 2; }

@@ -37,6 +37,14 @@ const QString kAnswer = QStringLiteral(
         "    отступ кода\n\n    ещё\n\n"
         "Итог: <img src=\"http://ai.example.net/x.png\"> без картинок.");
 
+// What the view ends with: every step an answer read anew still has, taken as frames take them.
+void showAll(AnswerBlocks& blocks)
+{
+    for (int steps = 0; blocks.pending() && steps < 1000000; ++steps)
+        blocks.step();
+    QVERIFY(!blocks.pending());
+}
+
 QStringList blocksOf(const MarkdownBlocks& blocks)
 {
     QStringList texts;
@@ -239,10 +247,12 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     atOnce.append(kAnswer);
     atOnce.finish();
     QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
-    // From the history the rows are read once: they join further, and show the same.
+    // From the history: the same rows, showing the same.
     AnswerBlocks fromHistory;
     fromHistory.setText(kAnswer, true);
+    showAll(fromHistory);
     QCOMPARE(fromHistory.safeText(), atOnce.safeText());
+    QCOMPARE(fromHistory.safeBlocks(), atOnce.safeBlocks());
     QStringList historyShown;
     QStringList streamedShown;
     for (int row = 0; row < fromHistory.rowCount(); ++row)
@@ -381,6 +391,7 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
     QAbstractItemModelTester historyTester(&fromHistory,
                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
     fromHistory.setText(text, true);
+    showAll(fromHistory);
     // Whole (one piece), streamed by up to 1, 7 and 4 096 characters, and from the history.
     QStringList streamedRows;
     for (const int maxPiece : {int(text.size()), 1, 7, 4096, 0}) {
@@ -406,10 +417,10 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
             shown += describedHtmls(shownHtmls(blocks.index(row)));
         QCOMPARE(shown, whole);
         QCOMPARE(blocks.safeText(), fromHistory.safeText());
-        // The rows depend only on the text, not on how it streamed.
+        // The rows depend only on the text, not on how it streamed or whether it came whole.
         if (maxPiece == int(text.size()))
             streamedRows = blocks.safeBlocks();
-        else if (maxPiece > 0)
+        else
             QCOMPARE(blocks.safeBlocks(), streamedRows);
         QVERIFY2(blocks.rowCount() <= maxBlocks, qPrintable(QString::number(blocks.rowCount())));
     }
@@ -529,6 +540,7 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
         streamed.finish();
     AnswerBlocks atOnce;
     atOnce.setText(text, finished);
+    showAll(atOnce);
 
     MarkdownBlocks blocks;
     blocks.append(text);
@@ -756,6 +768,7 @@ void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
 
     AnswerBlocks atOnce;
     atOnce.setText(text + QStringLiteral("\nИтог."), true);
+    showAll(atOnce);
     QCOMPARE(shownHtmls(atOnce.index(0)), slices->htmls());
     QCOMPARE(describedHtmls(slices->htmls()), describedHtml(markdownHtml(safeMarkdown(text))));
     // Each slice fits a flush, and all take the first slice's column widths.
@@ -802,6 +815,7 @@ void TestAnswerBlocks::onlyOneTableIsSliced()
     QFETCH(bool, sliced);
     AnswerBlocks blocks;
     blocks.setText(text, true);
+    showAll(blocks);
     QCOMPARE(blocks.rowCount(), 1);
     QCOMPARE(slicesOf(blocks.index(0)) != nullptr, sliced);
     QCOMPARE(describedHtmls(shownHtmls(blocks.index(0))),
@@ -862,7 +876,8 @@ void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen()
     QVERIFY(!content.startsWith(text.left(ChatMessagesModel::kMaxAnswerLength + 2)));
     QVERIFY(content.endsWith(ChatMessagesModel::capNote()));
     // The note is the last block, shown as a paragraph in italics, not as code or text.
-    const auto* blocks = transcript.rows().first().blocks.get();
+    auto* blocks = transcript.rows().first().blocks.get();
+    showAll(*blocks);
     const QModelIndex note = blocks->index(blocks->rowCount() - 1);
     QCOMPARE(note.data(AnswerBlocks::SourceRole).toString(), ChatMessagesModel::capNote());
     QCOMPARE(describedHtml(note.data(AnswerBlocks::HtmlRole).toString()),

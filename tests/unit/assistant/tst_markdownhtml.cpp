@@ -93,10 +93,12 @@ QString imageIn(const ChatMessagesModel& model, int row, QStringList* htmls = nu
     const QModelIndex index = model.index(row);
     if (readsAsImage(index.data(Roles::ContentRole).toString()))
         return QStringLiteral("content");
-    const auto* blocks =
-            qobject_cast<AnswerBlocks*>(index.data(Roles::BlocksRole).value<QObject*>());
+    auto* blocks = qobject_cast<AnswerBlocks*>(index.data(Roles::BlocksRole).value<QObject*>());
     if (!blocks)
         return QStringLiteral("no blocks");
+    // Every row as the view ends up given it.
+    for (int steps = 0; blocks->pending() && steps < 1000000; ++steps)
+        blocks->step();
     for (int at = 0; at < blocks->rowCount(); ++at) {
         const QModelIndex block = blocks->index(at);
         QStringList given{block.data(AnswerBlocks::HtmlRole).toString(),
