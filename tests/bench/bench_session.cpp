@@ -408,7 +408,7 @@ int openedFromHistory(ChatMessagesModel& transcript, const QString& text,
     transcript.loadFromMessagesJson(QJsonArray{
             QJsonObject{{"role", "user"}, {"content", QStringLiteral("Разбери выручку")}},
             QJsonObject{{"role", "assistant"}, {"content", text}}});
-    const qint64 loaded = clock.elapsed(); fprintf(stderr, "load %lld\n", (long long)opening.elapsed());
+    const qint64 loaded = clock.elapsed();
     waitFor([&] { return clock.elapsed() > loaded + 1000; }); // laid out and drawn
     print("idle_gap_ms", idle);
     print("answer_gap_ms", longest / 1e6);

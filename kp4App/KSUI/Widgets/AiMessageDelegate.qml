@@ -53,31 +53,54 @@ Item {
         id: _bubble
 
         Item {
+            id: _bubbleItem
+
             height: _bubbleRect.height + (_thumbs.visible ? DpiSettings.scaling(24) : 0)
 
+            // The row the owner reads while the rows around it are shown, how far below the top of
+            // the viewport it stood after the last step, and where the list stood then.
+            property Item readRow: null
+            property real readOffset: 0
+            property real readContentY: 0
+
             // One step of the rows still to show a frame, made after the frame is drawn: first the
-            // rows in the band the list draws, then the rest from the end. A step that changes
-            // nothing drawn still asks for the next frame.
+            // rows in the band the list draws, then the rest from the end. While the owner reads
+            // further up, the row at the top of the viewport stays where it is on the screen,
+            // however the rows above it change: at once, and again a frame later for what those
+            // rows laid out once drawn, unless the list was moved meanwhile (it rounds its own
+            // position to whole pixels). A step that changes nothing drawn still asks for the next
+            // frame.
             function showMore() {
-                if (!_root._inBlocks || !_root.blocks.pending)
+                const view = _root.ListView.view
+                const held = view && readRow && !view.stickToBottom && Math.abs(view.contentY - readContentY) < 1 ? readRow : null
+                if (held)
+                    view.contentY = topOf(held, view) - readOffset
+                readRow = null
+                if (!view || !_root._inBlocks || !_root.blocks.pending)
                     return
-                wantDrawn()
+                const offset = _root.y + _content.y + _column.y
+                wantDrawn(view, offset)
+                const anchor = !view.stickToBottom ? rowRead(view, offset) : null
+                const below = anchor === held ? readOffset : anchor ? topOf(anchor, view) - view.contentY : 0
                 _root.blocks.step()
-                if (_root.blocks.pending && _root.Window.window)
+                if (anchor) {
+                    _column.forceLayout()
+                    view.contentY = topOf(anchor, view) - below
+                    readRow = anchor
+                    readOffset = below
+                    readContentY = view.contentY
+                }
+                if (_root.Window.window)
                     _root.Window.window.update()
             }
 
-            // The runs of rows not shown yet in the band the list draws, found among the rows
-            // (placed in order) by halving: each is asked for where it comes nearest the middle
-            // of the viewport.
-            function wantDrawn() {
-                const view = _root.ListView.view
-                if (!view)
-                    return
-                const offset = _root.y + _content.y + _column.y
-                const top = view.drawnTop - offset
-                const bottom = view.drawnBottom - offset
-                const middle = view.contentY + view.height / 2 - offset
+            function topOf(row: Item, view: var): real {
+                return row.mapToItem(view.contentItem, 0, 0).y
+            }
+
+            // The first row whose bottom reaches `top` (the column's own coordinates), found among
+            // the rows, placed in order, by halving.
+            function rowReaching(top: real): int {
                 let low = 0
                 let high = _blockTexts.count - 1
                 while (low < high) {
@@ -88,7 +111,30 @@ Item {
                     else
                         high = half
                 }
-                for (let at = low; at < _blockTexts.count; ++at) {
+                return low
+            }
+
+            // The first row shown in the viewport, if any: what the owner reads. While the text is
+            // read it is one row, which its rows then replace.
+            function rowRead(view: var, offset: real): var {
+                if (_blockTexts.count < 2)
+                    return null
+                for (let at = rowReaching(view.contentY - offset); at < _blockTexts.count; ++at) {
+                    const row = _blockTexts.itemAt(at)
+                    if (row.y > view.contentY + view.height - offset)
+                        break
+                    if (row.shown)
+                        return row
+                }
+                return null
+            }
+
+            // The runs of rows not shown yet in the band the list draws, each asked for where it
+            // comes nearest the middle of the viewport.
+            function wantDrawn(view: var, offset: real) {
+                const bottom = view.drawnBottom - offset
+                const middle = view.contentY + view.height / 2 - offset
+                for (let at = rowReaching(view.drawnTop - offset); at < _blockTexts.count; ++at) {
                     const row = _blockTexts.itemAt(at)
                     if (row.y > bottom)
                         break
@@ -98,7 +144,7 @@ Item {
             }
 
             Connections {
-                target: _root._inBlocks && _root.blocks.pending ? _root.Window.window : null
+                target: _root._inBlocks && (_root.blocks.pending || _bubbleItem.readRow) ? _root.Window.window : null
 
                 function onAfterAnimating() {
                     Qt.callLater(showMore)
@@ -175,11 +221,6 @@ Item {
                             required property int characters
                             required property int index
 
-                            // The height it had, so a change above the viewport moves the list
-                            // by as much and what is in view stays where it is.
-                            property real heightBefore: 0
-                            property bool placed: false
-
                             width: _column.width
                             // Until the row is shown: its lines, and its characters wrapped at the
                             // text's width, each a line of the answer's font.
@@ -188,22 +229,6 @@ Item {
                             // Made once the row is shown: until then a row is only its height.
                             active: shown
                             sourceComponent: _shownContent
-
-                            Component.onCompleted: {
-                                heightBefore = height
-                                placed = true
-                            }
-                            // Only within an answer that reaches into the viewport: the list itself
-                            // keeps its first item in place when all of it lies above.
-                            onHeightChanged: {
-                                const grown = height - heightBefore
-                                heightBefore = height
-                                const view = _root.ListView.view
-                                if (!placed || !view || view.stickToBottom || _root.y + _root.height <= view.contentY)
-                                    return
-                                if (_root.y + _content.y + _column.y + y + height - grown <= view.contentY)
-                                    view.contentY += grown
-                            }
 
                             Component {
                                 id: _shownContent

@@ -77,7 +77,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return {};
     // While the text read anew is read, it is one row not shown yet.
     if (m_reading)
-        return gapData(m_unreadCounts.lines, m_unreadCounts.characters, role);
+        return gapData(m_unreadCounts.textLines, m_unreadCounts.characters, role);
     const bool open = index.row() == m_shown.count();
     if (!open && m_shown.at(index.row()).gap) {
         const ShownRows::Entry& gap = m_shown.at(index.row());
@@ -112,8 +112,8 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
                     : !m_plainClosed.at(row) && !m_slicesClosed.at(row)
                               && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
     case LinesRole:
-        return open ? int(MarkdownLayoutCost::count(rowSource(row)).lines)
-                    : int(m_countsClosed.at(row).lines);
+        return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines)
+                    : int(m_countsClosed.at(row).textLines);
     case CharactersRole:
         return open ? int(rowSource(row).size()) : int(m_countsClosed.at(row).characters);
     default:
@@ -284,7 +284,7 @@ void AnswerBlocks::hideRows()
     m_linesBefore = {0};
     m_charactersBefore = {0};
     for (const MarkdownLayoutCost::Counts& counts : std::as_const(m_countsClosed)) {
-        m_linesBefore.append(m_linesBefore.last() + counts.lines);
+        m_linesBefore.append(m_linesBefore.last() + counts.textLines);
         m_charactersBefore.append(m_charactersBefore.last() + counts.characters);
     }
 }

@@ -79,7 +79,8 @@ public:
         ShownRole,
         // The row shows nothing: no text, pieces or slices (an empty open block).
         BlankRole,
-        // The line breaks and the characters of the row's text, for a height until it shows.
+        // The lines that hold text and the characters of the row's text, for a height until it
+        // shows.
         LinesRole,
         CharactersRole
     };

@@ -58,6 +58,7 @@ MarkdownLayoutCost::Counts& MarkdownLayoutCost::Counts::operator+=(const Counts&
     bars += other.bars;
     items += other.items;
     lines += other.lines;
+    textLines += other.textLines;
     return *this;
 }
 
@@ -74,17 +75,24 @@ MarkdownLayoutCost::Counts MarkdownLayoutCost::count(QStringView markdown)
     Counts counts;
     counts.characters = markdown.size();
     bool lineStart = true;
+    bool lineHasText = false;
     for (qsizetype i = 0; i < markdown.size(); ++i) {
         const QChar c = markdown.at(i);
         if (lineStart && beginsListItem(markdown, i))
             ++counts.items;
         lineStart = c == QLatin1Char('\n');
-        if (lineStart)
+        if (lineStart) {
             ++counts.lines;
+            counts.textLines += lineHasText ? 1 : 0;
+            lineHasText = false;
+        } else if (!c.isSpace()) {
+            lineHasText = true;
+        }
         if (c == QLatin1Char('|'))
             ++counts.bars;
         else if (beginsInlinePiece(c))
             ++counts.marks;
     }
+    counts.textLines += lineHasText ? 1 : 0;
     return counts;
 }

@@ -35,6 +35,8 @@ public:
         qsizetype bars = 0;
         qsizetype items = 0;
         qsizetype lines = 0;
+        // Lines that hold more than spaces, for a height estimated before the layout.
+        qsizetype textLines = 0;
 
         Counts& operator+=(const Counts& other);
         double micros() const;

@@ -64,20 +64,6 @@ AssistantWindowCase {
         return events.concat([{ type: "done", data: {} }])
     }
 
-    function lastAnswer() {
-        const model = AppCore.aiChat.messages
-        for (let row = model.rowCount() - 1; row >= 0; --row) {
-            const at = model.index(row, 0)
-            if (model.data(at, Qt.UserRole + 1) === "assistant")
-                return { row: row, streaming: model.data(at, Qt.UserRole + 3) }
-        }
-        return null
-    }
-
-    function transcript(app) {
-        return findAll(app.chat, item => item.hasOwnProperty("stickToBottom") && item.hasOwnProperty("cacheBuffer"))[0]
-    }
-
     // Every text element of the transcript's answers, drawn or not.
     function answerTexts(app) {
         return findAll(transcript(app).contentItem, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
@@ -101,18 +87,11 @@ AssistantWindowCase {
         verify(FakeOwnerApi.waitForIdle())
     }
 
-    function fromHistory(text) {
-        const id = "loads-" + (++serial)
-        FakeAiService.addConversation({ id: id, title: "Картинки " + id, updatedAt: "2026-01-15T10:00:00Z" },
-                                      [{ role: "user", content: "Вопрос" }, { role: "assistant", content: text }])
-        AppCore.aiChat.switchConversation(id)
-        tryVerify(() => AppCore.aiChat.currentConversationId === id && lastAnswer() !== null && !lastAnswer().streaming, Waits.hang, "the history shown")
-        verify(FakeOwnerApi.waitForIdle())
-    }
-
-    // The whole transcript drawn once, top to bottom, so every text has been laid out in view.
+    // The whole transcript drawn once, top to bottom, so every text has been laid out in view,
+    // once the answer from the history is given to the view whole.
     function drawAll(app) {
         const list = transcript(app)
+        tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
         list.positionViewAtBeginning()
         waitForRendering(app.chat)
         list.positionViewAtEnd()
@@ -135,7 +114,7 @@ AssistantWindowCase {
             ask(app, tokens(text, piece))
             drawAll(app)
         }
-        fromHistory(text)
+        fromHistory("loads-" + (++serial), "Картинки", text)
         drawAll(app)
         const texts = answerTexts(app)
         verify(texts.length > 10)

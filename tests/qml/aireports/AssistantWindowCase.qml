@@ -98,6 +98,32 @@ TestCase {
         return { window: window, stack: stack, main: stack.currentItem, chat: Parts.chatPage(window) }
     }
 
+    // The transcript's list on the chat page.
+    function transcript(app) {
+        return findAll(app.chat, item => item.hasOwnProperty("stickToBottom") && item.hasOwnProperty("cacheBuffer"))[0]
+    }
+
+    // The last answer of the transcript: its row, whether it streams, its blocks.
+    function lastAnswer() {
+        const model = AppCore.aiChat.messages
+        for (let row = model.rowCount() - 1; row >= 0; --row) {
+            const at = model.index(row, 0)
+            if (model.data(at, Qt.UserRole + 1) === "assistant")
+                return { row: row, streaming: model.data(at, Qt.UserRole + 3), blocks: model.data(at, Qt.UserRole + 10) }
+        }
+        return null
+    }
+
+    // A conversation of a question and `text` as its answer, stored by the service and shown from
+    // its history.
+    function fromHistory(id, title, text) {
+        FakeAiService.addConversation({ id: id, title: title, updatedAt: "2026-01-15T10:00:00Z" },
+                                      [{ role: "user", content: "Вопрос" }, { role: "assistant", content: text }])
+        AppCore.aiChat.switchConversation(id)
+        tryVerify(() => AppCore.aiChat.currentConversationId === id && lastAnswer() !== null && !lastAnswer().streaming, Waits.hang, "the history shown")
+        verify(FakeOwnerApi.waitForIdle())
+    }
+
     function openReports(app) {
         app.chat.reportsClicked()
         tryVerify(() => app.stack.currentItem.pageName === "aiReportsPage" && !app.stack.busy, Waits.hang)

@@ -169,6 +169,9 @@ private slots:
     void capCutsAtACharacterOutsideWhatIsOpen_data();
     void capCutsAtACharacterOutsideWhatIsOpen();
     void blockIsReadWithTheDefinitionsItNames();
+    void historyIsShownHalfAFrameAStep_data();
+    void historyIsShownHalfAFrameAStep();
+    void streamingOnReadsTheHistoryFirst();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -923,4 +926,153 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
 }
 
 QTEST_MAIN(TestAnswerBlocks)
+// The model's rows as the view has them: for each, whether it is shown and its text.
+struct Given
+{
+    bool shown = false;
+    QString source;
+};
+
+QList<Given> givenRows(const AnswerBlocks& blocks)
+{
+    QList<Given> rows;
+    for (int row = 0; row < blocks.rowCount(); ++row) {
+        const QModelIndex index = blocks.index(row);
+        rows.append({index.data(AnswerBlocks::ShownRole).toBool(),
+                     index.data(AnswerBlocks::SourceRole).toString()});
+    }
+    return rows;
+}
+
+// What the rows shown cost to lay out, each counted once by its text.
+double shownCost(const QList<Given>& rows)
+{
+    double cost = 0;
+    for (const Given& row : rows) {
+        if (row.shown)
+            cost += MarkdownLayoutCost::micros(row.source);
+    }
+    return cost;
+}
+
+void TestAnswerBlocks::historyIsShownHalfAFrameAStep_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("many short paragraphs") << QStringLiteral("пK\n\n").repeated(4000);
+    QString prose;
+    for (int paragraph = 0; paragraph < 300; ++paragraph)
+        prose += QStringLiteral("Абзац %1: выручка за неделю выросла на **12%%**, средний чек "
+                                "тоже; см. [отчёт](https://help.example.net/r%1).\n\n")
+                         .arg(paragraph);
+    QTest::newRow("long prose") << prose;
+    QTest::newRow("long table among paragraphs")
+            << prose.left(4000) + tableOf(400) + QStringLiteral("\n") + prose.left(4000);
+    QString list;
+    for (int item = 1; item <= 2000; ++item)
+        list += QStringLiteral("- Точка %1\n").arg(item);
+    QTest::newRow("list too long to lay out") << prose.left(6000) + list;
+}
+
+// From the history an answer is read a piece a step, then given to the view from its end,
+// half a frame of layout a step: first the rows the view reaches, then the rest backwards. A
+// row not shown gives nothing to lay out; the rows always cover the whole text, so its height
+// can be estimated; at the end the rows are those of the answer streamed.
+void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
+{
+    QFETCH(QString, text);
+    AnswerBlocks blocks;
+    QAbstractItemModelTester tester(&blocks,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy pendingChanged(&blocks, &AnswerBlocks::pendingChanged);
+    blocks.setText(text, true);
+    QVERIFY(blocks.pending());
+    int steps = 0;
+    bool wanted = false;
+    for (; blocks.pending() && steps < 100000; ++steps) {
+        const QList<Given> before = givenRows(blocks);
+        qsizetype characters = 0;
+        for (int row = 0; row < blocks.rowCount(); ++row) {
+            const QModelIndex index = blocks.index(row);
+            characters += index.data(AnswerBlocks::CharactersRole).toInt();
+            if (index.data(AnswerBlocks::ShownRole).toBool())
+                continue;
+            QCOMPARE(index.data(AnswerBlocks::ShownHtmlRole).toString(), QString());
+            QCOMPARE(index.data(AnswerBlocks::PiecesRole).value<QObject*>(), nullptr);
+            QCOMPARE(index.data(AnswerBlocks::SlicesRole).value<QObject*>(), nullptr);
+        }
+        QCOMPARE(characters, text.size());
+        // Once the rows are there, the view asks for the first.
+        if (!wanted && blocks.rowCount() > 2 && !before.first().shown) {
+            blocks.want(0, 0);
+            wanted = true;
+        }
+        blocks.step();
+        const QList<Given> after = givenRows(blocks);
+        if (before.size() == 1 && !before.first().shown) {
+            // Read: the rows at the end are shown, the open one and the last closed one.
+            if (after.size() > 1) {
+                QVERIFY(after.last().shown);
+                QVERIFY(after.at(after.size() - 2).shown);
+                QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs
+                                 || std::count_if(after.cbegin(), after.cend() - 1,
+                                                  [](const Given& row) { return row.shown; })
+                                            == 1,
+                         qPrintable(QString::number(shownCost(after))));
+            }
+            continue;
+        }
+        if (wanted && before.first().source.isEmpty() && !before.first().shown)
+            QVERIFY(after.first().shown && text.startsWith(after.first().source));
+        const double added = shownCost(after) - shownCost(before);
+        const qsizetype rowsAdded =
+                std::count_if(after.cbegin(), after.cend(), [](const Given& row) {
+                    return row.shown;
+                })
+                - std::count_if(before.cbegin(), before.cend(),
+                                [](const Given& row) { return row.shown; });
+        QVERIFY(rowsAdded >= 1);
+        QVERIFY2(added <= AnswerBlocks::kStepUs + 1 || rowsAdded == 1,
+                 qPrintable(QStringLiteral("%1 µs in %2 rows").arg(added).arg(rowsAdded)));
+    }
+    QVERIFY(!blocks.pending());
+    QVERIFY(wanted);
+    QVERIFY(steps > 2);
+    QCOMPARE(pendingChanged.count(), 2);
+
+    AnswerBlocks streamed;
+    for (qsizetype at = 0; at < text.size(); at += 400)
+        streamed.append(text.mid(at, 400));
+    streamed.finish();
+    QCOMPARE(blocks.safeBlocks(), streamed.safeBlocks());
+    QCOMPARE(blocks.rowCount(), streamed.rowCount());
+    for (int row = 0; row < blocks.rowCount(); ++row) {
+        QVERIFY(blocks.index(row).data(AnswerBlocks::ShownRole).toBool());
+        QCOMPARE(shownHtmls(blocks.index(row)), shownHtmls(streamed.index(row)));
+    }
+}
+
+// An answer read anew and still being read when more of it streams in reads the rest first:
+// what it ends with is the answer streamed.
+void TestAnswerBlocks::streamingOnReadsTheHistoryFirst()
+{
+    const QString text = QStringLiteral("пK\n\n").repeated(3000) + QStringLiteral("Итог.");
+    AnswerBlocks replayed;
+    QAbstractItemModelTester tester(&replayed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    replayed.setText(text.left(9000), false);
+    QVERIFY(replayed.pending());
+    QCOMPARE(replayed.rowCount(), 1);
+    replayed.append(text.mid(9000));
+    replayed.finish();
+    showAll(replayed);
+    AnswerBlocks streamed;
+    streamed.append(text);
+    streamed.finish();
+    QCOMPARE(replayed.safeBlocks(), streamed.safeBlocks());
+    QCOMPARE(replayed.rowCount(), streamed.rowCount());
+    for (int row = 0; row < replayed.rowCount(); ++row)
+        QCOMPARE(shownHtmls(replayed.index(row)), shownHtmls(streamed.index(row)));
+}
+
 #include "tst_answerblocks.moc"

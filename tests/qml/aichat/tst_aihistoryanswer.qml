@@ -1,0 +1,85 @@
+import QtQuick
+import kp4App
+import kp4Lib
+import kp4Test
+import "../aireports"
+
+// A conversation whose answer is thousands of tiny paragraphs, opened from the history on the
+// chat page of the real window against the fake AI service. The page makes items only for the
+// rows it shows and the runs of rows between them, shows the answer's end first and the rest a
+// step a frame, and what the owner reads further up stays where it is while the rows above it
+// arrive.
+AssistantWindowCase {
+    id: _case
+
+    name: "AiHistoryAnswer"
+    width: 375
+    height: 812
+    visible: true
+
+    readonly property string answer: "Разбор по дням.\n\n" + "пK\n\n".repeat(4000) + "Итог недели."
+    property int serial: 0
+
+    // The answer's rows the page made items of.
+    function rowItems(app) {
+        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("shown") && item.hasOwnProperty("characters"))
+    }
+
+    // The answer's texts the list draws, in its viewport.
+    function textsInView(app) {
+        const list = transcript(app)
+        let texts = []
+        for (const row of rowItems(app).filter(row => row.item))
+            texts = texts.concat(findAll(row.item, item => item.hasOwnProperty("hoveredLink") && item.visible && item.text !== ""))
+        return texts.filter(text => {
+            const top = text.mapToItem(list, 0, 0).y
+            return top + text.height > 0 && top < list.height
+        })
+    }
+
+    function open(app) {
+        fromHistory("long-" + (++serial), "Длинный ответ", answer)
+    }
+
+    function test_opensAtItsEndMakingFewItems() {
+        const app = openAssistant()
+        open(app)
+        const blocks = lastAnswer().blocks
+        const list = transcript(app)
+        // Some items, not one a row: the answer is more than a hundred rows.
+        tryVerify(() => rowItems(app).length > 1, Waits.hang, "the rows")
+        verify(rowItems(app).length < 40, rowItems(app).length)
+        tryVerify(() => textsInView(app).some(text => text.text.indexOf("Итог недели.") >= 0), Waits.hang, "the end in view")
+        tryVerify(() => !blocks.pending, Waits.hang, "every row shown")
+        verify(blocks.rowCount() > 100, blocks.rowCount())
+        compare(rowItems(app).filter(item => !item.shown).length, 0)
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        verify(textsInView(app).some(text => text.text.indexOf("Итог недели.") >= 0))
+        // Its start is drawn when the owner scrolls to it.
+        list.stickToBottom = false
+        list.positionViewAtBeginning()
+        waitForRendering(app.chat)
+        tryVerify(() => textsInView(app).some(text => text.text.indexOf("Разбор по дням.") >= 0), Waits.hang, "the start in view")
+    }
+
+    // Scrolled into the middle while the rows above and below still arrive: the row at the top of
+    // the viewport stays where it is on the screen, and the rows there are shown first.
+    function test_whatIsReadStaysWhereItIs() {
+        const app = openAssistant()
+        open(app)
+        const blocks = lastAnswer().blocks
+        const list = transcript(app)
+        tryVerify(() => rowItems(app).length > 2, Waits.hang, "the rows")
+        verify(blocks.pending)
+        list.stickToBottom = false
+        list.positionViewAtIndex(lastAnswer().row, ListView.Center)
+        tryVerify(() => textsInView(app).length > 0, Waits.hang, "rows shown where the owner is")
+        const read = textsInView(app)[0]
+        const top = read.mapToItem(list, 0, 0).y
+        const text = read.text
+        tryVerify(() => !blocks.pending, Waits.hang, "every row shown")
+        waitForRendering(app.chat)
+        compare(read.text, text)
+        fuzzyCompare(read.mapToItem(list, 0, 0).y, top, 1)
+    }
+}
