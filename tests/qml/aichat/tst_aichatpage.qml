@@ -671,7 +671,7 @@ TestCase {
         const labels = findAll(row, item => item instanceof Label && item.visible)
         compare(labels.length, 3, "the name, the size and the date")
         const [name, size, date] = labels
-        compare(name.text, "tst_aimessagedelegate.qml")
+        compare(name.text, "tst_aicards.qml")
         verify(/^\d+,\d кБ$/.test(size.text), size.text)
         verify(/^\d\d\.\d\d\.\d{4} \d\d:\d\d$/.test(date.text), date.text)
         const left = label => label.mapToItem(row, 0, 0).x
@@ -752,7 +752,7 @@ TestCase {
         mouseClick(attach)
         tryCompare(dialog, "visible", true, Waits.hang)
         dialog.currentFolder = Qt.resolvedUrl(".")
-        const chosen = Qt.resolvedUrl("tst_aimessagedelegate.qml")
+        const chosen = Qt.resolvedUrl("tst_aicards.qml")
         const overlay = page.Overlay.overlay
         let row = null
         tryVerify(() => (row = find(overlay, item => item.visible && item.hasOwnProperty("file") && String(item.file) === String(chosen))) !== null, runMs, "the folder is listed")
@@ -773,10 +773,10 @@ TestCase {
         tryCompare(AppCore.aiChat, "uploadingAttachment", false, runMs)
         verify(!errorDialog(page).opened, errorDialog(page).body)
         compare(FakeAiService.requestCount("/api/files"), data.accept ? 1 : 0)
-        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aimessagedelegate.qml"] : [])
+        compare(AppCore.aiChat.pendingAttachments.map(file => file.name), data.accept ? ["tst_aicards.qml"] : [])
         if (data.accept) {
             tryVerify(() => find(input(page), item => item.hasOwnProperty("attachment") && item.visible) !== null, runMs)
-            compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aimessagedelegate.qml")
+            compare(find(input(page), item => item.hasOwnProperty("attachment")).text, "📎 tst_aicards.qml")
             const cross = find(input(page), item => item.hasOwnProperty("points") && item.size === "xxs")
             mouseClick(cross)
             compare(AppCore.aiChat.pendingAttachments, [])
