@@ -135,8 +135,27 @@ QString definitionsAndReferences(qsizetype size)
     return definitions + references;
 }
 
-// The answer's blocks read as a run streams them (400 characters a flush) and as a history
-// shows them, at 4 KB and 16 KB of each part.
+// What the view reads of an answer's rows: each one's shown HTML, read once and then kept,
+// from `from` on.
+void readAsShown(const AnswerBlocks& blocks, int from = 0)
+{
+    for (int row = std::max(0, from); row < blocks.rowCount(); ++row)
+        blocks.index(row).data(AnswerBlocks::ShownHtmlRole);
+}
+
+// An answer given whole, as a history shows it: read and shown step by step to its end.
+int shownFromHistory(AnswerBlocks& blocks, const QString& text)
+{
+    blocks.setText(text, true);
+    int steps = 0;
+    for (; blocks.pending(); ++steps)
+        blocks.step();
+    readAsShown(blocks);
+    return steps;
+}
+
+// The answer's blocks read as a run streams them (400 characters a flush, the view reading the
+// rows each flush changes) and as a history shows them, at 4 KB and 16 KB of each part.
 void definitionsAgainstSize()
 {
     double least[2][2] = {};
@@ -146,14 +165,17 @@ void definitionsAgainstSize()
         least[s][0] = leastUs([] {},
                               [&text] {
                                   AnswerBlocks blocks;
-                                  for (qsizetype at = 0; at < text.size(); at += 400)
+                                  for (qsizetype at = 0; at < text.size(); at += 400) {
                                       blocks.append(text.mid(at, 400));
+                                      readAsShown(blocks, blocks.rowCount() - 2);
+                                  }
                                   blocks.finish();
+                                  readAsShown(blocks);
                               });
         least[s][1] = leastUs([] {},
                               [&text] {
                                   AnswerBlocks blocks;
-                                  blocks.setText(text, true);
+                                  shownFromHistory(blocks, text);
                               });
     }
     const char* ways[] = {"streamed", "from the history"};
@@ -166,18 +188,21 @@ void definitionsAgainstSize()
     }
 }
 
-// Thousands of short blocks read as the history shows them: the time and the rows they make.
+// Thousands of short blocks read as the history shows them: the time, the steps it takes and the
+// rows they make.
 void shortParagraphs()
 {
     const QString text = QStringLiteral("пK\n\n").repeated(4000);
     int rows = 0;
+    int steps = 0;
     const double us = leastUs([] {},
                               [&] {
                                   AnswerBlocks blocks;
-                                  blocks.setText(text, true);
+                                  steps = shownFromHistory(blocks, text);
                                   rows = blocks.rowCount();
                               });
-    std::printf("4 000 short paragraphs from the history: %.1f ms, %d rows\n", us / 1e3, rows);
+    std::printf("4 000 short paragraphs from the history: %.1f ms in %d steps, %d rows\n",
+                us / 1e3, steps, rows);
 }
 
 } // namespace

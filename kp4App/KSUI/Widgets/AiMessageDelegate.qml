@@ -224,7 +224,7 @@ Item {
                             width: _column.width
                             // Until the row is shown: its lines, and its characters wrapped at the
                             // text's width, each a line of the answer's font.
-                            height: item ? item.height : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
+                            height: item ? implicitHeight : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
                             visible: !blank || (index === _blockTexts.count - 1 && _root.isStreaming)
                             // Made once the row is shown: until then a row is only its height.
                             active: shown
@@ -248,7 +248,8 @@ Item {
                                         return !listView || (top + partHeight >= listView.drawnTop && top <= listView.drawnBottom)
                                     }
 
-                                    height: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
+                                    // The row's height, through the loader's own.
+                                    implicitHeight: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
 
                                     AiMessageText {
                                         id: _richText

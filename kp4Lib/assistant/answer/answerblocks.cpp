@@ -110,7 +110,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         // without reading it.
         return open ? !m_openPlain && !m_openSliced && m_htmlOpen.isEmpty()
                     : !m_plainClosed.at(row) && !m_slicesClosed.at(row)
-                              && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
+                               && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
     case LinesRole:
         return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines)
                     : int(m_countsClosed.at(row).textLines);
@@ -148,9 +148,9 @@ QVariant AnswerBlocks::gapData(qsizetype lines, qsizetype characters, int role)
 
 QHash<int, QByteArray> AnswerBlocks::roleNames() const
 {
-    return {{MarkdownRole, "markdown"}, {PlainRole, "plain"},   {SourceRole, "source"},
-            {HtmlRole, "html"},         {PiecesRole, "pieces"}, {ShownHtmlRole, "shownHtml"},
-            {SlicesRole, "slices"},     {ShownRole, "shown"},   {BlankRole, "blank"},
+    return {{MarkdownRole, "markdown"}, {PlainRole, "plain"},          {SourceRole, "source"},
+            {HtmlRole, "html"},         {PiecesRole, "pieces"},        {ShownHtmlRole, "shownHtml"},
+            {SlicesRole, "slices"},     {ShownRole, "shown"},          {BlankRole, "blank"},
             {LinesRole, "lines"},       {CharactersRole, "characters"}};
 }
 
@@ -238,9 +238,9 @@ bool AnswerBlocks::readPiece()
             appendRow(i, false);
     }
     readRows();
-    const double perCharacter =
-            kScanPerCharacterUs
-            + kScanPerBlockUs * double(closedNow - closedBefore) / double(qMax<qsizetype>(1, piece));
+    const double perCharacter = kScanPerCharacterUs
+                                + kScanPerBlockUs * double(closedNow - closedBefore)
+                                          / double(qMax<qsizetype>(1, piece));
     m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), 64 * kFirstPiece);
     return all;
 }
@@ -301,7 +301,9 @@ bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
     const ShownRows::Notify notify{
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
             [this] { endInsertRows(); },
-            [this](int at) { emit dataChanged(index(at), index(at)); }};
+            [this](int at) {
+                emit dataChanged(index(at), index(at));
+            }};
     m_shown.show(row, tell ? &notify : nullptr);
     return true;
 }
@@ -612,8 +614,7 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
             setOpen(openText, plain);
             emit dataChanged(index(m_shown.count()), index(m_shown.count()));
         } else if (finished) {
-            emit dataChanged(index(m_shown.count()), index(m_shown.count()),
-                             {ShownHtmlRole});
+            emit dataChanged(index(m_shown.count()), index(m_shown.count()), {ShownHtmlRole});
         }
     } else {
         const QList<bool> joins = placeClosed(closedBefore, closedNow);

@@ -26,10 +26,9 @@ void ShownRows::append()
 
 int ShownRows::modelRowOf(qsizetype row) const
 {
-    const auto after = std::upper_bound(m_entries.cbegin(), m_entries.cend(), row,
-                                        [](qsizetype at, const Entry& entry) {
-                                            return at < entry.first;
-                                        });
+    const auto after =
+            std::upper_bound(m_entries.cbegin(), m_entries.cend(), row,
+                             [](qsizetype at, const Entry& entry) { return at < entry.first; });
     return int(after - m_entries.cbegin()) - 1;
 }
 

@@ -944,6 +944,11 @@ QList<Given> givenRows(const AnswerBlocks& blocks)
     return rows;
 }
 
+qsizetype shownCount(const QList<Given>& rows)
+{
+    return std::count_if(rows.cbegin(), rows.cend(), [](const Given& row) { return row.shown; });
+}
+
 // What the rows shown cost to lay out, each counted once by its text.
 double shownCost(const QList<Given>& rows)
 {
@@ -1014,10 +1019,8 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
             if (after.size() > 1) {
                 QVERIFY(after.last().shown);
                 QVERIFY(after.at(after.size() - 2).shown);
-                QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs
-                                 || std::count_if(after.cbegin(), after.cend() - 1,
-                                                  [](const Given& row) { return row.shown; })
-                                            == 1,
+                // Half a frame, or one closed row beside the open one, whatever it costs.
+                QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs || shownCount(after) == 2,
                          qPrintable(QString::number(shownCost(after))));
             }
             continue;
@@ -1025,12 +1028,7 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
         if (wanted && before.first().source.isEmpty() && !before.first().shown)
             QVERIFY(after.first().shown && text.startsWith(after.first().source));
         const double added = shownCost(after) - shownCost(before);
-        const qsizetype rowsAdded =
-                std::count_if(after.cbegin(), after.cend(), [](const Given& row) {
-                    return row.shown;
-                })
-                - std::count_if(before.cbegin(), before.cend(),
-                                [](const Given& row) { return row.shown; });
+        const qsizetype rowsAdded = shownCount(after) - shownCount(before);
         QVERIFY(rowsAdded >= 1);
         QVERIFY2(added <= AnswerBlocks::kStepUs + 1 || rowsAdded == 1,
                  qPrintable(QStringLiteral("%1 µs in %2 rows").arg(added).arg(rowsAdded)));
