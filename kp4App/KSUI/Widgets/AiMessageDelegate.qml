@@ -221,10 +221,13 @@ Item {
                             required property int characters
                             required property int index
 
+                            // What the shown content takes, once it is made.
+                            property real shownHeight: 0
+
                             width: _column.width
                             // Until the row is shown: its lines, and its characters wrapped at the
                             // text's width, each a line of the answer's font.
-                            height: item ? implicitHeight : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
+                            height: item ? shownHeight : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
                             visible: !blank || (index === _blockTexts.count - 1 && _root.isStreaming)
                             // Made once the row is shown: until then a row is only its height.
                             active: shown
@@ -248,8 +251,11 @@ Item {
                                         return !listView || (top + partHeight >= listView.drawnTop && top <= listView.drawnBottom)
                                     }
 
-                                    // The row's height, through the loader's own.
-                                    implicitHeight: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
+                                    // The height of what the row shows, given to the row.
+                                    readonly property real shownHeight: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
+
+                                    onShownHeightChanged: _block.shownHeight = shownHeight
+                                    Component.onCompleted: _block.shownHeight = shownHeight
 
                                     AiMessageText {
                                         id: _richText
