@@ -201,8 +201,8 @@ void shortParagraphs()
                                   steps = shownFromHistory(blocks, text);
                                   rows = blocks.rowCount();
                               });
-    std::printf("4 000 short paragraphs from the history: %.1f ms in %d steps, %d rows\n",
-                us / 1e3, steps, rows);
+    std::printf("4 000 short paragraphs from the history: %.1f ms in %d steps, %d rows\n", us / 1e3,
+                steps, rows);
 }
 
 } // namespace
