@@ -926,6 +926,8 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
 }
 
 QTEST_MAIN(TestAnswerBlocks)
+namespace {
+
 // The model's rows as the view has them: for each, whether it is shown and its text.
 struct Given
 {
@@ -959,6 +961,59 @@ double shownCost(const QList<Given>& rows)
     }
     return cost;
 }
+
+// A row not shown gives nothing to lay out, and the rows, shown or not, cover the whole text.
+void checkRowsCover(const AnswerBlocks& blocks, const QString& text)
+{
+    qsizetype characters = 0;
+    for (int row = 0; row < blocks.rowCount(); ++row) {
+        const QModelIndex index = blocks.index(row);
+        characters += index.data(AnswerBlocks::CharactersRole).toInt();
+        if (index.data(AnswerBlocks::ShownRole).toBool())
+            continue;
+        QCOMPARE(index.data(AnswerBlocks::ShownHtmlRole).toString(), QString());
+        QCOMPARE(index.data(AnswerBlocks::PiecesRole).value<QObject*>(), nullptr);
+        QCOMPARE(index.data(AnswerBlocks::SlicesRole).value<QObject*>(), nullptr);
+    }
+    QCOMPARE(characters, text.size());
+}
+
+// What one step showed: once the text is read, the rows at its end; after that at least one
+// row, and half a frame of them or one row whatever it costs.
+void checkStep(const QList<Given>& before, const QList<Given>& after)
+{
+    if (before.size() == 1 && !before.first().shown) {
+        if (after.size() > 1) {
+            QVERIFY(after.last().shown);
+            QVERIFY(after.at(after.size() - 2).shown);
+            QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs || shownCount(after) == 2,
+                     qPrintable(QString::number(shownCost(after))));
+        }
+        return;
+    }
+    const double added = shownCost(after) - shownCost(before);
+    const qsizetype rowsAdded = shownCount(after) - shownCount(before);
+    QVERIFY(rowsAdded >= 1);
+    QVERIFY2(added <= AnswerBlocks::kStepUs + 1 || rowsAdded == 1,
+             qPrintable(QStringLiteral("%1 µs in %2 rows").arg(added).arg(rowsAdded)));
+}
+
+// Every row shown, and the rows and what they show those of the answer streamed.
+void compareWithStreamed(const AnswerBlocks& blocks, const QString& text)
+{
+    AnswerBlocks streamed;
+    for (qsizetype at = 0; at < text.size(); at += 400)
+        streamed.append(text.mid(at, 400));
+    streamed.finish();
+    QCOMPARE(blocks.safeBlocks(), streamed.safeBlocks());
+    QCOMPARE(blocks.rowCount(), streamed.rowCount());
+    for (int row = 0; row < blocks.rowCount(); ++row) {
+        QVERIFY(blocks.index(row).data(AnswerBlocks::ShownRole).toBool());
+        QCOMPARE(shownHtmls(blocks.index(row)), shownHtmls(streamed.index(row)));
+    }
+}
+
+} // namespace
 
 void TestAnswerBlocks::historyIsShownHalfAFrameAStep_data()
 {
@@ -995,18 +1050,8 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
     int steps = 0;
     bool wanted = false;
     for (; blocks.pending() && steps < 100000; ++steps) {
+        checkRowsCover(blocks, text);
         const QList<Given> before = givenRows(blocks);
-        qsizetype characters = 0;
-        for (int row = 0; row < blocks.rowCount(); ++row) {
-            const QModelIndex index = blocks.index(row);
-            characters += index.data(AnswerBlocks::CharactersRole).toInt();
-            if (index.data(AnswerBlocks::ShownRole).toBool())
-                continue;
-            QCOMPARE(index.data(AnswerBlocks::ShownHtmlRole).toString(), QString());
-            QCOMPARE(index.data(AnswerBlocks::PiecesRole).value<QObject*>(), nullptr);
-            QCOMPARE(index.data(AnswerBlocks::SlicesRole).value<QObject*>(), nullptr);
-        }
-        QCOMPARE(characters, text.size());
         // Once the rows are there, the view asks for the first.
         if (!wanted && blocks.rowCount() > 2 && !before.first().shown) {
             blocks.want(0, 0);
@@ -1014,40 +1059,15 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
         }
         blocks.step();
         const QList<Given> after = givenRows(blocks);
-        if (before.size() == 1 && !before.first().shown) {
-            // Read: the rows at the end are shown, the open one and the last closed one.
-            if (after.size() > 1) {
-                QVERIFY(after.last().shown);
-                QVERIFY(after.at(after.size() - 2).shown);
-                // Half a frame, or one closed row beside the open one, whatever it costs.
-                QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs || shownCount(after) == 2,
-                         qPrintable(QString::number(shownCost(after))));
-            }
-            continue;
-        }
-        if (wanted && before.first().source.isEmpty() && !before.first().shown)
+        checkStep(before, after);
+        if (wanted && before.size() > 1 && !before.first().shown)
             QVERIFY(after.first().shown && text.startsWith(after.first().source));
-        const double added = shownCost(after) - shownCost(before);
-        const qsizetype rowsAdded = shownCount(after) - shownCount(before);
-        QVERIFY(rowsAdded >= 1);
-        QVERIFY2(added <= AnswerBlocks::kStepUs + 1 || rowsAdded == 1,
-                 qPrintable(QStringLiteral("%1 µs in %2 rows").arg(added).arg(rowsAdded)));
     }
     QVERIFY(!blocks.pending());
     QVERIFY(wanted);
     QVERIFY(steps > 2);
     QCOMPARE(pendingChanged.count(), 2);
-
-    AnswerBlocks streamed;
-    for (qsizetype at = 0; at < text.size(); at += 400)
-        streamed.append(text.mid(at, 400));
-    streamed.finish();
-    QCOMPARE(blocks.safeBlocks(), streamed.safeBlocks());
-    QCOMPARE(blocks.rowCount(), streamed.rowCount());
-    for (int row = 0; row < blocks.rowCount(); ++row) {
-        QVERIFY(blocks.index(row).data(AnswerBlocks::ShownRole).toBool());
-        QCOMPARE(shownHtmls(blocks.index(row)), shownHtmls(streamed.index(row)));
-    }
+    compareWithStreamed(blocks, text);
 }
 
 // An answer read anew and still being read when more of it streams in reads the rest first:
@@ -1064,13 +1084,7 @@ void TestAnswerBlocks::streamingOnReadsTheHistoryFirst()
     replayed.append(text.mid(9000));
     replayed.finish();
     showAll(replayed);
-    AnswerBlocks streamed;
-    streamed.append(text);
-    streamed.finish();
-    QCOMPARE(replayed.safeBlocks(), streamed.safeBlocks());
-    QCOMPARE(replayed.rowCount(), streamed.rowCount());
-    for (int row = 0; row < replayed.rowCount(); ++row)
-        QCOMPARE(shownHtmls(replayed.index(row)), shownHtmls(streamed.index(row)));
+    compareWithStreamed(replayed, text);
 }
 
 #include "tst_answerblocks.moc"
