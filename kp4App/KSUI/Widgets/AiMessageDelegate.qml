@@ -99,14 +99,15 @@ Item {
             }
 
             // The first row whose bottom reaches `top` (the column's own coordinates), found among
-            // the rows, placed in order, by halving.
+            // the rows, placed in order, by halving. A row still being made (the list makes rows
+            // off its viewport in the background) counts as reaching it.
             function rowReaching(top: real): int {
                 let low = 0
                 let high = _blockTexts.count - 1
                 while (low < high) {
                     const half = (low + high) >> 1
                     const row = _blockTexts.itemAt(half)
-                    if (row.y + row.height < top)
+                    if (row && row.y + row.height < top)
                         low = half + 1
                     else
                         high = half
@@ -121,7 +122,7 @@ Item {
                     return null
                 for (let at = rowReaching(view.contentY - offset); at < _blockTexts.count; ++at) {
                     const row = _blockTexts.itemAt(at)
-                    if (row.y > view.contentY + view.height - offset)
+                    if (!row || row.y > view.contentY + view.height - offset)
                         break
                     if (row.shown)
                         return row
@@ -136,7 +137,7 @@ Item {
                 const middle = view.contentY + view.height / 2 - offset
                 for (let at = rowReaching(view.drawnTop - offset); at < _blockTexts.count; ++at) {
                     const row = _blockTexts.itemAt(at)
-                    if (row.y > bottom)
+                    if (!row || row.y > bottom)
                         break
                     if (!row.shown)
                         _root.blocks.want(at, (middle - row.y) / Math.max(1, row.height))
