@@ -212,15 +212,16 @@ void AnswerBlocks::setText(const QString& text, bool finished)
         emit pendingChanged();
 }
 
-// The next piece of the text read anew, to the end of a line: its blocks are cut, their
+// The next piece of the text read anew, never half a surrogate pair: its blocks are cut, their
 // definitions gathered and their rows placed, none shown. The next piece is as long as the
 // blocks this one held let the scan of it fit half a frame (`kScanPerBlockUs`,
 // `kScanPerCharacterUs`). True when all of it is read.
 bool AnswerBlocks::readPiece()
 {
     const QStringView unread = QStringView(m_unread).sliced(m_unreadAt);
-    const qsizetype lineEnd = unread.indexOf(QLatin1Char('\n'), qMin(m_pieceSize, unread.size()));
-    const qsizetype piece = lineEnd < 0 ? unread.size() : lineEnd + 1;
+    qsizetype piece = qMin(m_pieceSize, unread.size());
+    if (piece < unread.size() && unread.at(piece).isLowSurrogate())
+        ++piece;
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.append(unread.first(piece));
     m_unreadAt += piece;

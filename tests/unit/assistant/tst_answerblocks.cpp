@@ -1032,6 +1032,12 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep_data()
     for (int item = 1; item <= 2000; ++item)
         list += QStringLiteral("- Точка %1\n").arg(item);
     QTest::newRow("list too long to lay out") << prose.left(6000) + list;
+    // Pieces of the text fall inside pairs, line breaks and lines.
+    QTest::newRow("pairs and CRLF across pieces")
+            << QStringLiteral("Выручка 📈 за день\r\n\r\n").repeated(700);
+    QTest::newRow("one long line") << QStringLiteral("Начало.\n\n")
+                                              + QStringLiteral("выручка ").repeated(5000)
+                                              + QStringLiteral("\n\nКонец.");
 }
 
 // From the history an answer is read a piece a step, then given to the view from its end,
