@@ -229,16 +229,8 @@ bool AnswerBlocks::readPiece()
     if (all && m_finished)
         m_blocks.finish();
     const qsizetype closedNow = m_blocks.closedCount();
-    for (qsizetype i = closedBefore; i < closedNow + (all && m_finished ? 1 : 0); ++i)
-        gatherDefinitions(i);
-    const QList<bool> joins = placeClosed(closedBefore, closedNow);
-    for (qsizetype i = closedBefore; i < closedNow; ++i) {
-        if (joins.at(i - closedBefore))
-            joinLastRow(i);
-        else
-            appendRow(i, false);
-    }
-    readRows();
+    gatherDefinitions(closedBefore, all && m_finished);
+    addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
     const double perCharacter = kScanPerCharacterUs
                                 + kScanPerBlockUs * double(closedNow - closedBefore)
                                           / double(qMax<qsizetype>(1, piece));
@@ -406,9 +398,25 @@ bool AnswerBlocks::joinable(QStringView text)
     return !showsPlain(text, false) && TableSlices::headLength(text) == 0;
 }
 
-void AnswerBlocks::gatherDefinitions(qsizetype block)
+// The definitions of the blocks closed from `closedBefore`, and of the last one too once the
+// text is complete.
+void AnswerBlocks::gatherDefinitions(qsizetype closedBefore, bool complete)
 {
-    m_definitions.scan(m_blocks.block(block));
+    for (qsizetype i = closedBefore; i < m_blocks.closedCount() + (complete ? 1 : 0); ++i)
+        m_definitions.scan(m_blocks.block(i));
+}
+
+// The blocks closed from `closedBefore` as `joins` places them, joined into the last row or rows
+// of their own, the first one the open block it was when `reuseOpen`.
+void AnswerBlocks::addRows(const QList<bool>& joins, qsizetype closedBefore, bool reuseOpen)
+{
+    for (qsizetype i = closedBefore; i < closedBefore + joins.size(); ++i) {
+        if (joins.at(i - closedBefore))
+            joinLastRow(i);
+        else
+            appendRow(i, reuseOpen && i == closedBefore);
+    }
+    readRows();
 }
 
 // What a row is read as: its safe Markdown with the definitions it names after it, made safe
@@ -601,8 +609,7 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
 void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
 {
     const qsizetype closedNow = m_blocks.closedCount();
-    for (qsizetype i = closedBefore; i < closedNow + (finished ? 1 : 0); ++i)
-        gatherDefinitions(i);
+    gatherDefinitions(closedBefore, finished);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
         // The open block only grows: the same length is the same text. Shown as text, it stays
@@ -623,14 +630,8 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         const int added = int(joins.count(false));
         if (added > 0)
             beginInsertRows(QModelIndex(), rowsBefore + 1, rowsBefore + added);
-        for (qsizetype i = closedBefore; i < closedNow; ++i) {
-            if (joins.at(i - closedBefore))
-                joinLastRow(i);
-            else
-                appendRow(i, i == closedBefore);
-        }
+        addRows(joins, closedBefore, true);
         const bool joinedBefore = joins.first();
-        readRows();
         m_openUnsliced = false;
         setOpen(openText, showsPlain(openText, !finished));
         if (added > 0)

@@ -134,7 +134,8 @@ private:
     static bool showsPlain(QStringView text, bool open);
     static bool joinable(QStringView text);
     QString shownHtml(bool open, const QString& html) const;
-    void gatherDefinitions(qsizetype block);
+    void gatherDefinitions(qsizetype closedBefore, bool complete);
+    void addRows(const QList<bool>& joins, qsizetype closedBefore, bool reuseOpen);
     QString readable(const QString& safe, bool last, int* found = nullptr) const;
     QStringView rowSource(qsizetype row) const;
     TableSlices::SafeReader sliceReader() const;
