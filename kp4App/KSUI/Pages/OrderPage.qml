@@ -98,7 +98,7 @@ Rectangle {
     // 0 and no share exists, the discount itself.
     function discountText(row) {
         const share = OrderRules.lineDiscountShareText(row.discount, row.cost, row.count)
-        return share !== "" ? share : Utils.formatMoney(row.discount) + " " + AppCore.env.currency
+        return share !== "" ? share : Utils.formatMoneyWith(row.discount, AppCore.env.currency)
     }
 
     function showNote(index, point) {

@@ -222,15 +222,15 @@ SignedInCase {
     function test_sumsBeyondInt() {
         const app = openWindow()
         const page = openClientWith(app, { id: 1, firstname: "Иван", total_spent: 300000000007, bonus_balance: 2147483648 })
-        compare(named(named(page, "totalSpentRow"), "value").text, "3 000 000 000,07")
-        compare(named(named(page, "bonusesRow"), "value").text, "21 474 836,48")
+        compare(named(named(page, "totalSpentRow"), "value").text, "3\u00A0000\u00A0000\u00A0000,07")
+        compare(named(named(page, "bonusesRow"), "value").text, "21\u00A0474\u00A0836,48")
 
         FakeOwnerApi.answer("GET", "/nolva/v1/analytics/sells", { items: [{ menu_name: "Капучино", price: 20000, quantity: 0.5, total: 10000 }], total: 987654321012 })
         page.backClicked()
         tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
         app.stack.currentItem.salesClicked()
         tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, Waits.hang)
-        compare(named(app.stack.currentItem, "salesTotal").text, "9 876 543 210,12")
+        compare(named(app.stack.currentItem, "salesTotal").text, "9\u00A0876\u00A0543\u00A0210,12")
         compare(named(app.stack.currentItem, "salesList").count, 1)
         compare(named(named(app.stack.currentItem, "salesList").itemAtIndex(0), "countLabel").text, "0.5")
         verify(app.stack.enabled)
