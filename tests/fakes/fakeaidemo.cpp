@@ -384,7 +384,7 @@ QList<FakeAiEvent> attachmentScript()
             {QStringLiteral("token"),
              text(QStringLiteral("По первой странице расхождений с приходом нет: "))},
             {QStringLiteral("token"),
-             text(QStringLiteral("12 позиций на 48 300,00 ₽."))},
+             text(QStringLiteral("12 позиций на %1.").arg(DemoFacts::money(4830000)))},
             {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
     };
 }

@@ -60,15 +60,17 @@ struct FakeOwnerData
         // line by line, one receipt each.
         int splitEvery = 2;
         // What tells one business from another: its point names (past the list, the usual
-        // ones), its first order number, a seed of its uuids, the staff names it starts at
-        // and its staff's mail domain.
+        // ones) and the street of its points, its first order number, a seed of its uuids,
+        // its staff's names ("Имя Фамилия", taken in turn; none: the usual ones) and their
+        // mail domain.
         QStringList pointNames;
+        QString street = QStringLiteral("ул. Садовая");
         int firstOrderNumber = 1000;
         // Shifts numbered one after another from this, oldest first (0: by the generator's
         // running count, as the tests' data are).
         int firstShiftNumber = 0;
         QString uuidSeed;
-        int staffNamesFrom = 0;
+        QStringList staffNames;
         QString staffMailDomain = QStringLiteral("cafe.test");
         FakeToday today = FakeToday::Squeezed;
     };

@@ -1288,14 +1288,15 @@ Item {
     }
     property bool signedInAgain: false
 
-    // Today's first order of three receipts with a guest, else any of three receipts.
+    // Today's first order of three receipts eaten in with a guest, else any of three receipts.
     function showcaseOrder() {
         const model = AppCore.env.orderModel
         let fallback = null
         for (let row = 0; row < model.rowCount(); ++row) {
             const order = AppCore.findOrderForPush(model.data(model.index(row, 0), 257), 0)
             if (order.receipts && order.receipts.length === 3) {
-                if (order.clientId > 0)
+                // Eaten in, so its hall and table show, and with a guest.
+                if (order.clientId > 0 && order.source_type === "self")
                     return order
                 fallback = fallback || order
             }
