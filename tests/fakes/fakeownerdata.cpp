@@ -39,6 +39,27 @@ bool isPieces(const char* unit)
     return qstrcmp(unit, "шт") == 0;
 }
 
+// Patronymics for the guests past the first rounds of names, the women's and the men's.
+constexpr std::array<const char*, 4> kPatronymicsF{
+        {"Андреевна", "Викторовна", "Олеговна", "Павловна"}};
+constexpr std::array<const char*, 4> kPatronymicsM{
+        {"Андреевич", "Викторович", "Олегович", "Павлович"}};
+
+// Guest n's first name, surname and patronymic: each round of eight takes the surnames two
+// further on, and from the fifth round a patronymic too, so the first 160 guests all have names
+// of their own.
+std::array<QString, 3> guestName(int n)
+{
+    const int first = (n + 2) % 8;
+    const int round = n / 8;
+    const int patronymic = round / 4 - 1;
+    return {QString::fromUtf8(kFirstNames[first]),
+            QString::fromUtf8(kLastNames[(n % 8 + 2 * (round % 4)) % 8]),
+            patronymic < 0 ? QString()
+                           : QString::fromUtf8((first % 2 == 0 ? kPatronymicsF
+                                                               : kPatronymicsM)[patronymic % 4])};
+}
+
 QString uuidFor(const QString& kind, int n)
 {
     static const QUuid ns =
@@ -224,15 +245,18 @@ void Generator::makeDirectories()
                 {QStringLiteral("deleted_at"), QJsonValue::Null}});
     }
     for (int c = 0; c < m_size.clients; ++c) {
+        // Who the guest is (name, telephone, mail, card) counts on from the business's first.
+        const int g = c + m_size.guestsFrom;
+        const std::array<QString, 3> name = guestName(g);
         m_data.clients.append(QJsonObject{
                 {QStringLiteral("id"), c + 1},
                 {QStringLiteral("uuid"), uuid(QStringLiteral("client"), c)},
-                {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 2) % 8])},
-                {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[c % 8])},
-                {QStringLiteral("patronymic"), QString()},
-                {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + c * 7919)},
-                {QStringLiteral("email"), QStringLiteral("guest%1@mail.test").arg(c + 1)},
-                {QStringLiteral("card_number"), QStringLiteral("%1").arg(770000 + c)},
+                {QStringLiteral("firstname"), name[0]},
+                {QStringLiteral("lastname"), name[1]},
+                {QStringLiteral("patronymic"), name[2]},
+                {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + g * 7919)},
+                {QStringLiteral("email"), QStringLiteral("guest%1@mail.test").arg(g + 1)},
+                {QStringLiteral("card_number"), QStringLiteral("%1").arg(770000 + g)},
                 {QStringLiteral("date_birth"),
                  QStringLiteral("199%1-0%2-1%3").arg(c % 10).arg(c % 9 + 1).arg(c % 10)},
                 {QStringLiteral("is_male"), c % 2 == 1},
@@ -934,6 +958,8 @@ FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
     size.writeOffs = 20;
     size.pointNames = {QStringLiteral("Бистро на Васильевском"), QStringLiteral("Бистро у моста")};
     size.street = QStringLiteral("Средний проспект В. О.");
+    // Past demo()'s sixty guests: no guest of one is the other's.
+    size.guestsFrom = 64;
     size.firstOrderNumber = 7000;
     size.firstShiftNumber = 1;
     size.uuidSeed = QStringLiteral("bistro-");

@@ -501,8 +501,8 @@ void TestFakeOwnerApi::printedLinksOpenWhatTheyName()
 }
 
 // A switch of account shows another business: no point, address, staff member (by mail or by
-// name) or order of one tenant is the other's, and their figures differ. Nor does a tenant list
-// one staff name twice.
+// name), guest (by name or telephone) or order of one tenant is the other's, and their figures
+// differ. Nor does a tenant list one staff member's or guest's name twice.
 void TestFakeOwnerApi::tenantsHaveBusinessesOfTheirOwn()
 {
     QHash<QString, QSet<QString>> seenOf;
@@ -533,6 +533,24 @@ void TestFakeOwnerApi::tenantsHaveBusinessesOfTheirOwn()
         }
         for (const QString& address : namesOf(pointRows, "address"))
             seen.insert("address " + address);
+        QSet<QString> guests;
+        for (int page = 1;; ++page) {
+            APIFuture clients = api->requestClientByPage(page);
+            QVERIFY(finishes(clients));
+            for (const QJsonValue& client : clients.result().value("clients").toArray()) {
+                const QString name =
+                        QStringList{client["lastname"].toString(), client["firstname"].toString(),
+                                    client["patronymic"].toString()}
+                                .join(' ');
+                QVERIFY2(!guests.contains(name), qPrintable(domain + " lists twice " + name));
+                guests.insert(name);
+                seen.insert("guest " + name);
+                seen.insert("telephone " + client["phone_number"].toString());
+            }
+            if (page >= clients.result().value("pagesCount").toInt())
+                break;
+        }
+        QCOMPARE(guests.size(), m_demo.dataOf(domain).clients.size());
         const QJsonArray orders = page.result().value("orders").toArray();
         QVERIFY(!orders.isEmpty());
         for (const QString& uuid : namesOf(orders, "uuid"))
