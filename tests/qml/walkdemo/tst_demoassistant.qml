@@ -69,10 +69,11 @@ DemoCase {
         return answerAfter(text)
     }
 
+    // An empty chat, whose conversation the first message makes.
     function newConversation() {
-        const shown = AppCore.aiChat.currentConversationId
         AppCore.aiChat.newConversation()
-        tryVerify(() => AppCore.aiChat.currentConversationId !== shown && AppCore.aiChat.messages.rowCount() === 0, Waits.hang, "no new conversation")
+        compare(AppCore.aiChat.currentConversationId, "")
+        compare(AppCore.aiChat.messages.rowCount(), 0)
         verify(FakeOwnerApi.waitForIdle())
     }
 
