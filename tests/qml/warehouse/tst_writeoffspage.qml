@@ -181,7 +181,7 @@ StockCase {
     ]
 
     function test_revisitKeepsTheSearchAndTheChip_data() {
-        return keptPages
+        return keptPages.concat([Object.assign({}, keptPages[1], { tag: "remains, a goods page left open", goods: true })])
     }
 
     // The window keeps each warehouse page for the run: leaving it and opening it again finds
@@ -201,19 +201,34 @@ StockCase {
         if (data.opens === "writeOffsClicked")
             verify(left.rows > 0 && left.rows < everyRow, left.rows + " of " + everyRow)
 
-        page.backClicked()
-        tryVerify(() => app.stack.currentItem.hasOwnProperty("writeOffsClicked") && !app.stack.busy, Waits.hang)
+        let goods = null
+        if (data.goods) {
+            // Left with the goods open, as when the window shows the main page over everything.
+            page.openCategory(2, "Выпечка")
+            tryVerify(() => page.showsGoods && !findChild(page, "goodsStack").busy, Waits.hang)
+            goods = findChild(page, "goodsStack").currentItem
+            verify(FakeOwnerApi.waitForIdle())
+        } else {
+            page.backClicked()
+            tryVerify(() => app.stack.currentItem.hasOwnProperty("writeOffsClicked") && !app.stack.busy, Waits.hang)
+        }
         app.window.ensureMainPage("home")
         const loads = FakeOwnerApi.requestCount(writeOffsPath)
         const again = visit(app, data)
         compare(again, page)
         compare(shownChoice(again, data), left)
+        if (data.goods) {
+            verify(again.showsGoods)
+            compare(findChild(again, "goodsStack").currentItem, goods)
+            goods.backClicked()
+            tryVerify(() => !again.showsGoods && !findChild(again, "goodsStack").busy, Waits.hang)
+        }
         if (data.opens === "writeOffsClicked") {
             verify(FakeOwnerApi.requestCount(writeOffsPath) > loads, "the revisit did not load anew")
             compare(AppCore.env.filterWriteOffModel.totalAmount, shownAmounts(again).sum)
         } else {
-            verify(findChild(again, "warehouseTotal").visible)
             compare(again.selectedWareHouseId, data.warehouse)
+            verify(findChild(again, "warehouseTotal").visible)
         }
     }
 
