@@ -365,9 +365,11 @@ const QHash<QString, AiKind>& aiKinds()
                   chat->newConversation();
                   chat->sendMessage("Привет");
               },
+              // Its own turn runs to its end before the first answer is let through.
               [](AiChatController* chat, const QStringList&) {
                   chat->newConversation();
                   chat->sendMessage("Ещё раз");
+                  QTRY_VERIFY_WITH_TIMEOUT(!chat->busy(), kHangMs);
               }}},
             {"AiConversationRemove",
              {"/api/conversations/%1",
