@@ -242,7 +242,6 @@ void AiChatController::resetState()
     m_links->reset();
     m_activated = false;
     m_conversations->setCurrentId(QString());
-    m_newChat = false;
     m_prompts->clear();
     m_attachments->reset();
     m_conversations->setContextPressure(false);
@@ -255,9 +254,8 @@ void AiChatController::resetState()
 void AiChatController::pickConversationAfterRefresh()
 {
     // A turn of ours holds the screen: a message sent before the list came waits for the
-    // conversation made for it, and switching away would call it back unsent. So does the new
-    // chat the owner asked for.
-    if (m_run->busy() || (m_newChat && m_conversations->currentId().isEmpty()))
+    // conversation made for it, and switching away would call it back unsent.
+    if (m_run->busy())
         return;
     const QString runConversation = ActiveRunRecord::load().conversationId;
     const ConversationsModel* list = m_conversations->list();
@@ -269,7 +267,6 @@ void AiChatController::pickConversationAfterRefresh()
 
 void AiChatController::switchConversation(const QString& conversationId)
 {
-    m_newChat = false;
     if (conversationId == m_conversations->currentId() && m_messages->rowCount() > 0)
         return;
     // Also a connection still closing behind a turn that ended: nothing of it may reach the
@@ -317,18 +314,11 @@ void AiChatController::showNewConversation(const QJsonObject& conversation)
     switchConversation(m_conversations->adopt(conversation));
 }
 
-// A new conversation starts as an empty chat: the service makes it when its first message is
-// sent (ensureConversation), so no conversation without a message is listed, nor counted
-// against the service's limit of conversations.
 void AiChatController::newConversation()
 {
     if (m_run->busy())
         stopRun();
-    if (m_run->busy() || m_run->isStreaming())
-        m_run->detach();
-    m_newChat = true;
-    m_conversations->setCurrentId(QString());
-    clearShownConversation();
+    m_conversations->create([this](const QJsonObject& made) { showNewConversation(made); });
 }
 
 void AiChatController::removeConversation(const QString& conversationId)
@@ -393,7 +383,6 @@ void AiChatController::ensureConversation(Continuation continuation, quint64 tur
                 // The turn ended meanwhile: the conversation exists, nothing is sent.
                 if (turn != m_run->turnTicket())
                     return;
-                m_newChat = false;
                 m_conversations->setCurrentId(id);
                 continuation();
             },

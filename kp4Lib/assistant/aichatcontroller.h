@@ -163,9 +163,6 @@ private:
     bool m_initializing = false;
     bool m_ready = false;
     bool m_activated = false;
-    // The owner asked for a new conversation and has sent nothing in it yet: no conversation
-    // is shown, and a list that comes meanwhile shows none in its place.
-    bool m_newChat = false;
     KPLlmApi* m_llmApi;
     ChatMessagesModel* m_messages;
     ChatConversations* m_conversations;

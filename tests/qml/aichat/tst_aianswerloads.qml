@@ -69,10 +69,10 @@ AssistantWindowCase {
         return findAll(transcript(app).contentItem, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
     }
 
-    // An empty chat, whose conversation the first message makes.
     function newConversation() {
+        const shown = AppCore.aiChat.currentConversationId
         AppCore.aiChat.newConversation()
-        compare(AppCore.aiChat.currentConversationId, "")
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown, Waits.hang, "a new conversation")
         verify(FakeOwnerApi.waitForIdle())
     }
 

@@ -87,10 +87,10 @@ TestCase {
         tryVerify(() => Math.abs(page.mapToItem(main, 0, 0).x) < 1, runMs, "the assistant's tab in place")
         tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, runMs, "assistant set up")
         verify(FakeOwnerApi.waitForIdle())
-        // Conversations of earlier tests stay on the service: start a new one, which the first
-        // message makes.
+        // Conversations of earlier tests stay on the service: start a new one.
+        const shown = AppCore.aiChat.currentConversationId
         AppCore.aiChat.newConversation()
-        compare(AppCore.aiChat.currentConversationId, "")
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown, runMs, "a new conversation")
         verify(FakeOwnerApi.waitForIdle())
         compare(AppCore.aiChat.messages.rowCount(), 0)
         return { main: main, page: page }

@@ -179,30 +179,15 @@ AssistantWindowCase {
         drawer.close()
     }
 
-    // "Новый диалог" shows an empty chat and lists nothing new: no row is highlighted and no
-    // "Без названия" row comes before anything is sent. The first message makes the
-    // conversation, which then goes first in the list, highlighted.
-    function test_newConversationIsListedOnceAMessageIsSent() {
+    function test_newConversationGoesFirstHighlighted() {
         const ids = addConversations(["Старый"])
         const app = openAssistant()
         tryCompare(AppCore.aiChat, "currentConversationId", ids[0], Waits.hang)
         const drawer = openDrawer(app)
-        const before = rows(drawer).map(row => row ? row.conversationId : null)
         mouseClick(named(drawer.contentItem, "newConversationButton")[0])
         tryVerify(() => !drawer.visible, Waits.hang, "closed after a new conversation")
-        compare(AppCore.aiChat.currentConversationId, "")
-        compare(AppCore.aiChat.messages.rowCount(), 0)
-        verify(FakeOwnerApi.waitForIdle())
-        openDrawer(app)
-        compare(rows(drawer).map(row => row ? row.conversationId : null), before)
-        compare(highlighted(drawer), [])
-        drawer.close()
-        tryVerify(() => !drawer.visible, Waits.hang)
-
-        AppCore.aiChat.sendMessage("Привет")
-        tryVerify(() => AppCore.aiChat.currentConversationId !== "" && !AppCore.aiChat.busy, Waits.hang)
+        tryVerify(() => AppCore.aiChat.currentConversationId !== ids[0], Waits.hang)
         const created = AppCore.aiChat.currentConversationId
-        verify(before.indexOf(created) < 0)
         openDrawer(app)
         compare(rows(drawer)[0].conversationId, created)
         compare(highlighted(drawer), [created])
@@ -243,6 +228,7 @@ AssistantWindowCase {
         // A finished run refreshes the list, which clears the failure.
         FakeAiService.clearFaults()
         mouseClick(named(drawer.contentItem, "newConversationButton")[0])
+        tryVerify(() => AppCore.aiChat.currentConversationId !== "", Waits.hang)
         AppCore.aiChat.sendMessage("Привет")
         tryVerify(() => !AppCore.aiChat.conversationsLoadFailed, Waits.hang)
         openDrawer(app)

@@ -69,11 +69,10 @@ DemoCase {
         return answerAfter(text)
     }
 
-    // An empty chat, whose conversation the first message makes.
     function newConversation() {
+        const shown = AppCore.aiChat.currentConversationId
         AppCore.aiChat.newConversation()
-        compare(AppCore.aiChat.currentConversationId, "")
-        compare(AppCore.aiChat.messages.rowCount(), 0)
+        tryVerify(() => AppCore.aiChat.currentConversationId !== shown && AppCore.aiChat.messages.rowCount() === 0, Waits.hang, "no new conversation")
         verify(FakeOwnerApi.waitForIdle())
     }
 

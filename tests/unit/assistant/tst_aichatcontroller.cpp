@@ -42,7 +42,7 @@ private slots:
     void switchingToTheShownConversationReloadsOnlyWhenEmpty();
     void messageSentWhileTheHistoryLoadsStaysAfterIt();
     void messageSentBeforeTheListCameIsSent();
-    void newConversationIsMadeWithItsFirstMessage();
+    void newConversationGoesFirstAndIsShown();
     void removingConversations();
     void failedListIsToldApartFromAnEmptyOne_data();
     void failedListIsToldApartFromAnEmptyOne();
@@ -373,44 +373,22 @@ void TestAiChatController::messageSentBeforeTheListCameIsSent()
     QCOMPARE(describeTranscript(*m_chat->messages()).value(0), QStringLiteral("user|Сегодня"));
 }
 
-// "Новый диалог" shows an empty chat and asks the service for nothing: no conversation without
-// a message is listed. The first message makes it, first in the list and shown, and is sent in
-// it; a list that comes meanwhile does not take the empty chat's place.
-void TestAiChatController::newConversationIsMadeWithItsFirstMessage()
+void TestAiChatController::newConversationGoesFirstAndIsShown()
 {
-    const QString conversations = QStringLiteral("/api/conversations");
     m_ai->addConversation(conversation(QStringLiteral("c1")),
                           jsonArray(R"([{"role": "user", "content": "Привет"}])"));
     activate();
     QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 1, kHangMs);
     m_chat->newConversation();
-    QCOMPARE(m_chat->currentConversationId(), QString());
-    QCOMPARE(m_chat->messages()->rowCount(), 0);
-    // The assistant set up anew while the empty chat shows: its list comes, and stays a list.
-    m_ai->hold(conversations);
-    m_chat->resetState();
-    m_chat->activate();
-    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", conversations).size(), 2, kHangMs);
-    m_chat->newConversation();
-    m_ai->release(conversations);
-    waitIdle();
-    settle();
-    QCOMPARE(requests("POST", conversations).size(), 0);
-    QCOMPARE(m_chat->conversations()->rowCount(), 1);
-    QCOMPARE(m_chat->currentConversationId(), QString());
-
-    m_ai->setRunScript({aiEvent("token", R"({"text": "Здравствуйте"})"), aiEvent("done")});
-    m_chat->sendMessage(QStringLiteral("Выручка за сегодня"));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", conversations).size(), 1, kHangMs);
-    waitIdle();
-    settle();
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->conversations()->rowCount(), 2, kHangMs);
     const QString created = m_chat->conversations()->firstId();
     QVERIFY(created != QStringLiteral("c1"));
-    QCOMPARE(m_chat->conversations()->rowCount(), 2);
-    QCOMPARE(m_chat->currentConversationId(), created);
-    QCOMPARE(bodyOf(requests("POST", kStart).last()).value("conversationId").toString(), created);
-    QCOMPARE(describeTranscript(*m_chat->messages()).value(0),
-             QStringLiteral("user|Выручка за сегодня"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), created, kHangMs);
+    QCOMPARE(m_chat->messages()->rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(created))
+                    .size(),
+            1, kHangMs);
 }
 
 void TestAiChatController::removingConversations()
@@ -827,11 +805,15 @@ void TestAiChatController::switchingAwayKeepsTheRunForLater()
     activate();
     QTRY_COMPARE_WITH_TIMEOUT(m_chat->currentConversationId(), QStringLiteral("other"), kHangMs);
     m_chat->newConversation();
-    QCOMPARE(m_chat->currentConversationId(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_chat->currentConversationId() != QStringLiteral("other"), kHangMs);
+    const QString running = m_chat->currentConversationId();
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->requestsTo(QStringLiteral("/api/conversations/%1/messages").arg(running))
+                    .size(),
+            1, kHangMs);
+    settle(); // its empty history has come back
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
-    const QString running = m_chat->currentConversationId();
-    QVERIFY(!running.isEmpty() && running != QStringLiteral("other"));
 
     m_chat->switchConversation(QStringLiteral("other"));
     QVERIFY(!m_chat->busy());
@@ -1091,7 +1073,6 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade_data()
     QTest::newRow("stop") << "stop" << 0 << 0 << "Покажи выручку";
     QTest::newRow("remove chip") << "remove chip" << 1 << 0 << "";
     QTest::newRow("switch") << "switch" << 0 << 0 << "Покажи выручку";
-    QTest::newRow("new conversation") << "new conversation" << 0 << 0 << "Покажи выручку";
 }
 
 void TestAiChatController::ownerActsWhileTheConversationIsMade()
@@ -1129,8 +1110,6 @@ void TestAiChatController::ownerActsWhileTheConversationIsMade()
         m_chat->removeAttachment(0);
     else if (action == QLatin1String("switch"))
         m_chat->switchConversation(QStringLiteral("other"));
-    else if (action == QLatin1String("new conversation"))
-        m_chat->newConversation();
     m_ai->release(QStringLiteral("/api/conversations"));
     waitIdle();
     settle();

@@ -94,21 +94,14 @@ const QHash<QString, Kind>& kinds(const QTemporaryDir& files)
               show("c1"),
               "Не удалось продолжить диалог",
               {}}},
-            // A new chat's conversation is made when its first message is sent; a failure ends
-            // the turn and gives the message back. A second message meanwhile joins the turn.
             {"create",
              {"/api/conversations",
-              "sendMessage",
-              [](AiChatController* chat) {
-                  chat->newConversation();
-                  chat->sendMessage("Привет");
-              },
-              {},
+              "newConversation",
+              [](AiChatController* chat) { chat->newConversation(); },
+              [](AiChatController* chat) { chat->newConversation(); },
               {},
               "Не удалось создать диалог",
-              {"busy=false", "cardsEnabled=true"},
-              {},
-              true}},
+              {}}},
             // The service deletes as the request comes: a second deletion of the same
             // conversation is refused on its own, so no newer request stands in a row.
             {"remove",
@@ -189,7 +182,6 @@ const QHash<QString, QString> kSlotsWithoutRow{
         {"confirmPlan", "stream"},
         {"resumeIfNeeded", "stream"},
         // Through sendMessage, closeReport or nothing at all.
-        {"newConversation", "sendMessage"},
         {"answerAsk", "sendMessage"},
         {"discussOpenedReport", "sendMessage"},
         {"removeAttachment", "nothing"},

@@ -358,18 +358,11 @@ const QHash<QString, AiKind>& aiKinds()
               [](AiChatController* chat, const QStringList& ids) {
                   chat->switchConversation(ids.at(1));
               }}},
-            // Made for the first message of a new chat.
             {"AiConversationCreate",
              {"/api/conversations",
+              [](AiChatController* chat, const QStringList&) { chat->newConversation(); },
               [](AiChatController* chat, const QStringList&) {
                   chat->newConversation();
-                  chat->sendMessage("Привет");
-              },
-              // Its own turn runs to its end before the first answer is let through.
-              [](AiChatController* chat, const QStringList&) {
-                  chat->newConversation();
-                  chat->sendMessage("Ещё раз");
-                  QTRY_VERIFY_WITH_TIMEOUT(!chat->busy(), kHangMs);
               }}},
             {"AiConversationRemove",
              {"/api/conversations/%1",
@@ -917,18 +910,16 @@ void TestAnswerGate::aiKindsOvertakenBy(Overtake how)
 void TestAnswerGate::activateAssistant(QStringList& ids)
 {
     m_ai->setReports(QJsonArray{report("r1"), report("r2")});
-    // Two conversations of their own without messages yet, the newer one shown as the first
-    // of the list (the service keeps those of the rows before).
-    static int made = 0;
-    ids = QStringList{QStringLiteral("made-%1").arg(++made), QStringLiteral("made-%1").arg(++made)};
-    for (const QString& id : std::as_const(ids))
-        m_ai->addConversation(
-                {{"id", id}, {"title", QString()}, {"updatedAt", "2026-01-15T10:00:00Z"}});
     signIn("cafe", "owner@cafe.test", "secret");
     AiChatController* chat = m_core->aiChat();
     chat->activate();
     QTRY_VERIFY_WITH_TIMEOUT(chat->ready(), kHangMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat->currentConversationId().isEmpty(), kHangMs);
+    for (int made = 0; made < 2; ++made) {
+        const QString shown = chat->currentConversationId();
+        chat->newConversation();
+        QTRY_VERIFY_WITH_TIMEOUT(chat->currentConversationId() != shown, kHangMs);
+        ids.append(chat->currentConversationId());
+    }
     QVERIFY(settlePool());
 }
 
