@@ -6,8 +6,9 @@ import "KSUI/UIKit"
 import "KSUI/Pages"
 
 // The one window. Only the sign-in page is made at start, so that it shows as soon as it can;
-// the main, filters and date pages are made on first use and keep their state for the run,
-// every other page is made when it is pushed and goes when it is popped. Pages only emit
+// the main, filters and date pages and the warehouse pages are made on first use and keep
+// their state for the run, every other page is made when it is pushed and goes when it is
+// popped. Pages only emit
 // signals; the handlers (in WindowPages.qml and the Window*.qml files it loads, with the
 // drawers) move between them through the functions here and call the core.
 ApplicationWindow {

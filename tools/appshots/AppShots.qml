@@ -395,6 +395,34 @@ Item {
             name: "writeoffs-card",
             enter: () => named(app.stack.currentItem, "writeOffsView").itemAtIndex(0).expanded = true
         },
+        // Left with a search and a warehouse chosen, then opened again from the menu: the page
+        // is kept, so both are there and the write-offs loaded anew are narrowed by them.
+        {
+            name: "writeoffs-leave",
+            shot: false,
+            enter: () => {
+                const page = app.stack.currentItem
+                named(page, "writeOffSearch").text = "Порча"
+                named(page, "warehouseChips").click(1)
+                page.backClicked()
+            },
+            ready: () => currentHas("writeOffsClicked") && !app.stack.busy
+        },
+        {
+            name: "writeoffs-revisited",
+            enter: () => app.stack.currentItem.writeOffsClicked(),
+            ready: () => currentHas("isInitialLoading") && !app.stack.busy && !app.stack.currentItem.isLoading
+        },
+        {
+            name: "writeoffs-revisited-cleared",
+            shot: false,
+            enter: () => {
+                const page = app.stack.currentItem
+                named(page, "writeOffSearch").text = ""
+                named(page, "warehouseChips").click(0)
+            },
+            ready: () => AppCore.env.filterWriteOffModel.searchText === ""
+        },
         {
             name: "warehouse-leave",
             shot: false,

@@ -111,7 +111,7 @@ AccountCase {
         const dialog = parts.errorDialog(page)
         tryVerify(() => dialog.opened, Waits.hang)
         compare(dialog.text, "Не удалось выйти")
-        compare(dialog.body, "Внутрення ошибка сервера")
+        compare(dialog.body, "Внутренняя ошибка сервера")
         compare(app.stack.currentItem, page)
         compare(AppCore.env.domain, "cafe")
         dialog.close()

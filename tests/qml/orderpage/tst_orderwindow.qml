@@ -115,6 +115,41 @@ SignedInCase {
         tryCompare(app.stack, "currentItem", page, Waits.hang)
     }
 
+    // The guest's information icon shows where a tap can lead to the guest: by an id above 0,
+    // by a uuid or both. A guest known by name alone (neither) keeps the row without the icon,
+    // since the look-up would have nothing to ask for.
+    function test_guestIconFollowsTheReference_data() {
+        return [
+            { tag: "id and uuid", id: true, uuid: true, icon: true },
+            { tag: "id only", id: true, uuid: false, icon: true },
+            { tag: "uuid only", id: false, uuid: true, icon: true },
+            { tag: "name only", id: false, uuid: false, icon: false }
+        ]
+    }
+
+    function test_guestIconFollowsTheReference(data) {
+        const app = openWindow()
+        const order = orderWith(o => o.clientId > 0 && o.clientUuid !== "" && o.receipts.length >= 1)
+        verify(order, "an order of a guest with an id and a uuid")
+        const page = openOrder(app, order)
+        page.populateDetailes(Object.assign({}, order, {
+            clientId: data.id ? order.clientId : 0,
+            clientUuid: data.uuid ? order.clientUuid : ""
+        }))
+        const guest = find(named(page, "orderDetails"), item => item.hasOwnProperty("isComment") && item.beforeText === "Гость")
+        verify(guest && guest.visible && guest.afterText !== "", "the guest's row with a name")
+        const area = guestRow(page)
+        compare(area !== null, data.icon)
+        if (!data.icon)
+            return
+        const loads = FakeOwnerApi.requestCount("/nolva/v1/marketing/clients/" + order.clientId)
+        mouseClick(area)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, Waits.hang)
+        compare(FakeOwnerApi.requestCount("/nolva/v1/marketing/clients/" + order.clientId) > loads, data.id)
+        app.stack.currentItem.backClicked()
+        tryCompare(app.stack, "currentItem", page, Waits.hang)
+    }
+
     // What the page draws: its marked chips, its money rows and its goods lines.
     function shownReceipt(page) {
         const strip = named(page, "receiptStrip")

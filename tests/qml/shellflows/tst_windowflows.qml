@@ -95,7 +95,7 @@ FlowCase {
         mainPage.notificationsClicked()
         const dialog = openedErrorDialog(app)
         compare(dialog.text, "Не удалось загрузить уведомления")
-        compare(dialog.body, "Внутрення ошибка сервера")
+        compare(dialog.body, "Внутренняя ошибка сервера")
         compare(app.stack.depth, 1)
         compare(app.stack.currentItem, mainPage)
         dialog.close()

@@ -138,7 +138,7 @@ void TestKPSpaApi::failedWriteOffPageStopsPaging()
     QVERIFY(finishes(page));
     QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()},
                                          {"pagesCount", 0},
-                                         {"error", "Внутрення ошибка сервера"}}));
+                                         {"error", "Внутренняя ошибка сервера"}}));
 }
 
 void TestKPSpaApi::refusedTokenEndsTheSession_data()
