@@ -20,6 +20,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <memory>
+
 namespace {
 
 // An answer as the agent writes them: headings, prose with links and escaped HTML, lists (one
@@ -164,6 +166,8 @@ private slots:
     void plainPiecesCloseOnceAndJoinToTheText_data();
     void plainPiecesCloseOnceAndJoinToTheText();
     void tableGrowsInSlicesClosedOnce();
+    void longTableStreamsAsATableAtEveryStep_data();
+    void longTableStreamsAsATableAtEveryStep();
     void onlyOneTableIsSliced_data();
     void onlyOneTableIsSliced();
     void capCutsAtACharacterOutsideWhatIsOpen_data();
@@ -795,6 +799,89 @@ void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
         row += rows;
     }
     QCOMPARE(row, lines.size());
+}
+
+// A table streams as a table in slices at every step once its head has arrived, however the
+// tokens fall: never as text meanwhile, a flush laying out at most half a frame of its last
+// slice (or its one row). Once it ends it is what the whole answer read at once shows: a table,
+// or its text when it is too costly to lay out once.
+void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("token");
+    QTest::addColumn<bool>("plainAtEnd");
+
+    QString narrow = QStringLiteral("| Точка |\n|---|\n");
+    for (int row = 0; row < 150; ++row)
+        narrow += QStringLiteral("| Точка %1 |\n").arg(row);
+    for (const int token : {7, 61}) {
+        QTest::addRow("60 rows by %d", token) << tableOf(60) << token << false;
+        QTest::addRow("150 rows by %d", token) << tableOf(150) << token << true;
+    }
+    QTest::newRow("60 rows by 1") << tableOf(60) << 1 << false;
+    QTest::newRow("150 rows of one column by 1") << narrow << 1 << false;
+    QTest::newRow("150 rows of one column by 61, CR line ends")
+            << QString(narrow).replace(QLatin1Char('\n'), QLatin1Char('\r')) << 61 << false;
+    // A row that alone takes a slice past half a frame shows once it is complete.
+    QTest::newRow("rows longer than a slice")
+            << tableOf(2)
+                       + QStringLiteral("| %1 | 1 | 2 |\n")
+                                 .arg(QStringLiteral("выручка ").repeated(300))
+                                 .repeated(3)
+            << 61 << false;
+}
+
+void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
+{
+    QFETCH(QString, text);
+    QFETCH(int, token);
+    QFETCH(bool, plainAtEnd);
+    AnswerBlocks streamed;
+    QAbstractItemModelTester tester(&streamed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const qsizetype head = TableSlices::headLength(text);
+    QVERIFY(head > 0);
+    TableSlices* slices = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> slicesTester;
+    QStringList closed;
+    for (qsizetype at = 0; at < text.size(); at += token) {
+        streamed.append(text.mid(at, token));
+        if (at + token < head)
+            continue;
+        QCOMPARE(streamed.rowCount(), 1);
+        const QModelIndex table = streamed.index(0);
+        QVERIFY2(!table.data(AnswerBlocks::PlainRole).toBool(), qPrintable(QString::number(at)));
+        if (!slices) {
+            slices = slicesOf(table);
+            QVERIFY(slices);
+            slicesTester = std::make_unique<QAbstractItemModelTester>(
+                    slices, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        }
+        QCOMPARE(slicesOf(table), slices);
+        QCOMPARE(slices->htmls().first(closed.size()), closed);
+        closed = slices->htmls().first(slices->rowCount() - 1);
+        const QString open = slices->openMarkdown();
+        const qsizetype rows =
+                MarkdownLayoutCost::count(QStringView(open).sliced(TableSlices::headLength(open)))
+                        .textLines;
+        QVERIFY2(MarkdownLayoutCost::fitsAFlush(open) || rows == 1,
+                 qPrintable(QStringLiteral("%1 µs in %2 rows")
+                                    .arg(MarkdownLayoutCost::micros(open))
+                                    .arg(rows)));
+    }
+    streamed.finish();
+
+    AnswerBlocks atOnce;
+    atOnce.setText(text, true);
+    showAll(atOnce);
+    QCOMPARE(streamed.rowCount(), 1);
+    const QModelIndex end = streamed.index(0);
+    QCOMPARE(end.data(AnswerBlocks::PlainRole).toBool(), plainAtEnd);
+    QCOMPARE(atOnce.index(0).data(AnswerBlocks::PlainRole).toBool(), plainAtEnd);
+    QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
+    QCOMPARE(shownHtmls(end), shownHtmls(atOnce.index(0)));
+    if (!plainAtEnd)
+        QCOMPARE(describedHtmls(shownHtmls(end)), describedHtml(markdownHtml(safeMarkdown(text))));
 }
 
 // Only a block that is one pipe table and nothing else is laid out in slices; any other shape
