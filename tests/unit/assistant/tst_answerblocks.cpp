@@ -162,6 +162,8 @@ private slots:
     void longOrDenseOpenBlockShowsAsPlainText();
     void layoutCostDecidesTheOpenBlock_data();
     void layoutCostDecidesTheOpenBlock();
+    void crLineEndsCountAsLineEnds_data();
+    void crLineEndsCountAsLineEnds();
     void htmlShowsWhatTheMarkdownShows();
     void plainPiecesCloseOnceAndJoinToTheText_data();
     void plainPiecesCloseOnceAndJoinToTheText();
@@ -638,6 +640,55 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()
     QFETCH(bool, fits);
     QCOMPARE(MarkdownLayoutCost::fitsAFlush(text), fits);
     QVERIFY(MarkdownLayoutCost::micros(text + QLatin1Char('[')) > MarkdownLayoutCost::micros(text));
+}
+
+// A lone CR ends a line as md4c reads it, for the layout estimate too: an answer with CR line
+// ends is counted, joined into rows and laid out as the same answer with LF ends.
+void TestAnswerBlocks::crLineEndsCountAsLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("short paragraphs") << QStringLiteral("пK\n\n").repeated(4000);
+    QTest::newRow("list items") << QStringLiteral("- пункт\n").repeated(300);
+    QString code = QStringLiteral("```\n");
+    for (int line = 0; line < 200; ++line)
+        code += QStringLiteral("select %1;\n").arg(line);
+    QTest::newRow("code lines") << code + QStringLiteral("```\n\nИтог.");
+    QTest::newRow("prose lines") << QStringLiteral("Выручка ровная,\nсм. отчёт.\n\n").repeated(200);
+}
+
+void TestAnswerBlocks::crLineEndsCountAsLineEnds()
+{
+    QFETCH(QString, text);
+    const QString cr = QString(text).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QString crlf = QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const MarkdownLayoutCost::Counts lf = MarkdownLayoutCost::count(text);
+    for (const QString& ends : {cr, crlf}) {
+        const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(ends);
+        QCOMPARE(counts.lines, lf.lines);
+        QCOMPARE(counts.textLines, lf.textLines);
+        QCOMPARE(counts.items, lf.items);
+        QCOMPARE(counts.marks, lf.marks);
+    }
+    QCOMPARE(MarkdownLayoutCost::micros(cr), MarkdownLayoutCost::micros(text));
+    // Streamed, CR ends make the rows LF ends make, each as costly to lay out.
+    const auto rowsOf = [](const QString& answer) {
+        AnswerBlocks blocks;
+        for (qsizetype at = 0; at < answer.size(); at += 400)
+            blocks.append(answer.mid(at, 400));
+        blocks.finish();
+        QList<double> costs;
+        for (int row = 0; row < blocks.rowCount(); ++row)
+            costs.append(MarkdownLayoutCost::micros(
+                    blocks.index(row).data(AnswerBlocks::SourceRole).toString()));
+        return costs;
+    };
+    const QList<double> lfRows = rowsOf(text);
+    QCOMPARE(rowsOf(cr), lfRows);
+    // CRLF ends add a character a line.
+    const qsizetype crlfRows = rowsOf(crlf).size();
+    QVERIFY2(crlfRows >= lfRows.size() && crlfRows <= lfRows.size() * 11 / 10 + 1,
+             qPrintable(QStringLiteral("%1 against %2").arg(crlfRows).arg(lfRows.size())));
 }
 
 // The HTML a block is laid out from shows the text its Markdown shows and takes the same room
