@@ -143,6 +143,68 @@ QString tableOf(int rows)
     return table;
 }
 
+// Labels md4c matches only when folded fully, and definitions md4c does not take (raw HTML where
+// a destination would begin), with what the whole answer read at once shows of them: its lines
+// and its links.
+struct LabelCase
+{
+    const char* name;
+    QString text;
+    QStringList lines;
+    QStringList links;
+};
+
+QList<LabelCase> labelCases()
+{
+    const QString s = QStringLiteral("https://help.example.net/s");
+    return {
+            {"Straße named, STRASSE defined",
+             QStringLiteral("См. [Straße].\n\nДальше.\n\n[STRASSE]: https://help.example.net/s\n"),
+             {QStringLiteral("См. Straße."), QStringLiteral("Дальше.")},
+             {s}},
+            {"ẞ named, SS defined",
+             QStringLiteral("[ẞ]\n\n[SS]: https://help.example.net/s\n"),
+             {QStringLiteral("ẞ")},
+             {s}},
+            {"ﬀ named, FF defined",
+             QStringLiteral("[ﬀ]\n\n[FF]: https://help.example.net/s\n"),
+             {QStringLiteral("ﬀ")},
+             {s}},
+            // CommonMark's example of full case folding, its address relative: no link stays.
+            {"example 540", QStringLiteral("[ẞ]\n\n[SS]: /url\n"), {QStringLiteral("ẞ")}, {}},
+            {"SS and ss named, ẞ defined first",
+             QStringLiteral("[ẞ]: https://help.example.net/s\n\nСм. [SS] и [ss].\n"),
+             {QStringLiteral("См. SS и ss.")},
+             {s, s}},
+            // CommonMark's example of a destination md4c rejects: a paragraph, raw HTML in it.
+            {"example 201",
+             QStringLiteral("[foo]: <bar>(baz)\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <bar>(baz)"), QStringLiteral("[foo]")},
+             {}},
+            {"example 201, foo defined after it",
+             QStringLiteral("[foo]: <bar>(baz)\n\n[foo]\n\n[foo]: https://help.example.net/s\n"),
+             {QStringLiteral("foo: <bar>(baz)"), QStringLiteral("foo")},
+             {s, s}},
+            {"rejected destination over two lines",
+             QStringLiteral("[foo]: <a\nb>\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <a b>"), QStringLiteral("[foo]")},
+             {}},
+            {"rejected destination in a quote",
+             QStringLiteral("> [foo]:\n> <bar>(baz)\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <bar>(baz)"), QStringLiteral("[foo]")},
+             {}},
+            {"rejected inline link",
+             QStringLiteral("См. [x](<bar>(baz)).\n"),
+             {QStringLiteral("См. [x](<bar>(baz)).")},
+             {}},
+            {"title followed by text",
+             QStringLiteral("[foo]: https://help.example.net/s \"t\" ok\n\n[foo]\n"),
+             {QStringLiteral("[foo]: https://help.example.net/s \"t\" ok"),
+              QStringLiteral("[foo]")},
+             {s}},
+    };
+}
+
 } // namespace
 
 class TestAnswerBlocks : public QObject
@@ -156,6 +218,8 @@ private slots:
     void streamedAnswerEndsAsTheWholeRenderedAtOnce();
     void blocksShowWhatTheWholeShows_data();
     void blocksShowWhatTheWholeShows();
+    void wholeReadsLabelsAndDefinitionsAsMd4c_data();
+    void wholeReadsLabelsAndDefinitionsAsMd4c();
     void aFlushChangesOnlyTheOpenBlock();
     void referenceDefinitionServesEveryBlock();
     void longOrDenseOpenBlockShowsAsPlainText_data();
@@ -381,6 +445,8 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("image named by a reference defined in another block")
             << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
             << 3 << 1000;
+    for (const LabelCase& item : labelCases())
+        QTest::newRow(item.name) << item.text << 1 << 1000;
     // Short blocks share rows: a few per answer, not one each.
     QTest::newRow("many short paragraphs") << QStringLiteral("пK\n\n").repeated(1000) << 1000 << 60;
 }
@@ -433,6 +499,36 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
             QCOMPARE(blocks.safeBlocks(), streamedRows);
         QVERIFY2(blocks.rowCount() <= maxBlocks, qPrintable(QString::number(blocks.rowCount())));
     }
+}
+
+// The whole answer read at once shows labels and definitions as md4c reads the text: the safe
+// step leaves raw HTML where a destination would begin as the text it is, never a definition or
+// a link md4c rejected (the blocks show the same: `blocksShowWhatTheWholeShows`).
+void TestAnswerBlocks::wholeReadsLabelsAndDefinitionsAsMd4c_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("links");
+    for (const LabelCase& item : labelCases())
+        QTest::newRow(item.name) << item.text << item.lines << item.links;
+}
+
+void TestAnswerBlocks::wholeReadsLabelsAndDefinitionsAsMd4c()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, links);
+    QTextDocument whole;
+    whole.setHtml(markdownHtml(safeMarkdown(text)));
+    QCOMPARE(shownLines(whole.toPlainText()), lines);
+    QStringList hrefs;
+    for (QTextBlock block = whole.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                hrefs.append(it.fragment().charFormat().anchorHref());
+        }
+    }
+    QCOMPARE(hrefs, links);
 }
 
 // A flush changes only the open row; a block that closes joins the last row while both fit a
@@ -1026,8 +1122,9 @@ void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen()
                                         "показано. b0 i1 s0 m0 ]")});
 }
 
-// A block is read with the definitions it names, however they are spelled, each made safe once
-// as it is found and the first of a label serving it; a line md4c shows is no definition.
+// A block is read with the definitions it names, however they are spelled (case folded fully, as
+// md4c matches labels), each made safe once as it is found and every one of a label in the
+// answer's order, so md4c takes the first; a line md4c shows is no definition.
 void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
 {
     ReferenceDefinitions definitions;
@@ -1039,7 +1136,10 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
     definitions.scan(QStringLiteral("Текст\n[f]: https://help.example.net/f\n"));
     definitions.scan(QStringLiteral("[a]: https://help.example.net/other\n"));
     definitions.scan(QStringLiteral("[Важно]: проверьте остатки\n"));
-    QCOMPARE(definitions.count(), 4);
+    definitions.scan(QStringLiteral("[STRASSE]: https://help.example.net/s\n"
+                                    "[SS]: https://help.example.net/ss\n"
+                                    "[FF]: https://help.example.net/ff\n"));
+    QCOMPARE(definitions.count(), 8);
 
     struct Case
     {
@@ -1048,7 +1148,13 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
     };
     const QList<Case> cases = {
             {QStringLiteral("Нет ссылок."), QString()},
-            {QStringLiteral("См. [x][A]."), QStringLiteral("[a]: https://help.example.net/a\n")},
+            {QStringLiteral("См. [x][A]."),
+             QStringLiteral("[a]: https://help.example.net/a\n"
+                            "[a]: https://help.example.net/other\n")},
+            {QStringLiteral("[Straße], [ẞ] и [ﬀ]"),
+             QStringLiteral("[STRASSE]: https://help.example.net/s\n"
+                            "[SS]: https://help.example.net/ss\n"
+                            "[FF]: https://help.example.net/ff\n")},
             {QStringLiteral("[б В][] и [c], [d]"),
              QStringLiteral("[Б  в]: https://help.example.net/b \"Отчёт\"\n"
                             "[c]: https://help.example.net/c\n"
