@@ -531,7 +531,8 @@ void AnswerBlocks::readRows()
 const QString& AnswerBlocks::htmlOf(qsizetype row) const
 {
     if (!m_htmlRead.at(row)) {
-        m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]));
+        m_htmlClosed[row] =
+                markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]), row > 0);
         m_htmlRead[row] = true;
     }
     return m_htmlClosed.at(row);
@@ -602,7 +603,8 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
     m_openFound = 0;
     m_htmlOpen = m_openPlain || m_openSliced
                          ? QString()
-                         : markdownHtml(readable(safeOpen(), true, &m_openFound));
+                         : markdownHtml(readable(safeOpen(), true, &m_openFound),
+                                        !m_safeClosed.isEmpty());
 }
 
 // The blocks closed since `closedBefore` are made safe once, joined into the last row or rows

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -220,6 +221,8 @@ private slots:
     void blocksShowWhatTheWholeShows();
     void wholeReadsLabelsAndDefinitionsAsMd4c_data();
     void wholeReadsLabelsAndDefinitionsAsMd4c();
+    void emptyHeadingShowsAsInTheWhole_data();
+    void emptyHeadingShowsAsInTheWhole();
     void aFlushChangesOnlyTheOpenBlock();
     void referenceDefinitionServesEveryBlock();
     void longOrDenseOpenBlockShowsAsPlainText_data();
@@ -529,6 +532,69 @@ void TestAnswerBlocks::wholeReadsLabelsAndDefinitionsAsMd4c()
         }
     }
     QCOMPARE(hrefs, links);
+}
+
+// A heading without text ("#") shows in the blocks where the whole answer shows it: at the
+// start of a row of its own too, after a table or a block shown as text, or as the open block.
+void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("headings");
+
+    QString list;
+    for (int item = 1; item <= 2000; ++item)
+        list += QStringLiteral("- Точка %1\n").arg(item);
+    QTest::newRow("last block") << QStringLiteral("Текст.\n\n#") << 1;
+    QTest::newRow("after a table") << tableOf(3) + QStringLiteral("\n#\n\nДальше.") << 1;
+    QTest::newRow("after a table, the last block") << tableOf(3) + QStringLiteral("\n## \n") << 1;
+    QTest::newRow("after a block shown as text") << list + QStringLiteral("\n# #\n\nИтог.") << 1;
+    QTest::newRow("between paragraphs") << QStringLiteral("Текст.\n\n#\n\nДальше.") << 1;
+    // Qt's reader leaves out one that begins a document, the whole answer too.
+    QTest::newRow("first block") << QStringLiteral("#\n\nДальше.") << 0;
+}
+
+void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, headings);
+    // Each block's heading level and text, those without either left out.
+    const auto outline = [](const QStringList& htmls) {
+        QStringList blocks;
+        for (const QString& html : htmls) {
+            QTextDocument document;
+            document.setHtml(html);
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const int level = block.blockFormat().headingLevel();
+                if (level > 0 || !block.text().trimmed().isEmpty())
+                    blocks.append(QStringLiteral("h%1 %2").arg(level).arg(block.text()));
+            }
+        }
+        return blocks;
+    };
+    const QStringList whole = outline({markdownHtml(safeMarkdown(text))});
+    QCOMPARE(whole.filter(QRegularExpression(QStringLiteral("^h[1-6] $"))).size(), headings);
+    AnswerBlocks fromHistory;
+    fromHistory.setText(text, true);
+    showAll(fromHistory);
+    for (const int token : {1, 7, int(text.size()), 0}) {
+        AnswerBlocks streamed;
+        QAbstractItemModelTester tester(&streamed,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (qsizetype at = 0; token > 0 && at < text.size(); at += token)
+            streamed.append(text.mid(at, token));
+        streamed.finish();
+        const AnswerBlocks& blocks = token > 0 ? streamed : fromHistory;
+        QStringList htmls;
+        for (int row = 0; row < blocks.rowCount(); ++row) {
+            const QModelIndex index = blocks.index(row);
+            if (!index.data(AnswerBlocks::PlainRole).toBool())
+                htmls += shownHtmls(index);
+            else
+                htmls +=
+                        markdownHtml(safeMarkdown(index.data(AnswerBlocks::SourceRole).toString()));
+        }
+        QCOMPARE(outline(htmls), whole);
+    }
 }
 
 // A flush changes only the open row; a block that closes joins the last row while both fit a
