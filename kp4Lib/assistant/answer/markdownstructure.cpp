@@ -262,8 +262,13 @@ int onFirstText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*)
 
 bool MarkdownStructure::beginsWithEmptyHeading(QStringView markdown)
 {
+    // Only a first line of "#", spaces and tabs can be one: md4c is asked about no other.
     const QStringView start = markdown.trimmed();
-    if (!start.startsWith(QLatin1Char('#')))
+    qsizetype next = 0;
+    const QStringView line = start.first(lineEnd(start, 0, &next));
+    if (!line.startsWith(QLatin1Char('#')) || !std::all_of(line.cbegin(), line.cend(), [](QChar c) {
+            return c == QLatin1Char('#') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
+        }))
         return false;
     const QByteArray utf8 = markdown.toUtf8();
     FirstBlock first;
