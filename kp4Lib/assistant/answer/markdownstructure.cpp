@@ -224,7 +224,7 @@ int onAnyText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
     return 0;
 }
 
-// The first block: 0 until it is entered, then whether it is a heading, until it shows a text.
+// The first block md4c reads: whether it was entered, is a heading, and ended without a text.
 struct FirstBlock
 {
     bool entered = false;
