@@ -32,24 +32,11 @@ Rectangle {
         height: childrenRect.height
     }
 
-    Rectangle {
-        objectName: "failedCover"
-        anchors.fill: parent
+    LoadFailedCover {
         radius: _root.radius
         color: _root.color
+        text: _root.failedText
         visible: _root.isFailed && !_root.isLoading
-
-        Label {
-            anchors.centerIn: parent
-            width: parent.width - DpiSettings.scaling(32)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: _root.failedText
-            textFormat: Text.PlainText
-            color: Theme.colorTextSecondary
-            font.pixelSize: DpiSettings.scaling(13)
-            font.weight: Font.Normal
-        }
     }
 
     // Takes no input: what lies under the cover stays usable.
