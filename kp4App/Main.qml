@@ -243,8 +243,13 @@ ApplicationWindow {
         // An overtaken route calls back without data and leads nowhere; one whose account has
         // gone never calls back.
         AppCore.selectShiftForPush(route.uuid, error => {
-            if (error !== undefined)
-                _app.ensureMainPage("home")
+            if (error === undefined)
+                return
+            _app.ensureMainPage("home")
+            // Not among the shifts even after a refresh: the home tab keeps its selection and
+            // says why over it.
+            if (error)
+                _app.showError(String(error), "")
         })
     }
 
