@@ -279,6 +279,13 @@ ApplicationWindow {
     Connections {
         target: AppCore
 
+        // What the core raises that no screen asked for and none tells in its own failure
+        // state (a password the keychain would not save or remove, a session that could not
+        // be renewed): the window's error dialog says it.
+        function onError(message) {
+            _app.showError(qsTr("Ошибка"), message)
+        }
+
         function onPushPayloadOpened(payload) {
             if (_stackView.currentItem === _authPage)
                 _app.pendingPushPayload = payload

@@ -489,8 +489,9 @@ int IKPApi::pageCount(const QJsonObject& page)
 void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,
                                QString* error)
 {
+    // The list's answer carries it (or its caller gets it), and the screen showing the list
+    // tells it.
     qCCritical(lcApi) << where << e.message() << path;
-    reportError(e.message());
     noteFailure(error, e);
 }
 
