@@ -25,6 +25,11 @@ Page {
     // The comparison lines stand only beside the comparison period's own figures: one that
     // could not be read says so under the chips instead of comparing with an empty period.
     readonly property bool isCompared: isComparisonShown && !AppCore.env.comparisonFailed
+    // The tiles and the figure rows all come from the points and their period's shifts: shown
+    // only from a sound answer for the choice on the screen. A read that failed puts its failure
+    // in the tiles' place and hides the rows until a sound answer comes (they have no loading
+    // cover, so the failure stays told meanwhile), never the figures of another choice or zeros.
+    readonly property bool isFiguresFailed: AppCore.env.summaryPointsFailed
     property var model: [
         {
             "imageSource": "qrc:/icons/reciept-gray.svg",
@@ -232,116 +237,98 @@ Page {
                 width: _nowView.width
                 spacing: DpiSettings.scaling(8)
 
-                // The tiles and the figure rows, all read from the points and their period's
-                // shifts: shown only from a sound answer for the choice on the screen. A read
-                // that failed leaves them hidden in place under its failure until a sound
-                // answer comes (they have no loading cover, so the failure stays told
-                // meanwhile).
                 Item {
-                    id: _figures
-
-                    objectName: "figures"
-                    readonly property bool isFailed: AppCore.env.summaryPointsFailed
-
                     width: parent.width
-                    height: _figuresColumn.height
+                    height: _headerFlow.height + DpiSettings.scaling(12)
 
-                    Column {
-                        id: _figuresColumn
+                    Grid {
+                        id: _headerFlow
+
+                        objectName: "tiles"
+                        readonly property real tileWidth: (width - columnSpacing) / 2
 
                         width: parent.width
-                        spacing: _content.spacing
-                        opacity: _figures.isFailed ? 0 : 1
+                        columns: 2
+                        columnSpacing: DpiSettings.scaling(5)
+                        rowSpacing: DpiSettings.scaling(5)
+                        opacity: _root.isFiguresFailed ? 0 : 1
 
-                        Item {
-                            width: parent.width
-                            height: _headerFlow.height + DpiSettings.scaling(12)
-
-                            Grid {
-                                id: _headerFlow
-
-                                objectName: "tiles"
-                                readonly property real tileWidth: (width - columnSpacing) / 2
-
-                                width: parent.width
-                                columns: 2
-                                columnSpacing: DpiSettings.scaling(5)
-                                rowSpacing: DpiSettings.scaling(5)
-
-                                ComparisonMoneyView {
-                                    objectName: "revenueTile"
-                                    width: _headerFlow.tileWidth
-                                    title: qsTr("Выручка")
-                                    value: _root.figures.revenue
-                                    previousValue: _root.figures.lastRevenue
-                                    currency: AppCore.env.currency
-                                    isComparsionVisible: _root.isCompared
-                                    percents: _root.percentOf(value, previousValue)
-                                }
-
-                                ComparisonMoneyView {
-                                    objectName: "avgReceiptTile"
-                                    width: _headerFlow.tileWidth
-                                    title: qsTr("Средний чек")
-                                    value: _root.figures.avgReceipt
-                                    previousValue: _root.figures.lastAvgReceipt
-                                    currency: AppCore.env.currency
-                                    isComparsionVisible: _root.isCompared
-                                    percents: _root.percentOf(value, previousValue)
-                                }
-
-                                ComparisonMoneyView {
-                                    objectName: "profitTile"
-                                    width: _headerFlow.tileWidth
-                                    title: qsTr("Прибыль")
-                                    value: _root.figures.profit
-                                    previousValue: _root.figures.lastProfit
-                                    currency: AppCore.env.currency
-                                    isComparsionVisible: _root.isCompared
-                                    percents: _root.percentOf(value, previousValue)
-                                }
-
-                                // Hundredths of a percent read through the money formatter: 3250 is 32,50 %.
-                                ComparisonMoneyView {
-                                    objectName: "foodCostTile"
-                                    width: _headerFlow.tileWidth
-                                    title: qsTr("Фудкост")
-                                    value: _root.figures.foodCost
-                                    previousValue: _root.figures.lastFoodCost
-                                    currency: "%"
-                                    isComparsionVisible: _root.isCompared
-                                    percents: _root.percentOf(value, previousValue)
-                                }
-                            }
+                        ComparisonMoneyView {
+                            objectName: "revenueTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Выручка")
+                            value: _root.figures.revenue
+                            previousValue: _root.figures.lastRevenue
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isCompared
+                            percents: _root.percentOf(value, previousValue)
                         }
 
-                        // A fixed number of rows, so a changed figure rebinds a row instead of
-                        // rebuilding it, and hiding a row animates.
-                        Repeater {
-                            model: _root.model.length
+                        ComparisonMoneyView {
+                            objectName: "avgReceiptTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Средний чек")
+                            value: _root.figures.avgReceipt
+                            previousValue: _root.figures.lastAvgReceipt
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isCompared
+                            percents: _root.percentOf(value, previousValue)
+                        }
 
-                            NowDelegate {
-                                required property int index
-                                readonly property var descriptor: _root.model[index]
+                        ComparisonMoneyView {
+                            objectName: "profitTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Прибыль")
+                            value: _root.figures.profit
+                            previousValue: _root.figures.lastProfit
+                            currency: AppCore.env.currency
+                            isComparsionVisible: _root.isCompared
+                            percents: _root.percentOf(value, previousValue)
+                        }
 
-                                objectName: "figureRow" + index
-                                width: _nowView.width
-                                imageSource: descriptor["imageSource"]
-                                text: descriptor["text"]
-                                isMoney: descriptor["isMoney"]
-                                value: descriptor["value"] !== undefined ? descriptor["value"] : ""
-                                previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
-                                isVisisble: descriptor["isVisible"]
-                                isComparisonVisible: _root.isCompared && descriptor["isComparisonItem"]
-                                currency: AppCore.env.currency
-                                previousPeriodLabel: _root.rowsPeriodLabel
-                            }
+                        // Hundredths of a percent read through the money formatter: 3250 is 32,50 %.
+                        ComparisonMoneyView {
+                            objectName: "foodCostTile"
+                            width: _headerFlow.tileWidth
+                            title: qsTr("Фудкост")
+                            value: _root.figures.foodCost
+                            previousValue: _root.figures.lastFoodCost
+                            currency: "%"
+                            isComparsionVisible: _root.isCompared
+                            percents: _root.percentOf(value, previousValue)
                         }
                     }
 
                     LoadFailedCover {
                         objectName: "figuresFailedCover"
-                        visible: _figures.isFailed
+                        anchors.bottomMargin: DpiSettings.scaling(12)
+                        visible: _root.isFiguresFailed
+                    }
+                }
+
+                // A fixed number of rows, so a changed figure rebinds a row instead of
+                // rebuilding it, and hiding a row animates.
+                Repeater {
+                    model: _root.model.length
+
+                    NowDelegate {
+                        required property int index
+                        readonly property var descriptor: _root.model[index]
+
+                        objectName: "figureRow" + index
+                        width: _nowView.width
+                        // As the row itself says (a collapsed row takes no room), and hidden while
+                        // the figures failed.
+                        visible: height > 0 && !_root.isFiguresFailed
+                        imageSource: descriptor["imageSource"]
+                        text: descriptor["text"]
+                        isMoney: descriptor["isMoney"]
+                        value: descriptor["value"] !== undefined ? descriptor["value"] : ""
+                        previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
+                        isVisisble: descriptor["isVisible"]
+                        isComparisonVisible: _root.isCompared && descriptor["isComparisonItem"]
+                        currency: AppCore.env.currency
+                        previousPeriodLabel: _root.rowsPeriodLabel
                     }
                 }
 
