@@ -26,6 +26,8 @@ Rectangle {
     Item {
         id: _slot
 
+        // Under the failure's cover the view shows nothing of what it still holds.
+        opacity: _root.isFailed && !_root.isLoading ? 0 : 1
         x: DpiSettings.scaling(16)
         y: DpiSettings.scaling(16)
         width: _root.width - DpiSettings.scaling(32)

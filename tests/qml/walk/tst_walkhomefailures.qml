@@ -3,17 +3,16 @@ import QtTest
 import kp4Lib
 import kp4Test
 
-// The home tab when the figures of a choice cannot be read: "Сегодня", then "30 дней", then
-// "Сегодня" again while the points or the period's shifts fail in each way a read fails. The
-// tiles and the figure rows show no figure (neither the month's under today's name nor zeros)
-// but the failure, once, until a sound read brings today's own figures back.
+// The home tab when a read of the figures of a choice fails: "Сегодня", then "30 дней", then
+// "Сегодня" again while the points, the period's shifts or the orders fail in each way a read
+// fails. What that read shows (the tiles and the figure rows, or the chart) shows no figure,
+// neither the month's under today's name nor zeros, but the failure, once, until a sound read
+// brings today's own figures back; what the other reads show stays today's own.
 WalkCase {
     id: _case
 
     name: "WalkHomeFailures"
 
-    readonly property string pointsPath: "/nolva/v1/points"
-    readonly property string shiftsPath: "/nolva/v1/shifts"
     readonly property var tileNames: ["revenueTile", "avgReceiptTile", "profitTile", "foodCostTile"]
     readonly property string failedText: "Не удалось загрузить данные"
 
@@ -29,6 +28,18 @@ WalkCase {
         return figureLabels(mainPage).map(label => label.text)
     }
 
+    function chartTotal(mainPage) {
+        return named(named(mainPage, "revenueByHoursChart"), "totalLabel")
+    }
+
+    // Where a read's failure shows: the figures' cover for the points and their shifts, the
+    // chart card's cover for the orders.
+    function coverOf(mainPage, read) {
+        if (read === "orders")
+            return named(named(mainPage, "revenueByHoursCard"), "failedCover")
+        return named(mainPage, "figuresFailedCover")
+    }
+
     // The close icon of the period button: back to "Сегодня".
     function resetToToday(mainPage) {
         const button = named(mainPage, "periodButton")
@@ -36,47 +47,58 @@ WalkCase {
         tryVerify(() => textItem(button, "Сегодня") !== null, Waits.hang, "the button does not show Сегодня")
     }
 
-    // The read of `path` fails in the form asked for, and the failure has come.
-    function failRead(mainPage, path, form) {
-        if (form === "500")
-            FakeOwnerApi.fail("GET", path, 500)
-        else if (form === "dropped")
-            FakeOwnerApi.drop("GET", path)
-        else if (form === "bad shape")
-            FakeOwnerApi.answer("GET", path, { "items": "not a list", "_meta": { "pageCount": 1 } })
+    // The reads of `data.path` fail in the form asked for, and the failure has come.
+    function failRead(mainPage, data) {
+        if (data.form === "500")
+            FakeOwnerApi.fail("GET", data.path, 500)
+        else if (data.form === "dropped")
+            FakeOwnerApi.drop("GET", data.path)
+        else if (data.form === "bad shape")
+            FakeOwnerApi.answer("GET", data.path, { "items": "not a list", "_meta": { "pageCount": 1 } })
         else
-            FakeOwnerApi.hold("GET", path)
+            FakeOwnerApi.hold("GET", data.path)
         resetToToday(mainPage)
-        if (form === "time-out") {
-            tryVerify(() => FakeOwnerApi.heldCount("GET", path) === 1, Waits.hang, "the read was not held")
-            verify(FakeOwnerApi.waitForIdleBut(1), "the other reads did not settle")
+        if (data.form === "time-out") {
+            tryVerify(() => FakeOwnerApi.heldCount("GET", data.path) === data.held, Waits.hang, "the reads were not held")
+            verify(FakeOwnerApi.waitForIdleBut(data.held), "the other reads did not settle")
             FakeOwnerApi.expireWaitingRequests()
         }
-        tryVerify(() => AppCore.env.summaryPointsFailed, Waits.hang, "the failure was not told")
+        tryVerify(() => AppCore.env[data.flag], Waits.hang, "the failure was not told")
         FakeOwnerApi.clearFaults()
         verify(FakeOwnerApi.waitForIdle(), "the choice did not settle")
     }
 
-    function test_failedFiguresShowTheFailureOnly_data() {
+    function test_failedReadShowsItsFailureOnly_data() {
+        const reads = [
+            { read: "points", path: "/nolva/v1/points", flag: "summaryPointsFailed", held: 1 },
+            { read: "period's shifts", path: "/nolva/v1/shifts", flag: "summaryPointsFailed", held: 1 },
+            // The summary's orders and the orders tab's first page.
+            { read: "orders", path: "/nolva/v1/orders", flag: "summaryOrdersFailed", held: 2 }
+        ]
         const rows = []
-        for (const read of [{ name: "points", path: pointsPath }, { name: "period's shifts", path: shiftsPath }]) {
+        for (const read of reads) {
             for (const form of ["500", "dropped", "time-out", "bad shape"])
-                rows.push({ tag: read.name + ", " + form, path: read.path, form: form })
+                rows.push(Object.assign({ tag: read.read + ", " + form, form: form }, read))
         }
         return rows
     }
 
-    function test_failedFiguresShowTheFailureOnly(data) {
+    function test_failedReadShowsItsFailureOnly(data) {
         const mainPage = signInByTyping()
-        const cover = named(mainPage, "figuresFailedCover")
+        const figuresFailed = data.read !== "orders"
+        const cover = coverOf(mainPage, data.read)
         const labels = figureLabels(mainPage)
+        const total = chartTotal(mainPage)
         verify(!shows(cover))
-        // What the owner sees of today from a sound answer, and of the month.
+        // What the owner sees of today from sound answers, and of the month.
         const today = figureTexts(mainPage)
-        verify(labels.every(label => shows(label)))
+        const todayTotal = total.text
+        verify(labels.every(label => shows(label)) && shows(total))
         choosePeriod(mainPage, "30 дней")
         const month = figureTexts(mainPage)
+        const monthTotal = total.text
         verify(month[0] !== today[0], "the month's revenue reads as today's: " + month[0])
+        verify(monthTotal !== todayTotal, "the month's chart reads as today's: " + monthTotal)
 
         let told = 0
         const count = () => {
@@ -84,21 +106,30 @@ WalkCase {
                 ++told
         }
         cover.visibleChanged.connect(count)
-        failRead(mainPage, data.path, data.form)
-        compare(textItem(named(mainPage, "periodButton"), "Сегодня") !== null, true)
-        verify(shows(cover), "the figures show no failure")
+        failRead(mainPage, data)
+        verify(textItem(named(mainPage, "periodButton"), "Сегодня") !== null)
+        verify(shows(cover), "the failure does not show")
         verify(textItem(cover, failedText) !== null)
-        for (const label of labels)
-            verify(!shows(label), "a figure shows: " + label.text)
-        verify(textItem(mainPage, month[0]) === null, "the month's revenue shows under Сегодня")
-        verify(shows(named(named(mainPage, "paymentsCard"), "failedCover")), "the payments card shows no failure")
+        if (figuresFailed) {
+            for (const label of labels)
+                verify(!shows(label), "a figure shows: " + label.text)
+            verify(textItem(mainPage, month[0]) === null, "the month's revenue shows under Сегодня")
+            verify(shows(named(named(mainPage, "paymentsCard"), "failedCover")), "the payments card shows no failure")
+            // The orders were read: the chart is today's own.
+            compare(total.text, todayTotal)
+        } else {
+            verify(!shows(total), "the chart's total shows: " + total.text)
+            verify(textItem(mainPage, monthTotal) === null, "the month's chart shows under Сегодня")
+            compare(figureTexts(mainPage), today)
+        }
 
         // The next refresh reads them again: today's own figures, and the failure gone.
         AppCore.update()
         verify(FakeOwnerApi.waitForIdle(), "the refresh did not settle")
         tryVerify(() => !shows(cover), Waits.hang, "the failure stays")
         compare(figureTexts(mainPage), today)
-        verify(labels.every(label => shows(label)))
+        compare(total.text, todayTotal)
+        verify(labels.every(label => shows(label)) && shows(total))
         cover.visibleChanged.disconnect(count)
         compare(told, 1)
     }

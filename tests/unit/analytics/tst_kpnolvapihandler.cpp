@@ -101,6 +101,8 @@ void TestKPNolvApiHandler::pointsModelRebuilt()
 // summed for the business.
 void TestKPNolvApiHandler::answerWithoutPointsEmptiesModel()
 {
+    QAbstractItemModelTester tester(m_env->pointModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_handler->updatePoints(load("points_answer"));
     QJsonObject noPoints = load("points_answer");
     noPoints.insert("points", QJsonArray());
