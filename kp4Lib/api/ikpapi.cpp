@@ -321,8 +321,10 @@ APIFuture IKPApi::refreshTokens()
             })
             .onFailed([this, held](const KPException& e) {
                 // The owner hears once that the session could not be renewed, not once for
-                // every request that tried again with the same refresh token.
-                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
+                // every request that tried again with the same refresh token; nothing of a
+                // session that has ended, or of none (no refresh token: signed out).
+                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr
+                                   || !isCurrent(held) || held.refreshToken.isEmpty();
                 if (!stale && firstRefreshFailure(held))
                     reportError(e.message());
                 else if (!stale)

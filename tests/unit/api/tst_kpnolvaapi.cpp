@@ -77,6 +77,7 @@ private slots:
     void requestsFindingTheTokenExpiredShareOneRefresh_data();
     void requestsFindingTheTokenExpiredShareOneRefresh();
     void refreshWithoutRefreshTokenEmptiesIt();
+    void signedOutRequestReportsNoRefreshFailure();
     void pageLoopRefreshesWhenTokenExpiresBetweenPages();
     void freshAccessToken();
 
@@ -428,6 +429,17 @@ void TestKPNolvaApi::refreshWithoutRefreshTokenEmptiesIt()
     m_fake.clearRequests();
     QVERIFY(finishes(m_api->requestRefreshToken()));
     QCOMPARE(bodyOf(m_fake.requests().value(0)).value("refresh_token"), QJsonValue(QString()));
+}
+
+// Nothing to renew without a session: a request asked for while signed out fails to its caller,
+// and no failed refresh is reported for the owner (the window would show it).
+void TestKPNolvaApi::signedOutRequestReportsNoRefreshFailure()
+{
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    APIFuture config = m_api->requestNolvaConfig();
+    QVERIFY(finishes(config));
+    QVERIFY(!failureOf(config).isEmpty());
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestKPNolvaApi::pageLoopRefreshesWhenTokenExpiresBetweenPages()
