@@ -40,9 +40,13 @@ WalkCase {
         return named(mainPage, "figuresFailedCover")
     }
 
-    // The close icon of the period button: back to "Сегодня".
+    // The close icon of the period button: back to "Сегодня", once the drawer that chose the
+    // period has gone (a press on a drawer still closing would be its own).
     function resetToToday(mainPage) {
         const button = named(mainPage, "periodButton")
+        // The popups live in the window's overlay, beside its content item.
+        const popupsGone = () => Array.from(windowRoot().children).every(layer => layer === window.contentItem || Array.from(layer.children).every(item => !item.visible))
+        tryVerify(popupsGone, Waits.hang, "a popup stays open")
         tap(parts.findItem(button, item => String(item.source).indexOf("close-white") >= 0 && shows(item)), "the period's cross")
         tryVerify(() => textItem(button, "Сегодня") !== null, Waits.hang, "the button does not show Сегодня")
     }
