@@ -244,8 +244,13 @@ ApplicationWindow {
         // An overtaken route calls back without data and leads nowhere; one whose account has
         // gone never calls back.
         AppCore.selectShiftForPush(route.uuid, error => {
-            if (error !== undefined)
-                _app.ensureMainPage("home")
+            if (error === undefined)
+                return
+            _app.ensureMainPage("home")
+            // Not among the shifts even after a refresh: the home tab keeps its selection and
+            // says why over it.
+            if (error)
+                _app.showError(String(error), "")
         })
     }
 
@@ -274,6 +279,13 @@ ApplicationWindow {
 
     Connections {
         target: AppCore
+
+        // What the core raises that no screen asked for and none tells in its own failure
+        // state (a password the keychain would not save or remove, a session that could not
+        // be renewed): the window's error dialog says it.
+        function onError(message) {
+            _app.showError(qsTr("Ошибка"), message)
+        }
 
         function onPushPayloadOpened(payload) {
             if (_stackView.currentItem === _authPage)

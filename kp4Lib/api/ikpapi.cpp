@@ -321,8 +321,10 @@ APIFuture IKPApi::refreshTokens()
             })
             .onFailed([this, held](const KPException& e) {
                 // The owner hears once that the session could not be renewed, not once for
-                // every request that tried again with the same refresh token.
-                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
+                // every request that tried again with the same refresh token; nothing of a
+                // session that has ended, or of none (no refresh token: signed out).
+                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr
+                                   || !isCurrent(held) || held.refreshToken.isEmpty();
                 if (!stale && firstRefreshFailure(held))
                     reportError(e.message());
                 else if (!stale)
@@ -489,8 +491,9 @@ int IKPApi::pageCount(const QJsonObject& page)
 void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,
                                QString* error)
 {
+    // The list's answer carries it (or its caller gets it), and the screen showing the list
+    // tells it.
     qCCritical(lcApi) << where << e.message() << path;
-    reportError(e.message());
     noteFailure(error, e);
 }
 

@@ -88,7 +88,8 @@ protected:
     virtual qint64 currentSecs() const;
     virtual QFuture<QNetworkReply*> send(const QNetworkRequest& request, const QByteArray& verb,
                                          const QByteArray& body);
-    // Failures that end in an empty answer are reported here too; the main client emits them.
+    // A failure no caller is handed (a refresh of the session that failed); the main client
+    // emits it.
     virtual void reportError(const QString& message);
 
     Session session() const;

@@ -60,12 +60,11 @@ QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key)
 std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const char* where,
                                                                           bool log)
 {
-    return [this, where, log](const KPException& e) {
+    return [where, log](const KPException& e) {
         if (isStale(e))
             e.raise();
         if (log)
             qCCritical(lcApi) << where << e.message();
-        emit errorRequest(e.message());
         return QJsonObject();
     };
 }
@@ -73,16 +72,6 @@ std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const 
 QString KPNolvaApi::failureText(const KPException& e)
 {
     return e.message().isEmpty() ? KPException().message() : e.message();
-}
-
-std::function<QJsonObject(const KPException&)> KPNolvaApi::reportedAndPassedOn()
-{
-    return [this](const KPException& e) {
-        if (!isStale(e))
-            emit errorRequest(e.message());
-        e.raise();
-        return QJsonObject();
-    };
 }
 
 QString KPNolvaApi::tenantHost() const
@@ -102,17 +91,16 @@ APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
                                   const QString& password)
 {
     const Session before = session();
-    return signIn(domain, login, password)
-            .then([this, before](const QJsonObject& answer) {
-                const Session now = session();
-                if (now.domain != before.domain
-                    || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
-                    emit accountSessionEnded();
-                }
-                return answer;
-            })
-            // The previous session stays whole: its tokens never go to the new domain.
-            .onFailed(reportedAndPassedOn());
+    // A refusal passes on as it came, to the sign-in that tells it; the previous session stays
+    // whole: its tokens never go to the new domain.
+    return signIn(domain, login, password).then([this, before](const QJsonObject& answer) {
+        const Session now = session();
+        if (now.domain != before.domain
+            || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
+            emit accountSessionEnded();
+        }
+        return answer;
+    });
 }
 
 APIFuture KPNolvaApi::requestRefreshToken()
@@ -126,13 +114,11 @@ APIFuture KPNolvaApi::requestLogout()
     const QJsonObject body{{QStringLiteral("push_token"), PushTokenProvider::deviceToken()}};
     const QNetworkRequest request =
             makeRequest(session(), QStringLiteral("/oauth/logout"), Headers::Standard, false);
-    return send(request, "POST", compact(body))
-            .then([this](QNetworkReply* reply) {
-                const QJsonObject answer = readJson(reply);
-                emit accountSessionEnded();
-                return answer;
-            })
-            .onFailed(reportedAndPassedOn());
+    return send(request, "POST", compact(body)).then([this](QNetworkReply* reply) {
+        const QJsonObject answer = readJson(reply);
+        emit accountSessionEnded();
+        return answer;
+    });
 }
 
 QuerySelection KPNolvaApi::takeSelection(const QDateTime& now) const
@@ -388,8 +374,15 @@ APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, i
 
 APIFuture KPNolvaApi::requestDomenConfig()
 {
+    // The sign-in goes on with an empty configuration, and nothing it shows tells the failure:
+    // it is reported.
+    const auto empty = emptyOnFailure("KPNolvaApi::requestDomenConfig", false);
     return exchange("GET", QStringLiteral("/domain-config"), {}, true, &IKPApi::readJson)
-            .onFailed(emptyOnFailure("KPNolvaApi::requestDomenConfig", false));
+            .onFailed([this, empty](const KPException& e) {
+                QJsonObject answer = empty(e);
+                emit errorRequest(failureText(e));
+                return answer;
+            });
 }
 
 APIFuture KPNolvaApi::requestNolvaConfig()

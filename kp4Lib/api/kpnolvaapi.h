@@ -100,6 +100,9 @@ public slots:
     APIFuture requestClientInfo(int clientId) override;
 
 signals:
+    // A failure that no caller is handed, so none tells it: a session that could not be
+    // renewed, a domain configuration that could not be read. Every other failure passes on
+    // to its caller, or comes in its answer under "error".
     void errorRequest(QString errorMessage);
     // The session now belongs to another account, or its account signed out: whatever was
     // kept for the previous account must go.
@@ -122,10 +125,8 @@ private:
                        bool http2Allowed, Reader read);
     // One page of a list: {key: its items, "pagesCount": the page count}; failures pass on.
     APIFuture requestPage(const QString& path, const QString& key);
-    // Ends a failure in an empty answer, reported through errorRequest (and the log).
+    // Ends a failure in an empty answer (logged when `log`); an overtaken one passes on.
     std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
-    // Reports a failure through errorRequest and hands it on to the caller.
-    std::function<QJsonObject(const KPException&)> reportedAndPassedOn();
     // The failure's own message, or the general one when it has none.
     static QString failureText(const KPException& e);
 

@@ -92,10 +92,10 @@ KPNolvApiHandler::pointsWithShiftFigures(const QJsonObject& answer,
     return points;
 }
 
+// The rows of a sound answer, none included: a list that could not be read never comes here
+// (its rows would keep the figures of another choice).
 void KPNolvApiHandler::updatePoints(const QJsonObject& answer)
 {
-    if (answer.value(QLatin1String("points")).toArray().isEmpty())
-        return;
     PointModel* points = env->pointModel;
     points->clearModel();
     const QList<QJsonObject> objects = pointsWithShiftFigures(answer, env->selectedShiftUuids);

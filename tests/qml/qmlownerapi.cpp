@@ -1,6 +1,7 @@
 #include "qmlownerapi.h"
 
 #include "animationclock.h"
+#include "api/asynchttpreply.h"
 #include "core/appcore.h"
 #include "plainhttp.h"
 #include "testenvironment.h"
@@ -173,6 +174,11 @@ void QmlOwnerApi::clearFaults()
     m_fake.releaseHeld();
 }
 
+void QmlOwnerApi::expireWaitingRequests()
+{
+    AsyncHttpReply::expireWaitingRequests();
+}
+
 void QmlOwnerApi::failPage(const QString& path, int page, int status)
 {
     m_fake.failPage(path, page, status);
@@ -234,6 +240,11 @@ void QmlOwnerApi::setPeopleCount(int users, int clients)
 bool QmlOwnerApi::waitForIdle()
 {
     return g_instance->waitForQuiet();
+}
+
+bool QmlOwnerApi::waitForIdleBut(int held)
+{
+    return TestEnvironment::settle([held] { return AsyncHttpReply::busyTasks() == held; });
 }
 
 bool QmlOwnerApi::waitForQuiet()

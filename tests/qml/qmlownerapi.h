@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
     // Also sends every answer still held back.
     Q_INVOKABLE void clearFaults();
+    // Every request waiting for its answer fails now as at its time limit
+    // (AsyncHttpReply::expireWaitingRequests), so a test drives the limit instead of waiting.
+    Q_INVOKABLE void expireWaitingRequests();
     // Serves `users` staff members and `clients` guests (generated) instead of the usual
     // few, so that their lists run over several pages.
     Q_INVOKABLE void setPeopleCount(int users, int clients);
@@ -72,6 +75,8 @@ public:
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after two minutes without progress.
     Q_INVOKABLE bool waitForIdle();
+    // The same, but for `held` requests the fake holds back (hold()), which stay in flight.
+    Q_INVOKABLE bool waitForIdleBut(int held);
 
 private:
     QmlOwnerApi();

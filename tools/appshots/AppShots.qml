@@ -476,6 +476,27 @@ Item {
             },
             ready: () => !AppCore.env.comparisonFailed
         },
+        // The points could not be read: the tiles, the figure rows and the payments card say
+        // so in place of figures.
+        {
+            name: "home-figures-failed",
+            enter: () => {
+                AppCore.disableComparisonPeriod()
+                scrollHome("")
+                services.refuse("GET", "/nolva/v1/points")
+                AppCore.update()
+            },
+            ready: () => AppCore.env.summaryPointsFailed && figuresSettled()
+        },
+        {
+            name: "home-figures-recovered",
+            shot: false,
+            enter: () => {
+                services.clearDelays()
+                AppCore.update()
+            },
+            ready: () => !AppCore.env.summaryPointsFailed && figuresSettled()
+        },
         {
             name: "home-loading",
             enter: () => {
