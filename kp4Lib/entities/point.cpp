@@ -20,7 +20,8 @@ void Point::fromJson(const QJsonObject& json)
     address = toText(json.value(QLatin1String("address")));
 
     // The counts may be the app's own 64-bit sums of many shifts: past the int they stop at its
-    // end.
+    // end, but for the receipts, which the average receipt of points together is worked out
+    // from.
     const QJsonObject shift = toObject(json.value(QLatin1String("shift")));
     const auto value = [&shift](const char* key) {
         return shift.value(QLatin1String(key));
@@ -30,7 +31,7 @@ void Point::fromJson(const QJsonObject& json)
     avgReceipt = toIntFigure(value("avg_receipt"));
     openOrders = toIntFigure(value("open_orders"));
     guests = toIntFigure(value("guests"));
-    receipts = toIntFigure(value("receipts"));
+    receipts = toInt64(value("receipts"));
     profit = toInt64(value("profit"));
     revenue = toInt64(value("revenue"));
     replenishmentPointsSum = toInt64(value("replenishment_bonus"));
