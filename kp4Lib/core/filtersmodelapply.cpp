@@ -2,11 +2,10 @@
 #include "core/appenv.h"
 #include "core/filtersmodel.h"
 #include "core/perioddays.h"
+#include "entities/saturating.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/picklists/clientmodel.h"
-#include "entities/saturating.h"
 #include "models/picklists/usermodel.h"
-
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
 
-
 namespace {
 
 const QString kOrders = QStringLiteral("orders");

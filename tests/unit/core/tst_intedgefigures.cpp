@@ -202,18 +202,17 @@ void TestIntEdgeFigures::figuresAtTheIntsEdges_data()
     QTest::addColumn<bool>("paidInCash");
 
     const qint64 big = 3000000000;
-    QTest::newRow("within the int")
-            << QList<ShiftValues>{{4, 7, 1000, 3000}} << Shown{4, 7, 250, 3000}
-            << QJsonValue(1234) << 1234 << true;
+    QTest::newRow("within the int") << QList<ShiftValues>{{4, 7, 1000, 3000}}
+                                    << Shown{4, 7, 250, 3000} << QJsonValue(1234) << 1234 << true;
     QTest::newRow("one receipt of 5e9 kopecks")
-            << QList<ShiftValues>{{1, 1, qint64(5000000000), 3000}}
-            << Shown{1, 1, kIntMax, 3000} << QJsonValue(qint64(5000000000)) << kIntMax << true;
+            << QList<ShiftValues>{{1, 1, qint64(5000000000), 3000}} << Shown{1, 1, kIntMax, 3000}
+            << QJsonValue(qint64(5000000000)) << kIntMax << true;
     QTest::newRow("at the int's end")
             << QList<ShiftValues>{{kIntMax, kIntMax, kIntMax, kIntMax}}
             << Shown{kIntMax, kIntMax, 1, kIntMax} << QJsonValue(kIntMax) << kIntMax << true;
     QTest::newRow("one past the int's end")
-            << QList<ShiftValues>{{qint64(kIntMax) + 1, qint64(kIntMax) + 1,
-                                   qint64(kIntMax) + 1, qint64(kIntMax) + 1}}
+            << QList<ShiftValues>{{qint64(kIntMax) + 1, qint64(kIntMax) + 1, qint64(kIntMax) + 1,
+                                   qint64(kIntMax) + 1}}
             << Shown{kIntMax, kIntMax, 1, kIntMax} << QJsonValue(qint64(kIntMax) + 1) << kIntMax
             << true;
     // Each shift within the int, their sum past it: the average of the whole counts.

@@ -69,8 +69,7 @@ void TestZoneOffsets::readsAsQtReads_data()
     row("Sao Paulo: the hour before midnight passed twice", "America/Sao_Paulo", {2018, 2, 17},
         {23, 30});
     row("Moscow: the midnight before the change", "Europe/Moscow", {2014, 10, 26}, {0, 0});
-    row("Sao Paulo: the last minute before the gap", "America/Sao_Paulo", {2018, 11, 3},
-        {23, 59});
+    row("Sao Paulo: the last minute before the gap", "America/Sao_Paulo", {2018, 11, 3}, {23, 59});
     row("Santiago: the midnight skipped", "America/Santiago", {2018, 8, 12}, {0, 0});
     row("Santiago: the hour before midnight passed twice", "America/Santiago", {2018, 5, 12},
         {23, 30});
@@ -145,14 +144,13 @@ void TestZoneOffsets::readsAsQtReads()
 void TestZoneOffsets::followsAChangeOfZone()
 {
     const WallClock clock{QDate(2024, 10, 27), QTime(2, 30)};
-    const QList<QByteArray> zones{"Europe/Berlin", "Europe/Moscow", "Europe/Berlin", "UTC",
-                                  "America/Santiago", "Europe/Berlin"};
+    const QList<QByteArray> zones{"Europe/Berlin", "Europe/Moscow",    "Europe/Berlin",
+                                  "UTC",           "America/Santiago", "Europe/Berlin"};
     for (const QByteArray& zone : zones) {
         TestEnvironment::LocalZone local(zone);
         const qint64 expected = qtInstantOf(clock.date, clock.time);
         QCOMPARE(clock.fixedMoment().toMSecsSinceEpoch(), expected);
-        QCOMPARE(clock.fixedMoment().offsetFromUtc(),
-                 int((qtWallAt(expected) - expected) / 1000));
+        QCOMPARE(clock.fixedMoment().offsetFromUtc(), int((qtWallAt(expected) - expected) / 1000));
     }
 }
 
@@ -164,8 +162,8 @@ void TestZoneOffsets::readsTheSettingOnlyToLearnADay()
     const QDateTime first(QDate(2024, 10, 26), QTime(0, 0), Qt::UTC);
     QList<QString> texts;
     for (int i = 0; i < 10000; ++i)
-        texts.append(first.addSecs(qint64(i) * 3 * 86400 / 10000).toString(
-                JsonRead::dateTimePattern()));
+        texts.append(
+                first.addSecs(qint64(i) * 3 * 86400 / 10000).toString(JsonRead::dateTimePattern()));
     const auto readAll = [&texts] {
         qint64 last = 0;
         for (const QString& text : texts) {
