@@ -64,9 +64,10 @@ public:
     // `changed`.
     void resetWithComparison();
 
-    // QML sees the 64-bit sums as numbers (exact up to 2^53 kopecks).
+    // The whole count of receipts as the int QML reads.
     int readReceipts() const { return narrowSaturating<int>(receipts); }
     void writeReceipts(int value);
+    // QML sees the 64-bit sums as numbers (exact up to 2^53 kopecks).
     double readDiscountSum() const { return double(discountSum); }
     void writeDiscountSum(double value) { assignWide(discountSum, value); }
     double readOpenReceiptsSum() const { return double(openReceiptsSum); }
