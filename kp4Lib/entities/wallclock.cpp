@@ -39,23 +39,31 @@ qint64 gapEnd(qint64 before, qint64 after, int offsetBefore, ZoneOffsets& zone)
     return after;
 }
 
+// An instant and the offset from UTC in force there.
+struct Reading
+{
+    qint64 instant = 0;
+    int offset = 0;
+};
+
 // The instant a wall time (as wallMsecs gives it) reads as, by the rule of WallClock::moment.
-qint64 instantOf(qint64 wall, ZoneOffsets& zone)
+Reading readingOf(qint64 wall, ZoneOffsets& zone)
 {
     // The offsets in force a day either side are the ones a reading of this wall time can have.
     const int earlier = zone.offsetAt(wall - kDayMs);
     const int later = zone.offsetAt(wall + kDayMs);
     if (earlier == later)
-        return wall - qint64(earlier) * 1000;
+        return {wall - qint64(earlier) * 1000, earlier};
     // A change within a day of it. The larger offset gives the earlier instant: in a repeated hour,
     // the first occurrence.
     for (const int offset : {std::max(earlier, later), std::min(earlier, later)}) {
         const qint64 instant = wall - qint64(offset) * 1000;
         if (zone.offsetAt(instant) == offset)
-            return instant;
+            return {instant, offset};
     }
     // Neither reading holds: the clock jumps over this wall time, from `earlier` to `later`.
-    return gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier, zone);
+    return {gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier, zone),
+            later};
 }
 
 int digits(QStringView text, qsizetype from, qsizetype count, bool* ok)
@@ -120,17 +128,16 @@ QDateTime WallClock::moment() const
 {
     if (!isValid())
         return {};
-    return QDateTime::fromMSecsSinceEpoch(instantOf(wallMsecs(date, time), ZoneOffsets::current()),
-                                          Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(
+            readingOf(wallMsecs(date, time), ZoneOffsets::current()).instant, Qt::LocalTime);
 }
 
 QDateTime WallClock::fixedMoment() const
 {
     if (!isValid())
         return {};
-    ZoneOffsets& zone = ZoneOffsets::current();
-    const qint64 instant = instantOf(wallMsecs(date, time), zone);
-    return QDateTime::fromMSecsSinceEpoch(instant, Qt::OffsetFromUTC, zone.offsetAt(instant));
+    const Reading reading = readingOf(wallMsecs(date, time), ZoneOffsets::current());
+    return QDateTime::fromMSecsSinceEpoch(reading.instant, Qt::OffsetFromUTC, reading.offset);
 }
 
 QDateTime WallClock::now()

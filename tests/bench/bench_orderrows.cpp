@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kOrders = 10000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 double rowsMilliseconds(const QJsonArray& flat)
 {
