@@ -4,37 +4,25 @@ ListFailures::ListFailures(QObject* parent)
     : QObject(parent)
 {}
 
-bool ListFailures::*ListFailures::flagOf(List list)
-{
-    switch (list) {
-    case List::Points:
-        return &ListFailures::points;
-    case List::OrderStatuses:
-        return &ListFailures::orderStatuses;
-    case List::Orders:
-        return &ListFailures::orders;
-    case List::Warehouses:
-        return &ListFailures::warehouses;
-    case List::Categories:
-        return &ListFailures::categories;
-    case List::Shifts:
-        return &ListFailures::shifts;
-    case List::Staff:
-        return &ListFailures::staff;
-    case List::Clients:
-        break;
-    }
-    return &ListFailures::clients;
-}
-
 bool ListFailures::failed(List list) const
 {
-    return this->*flagOf(list);
+    const Flags& flags = m_flags.at(std::size_t(list));
+    return flags.read || flags.laterPage;
 }
 
 void ListFailures::set(List list, bool failed)
 {
-    bool& held = this->*flagOf(list);
+    change(list, &Flags::read, failed);
+}
+
+void ListFailures::setLaterPage(List list, bool failed)
+{
+    change(list, &Flags::laterPage, failed);
+}
+
+void ListFailures::change(List list, bool Flags::*flag, bool failed)
+{
+    bool& held = m_flags.at(std::size_t(list)).*flag;
     if (held == failed)
         return;
     held = failed;
@@ -44,10 +32,9 @@ void ListFailures::set(List list, bool failed)
 void ListFailures::clear()
 {
     bool any = false;
-    for (bool* held :
-         {&points, &orderStatuses, &orders, &warehouses, &categories, &shifts, &staff, &clients}) {
-        any = any || *held;
-        *held = false;
+    for (Flags& flags : m_flags) {
+        any = any || flags.read || flags.laterPage;
+        flags = Flags();
     }
     if (any)
         emit changed();

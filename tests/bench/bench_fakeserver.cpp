@@ -3,7 +3,9 @@
 // once at start; every request it answers is logged (URL and token) for the raw replay.
 // Given "empty" or "texts" for the orders, it is a hostile server instead: every orders page is
 // an answer at its cap of empty rows, or of rows each with a short text of its own, and the
-// list announces a thousand of them.
+// list announces a thousand of them. Given "oversized-first" or "oversized-later", its orders
+// list announces three pages of twenty and sends 200 000 orders as page 1, or as page 2 after a
+// page 1 of twenty.
 #include "api/asynchttpreply.h"
 #include "fakeownerapi.h"
 #include "generatedorders.h"
@@ -36,6 +38,28 @@ QByteArray hostilePage(int page, bool texts)
     return body + "]}";
 }
 
+// An orders page of `rows` small orders of their own, announcing three pages of twenty.
+QByteArray ordersPage(int page, int rows)
+{
+    QByteArray body = R"({"_meta":{"pageCount":3,"totalCount":60},"items":[)";
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            body += ',';
+        const QByteArray n = QByteArray::number(qint64(page) * 1000000 + i);
+        body += R"({"id":)" + n + R"(,"uuid":"o-)" + n + R"(","number":)" + n + "}";
+    }
+    return body + "]}";
+}
+
+// The page a server ignoring the page size sends: 200 000 orders for a page of twenty.
+QByteArray oversizedPage(int page, bool later)
+{
+    constexpr int kOversized = 200000;
+    if (page == 1)
+        return ordersPage(1, later ? 20 : kOversized);
+    return ordersPage(page, page == 2 && later ? kOversized : 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,7 +73,9 @@ int main(int argc, char** argv)
     const bool hostile =
             args.at(1) == QLatin1String("empty") || args.at(1) == QLatin1String("texts");
     const bool texts = args.at(1) == QLatin1String("texts");
-    const int orderCount = hostile ? 0 : args.at(1).toInt();
+    const bool oversized = args.at(1).startsWith(QLatin1String("oversized-"));
+    const bool later = args.at(1) == QLatin1String("oversized-later");
+    const int orderCount = hostile || oversized ? 0 : args.at(1).toInt();
     // Made a page at a time: a million orders as one QJsonArray would take gigabytes.
     const QList<QByteArray> pages = GeneratedOrders::pages(orderCount);
     qint64 bytes = 0;
@@ -58,12 +84,14 @@ int main(int argc, char** argv)
 
     FakeOwnerApi fake(FakeOwnerData::small());
     fake.route("GET", QStringLiteral("/nolva/v1/orders"),
-               [&pages, hostile, texts](const RecordedRequest& request,
-                                        const FakeResponderPtr& responder) {
+               [&pages, hostile, texts, oversized, later](const RecordedRequest& request,
+                                                          const FakeResponderPtr& responder) {
                    const int page = qMax(
                            1,
                            QUrlQuery(request.url).queryItemValue(QStringLiteral("page")).toInt());
-                   if (hostile)
+                   if (oversized)
+                       responder->respond(200, oversizedPage(page, later));
+                   else if (hostile)
                        responder->respond(200, hostilePage(page, texts));
                    else if (page <= pages.size())
                        responder->respond(200, pages.at(page - 1));

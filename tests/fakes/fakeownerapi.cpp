@@ -77,6 +77,16 @@ QJsonObject pageOf(const QJsonArray& rows, const QUrlQuery& query, int defaultPe
                                                   {QStringLiteral("perPage"), perPage}}}};
 }
 
+// `count` rows of their own, numbered from `first` + 1.
+QJsonArray numberedRows(int first, int count)
+{
+    QJsonArray rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QJsonObject{{QStringLiteral("id"), first + i},
+                                {QStringLiteral("uuid"), QStringLiteral("row-%1").arg(first + i)}});
+    return rows;
+}
+
 // The page as a list of `pages` full pages would send it.
 QJsonObject announcing(QJsonObject page, int pages)
 {
@@ -220,6 +230,9 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
               QJsonObject answer = pageOf(rows(dataFor(request), query), query, defaultPerPage);
               if (const int announced = m_announcedPages.value(path); announced > 0)
                   answer = announcing(answer, announced);
+              if (const QHash<int, int> filled = m_filledPages.value(path); filled.contains(page))
+                  answer.insert(QStringLiteral("items"),
+                                numberedRows(page * 1000000, filled.value(page)));
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
 }

@@ -98,6 +98,10 @@ Page {
         // or not) then cancels a half-made row by an index the list no longer has.
         cacheBuffer: 0
         model: _page.view
+        footer: ListEndNote {
+            objectName: "pickListEnd"
+            listEnd: _page.pagedModel ? _page.pagedModel.listEnd : null
+        }
         onContentYChanged: _page._loadWhileNearEnd()
         onContentHeightChanged: _deferredCheck.restart()
         onHeightChanged: _deferredCheck.restart()
@@ -110,7 +114,8 @@ Page {
         x: _listView.x + DpiSettings.scaling(11)
         y: _search.y + _search.height + DpiSettings.scaling(12)
         width: _listView.width - DpiSettings.scaling(22)
-        failed: _page.loadFailed
+        // A later page that failed is told where the list ends instead.
+        failed: _page.loadFailed && !(_page.pagedModel && _page.pagedModel.listEnd.failed)
     }
 
     // Rows of a new page may all be hidden by the search: the list does not change then, but

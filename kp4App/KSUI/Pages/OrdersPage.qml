@@ -232,11 +232,12 @@ Rectangle {
         }
 
         // The first page or the order statuses the refresh could not read: the cards shown,
-        // if any, are not the current ones.
+        // if any, are not the current ones. A later page that failed is told where the list
+        // ends instead.
         LoadFailedNote {
             objectName: "ordersLoadFailed"
             anchors.verticalCenter: parent.verticalCenter
-            failed: AppCore.env.listFailures.orders || AppCore.env.listFailures.orderStatuses
+            failed: (AppCore.env.listFailures.orders && !AppCore.env.orderModel.listEnd.failed) || AppCore.env.listFailures.orderStatuses
         }
     }
 
@@ -261,6 +262,10 @@ Rectangle {
         // The free space after the last card.
         bottomMargin: DpiSettings.scaling(8)
         model: _root.ordersModel
+        footer: ListEndNote {
+            objectName: "ordersListEnd"
+            listEnd: AppCore.env.orderModel.listEnd
+        }
 
         onContentYChanged: _root.loadNextPageIfNeeded()
         onContentHeightChanged: _root.loadNextPageIfNeeded()

@@ -4,6 +4,7 @@ import kp4Lib
 import "../Shared"
 import "../UIKit"
 import "../Entities"
+import "../Features"
 import "../Widgets"
 
 // The goods of one category, in the warehouse chosen on the remains page (0: every
@@ -227,6 +228,10 @@ Rectangle {
             isRunningOut: isCriticalRole
             // Half a kopeck rounds up.
             price: Math.round(priceRole * quantityRole)
+        }
+        footer: ListEndNote {
+            objectName: "goodsListEnd"
+            listEnd: AppCore.env.remainsModel.listEnd
         }
         onContentYChanged: {
             if (contentHeight - contentY - height < DpiSettings.scaling(200))

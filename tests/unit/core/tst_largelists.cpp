@@ -1,16 +1,9 @@
-#include "appcorefixture.h"
-#include "models/orders/ordermodel.h"
-#include "models/picklists/clientmodel.h"
-#include "models/picklists/usermodel.h"
-#include "models/stock/remainsmodel.h"
-#include "models/stock/writeoffmodel.h"
+#include "pagedlists.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QSignalSpy>
-
-#include <functional>
 
 using namespace AppCoreTest;
 
@@ -18,96 +11,6 @@ namespace {
 
 // A month of a chain of fifty points at twenty orders a page.
 constexpr int kAnnouncedPages = 4166;
-const QString kSpa = QStringLiteral("/spa/v1");
-
-// One list the owner pages through: where its pages come from, what opens it, and how its
-// model tells its page count and asks for the next page.
-struct PagedKind
-{
-    const char* name;
-    QString path;
-    // As the list asks for it; 0 when the server's default holds.
-    int perPage;
-    std::function<void(AppCore*, const FakeOwnerApi&, const QJSValue&)> open;
-    std::function<QAbstractItemModel*(AppEnv*)> model;
-    std::function<int(AppEnv*)> pagesCount;
-    // Empty when the model reads its further pages by itself.
-    std::function<void(AppEnv*)> loadNextPage;
-};
-
-// A guest of the data set who has orders.
-QJsonObject guestWithOrders(const FakeOwnerData& data)
-{
-    QSet<QString> withOrders;
-    for (const QJsonValue& order : data.orders)
-        withOrders.insert(order.toObject().value("client_uuid").toString());
-    for (const QJsonValue& value : data.clients) {
-        if (withOrders.contains(value.toObject().value("uuid").toString()))
-            return value.toObject();
-    }
-    return {};
-}
-
-// The guests and the staff come with the full refresh, as after a sign-in.
-void fullRefresh(AppCore* core, const FakeOwnerApi&, const QJSValue& cb)
-{
-    core->update().then(qApp, [cb]() mutable { cb.call(); });
-}
-
-const QList<PagedKind>& pagedKinds()
-{
-    static const QList<PagedKind> kinds{
-            {"orders", kNolva + "/orders", 20,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
-                 core->refreshOrdersInfo(cb);
-             },
-             [](AppEnv* env) { return env->orderModel; },
-             [](AppEnv* env) { return env->orderModel->paging.pagesCount; },
-             [](AppEnv* env) {
-                 env->orderModel->loadNextPage();
-             }},
-            {"a guest's orders", kNolva + "/orders", 0,
-             [](AppCore* core, const FakeOwnerApi& fake, const QJSValue& cb) {
-                 const QJsonObject guest = guestWithOrders(fake.data());
-                 core->getClientInformation(guest.value("uuid").toString(),
-                                            guest.value("id").toInt(), cb);
-             },
-             [](AppEnv* env) { return env->clientOrderModel; },
-             [](AppEnv* env) { return env->clientOrderModel->paging.pagesCount; },
-             [](AppEnv* env) {
-                 env->clientOrderModel->loadNextPage();
-             }},
-            {"guests", kNolva + "/marketing/clients", 25, fullRefresh,
-             [](AppEnv* env) { return env->clientModel; },
-             [](AppEnv* env) { return env->clientModel->pagesCount(); },
-             [](AppEnv* env) {
-                 env->clientModel->loadNextPage();
-             }},
-            {"staff", kNolva + "/users", 25, fullRefresh,
-             [](AppEnv* env) { return env->userModel; },
-             [](AppEnv* env) { return env->userModel->pagesCount(); },
-             [](AppEnv* env) {
-                 env->userModel->loadNextPage();
-             }},
-            {"remains", kNolva + "/warehouse/remainings", 0,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
-                 core->getRemainings(true, 0, 0, cb);
-             },
-             [](AppEnv* env) { return env->remainsModel; },
-             [](AppEnv* env) { return env->remainsModel->pagesCount; },
-             [](AppEnv* env) {
-                 env->remainsModel->loadNextPage();
-             }},
-            {"write-offs",
-             kSpa + "/warehouse/writeoffs",
-             25,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) { core->getWriteOffs(cb); },
-             [](AppEnv* env) { return env->writeOffModel; },
-             [](AppEnv* env) { return env->writeOffModel->pagesCount; },
-             {}},
-    };
-    return kinds;
-}
 
 // A request for `page` of the list paged `perPage` rows a page (the summary reads the same
 // orders a hundred a page).
