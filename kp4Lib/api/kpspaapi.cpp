@@ -93,8 +93,7 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                     const QJsonObject answer = readJson(reply);
                     if (!isCurrent(held))
                         throw StaleAnswerException();
-                    return writeOffPage(pageItems(answer, kWriteOffsPageRows),
-                                        pageCount(answer));
+                    return writeOffPage(pageItems(answer, kWriteOffsPageRows), pageCount(answer));
                 })
                 .onFailed([this, held](const KPException& e) {
                     if (dynamic_cast<const StaleAnswerException*>(&e))

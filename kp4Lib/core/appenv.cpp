@@ -452,7 +452,7 @@ void AppEnv::createModels()
 void AppEnv::watchListEnds()
 {
     const auto watch = [this](const ListEnd* end, ListFailures::List list) {
-        connect(end, &ListEnd::changed, this,
+        connect(end, &ListEnd::failedChanged, this,
                 [this, end, list] { listFailures->setLaterPage(list, end->failed()); });
     };
     watch(orderModel->listEnd(), ListFailures::List::Orders);

@@ -4,8 +4,9 @@ import "../UIKit"
 
 // The end of a list read page by page (its model's `listEnd`) whose next page could not be
 // read: the list says so where it stops, with a way to ask for that page again, so a short
-// list never reads as the whole of it. Nothing while the pages read well. Placed as the
-// list's footer.
+// list never reads as the whole of it. Nothing (no height) while the pages read well. Placed
+// under the list, which gives up the note's height: the read was asked for with the list's
+// end in view, so the note stands where the rows stop.
 Item {
     id: _root
 
@@ -13,8 +14,6 @@ Item {
     property var listEnd: null
     readonly property bool failed: !!listEnd && listEnd.failed
 
-    width: ListView.view ? ListView.view.width : implicitWidth
-    implicitWidth: _column.implicitWidth
     height: failed ? _column.height + DpiSettings.scaling(16) : 0
     visible: failed
 

@@ -88,7 +88,7 @@ Page {
         // Below the notice of a list the refresh could not read, while there is one.
         y: _search.y + _search.height + DpiSettings.scaling(12) + (_loadFailed.visible ? _loadFailed.height + DpiSettings.scaling(12) : 0)
         width: _page.width - 2 * _page.listInset
-        height: Math.max(0, _page.height - y - _page.listBottomMargin)
+        height: Math.max(0, _page.height - y - _page.listBottomMargin - _listEnd.height)
         clip: true
         spacing: _page.listSpacing
         boundsBehavior: Flickable.StopAtBounds
@@ -98,13 +98,20 @@ Page {
         // or not) then cancels a half-made row by an index the list no longer has.
         cacheBuffer: 0
         model: _page.view
-        footer: ListEndNote {
-            objectName: "pickListEnd"
-            listEnd: _page.pagedModel ? _page.pagedModel.listEnd : null
-        }
         onContentYChanged: _page._loadWhileNearEnd()
         onContentHeightChanged: _deferredCheck.restart()
         onHeightChanged: _deferredCheck.restart()
+    }
+
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _listEnd
+
+        objectName: "pickListEnd"
+        x: _listView.x
+        y: _listView.y + _listView.height
+        width: _listView.width
+        listEnd: _page.pagedModel ? _page.pagedModel.listEnd : null
     }
 
     LoadFailedNote {

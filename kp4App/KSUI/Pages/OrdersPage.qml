@@ -248,7 +248,7 @@ Rectangle {
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(123)
         width: _root.width - DpiSettings.scaling(16)
-        height: Math.max(0, _root.height - y - DpiSettings.scaling(6))
+        height: Math.max(0, _root.height - y - DpiSettings.scaling(6) - _listEnd.height)
         clip: true
         spacing: DpiSettings.scaling(8)
         // An expanded card keeps its state only while it lives: no reuse by another row.
@@ -262,10 +262,6 @@ Rectangle {
         // The free space after the last card.
         bottomMargin: DpiSettings.scaling(8)
         model: _root.ordersModel
-        footer: ListEndNote {
-            objectName: "ordersListEnd"
-            listEnd: AppCore.env.orderModel.listEnd
-        }
 
         onContentYChanged: _root.loadNextPageIfNeeded()
         onContentHeightChanged: _root.loadNextPageIfNeeded()
@@ -321,6 +317,17 @@ Rectangle {
                 onTriggered: _root.ensureOrderVisible(_card)
             }
         }
+    }
+
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _listEnd
+
+        objectName: "ordersListEnd"
+        x: _list.x
+        y: _list.y + _list.height
+        width: _list.width
+        listEnd: AppCore.env.orderModel.listEnd
     }
 
     // A page that arrives may add no row to the view (a search or filter keeps none of it),

@@ -208,7 +208,7 @@ Rectangle {
         objectName: "goodsView"
         y: _goodsHeader.y + _goodsHeader.height
         width: _page.width
-        height: _page.height - DpiSettings.scaling(290)
+        height: _page.height - DpiSettings.scaling(290) - _goodsEnd.height
         clip: true
         model: AppCore.env.filterRemainsModel
         highlightRangeMode: ListView.StrictlyEnforceRange
@@ -229,10 +229,6 @@ Rectangle {
             // Half a kopeck rounds up.
             price: Math.round(priceRole * quantityRole)
         }
-        footer: ListEndNote {
-            objectName: "goodsListEnd"
-            listEnd: AppCore.env.remainsModel.listEnd
-        }
         onContentYChanged: {
             if (contentHeight - contentY - height < DpiSettings.scaling(200))
                 AppCore.env.remainsModel.loadNextPage()
@@ -243,6 +239,16 @@ Rectangle {
                 duration: 150
             }
         }
+    }
+
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _goodsEnd
+
+        objectName: "goodsListEnd"
+        y: _goodsView.y + _goodsView.height
+        width: _goodsView.width
+        listEnd: AppCore.env.remainsModel.listEnd
     }
 
     Label {

@@ -16,7 +16,9 @@ ListEnd::ListEnd(PagingState& paging, const char* where, QObject* parent)
     , m_paging(paging)
     , m_where(where)
 {
-    m_paging.onListingChanged = [this] { listingChanged(); };
+    m_paging.onListingChanged = [this] {
+        listingChanged();
+    };
 }
 
 void ListEnd::setRead(Request request, Take take)
@@ -30,7 +32,7 @@ void ListEnd::readNext()
     if (!m_request || failed() || m_paging.isLoading || !m_paging.hasNextPage())
         return;
     const PagingState::Generation generation = m_paging.beginNextPage();
-    emit changed();
+    emit loadingChanged();
     // One continuation ends the read, in the application's thread, guarded rather than with
     // this object as its context: a list gone while its page is read, or an application ending
     // with the continuation still posted, leaves no later continuation without its context.
@@ -45,8 +47,7 @@ void ListEnd::retry()
 {
     if (!failed())
         return;
-    m_failure.clear();
-    emit changed();
+    setFailure(QString());
     readNext();
 }
 
@@ -57,7 +58,7 @@ void ListEnd::finish(QFuture<QJsonObject> page, PagingState::Generation generati
     } catch (const StaleAnswerException&) {
         // The account that asked has gone: its list has been emptied, nothing is told.
         m_paging.pageFailed(generation);
-        emit changed();
+        emit loadingChanged();
         return;
     } catch (const KPException& error) {
         fail(generation, error.message().isEmpty() ? KPException().message() : error.message());
@@ -77,7 +78,7 @@ void ListEnd::finish(QFuture<QJsonObject> page, PagingState::Generation generati
     }
     m_take(page.result());
     m_paging.pageArrived(generation);
-    emit changed();
+    emit loadingChanged();
     emit pageTaken();
 }
 
@@ -89,12 +90,20 @@ void ListEnd::fail(PagingState::Generation generation, const QString& text)
     }
     qCCritical(lcListEnd) << m_where << text;
     m_paging.pageFailed(generation);
-    m_failure = text;
-    emit changed();
+    emit loadingChanged();
+    setFailure(text);
 }
 
 void ListEnd::listingChanged()
 {
-    m_failure.clear();
-    emit changed();
+    emit loadingChanged();
+    setFailure(QString());
+}
+
+void ListEnd::setFailure(const QString& text)
+{
+    if (m_failure == text)
+        return;
+    m_failure = text;
+    emit failedChanged();
 }

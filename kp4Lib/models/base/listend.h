@@ -20,9 +20,9 @@ class ListEnd : public QObject
     Q_OBJECT
     QML_ANONYMOUS
     QML_UNCREATABLE("Reached through its list")
-    Q_PROPERTY(bool failed READ failed NOTIFY changed)
-    Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
+    Q_PROPERTY(QString failureText READ failureText NOTIFY failedChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     // Asks for one page; the future holds it as `take` reads it (read off the window's thread
@@ -49,13 +49,15 @@ public slots:
     void retry();
 
 signals:
-    void changed();
+    void failedChanged();
+    void loadingChanged();
     // A page asked for by readNext() has been taken in, also when it added no row.
     void pageTaken();
 
 private:
     void finish(QFuture<QJsonObject> page, PagingState::Generation generation);
     void fail(PagingState::Generation generation, const QString& text);
+    void setFailure(const QString& text);
     // The listing was started anew, replaced or emptied: its failure goes with it.
     void listingChanged();
 

@@ -3,9 +3,7 @@
 #include "api/kpnolvaapi.h"
 #include "entities/saturating.h"
 
-
 #include <cmath>
-
 
 RemainsModel::RemainsModel(QObject* parent)
     : EntityListModel(parent)

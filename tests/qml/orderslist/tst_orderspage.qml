@@ -230,7 +230,7 @@ SignedInCase {
         const rows = AppCore.env.orderModel.rowCount()
         compare(rows, 20)
         const count = named(view.page, "ordersCount").text
-        const end = view.list.footerItem
+        const end = named(view.page, "ordersListEnd")
         verify(!end.visible)
         FakeOwnerApi.clearRequests()
         FakeOwnerApi.failPageAs(data.form, ordersPath, 2)
@@ -248,10 +248,14 @@ SignedInCase {
         compare(named(end, "listEndFailed").text, "Не удалось загрузить данные")
         verify(!named(view.page, "ordersLoadFailed").visible)
         compare(named(view.page, "ordersCount").text, count)
+        // A dropped connection is tried again by the network layer: the read is one page still.
+        const askedAtFailure = asked().length
+        verify(askedAtFailure >= 1)
         for (let step = 0; step < 3; ++step)
             scrollToEnd(view.list)
         verify(FakeOwnerApi.waitForIdle())
-        compare(asked(), [2])
+        compare(asked().length, askedAtFailure)
+        verify(asked().every(page => page === 2))
 
         FakeOwnerApi.clearFaults()
         verify(FakeOwnerApi.waitForIdle())
@@ -261,7 +265,7 @@ SignedInCase {
         mouseClick(retry, retry.width / 2, retry.height / 2)
         tryVerify(() => AppCore.env.orderModel.rowCount() > rows, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
-        compare(asked().slice(0, 2), [2, 2])
+        compare(asked().slice(askedAtFailure, askedAtFailure + 1), [2])
         verify(!AppCore.env.orderModel.listEnd.failed)
         verify(!AppCore.env.listFailures.orders)
         verify(!end.visible)

@@ -88,7 +88,7 @@ TestCase {
         const rows = []
         for (const kind of kinds) {
             for (const form of FakeOwnerApi.pageFailureForms())
-                rows.push(Object.assign({}, kind, { tag: kind.tag + ", " + form, form: form }))
+                rows.push(Object.assign({}, kind, { tag: kind.tag + ", " + form, form: form, list: kind.tag === "staff" ? "staff" : "clients" }))
         }
         return rows
     }
@@ -98,7 +98,7 @@ TestCase {
     function test_laterPageFailure(data) {
         startListing(data, 25)
         const shown = openPage(data)
-        const end = shown.list.footerItem
+        const end = findChild(shown.page, "pickListEnd")
         verify(!end.visible)
         FakeOwnerApi.failPageAs(data.form, data.path, 2)
         scrollToEnd(shown.list)
@@ -109,16 +109,20 @@ TestCase {
         tryVerify(() => data.model.listEnd.failed, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
         compare(data.model.rowCount(), 25)
-        verify(AppCore.env.listFailures[data.tag === "staff" ? "staff" : "clients"])
+        verify(AppCore.env.listFailures[data.list])
         verify(end.visible)
         compare(findChild(end, "listEndFailed").text, "Не удалось загрузить данные")
         verify(!findChild(shown.page, "loadFailed").visible)
+        // A dropped connection is tried again by the network layer: the read is one page still.
+        const asked = FakeOwnerApi.pagesRequested(data.path).length
+        verify(asked >= 1)
         for (let step = 0; step < 3; ++step) {
             shown.list.contentY -= 10
             scrollToEnd(shown.list)
         }
         verify(FakeOwnerApi.waitForIdle())
-        compare(Array.from(FakeOwnerApi.pagesRequested(data.path)), [2])
+        compare(FakeOwnerApi.pagesRequested(data.path).length, asked)
+        verify(Array.from(FakeOwnerApi.pagesRequested(data.path)).every(page => page === 2))
 
         FakeOwnerApi.clearFaults()
         verify(FakeOwnerApi.waitForIdle())
@@ -128,9 +132,9 @@ TestCase {
         mouseClick(retry, retry.width / 2, retry.height / 2)
         tryVerify(() => data.model.rowCount() === 50, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())
-        compare(Array.from(FakeOwnerApi.pagesRequested(data.path)).slice(0, 2), [2, 2])
+        compare(FakeOwnerApi.pagesRequested(data.path).length, asked + 1)
         verify(!data.model.listEnd.failed)
-        verify(!AppCore.env.listFailures[data.tag === "staff" ? "staff" : "clients"])
+        verify(!AppCore.env.listFailures[data.list])
         verify(!end.visible)
     }
 

@@ -80,7 +80,9 @@ inline std::function<QString(AppCore*, const QStringList&)> markedFailed(ListFai
 
 inline std::function<QString(AppEnv*)> listEndOf(ListEnd* (*end)(AppEnv*))
 {
-    return [end](AppEnv* env) { return end(env)->failureText(); };
+    return [end](AppEnv* env) {
+        return end(env)->failureText();
+    };
 }
 
 inline const QList<PagedKind>& pagedKinds()
@@ -105,8 +107,7 @@ inline const QList<PagedKind>& pagedKinds()
              [](AppEnv* env) { return env->clientOrderModel->paging.pagesCount; },
              [](AppEnv* env) { env->clientOrderModel->loadNextPage(); },
              [](AppCore* core, const QStringList&) { return core->getclient()->ordersError; },
-             listEndOf([](AppEnv* env) { return env->clientOrderModel->listEnd(); }),
-             std::nullopt},
+             listEndOf([](AppEnv* env) { return env->clientOrderModel->listEnd(); }), std::nullopt},
             {"guests", kNolva + "/marketing/clients", 25, 25, fullRefresh,
              [](AppEnv* env) { return env->clientModel; },
              [](AppEnv* env) { return env->clientModel->pagesCount(); },
@@ -126,11 +127,17 @@ inline const QList<PagedKind>& pagedKinds()
              [](AppEnv* env) { return env->remainsModel->pagesCount; },
              [](AppEnv* env) { env->remainsModel->loadNextPage(); }, toldByCallback,
              listEndOf([](AppEnv* env) { return env->remainsModel->listEnd(); }), List::Remains},
-            {"write-offs", kSpa + "/warehouse/writeoffs", 25, 25,
+            {"write-offs",
+             kSpa + "/warehouse/writeoffs",
+             25,
+             25,
              [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) { core->getWriteOffs(cb); },
              [](AppEnv* env) { return env->writeOffModel; },
-             [](AppEnv* env) { return env->writeOffModel->pagesCount; }, {}, toldByCallback,
-             [](AppEnv* env) { return env->writeOffModel->loadError(); }, std::nullopt},
+             [](AppEnv* env) { return env->writeOffModel->pagesCount; },
+             {},
+             toldByCallback,
+             [](AppEnv* env) { return env->writeOffModel->loadError(); },
+             std::nullopt},
     };
     return kinds;
 }

@@ -16,8 +16,9 @@ class RowsBuilt
 public:
     explicit RowsBuilt(QAbstractItemModel* model)
     {
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, &m_scope,
-                         [this](const QModelIndex&, int first, int last) { add(last - first + 1); });
+        QObject::connect(
+                model, &QAbstractItemModel::rowsInserted, &m_scope,
+                [this](const QModelIndex&, int first, int last) { add(last - first + 1); });
         QObject::connect(model, &QAbstractItemModel::modelReset, &m_scope,
                          [this, model] { add(model->rowCount()); });
     }
@@ -77,8 +78,7 @@ void TestPageSizes::pageHoldsWhatWasAsked_data()
             continue;
         for (int page : {1, 2}) {
             for (int rows : {kind.pageRows, kind.pageRows + 1, 1000, 200000}) {
-                QTest::addRow("%s, page %d of %d rows", kind.name, page, rows)
-                        << i << page << rows;
+                QTest::addRow("%s, page %d of %d rows", kind.name, page, rows) << i << page << rows;
             }
         }
     }
