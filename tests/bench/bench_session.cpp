@@ -368,25 +368,34 @@ void watchFrameGaps(QQuickWindow* window, const QElapsedTimer& clock, qint64& lo
     });
 }
 
+// The animating window opened by `engine`, its frame gaps kept in `longest` by `clock`: the
+// longest gap of three idle seconds past the first frames, which compile the scene; -1 when
+// no window came.
+double idleAnimating(QQmlApplicationEngine& engine, QElapsedTimer& clock, qint64& longest)
+{
+    engine.loadData(kAnimatingWindow);
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return -1;
+    clock.start();
+    watchFrameGaps(window, clock, longest);
+    waitFor([&] { return clock.elapsed() > 1000; });
+    longest = 0;
+    waitFor([&] { return clock.elapsed() > 4000; });
+    return longest / 1e6;
+}
+
 int frames(quint16 port)
 {
     AppCore* core = signedInCore(port);
     if (!core)
         return 1;
     QQmlApplicationEngine engine;
-    engine.loadData(kAnimatingWindow);
-    QQuickWindow* window = firstWindow(engine);
-    if (!window)
-        return 1;
     QElapsedTimer clock;
-    clock.start();
     qint64 longest = 0;
-    watchFrameGaps(window, clock, longest);
-    // Past the first frames, which compile the scene.
-    waitFor([&] { return clock.elapsed() > 1000; });
-    longest = 0;
-    waitFor([&] { return clock.elapsed() > 4000; });
-    const double idle = longest / 1e6;
+    const double idle = idleAnimating(engine, clock, longest);
+    if (idle < 0)
+        return 1;
     AppEnv* env = core->getenv();
     longest = 0;
     QElapsedTimer refresh;
@@ -630,18 +639,11 @@ int oversized(quint16 port, bool later)
     if (!core)
         return 1;
     QQmlApplicationEngine engine;
-    engine.loadData(kAnimatingWindow);
-    QQuickWindow* window = firstWindow(engine);
-    if (!window)
-        return 1;
     QElapsedTimer clock;
-    clock.start();
     qint64 longest = 0;
-    watchFrameGaps(window, clock, longest);
-    waitFor([&] { return clock.elapsed() > 1000; });
-    longest = 0;
-    waitFor([&] { return clock.elapsed() > 4000; });
-    const double idle = longest / 1e6;
+    const double idle = idleAnimating(engine, clock, longest);
+    if (idle < 0)
+        return 1;
 
     QJSEngine script;
     script.evaluate(QStringLiteral("var told = null;"));

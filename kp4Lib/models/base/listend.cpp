@@ -37,10 +37,17 @@ void ListEnd::readNext()
     // this object as its context: a list gone while its page is read, or an application ending
     // with the continuation still posted, leaves no later continuation without its context.
     const QPointer<ListEnd> self(this);
-    m_request(m_paging.currentPage).then(qApp, [self, generation](QFuture<QJsonObject> page) {
-        if (self)
-            self->finish(page, generation);
-    });
+    m_request(m_paging.currentPage)
+            .then(qApp,
+                  [self, generation](QFuture<QJsonObject> page) {
+                      if (self)
+                          self->finish(page, generation);
+                  })
+            // A page that never comes (its read cancelled) must not leave the list loading.
+            .onCanceled(qApp, [self, generation] {
+                if (self)
+                    self->fail(generation, KPException().message());
+            });
 }
 
 void ListEnd::retry()
@@ -67,7 +74,6 @@ void ListEnd::finish(QFuture<QJsonObject> page, PagingState::Generation generati
         fail(generation, KPException().message());
         return;
     }
-    // A page that never comes (its read cancelled) must not leave the list loading for good.
     if (page.resultCount() == 0) {
         fail(generation, KPException().message());
         return;
