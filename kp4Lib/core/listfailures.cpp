@@ -4,25 +4,52 @@ ListFailures::ListFailures(QObject* parent)
     : QObject(parent)
 {}
 
+bool ListFailures::*ListFailures::flagOf(List list)
+{
+    switch (list) {
+    case List::Points:
+        return &ListFailures::points;
+    case List::OrderStatuses:
+        return &ListFailures::orderStatuses;
+    case List::Orders:
+        return &ListFailures::orders;
+    case List::Warehouses:
+        return &ListFailures::warehouses;
+    case List::Categories:
+        return &ListFailures::categories;
+    case List::Shifts:
+        return &ListFailures::shifts;
+    case List::Staff:
+        return &ListFailures::staff;
+    case List::Clients:
+        return &ListFailures::clients;
+    case List::Remains:
+        break;
+    }
+    return &ListFailures::remains;
+}
+
 bool ListFailures::failed(List list) const
 {
-    const Flags& flags = m_flags.at(std::size_t(list));
-    return flags.read || flags.laterPage;
+    return this->*flagOf(list);
 }
 
 void ListFailures::set(List list, bool failed)
 {
-    change(list, &Flags::read, failed);
+    m_read.at(std::size_t(list)) = failed;
+    update(list);
 }
 
 void ListFailures::setLaterPage(List list, bool failed)
 {
-    change(list, &Flags::laterPage, failed);
+    m_laterPage.at(std::size_t(list)) = failed;
+    update(list);
 }
 
-void ListFailures::change(List list, bool Flags::*flag, bool failed)
+void ListFailures::update(List list)
 {
-    bool& held = m_flags.at(std::size_t(list)).*flag;
+    const bool failed = m_read.at(std::size_t(list)) || m_laterPage.at(std::size_t(list));
+    bool& held = this->*flagOf(list);
     if (held == failed)
         return;
     held = failed;
@@ -31,10 +58,13 @@ void ListFailures::change(List list, bool Flags::*flag, bool failed)
 
 void ListFailures::clear()
 {
+    m_read.fill(false);
+    m_laterPage.fill(false);
     bool any = false;
-    for (Flags& flags : m_flags) {
-        any = any || flags.read || flags.laterPage;
-        flags = Flags();
+    for (bool* held : {&points, &orderStatuses, &orders, &warehouses, &categories, &shifts, &staff,
+                       &clients, &remains}) {
+        any = any || *held;
+        *held = false;
     }
     if (any)
         emit changed();

@@ -15,15 +15,15 @@ class ListFailures : public QObject
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(bool points READ points NOTIFY changed)
-    Q_PROPERTY(bool orderStatuses READ orderStatuses NOTIFY changed)
-    Q_PROPERTY(bool orders READ orders NOTIFY changed)
-    Q_PROPERTY(bool warehouses READ warehouses NOTIFY changed)
-    Q_PROPERTY(bool categories READ categories NOTIFY changed)
-    Q_PROPERTY(bool shifts READ shifts NOTIFY changed)
-    Q_PROPERTY(bool staff READ staff NOTIFY changed)
-    Q_PROPERTY(bool clients READ clients NOTIFY changed)
-    Q_PROPERTY(bool remains READ remains NOTIFY changed)
+    Q_PROPERTY(bool points MEMBER points NOTIFY changed)
+    Q_PROPERTY(bool orderStatuses MEMBER orderStatuses NOTIFY changed)
+    Q_PROPERTY(bool orders MEMBER orders NOTIFY changed)
+    Q_PROPERTY(bool warehouses MEMBER warehouses NOTIFY changed)
+    Q_PROPERTY(bool categories MEMBER categories NOTIFY changed)
+    Q_PROPERTY(bool shifts MEMBER shifts NOTIFY changed)
+    Q_PROPERTY(bool staff MEMBER staff NOTIFY changed)
+    Q_PROPERTY(bool clients MEMBER clients NOTIFY changed)
+    Q_PROPERTY(bool remains MEMBER remains NOTIFY changed)
 
 public:
     enum class List {
@@ -48,27 +48,25 @@ public:
     void setLaterPage(List list, bool failed);
     void clear();
 
-    bool points() const { return failed(List::Points); }
-    bool orderStatuses() const { return failed(List::OrderStatuses); }
-    bool orders() const { return failed(List::Orders); }
-    bool warehouses() const { return failed(List::Warehouses); }
-    bool categories() const { return failed(List::Categories); }
-    bool shifts() const { return failed(List::Shifts); }
-    bool staff() const { return failed(List::Staff); }
-    bool clients() const { return failed(List::Clients); }
-    bool remains() const { return failed(List::Remains); }
+    bool points = false;
+    bool orderStatuses = false;
+    bool orders = false;
+    bool warehouses = false;
+    bool categories = false;
+    bool shifts = false;
+    bool staff = false;
+    bool clients = false;
+    bool remains = false;
 
 signals:
     void changed();
 
 private:
-    static constexpr int kLists = int(List::Remains) + 1;
-    struct Flags
-    {
-        bool read = false;
-        bool laterPage = false;
-    };
-    void change(List list, bool Flags::*flag, bool failed);
+    static constexpr std::size_t kLists = std::size_t(List::Remains) + 1;
+    static bool ListFailures::*flagOf(List list);
+    // The flag is either of the two.
+    void update(List list);
 
-    std::array<Flags, kLists> m_flags{};
+    std::array<bool, kLists> m_read{};
+    std::array<bool, kLists> m_laterPage{};
 };

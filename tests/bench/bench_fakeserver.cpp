@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QUrlQuery>
@@ -36,6 +37,27 @@ QByteArray hostilePage(int page, bool texts)
         body += row;
     }
     return body + "]}";
+}
+
+// Page `page` of `perPage` rows (fewer than the pages made hold, as the orders tab asks), cut
+// from the page made that holds them: the list is what the pages made are, in pages of that size.
+QByteArray smallPage(const QList<QByteArray>& pages, int orderCount, int page, int perPage)
+{
+    const qint64 first = qint64(page - 1) * perPage;
+    const qsizetype made = qsizetype(first / GeneratedOrders::kPerPage);
+    QJsonArray items;
+    if (made < pages.size()) {
+        const QJsonArray rows =
+                QJsonDocument::fromJson(pages.at(made)).object().value("items").toArray();
+        const qsizetype from = qsizetype(first % GeneratedOrders::kPerPage);
+        for (qsizetype i = from; i < std::min(rows.size(), from + perPage); ++i)
+            items.append(rows.at(i));
+    }
+    const QJsonObject meta{{"pageCount", (orderCount + perPage - 1) / perPage},
+                           {"totalCount", orderCount},
+                           {"perPage", perPage}};
+    return QJsonDocument(QJsonObject{{"items", items}, {"_meta", meta}})
+            .toJson(QJsonDocument::Compact);
 }
 
 // An orders page of `rows` small orders of their own, announcing three pages of twenty.
@@ -84,13 +106,15 @@ int main(int argc, char** argv)
 
     FakeOwnerApi fake(FakeOwnerData::small());
     fake.route("GET", QStringLiteral("/nolva/v1/orders"),
-               [&pages, hostile, texts, oversized, later](const RecordedRequest& request,
-                                                          const FakeResponderPtr& responder) {
-                   const int page = qMax(
-                           1,
-                           QUrlQuery(request.url).queryItemValue(QStringLiteral("page")).toInt());
+               [&pages, hostile, texts, oversized, later, orderCount](
+                       const RecordedRequest& request, const FakeResponderPtr& responder) {
+                   const QUrlQuery query(request.url);
+                   const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
+                   const int perPage = query.queryItemValue(QStringLiteral("per-page")).toInt();
                    if (oversized)
                        responder->respond(200, oversizedPage(page, later));
+                   else if (!hostile && perPage > 0 && perPage < GeneratedOrders::kPerPage)
+                       responder->respond(200, smallPage(pages, orderCount, page, perPage));
                    else if (hostile)
                        responder->respond(200, hostilePage(page, texts));
                    else if (page <= pages.size())
