@@ -106,8 +106,8 @@ int main(int argc, char** argv)
 
     FakeOwnerApi fake(FakeOwnerData::small());
     fake.route("GET", QStringLiteral("/nolva/v1/orders"),
-               [&pages, hostile, texts, oversized, later, orderCount](
-                       const RecordedRequest& request, const FakeResponderPtr& responder) {
+               [&pages, hostile, texts, oversized, later,
+                orderCount](const RecordedRequest& request, const FakeResponderPtr& responder) {
                    const QUrlQuery query(request.url);
                    const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
                    const int perPage = query.queryItemValue(QStringLiteral("per-page")).toInt();

@@ -82,8 +82,11 @@ private:
             : body(json)
         {}
         static Reply refused(int status);
+        // A body sent as it stands, in place of `body`.
+        static Reply raw(QByteArray bytes);
         int status = 200;
         QJsonValue body;
+        QByteArray rawBody;
     };
     using Answer = std::function<Reply(const RecordedRequest&)>;
 
