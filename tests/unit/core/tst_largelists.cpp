@@ -1,6 +1,7 @@
 #include "api/badanswerexception.h"
 #include "pagedlists.h"
 #include "testenvironment.h"
+#include "testshard.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -68,6 +69,11 @@ class TestLargeLists : public AppCoreFixture
 
 private slots:
     void initTestCase() { startSignedInCore(); }
+    void init()
+    {
+        if (!TestShard::takesTurn())
+            QSKIP("a row of another entry");
+    }
     void cleanup()
     {
         m_fake.clearPageFaults();
