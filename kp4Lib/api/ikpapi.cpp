@@ -37,7 +37,7 @@ QJsonObject listPageOf(const QJsonObject& answer, const QString& payloadKey)
     return inner.toObject();
 }
 
-QJsonArray itemsOf(const QJsonObject& page)
+QJsonArray itemsOf(const QJsonObject& page, qsizetype maxRows = -1)
 {
     const QJsonValue items = page.value(QLatin1String("items"));
     if (items.isUndefined())
@@ -45,6 +45,8 @@ QJsonArray itemsOf(const QJsonObject& page)
     if (!items.isArray())
         throw BadAnswerException(BadAnswerException::Kind::WrongShape);
     const QJsonArray rows = items.toArray();
+    if (maxRows >= 0 && rows.size() > maxRows)
+        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
     // Every list's rows are objects: a row of another type is a bad answer, never a blank row.
     for (const QJsonValue row : rows) {
         if (!row.isObject())
@@ -481,6 +483,11 @@ QJsonValue IKPApi::payload(const QJsonObject& answer, const QString& key) const
 QJsonArray IKPApi::pageItems(const QJsonObject& page)
 {
     return itemsOf(page);
+}
+
+QJsonArray IKPApi::pageItems(const QJsonObject& page, int maxRows)
+{
+    return itemsOf(page, maxRows);
 }
 
 int IKPApi::pageCount(const QJsonObject& page)

@@ -52,9 +52,9 @@ void KPNolvaApi::endSession()
     emit accountSessionEnded();
 }
 
-QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key)
+QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key, int maxRows)
 {
-    return {{key, pageItems(answer)}, {QStringLiteral("pagesCount"), pageCount(answer)}};
+    return {{key, pageItems(answer, maxRows)}, {QStringLiteral("pagesCount"), pageCount(answer)}};
 }
 
 std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const char* where,
@@ -191,10 +191,11 @@ APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, cons
     });
 }
 
-APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key)
+APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key, int maxRows)
 {
-    return exchange("GET", path, {}, false,
-                    [key](QNetworkReply* reply) { return pageOf(readJson(reply), key); });
+    return exchange("GET", path, {}, false, [key, maxRows](QNetworkReply* reply) {
+        return pageOf(readJson(reply), key, maxRows);
+    });
 }
 
 APIFuture KPNolvaApi::requestPoints()
@@ -256,7 +257,7 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
     const QString path = OwnerQuery::ordersPage(page, takeSelection());
     return exchange("GET", path, {}, false, [](QNetworkReply* reply) {
         const QJsonObject answer = readJson(reply);
-        QJsonObject read = pageOf(answer, QStringLiteral("orders"));
+        QJsonObject read = pageOf(answer, QStringLiteral("orders"), OwnerQuery::ordersPageRows);
         read.insert(QStringLiteral("totalCount"), answer.value(QLatin1String("_meta"))
                                                           .toObject()
                                                           .value(QLatin1String("totalCount"))
@@ -267,7 +268,8 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
 
 APIFuture KPNolvaApi::requestClientOrders(int page, const QString& clientUuid)
 {
-    return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"));
+    return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"),
+                       OwnerQuery::clientOrdersPageRows);
 }
 
 APIFuture KPNolvaApi::requestPreviousPeriodShifts(const RequestStop& stop)
@@ -344,12 +346,14 @@ APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
 
 APIFuture KPNolvaApi::requestClientByPage(int page)
 {
-    return requestPage(OwnerQuery::clientsPage(page), QStringLiteral("clients"));
+    return requestPage(OwnerQuery::clientsPage(page), QStringLiteral("clients"),
+                       OwnerQuery::clientsPageRows);
 }
 
 APIFuture KPNolvaApi::requestUsersByPage(int page)
 {
-    return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"));
+    return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"),
+                       OwnerQuery::usersPageRows);
 }
 
 APIFuture KPNolvaApi::requestWareHousesCategories(int parentId, const RequestStop& stop)
@@ -369,7 +373,7 @@ APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, i
                                               int warehouseId)
 {
     return requestPage(OwnerQuery::remainingsPage(page, withTransactions, categoryId, warehouseId),
-                       QStringLiteral("remainings"));
+                       QStringLiteral("remainings"), OwnerQuery::remainingsPageRows);
 }
 
 APIFuture KPNolvaApi::requestDomenConfig()
