@@ -26,9 +26,9 @@ struct QuerySelection
 // and those are percent-encoded so a uuid or a name can never add a parameter of its own.
 namespace OwnerQuery {
 
-// The rows a page of each list paged by its user is asked for: the page sizes its query names,
-// or the service's default page size where it names none (a guest's orders, the remains). A
-// page that holds more is not the page that was asked for.
+// The rows a page of each list paged by its user is asked for, as its query names them: a page
+// that holds more is not the page that was asked for. A guest's orders and the remains name
+// the service's usual page size, so a page's bound is never a guess at the service's default.
 constexpr int ordersPageRows = 20;
 constexpr int clientOrdersPageRows = 20;
 constexpr int clientsPageRows = 25;
