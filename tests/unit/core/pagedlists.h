@@ -25,9 +25,9 @@ struct PagedKind
 {
     const char* name;
     QString path;
-    // As the list asks for it; 0 when the server's default holds.
+    // The "per-page" the list's query names; 0 where it names none.
     int perPage;
-    // The rows a page is asked for (the server's default where the query names none).
+    // The rows a page may hold.
     int pageRows;
     std::function<void(AppCore*, const FakeOwnerApi&, const QJSValue&)> open;
     std::function<QAbstractItemModel*(AppEnv*)> model;
@@ -97,7 +97,7 @@ inline const QList<PagedKind>& pagedKinds()
              [](AppEnv* env) { return env->orderModel->paging.pagesCount; },
              [](AppEnv* env) { env->orderModel->loadNextPage(); }, toldByCallback,
              listEndOf([](AppEnv* env) { return env->orderModel->listEnd(); }), List::Orders},
-            {"a guest's orders", kNolva + "/orders", 0, 20,
+            {"a guest's orders", kNolva + "/orders", 20, 20,
              [](AppCore* core, const FakeOwnerApi& fake, const QJSValue& cb) {
                  const QJsonObject guest = guestWithOrders(fake.data());
                  core->getClientInformation(guest.value("uuid").toString(),
@@ -119,7 +119,7 @@ inline const QList<PagedKind>& pagedKinds()
              [](AppEnv* env) { return env->userModel->pagesCount(); },
              [](AppEnv* env) { env->userModel->loadNextPage(); }, markedFailed(List::Staff),
              listEndOf([](AppEnv* env) { return env->userModel->listEnd(); }), List::Staff, true},
-            {"remains", kNolva + "/warehouse/remainings", 0, 20,
+            {"remains", kNolva + "/warehouse/remainings", 20, 20,
              [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
                  core->getRemainings(true, 0, 0, cb);
              },
