@@ -322,7 +322,9 @@ APIFuture IKPApi::refreshTokens()
             .onFailed([this, held](const KPException& e) {
                 // The owner hears once that the session could not be renewed, not once for
                 // every request that tried again with the same refresh token.
-                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
+                // A refresh for a session that has ended is no one's to hear of.
+                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr
+                                   || !isCurrent(held);
                 if (!stale && firstRefreshFailure(held))
                     reportError(e.message());
                 else if (!stale)
@@ -406,10 +408,18 @@ void IKPApi::settleRefresh(const std::shared_ptr<RefreshInFlight>& refresh, APIF
 
 APIFuture IKPApi::withFreshToken(const Issue& issue)
 {
+    const auto issueFor = [this, issue, account = accountGeneration()](RefreshBudget budget) {
+        const Session held = session();
+        // Asked for by an account that has gone: it must not leave with the next one's token,
+        // nor for the next one's host.
+        if (held.generation != account)
+            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+        return issue(budget, held);
+    };
     if (!tokenExpired())
-        return issue(RefreshBudget{true});
+        return issueFor(RefreshBudget{true});
     return sharedRefresh()
-            .then(this, [issue](const QJsonObject&) { return issue(RefreshBudget{false}); })
+            .then(this, [issueFor](const QJsonObject&) { return issueFor(RefreshBudget{false}); })
             .unwrap();
 }
 
@@ -527,6 +537,8 @@ int IKPApi::pagesCountRequest(const QString& path, const Session& held, ListPage
     } catch (const KPException& e) {
         if (form.failuresPassOn)
             throw;
+        if (unwanted(held, reader))
+            throw StaleAnswerException();
         reportListFailure("IKPApi::pagesCountRequest", e, path, error);
         return 0;
     }
@@ -598,13 +610,24 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
         reader.clear();
         if (form.failuresPassOn)
             throw;
+        if (unwanted(held, reader))
+            throw StaleAnswerException();
         reportListFailure("IKPApi::pagesInfoRequest", e, path, error);
     }
+}
+
+bool IKPApi::unwanted(const Session& held, const ListPageReader& reader) const
+{
+    return reader.stopped() || !isCurrent(held);
 }
 
 void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
                       ListPageReader& reader, QString* error)
 {
+    // Overtaken before it began (the second list of a read of two): not even its page count
+    // goes out.
+    if (reader.stopped())
+        throw StaleAnswerException();
     QString failure;
     const int pageCount = pagesCountRequest(path, held, reader, &failure);
     if (!failure.isEmpty()) {
@@ -617,16 +640,16 @@ void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
 
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path, const RequestStop& stop)
 {
-    return withFreshToken([this, key, path, stop](RefreshBudget budget) {
+    return withFreshToken([this, key, path, stop](RefreshBudget budget, const Session& asked) {
         // The task reads every page for the account it was asked for, and stops when that
         // account is no longer the session's or the list is no longer wanted.
-        return QtConcurrent::run(AsyncHttpReply::pool(), [this, key, path, stop, budget,
-                                                          held = session()]() mutable {
-            QString error;
-            QJsonObject answer{{key, readList(path, held, budget, &error, stop)}};
-            noteError(answer, error);
-            return answer;
-        });
+        return QtConcurrent::run(
+                AsyncHttpReply::pool(), [this, key, path, stop, budget, held = asked]() mutable {
+                    QString error;
+                    QJsonObject answer{{key, readList(path, held, budget, &error, stop)}};
+                    noteError(answer, error);
+                    return answer;
+                });
     });
 }
 

@@ -82,10 +82,7 @@ APIFuture KPSpaApi::requestRefreshToken()
 APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 {
     const QString path = kWriteOffsPath.arg(page);
-    return withFreshToken([this, path, account = accountGeneration()](RefreshBudget) {
-        const Session held = session();
-        if (held.generation != account)
-            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+    return withFreshToken([this, path](RefreshBudget, const Session& held) {
         return get(held, path, true)
                 .then([this, held](QNetworkReply* reply) {
                     const QJsonObject answer = readJson(reply);
@@ -108,9 +105,9 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 
 APIFuture KPSpaApi::requestPoints()
 {
-    return withFreshToken([this](RefreshBudget budget) {
+    return withFreshToken([this](RefreshBudget budget, const Session& asked) {
                return QtConcurrent::run(AsyncHttpReply::pool(), [this, budget,
-                                                                 held = session()]() mutable {
+                                                                 held = asked]() mutable {
                    const QJsonArray list =
                            readList(QStringLiteral("/system/ajax-select?obj=points&per-page=100"),
                                     held, budget);
@@ -147,8 +144,8 @@ APIFuture KPSpaApi::requestOrders()
 APIFuture KPSpaApi::requestClientInfo(int clientId)
 {
     const QString path = QStringLiteral("/marketing/clients/%1?expand=discount").arg(clientId);
-    return withFreshToken([this, path](RefreshBudget) {
-        return get(session(), path, true).then([](QNetworkReply* reply) {
+    return withFreshToken([this, path](RefreshBudget, const Session& held) {
+        return get(held, path, true).then([](QNetworkReply* reply) {
             return withBonusProgramme(readJson(reply).value(QLatin1String("data")).toObject());
         });
     });

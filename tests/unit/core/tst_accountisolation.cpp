@@ -1,3 +1,4 @@
+#include "api/asynchttpreply.h"
 #include "appcorefixture.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/clientmodel.h"
@@ -182,6 +183,8 @@ private slots:
 
     void lateAnswersLandNowhere_data();
     void lateAnswersLandNowhere();
+    void requestAskedDuringARenewalGoesOutForItsAccountOnly_data();
+    void requestAskedDuringARenewalGoesOutForItsAccountOnly();
     void signInOvertakenBySignOutAndAnotherSignIn();
     void signOutEndsTheSession();
     void domainCaseNamesOneAccount();
@@ -245,6 +248,55 @@ void TestAccountIsolation::lateAnswersLandNowhere()
     QCOMPARE(clientChanged.count(), 0);
     for (const RecordedRequest& request : m_fake.requests())
         QVERIFY2(request.header("Authorization") != tokenA, qPrintable(request.url.toString()));
+}
+
+void TestAccountIsolation::requestAskedDuringARenewalGoesOutForItsAccountOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QStringList kinds = heldCases().keys();
+    kinds.sort();
+    for (const QString& kind : std::as_const(kinds)) {
+        // The write-offs' client keeps a session of its own.
+        if (!heldCases().value(kind).path.startsWith(kSpa))
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    QTest::newRow("sign-out at the server") << QString();
+}
+
+// Asked while its token is being renewed, a request waits for the renewal; the owner signs out
+// and signs in to another tenant meanwhile. Once the renewal ends, nothing of it goes out: not
+// to the old host, and never to the new one with the new account's token.
+void TestAccountIsolation::requestAskedDuringARenewalGoesOutForItsAccountOnly()
+{
+    QFETCH(QString, kind);
+    // Every token comes expired: every request renews it first.
+    m_fake.expiresIn = 30;
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    m_fake.expiresIn = 3600;
+    m_fake.setFault("POST", kNolva + "/oauth/token", FakeFault::held());
+    CallbackRecorder recorder;
+    if (kind.isEmpty())
+        m_core->logoutWithPushCleanup(recorder.function());
+    else
+        heldCases().value(kind).action(m_core, m_env, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QVERIFY(TestEnvironment::waitForPostedEvents());
+    // The renewal and the reads waiting for it on the request pool.
+    const int parked = AsyncHttpReply::busyTasks();
+
+    m_core->logout();
+    authorize("bar", "owner@bar.test", "barpass");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+    QVERIFY(settlePoolBut(parked));
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+
+    QCOMPARE(pathsSeen(), QStringList());
+    QCOMPARE(recorder.calls(), QStringList());
+    QCOMPARE(m_env->domain, QString("bar"));
 }
 
 // A signs in while its clients page waits, signs out, and B signs in: only B's sign-in calls

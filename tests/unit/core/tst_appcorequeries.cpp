@@ -492,12 +492,16 @@ void TestAppCoreQueries::laterClientCardWins()
 
     ScriptCalls overtaken;
     ScriptCalls calls;
-    // Both answers in: the overtaken card has arrived and was dropped.
+    // Both answers in: the overtaken client's orders have arrived and were dropped, and no card
+    // was asked for it after them.
     overtake(
             kOrders, overtaken, calls,
             [&](int ask, const ScriptCalls& asked) { askForClient(ask == 0 ? late : last, asked); },
-            [this] { return m_fake.requests().size() == 4; });
+            [this] { return m_fake.requests().size() == 3; });
     QCOMPARE(m_core->getclient()->uuid, last.value("uuid").toString());
+    const QString lateCard =
+            kNolva + "/marketing/clients/" + QString::number(late.value("id").toInt());
+    QCOMPARE(m_fake.requestsTo(lateCard).size(), 0);
 }
 
 void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
