@@ -135,8 +135,10 @@ private:
     // Every answer of the owner API passes it before it reaches the state or a callback.
     AnswerGate gate;
 
-    void signedIn(bool accountChanged, const QString& domain, const QString& username,
-                  const QString& password);
+    void signedIn(const QString& domain, const QString& username, const QString& password);
+    // The domain configuration of the session `ticket` began, or the failure to read it, kept
+    // while that session stands; it fails only as stale.
+    QFuture<void> readDomainConfig(const AnswerGate::Ticket& ticket);
     // The one reset of the account scope, with what the core holds beside AppEnv: the client
     // card, and on a change of account the assistant and the chips.
     void resetAccount(AppEnv::AccountReset reset);
@@ -162,4 +164,7 @@ private:
     // another user after a sign-out still starts afresh.
     QString m_selectionDomain;
     QString m_selectionUser;
+    // A session has begun since the start or the last sign-out: the next one ends what waits
+    // for it.
+    bool m_sessionBegun = false;
 };
