@@ -1,5 +1,6 @@
 #include "core/appcore.h"
 
+#include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
 #include "api/kpexception.h"
 #include "api/networkexception.h"
@@ -36,6 +37,7 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QJsonArray>
+#include <QThreadPool>
 
 namespace {
 
@@ -116,6 +118,10 @@ void followToday(AppEnv* env)
     env->notify(AppEnv::Selection);
 }
 
+// How long quitting waits for the request pool before it delivers what the pool's tasks queued
+// meanwhile.
+constexpr int kQuitStepMs = 20;
+
 } // namespace
 
 AppCore* AppCore::instance = nullptr;
@@ -189,6 +195,25 @@ AppCore::~AppCore()
     delete m_selectedFiltersModel;
     delete client;
     delete env;
+}
+
+void AppCore::stopEveryRead()
+{
+    // The write-off session ends with it (accountSessionEnded).
+    nolvaApi.endSession();
+    AsyncHttpReply::stopAll();
+    // Each task ends at its next step now. The continuations it queued here run (they may ask
+    // for more, which fails at once) until the pool has had nothing to do across a delivery.
+    const auto poolDone = [] {
+        return AsyncHttpReply::idle() && AsyncHttpReply::pool()->waitForDone(0);
+    };
+    for (;;) {
+        AsyncHttpReply::pool()->waitForDone(kQuitStepMs);
+        const bool done = poolDone();
+        QCoreApplication::sendPostedEvents();
+        if (done && poolDone())
+            return;
+    }
 }
 
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)

@@ -54,6 +54,13 @@ public:
     FiltersModel* selectedFiltersModel() const { return m_selectedFiltersModel; }
     AiChatController* aiChat() const { return m_aiChat; }
 
+    // The program quits: every read stops at once and its answers land nowhere. The sessions
+    // end in memory only (nothing is saved: the next start signs in with the stored account),
+    // no request goes out any more, and what waits for an answer stops waiting. Returns once
+    // the request pool is idle and what its tasks left for this thread has run, while the
+    // application, the context of those continuations, still exists.
+    void stopEveryRead();
+
 public slots:
     // Signs in and calls back without data once the account is shown; a refusal calls back with
     // its text and whether the server turned the login and password down (true) rather than
