@@ -295,17 +295,32 @@ APIFuture IKPApi::signIn(const QString& domain, const QString& login, const QStr
         attempt = ++m_signInAttempts;
         from = m_session.generation;
     }
-    return postToken(label, fields).then([this, label, login, attempt, from](QNetworkReply* reply) {
-        const QJsonObject answer = readJson(reply);
-        Session next;
-        next.domain = label;
-        next.login = login;
-        readTokens(answer, next);
-        // A newer sign-in was asked for, or the account signed out, while this one was away.
-        if (!startSession(next, attempt, from))
-            throw StaleAnswerException();
-        return answer;
-    });
+    return postToken(label, fields)
+            .then([this, label, login, attempt, from](QNetworkReply* reply) {
+                const QJsonObject answer = readJson(reply);
+                Session next;
+                next.domain = label;
+                next.login = login;
+                readTokens(answer, next);
+                // A newer sign-in was asked for, or the account signed out, while this one was
+                // away.
+                if (!startSession(next, attempt, from))
+                    throw StaleAnswerException();
+                return answer;
+            })
+            .onFailed([this, attempt, from](const KPException& e) {
+                // Overtaken the same way, its failure is no one's to hear.
+                if (!isLatestSignIn(attempt, from))
+                    throw StaleAnswerException();
+                e.raise();
+                return QJsonObject();
+            });
+}
+
+bool IKPApi::isLatestSignIn(quint64 attempt, quint64 from) const
+{
+    QMutexLocker locker(&m_sessionLock);
+    return m_signInAttempts == attempt && m_session.generation == from;
 }
 
 APIFuture IKPApi::refreshTokens()

@@ -104,6 +104,9 @@ protected:
     // The session of a sign-in, unless a newer sign-in was asked for or the session changed
     // since it was asked for.
     bool startSession(Session next, quint64 attempt, quint64 from);
+    // No newer sign-in was asked for since `attempt`, and the session it was asked under still
+    // stands.
+    bool isLatestSignIn(quint64 attempt, quint64 from) const;
     // endSession, only while the session of `generation` is still the one held.
     void endSessionOf(quint64 generation);
     bool tokenExpired() const;

@@ -106,14 +106,11 @@ QFuture<QString> KPNolvaApi::freshAccessToken()
 APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
                                   const QString& password)
 {
-    const Session before = session();
     return signIn(domain, login, password)
-            .then([this, before](const QJsonObject& answer) {
-                const Session now = session();
-                if (now.domain != before.domain
-                    || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
-                    emit accountSessionEnded();
-                }
+            .then([this](const QJsonObject& answer) {
+                // A new session, the same account's included: what was kept for the one before
+                // (the write-off session, and whatever waits on it) ends with it.
+                emit accountSessionEnded();
                 return answer;
             })
             // The previous session stays whole: its tokens never go to the new domain.

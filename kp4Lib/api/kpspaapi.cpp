@@ -68,6 +68,9 @@ APIFuture KPSpaApi::requestAuth(const QString& domain, const QString& login,
         endSession();
     }
     return signIn(domain, login, password).onFailed([](const KPException& e) {
+        // Overtaken by a newer sign-in or the end of the session: nothing to tell.
+        if (dynamic_cast<const StaleAnswerException*>(&e))
+            e.raise();
         qCCritical(lcApi) << "KPSpaApi::requestAuth" << e.message();
         // Empty but for the failure's text, which the write-off screen shows.
         return QJsonObject{{QStringLiteral("error"), e.message()}};
@@ -79,10 +82,10 @@ APIFuture KPSpaApi::requestRefreshToken()
     return refreshTokens();
 }
 
-APIFuture KPSpaApi::requestWriteOffsByPage(int page)
+APIFuture KPSpaApi::requestWriteOffsByPage(int page, const RequestStop& stop)
 {
     const QString path = kWriteOffsPath.arg(page);
-    return withFreshToken([this, path](RefreshBudget, const Session& held) {
+    return withFreshToken([this, path, stop](RefreshBudget, const Session& held) {
         return get(held, path, true)
                 .then([this, held](QNetworkReply* reply) {
                     const QJsonObject answer = readJson(reply);
@@ -90,9 +93,12 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                         throw StaleAnswerException();
                     return writeOffPage(pageItems(answer), pageCount(answer));
                 })
-                .onFailed([this, held](const KPException& e) {
+                .onFailed([this, held, stop](const KPException& e) {
                     if (dynamic_cast<const StaleAnswerException*>(&e))
                         e.raise();
+                    // No longer wanted: its failure is no one's to hear.
+                    if (stop.stopped() || !isCurrent(held))
+                        throw StaleAnswerException();
                     qCCritical(lcApi) << "KPSpaApi::requestWriteOffsByPage" << e.message();
                     endSessionIfRefused(held, e);
                     // The empty page ends the load; the text tells the list it is incomplete.

@@ -397,7 +397,7 @@ void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const Scr
     const auto overtaken = [done] {
         done.call();
     };
-    spaApi->requestWriteOffsByPage(1)
+    spaApi->requestWriteOffsByPage(1, ticket.stop)
             .then(qApp,
                   [this, ticket, done, overtaken, refused](const QJsonObject& page) {
                       gate->pass(

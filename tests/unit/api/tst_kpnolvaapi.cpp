@@ -282,18 +282,19 @@ void TestKPNolvaApi::failedSignInKeepsPreviousSession()
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
 }
 
+// Every new session ends what was kept for the one before, the same account's included.
 void TestKPNolvaApi::signInOfAnotherAccountEndsItsSession()
 {
     QSignalSpy ended(m_api, &KPNolvaApi::accountSessionEnded);
     signIn();
     QCOMPARE(ended.size(), 1);
     signIn();
-    QCOMPARE(ended.size(), 1); // the same account again keeps what belongs to it
+    QCOMPARE(ended.size(), 2);
     APIFuture other =
             m_api->requestAuth(QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"),
                                QStringLiteral("other-secret"));
     QVERIFY(finishes(other));
-    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.size(), 3);
     QCOMPARE(m_api->tenantHost(), QStringLiteral("bistro.pos.example.net"));
 }
 
