@@ -65,12 +65,15 @@ void TestQuitDuringRefresh::quittingStopsEveryRead()
     pages.holdAfter = 2;
     m_fake.setFault("GET", kNolva + "/warehouses", pages);
     int askedAtQuit = -1;
-    QObject::connect(&m_fake, &FakeHttpServer::requestReceived, qApp, [&] {
-        if (askedAtQuit < 0 && m_fake.heldCount() > 0) {
-            askedAtQuit = int(m_fake.requestsTo(kNolva + "/warehouses").size());
-            QCoreApplication::exit(0);
-        }
-    }, Qt::QueuedConnection);
+    QObject::connect(
+            &m_fake, &FakeHttpServer::requestReceived, qApp,
+            [&] {
+                if (askedAtQuit < 0 && m_fake.heldCount() > 0) {
+                    askedAtQuit = int(m_fake.requestsTo(kNolva + "/warehouses").size());
+                    QCoreApplication::exit(0);
+                }
+            },
+            Qt::QueuedConnection);
 
     QTemporaryDir dir;
     QCOMPARE(AppStartup::exec(*qGuiApp, writeRoot(dir)), 0);
