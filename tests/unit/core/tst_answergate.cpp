@@ -668,6 +668,8 @@ private slots:
     void failureWhileCurrentIsToldOnce();
     void overtakenWholeListAsksForNoFurtherPage_data();
     void overtakenWholeListAsksForNoFurtherPage();
+    void overtakenPointsReadAsksForNoShifts_data();
+    void overtakenPointsReadAsksForNoShifts();
     void failedCategoryReadSaysWhy();
 
 private:
@@ -993,6 +995,54 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
         const QString query = request.url.query(QUrl::FullyDecoded);
         if (request.path() == read.path && query.contains(read.queryHas)
             && query.contains(QLatin1String("&page=")))
+            asked.append(query);
+    }
+    QCOMPARE(asked, QStringList());
+}
+
+void TestAnswerGate::overtakenPointsReadAsksForNoShifts_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<Overtake>("how");
+    // A new choice overtakes the refresh's points too, but the refresh then ends in a summary
+    // run of its own, which reads points and shifts anew.
+    QTest::addRow("refresh points, %s", qPrintable(nameOf(Overtake::Newer)))
+            << QStringLiteral("refresh points") << Overtake::Newer;
+    for (Overtake how : {Overtake::Newer, Overtake::Selection})
+        QTest::addRow("summary points, %s", qPrintable(nameOf(how)))
+                << QStringLiteral("summary points") << how;
+}
+
+// The points read reads the points, then their shifts: overtaken while its last page of points
+// is on its way, it takes that page in and asks for no shifts, not even their page count.
+void TestAnswerGate::overtakenPointsReadAsksForNoShifts()
+{
+    QFETCH(QString, list);
+    QFETCH(Overtake, how);
+    const WholeList read = wholeLists().value(list);
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    // The page count passes, the one page waits.
+    m_fake.setFault("GET", read.path, FakeFault::held(1));
+    read.ask(m_core, m_env, {});
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QVERIFY(settlePoolBut(1));
+
+    CallbackRecorder newer;
+    Kind kind;
+    kind.newer = read.newer;
+    overtake(how, kind, newer);
+    settleAll(1);
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    settleAll(0);
+
+    // The points' shifts are asked for with their payment types.
+    QStringList asked;
+    for (const RecordedRequest& request : m_fake.requests()) {
+        const QString query = request.url.query(QUrl::FullyDecoded);
+        if (request.path() == kNolva + "/shifts" && query.contains(QLatin1String("paymentTypes")))
             asked.append(query);
     }
     QCOMPARE(asked, QStringList());
