@@ -11,6 +11,8 @@
 #include <QMetaProperty>
 #include <QSignalSpy>
 
+#include <utility>
+
 using namespace AppCoreTest;
 
 namespace {
@@ -282,19 +284,39 @@ void TestAccountIsolation::requestAskedDuringARenewalGoesOutForItsAccountOnly()
         heldCases().value(kind).action(m_core, m_env, recorder.function());
     QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
     m_fake.clearFaults();
-    QVERIFY(TestEnvironment::waitForPostedEvents());
-    // The renewal and the reads waiting for it on the request pool.
-    const int parked = AsyncHttpReply::busyTasks();
+    // The renewal and the reads waiting for it on the request pool, once their count holds.
+    int parked = -1;
+    QVERIFY(TestEnvironment::settle([&parked] {
+        const int now = AsyncHttpReply::busyTasks();
+        return std::exchange(parked, now) == now;
+    }));
 
     m_core->logout();
     authorize("bar", "owner@bar.test", "barpass");
     QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
-    QVERIFY(settlePoolBut(parked));
+    // B's reads done: no more than A's parked ones are left (the sign-out may have ended some),
+    // and the fake has seen nothing new since.
+    qsizetype seen = -1;
+    QVERIFY(TestEnvironment::settle([this, parked, &seen] {
+        const qsizetype now = m_fake.requests().size();
+        return std::exchange(seen, now) == now && AsyncHttpReply::busyTasks() <= parked;
+    }));
+    // B's own reads may still go out late (its shifts have, now and then): what B asked before
+    // the release is B's. Nothing of A goes out: not to A's host, and no path B has not asked.
+    QStringList askedByB;
+    for (const RecordedRequest& request : m_fake.requests()) {
+        if (request.url.host().startsWith(QLatin1String("bar.")))
+            askedByB.append(request.path().mid(kNolva.size()));
+    }
     m_fake.clearRequests();
     m_fake.releaseHeld();
     QVERIFY(settlePool());
 
-    QCOMPARE(pathsSeen(), QStringList());
+    for (const RecordedRequest& request : m_fake.requests()) {
+        const QString path = request.path().mid(kNolva.size());
+        QVERIFY2(request.url.host().startsWith(QLatin1String("bar.")), qPrintable(path));
+        QVERIFY2(askedByB.contains(path), qPrintable(path));
+    }
     QCOMPARE(recorder.calls(), QStringList());
     QCOMPARE(m_env->domain, QString("bar"));
 }
