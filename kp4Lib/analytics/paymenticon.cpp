@@ -15,12 +15,33 @@ QString PaymentIcon::of(const QJsonObject& paymentType)
 
 QString PaymentIcon::of(const QString& iconUrl, const QString& type)
 {
-    if (isLoadable(iconUrl)) {
-        // The interface loads it: the engine's network guard lets this address through.
-        AllowedRemoteLoads::allow(QUrl(iconUrl, QUrl::StrictMode));
+    if (isLoadable(iconUrl))
         return iconUrl;
-    }
     return type == u"cash" ? cash : card;
+}
+
+QString PaymentIcon::shown(const QJsonObject& paymentType)
+{
+    return shown(paymentType.value(QLatin1String("icon_url")).toString(),
+                 paymentType.value(QLatin1String("type")).toString());
+}
+
+QString PaymentIcon::shown(const QString& iconUrl, const QString& type)
+{
+    const QString icon = of(iconUrl, type);
+    allowLoads({icon});
+    return icon;
+}
+
+void PaymentIcon::allowLoads(const QJsonArray& icons)
+{
+    // The interface loads them: the engine's network guard lets these addresses through (only
+    // https ones are kept; the program's resources need no leave).
+    for (const QJsonValue& icon : icons) {
+        const QString address = icon.toString();
+        if (isLoadable(address))
+            AllowedRemoteLoads::allow(QUrl(address, QUrl::StrictMode));
+    }
 }
 
 bool PaymentIcon::isLoadable(const QString& iconUrl)

@@ -23,6 +23,8 @@
 namespace {
 
 std::atomic<int> g_waitingTasks{0};
+// Set once the program quits (stopAll).
+std::atomic_bool g_stopped{false};
 
 // The local loops of the requests waiting for their answers, for expireWaitingRequests.
 QMutex g_waitsLock;
@@ -64,6 +66,9 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     QNetworkAccessManager* manager = ThreadStorage::instance()->qnam();
     QEventLoop loop;
     const WaitEntry waiting(&loop);
+    // Looked at once the loop is known to stopAll: a quit either finds it or is seen here.
+    if (g_stopped)
+        throw NetworkException(QNetworkReply::OperationCanceledError);
     QNetworkReply* reply = issue(manager);
     if (guiThread) {
         // A manager made for the GUI thread is not stored; it goes with the last reply it made.
@@ -93,6 +98,8 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     reply->deleteLater();
     if (tooLarge)
         throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+    if (g_stopped)
+        throw NetworkException(QNetworkReply::OperationCanceledError);
     throw NetworkException(QNetworkReply::TimeoutError);
 }
 
@@ -211,6 +218,12 @@ bool AsyncHttpReply::idle()
 int AsyncHttpReply::busyTasks()
 {
     return g_waitingTasks + pool()->activeThreadCount();
+}
+
+void AsyncHttpReply::stopAll()
+{
+    g_stopped = true;
+    expireWaitingRequests();
 }
 
 void AsyncHttpReply::expireWaitingRequests()

@@ -61,6 +61,10 @@ public:
     // it fails with NetworkException(TimeoutError). Only for tests, which drive the time limit
     // with it instead of waiting for it.
     static void expireWaitingRequests();
+    // The program is quitting: no request goes out for the rest of the run and every one
+    // waiting for its answer stops waiting now; each fails with
+    // NetworkException(OperationCanceledError).
+    static void stopAll();
 };
 
 // Marks the current request-pool thread as waiting while it blocks on another future, so the

@@ -297,17 +297,32 @@ APIFuture IKPApi::signIn(const QString& domain, const QString& login, const QStr
         attempt = ++m_signInAttempts;
         from = m_session.generation;
     }
-    return postToken(label, fields).then([this, label, login, attempt, from](QNetworkReply* reply) {
-        const QJsonObject answer = readJson(reply);
-        Session next;
-        next.domain = label;
-        next.login = login;
-        readTokens(answer, next);
-        // A newer sign-in was asked for, or the account signed out, while this one was away.
-        if (!startSession(next, attempt, from))
-            throw StaleAnswerException();
-        return answer;
-    });
+    return postToken(label, fields)
+            .then([this, label, login, attempt, from](QNetworkReply* reply) {
+                const QJsonObject answer = readJson(reply);
+                Session next;
+                next.domain = label;
+                next.login = login;
+                readTokens(answer, next);
+                // A newer sign-in was asked for, or the account signed out, while this one was
+                // away.
+                if (!startSession(next, attempt, from))
+                    throw StaleAnswerException();
+                return answer;
+            })
+            .onFailed([this, attempt, from](const KPException& e) {
+                // Overtaken the same way, its failure is no one's to hear.
+                if (!isLatestSignIn(attempt, from))
+                    throw StaleAnswerException();
+                e.raise();
+                return QJsonObject();
+            });
+}
+
+bool IKPApi::isLatestSignIn(quint64 attempt, quint64 from) const
+{
+    QMutexLocker locker(&m_sessionLock);
+    return m_signInAttempts == attempt && m_session.generation == from;
 }
 
 APIFuture IKPApi::refreshTokens()
@@ -410,10 +425,18 @@ void IKPApi::settleRefresh(const std::shared_ptr<RefreshInFlight>& refresh, APIF
 
 APIFuture IKPApi::withFreshToken(const Issue& issue)
 {
+    const auto issueFor = [this, issue, account = accountGeneration()](RefreshBudget budget) {
+        const Session held = session();
+        // Asked for by an account that has gone: it must not leave with the next one's token,
+        // nor for the next one's host.
+        if (held.generation != account)
+            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+        return issue(budget, held);
+    };
     if (!tokenExpired())
-        return issue(RefreshBudget{true});
+        return issueFor(RefreshBudget{true});
     return sharedRefresh()
-            .then(this, [issue](const QJsonObject&) { return issue(RefreshBudget{false}); })
+            .then(this, [issueFor](const QJsonObject&) { return issueFor(RefreshBudget{false}); })
             .unwrap();
 }
 
@@ -537,6 +560,8 @@ int IKPApi::pagesCountRequest(const QString& path, const Session& held, ListPage
     } catch (const KPException& e) {
         if (form.failuresPassOn)
             throw;
+        if (unwanted(held, reader))
+            throw StaleAnswerException();
         reportListFailure("IKPApi::pagesCountRequest", e, path, error);
         return 0;
     }
@@ -608,13 +633,24 @@ void IKPApi::pagesInfoRequest(int pageCount, const QString& path, Session& held,
         reader.clear();
         if (form.failuresPassOn)
             throw;
+        if (unwanted(held, reader))
+            throw StaleAnswerException();
         reportListFailure("IKPApi::pagesInfoRequest", e, path, error);
     }
+}
+
+bool IKPApi::unwanted(const Session& held, const ListPageReader& reader) const
+{
+    return reader.stopped() || !isCurrent(held);
 }
 
 void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
                       ListPageReader& reader, QString* error)
 {
+    // Overtaken before it began (the second list of a read of two): not even its page count
+    // goes out.
+    if (reader.stopped())
+        throw StaleAnswerException();
     QString failure;
     const int pageCount = pagesCountRequest(path, held, reader, &failure);
     if (!failure.isEmpty()) {
@@ -627,16 +663,16 @@ void IKPApi::readList(const QString& path, Session& held, RefreshBudget& budget,
 
 APIFuture IKPApi::requestWholeList(const QString& key, const QString& path, const RequestStop& stop)
 {
-    return withFreshToken([this, key, path, stop](RefreshBudget budget) {
+    return withFreshToken([this, key, path, stop](RefreshBudget budget, const Session& asked) {
         // The task reads every page for the account it was asked for, and stops when that
         // account is no longer the session's or the list is no longer wanted.
-        return QtConcurrent::run(AsyncHttpReply::pool(), [this, key, path, stop, budget,
-                                                          held = session()]() mutable {
-            QString error;
-            QJsonObject answer{{key, readList(path, held, budget, &error, stop)}};
-            noteError(answer, error);
-            return answer;
-        });
+        return QtConcurrent::run(
+                AsyncHttpReply::pool(), [this, key, path, stop, budget, held = asked]() mutable {
+                    QString error;
+                    QJsonObject answer{{key, readList(path, held, budget, &error, stop)}};
+                    noteError(answer, error);
+                    return answer;
+                });
     });
 }
 

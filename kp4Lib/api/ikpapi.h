@@ -82,7 +82,8 @@ protected:
     {
         bool available = true;
     };
-    using Issue = std::function<APIFuture(RefreshBudget)>;
+    // Issues a request with the session it goes out under, which is the asking account's.
+    using Issue = std::function<APIFuture(RefreshBudget, const Session&)>;
 
     // Seams for tests: the clock, and the one place every request leaves the client.
     virtual qint64 currentSecs() const;
@@ -104,6 +105,9 @@ protected:
     // The session of a sign-in, unless a newer sign-in was asked for or the session changed
     // since it was asked for.
     bool startSession(Session next, quint64 attempt, quint64 from);
+    // No newer sign-in was asked for since `attempt`, and the session it was asked under still
+    // stands.
+    bool isLatestSignIn(quint64 attempt, quint64 from) const;
     // endSession, only while the session of `generation` is still the one held.
     void endSessionOf(quint64 generation);
     bool tokenExpired() const;
@@ -127,7 +131,10 @@ protected:
     static QJsonObject readJson(QNetworkReply* reply) { return AsyncHttpReply::readJson(reply); }
 
     // The expiry rule: a refresh first when the token has expired, then the request, issued
-    // on this object's thread. The issued request learns whether it may still refresh.
+    // on this object's thread. The issued request learns whether it may still refresh, and is
+    // handed the session taken at the moment it goes out: only while that is still the session
+    // of the account that asked for it, otherwise nothing goes out and the request fails with
+    // StaleAnswerException (a sign-out, or another sign-in, during the refresh).
     APIFuture withFreshToken(const Issue& issue);
 
     // Blocking helpers for pool tasks (they wait with PoolWaitGuard). Each works for the
@@ -160,6 +167,9 @@ protected:
                   QString* error = nullptr);
     void reportListFailure(const char* where, const KPException& e, const QString& path,
                            QString* error);
+    // A list read no longer wanted (stopped, or its session ended): its failure is no failure
+    // to tell, the read ends as overtaken.
+    bool unwanted(const Session& held, const ListPageReader& reader) const;
     // The part of an answer that holds "items" and "_meta" (inside "data" under "/spa/v1").
     QJsonObject listPage(const QJsonObject& answer) const;
     // The rows and the page count of one page of a list paged by its user: missing reads as

@@ -82,23 +82,25 @@ QString KPNolvaApi::tenantHost() const
 
 QFuture<QString> KPNolvaApi::freshAccessToken()
 {
+    const Session asked = session();
     if (!tokenExpired())
-        return QtFuture::makeReadyFuture(session().accessToken);
-    return sharedRefresh().then([this](const QJsonObject&) { return session().accessToken; });
+        return QtFuture::makeReadyFuture(asked.accessToken);
+    return sharedRefresh().then([this, account = asked.generation](const QJsonObject&) {
+        // The token of the account that asked for it: none once another session has begun.
+        const Session now = session();
+        return now.generation == account ? now.accessToken : QString();
+    });
 }
 
 APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
                                   const QString& password)
 {
-    const Session before = session();
     // A refusal passes on as it came, to the sign-in that tells it; the previous session stays
     // whole: its tokens never go to the new domain.
-    return signIn(domain, login, password).then([this, before](const QJsonObject& answer) {
-        const Session now = session();
-        if (now.domain != before.domain
-            || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
-            emit accountSessionEnded();
-        }
+    return signIn(domain, login, password).then([this](const QJsonObject& answer) {
+        // A new session, the same account's included: what was kept for the one before (the
+        // write-off session, and whatever waits on it) ends with it.
+        emit accountSessionEnded();
         return answer;
     });
 }
@@ -112,13 +114,14 @@ APIFuture KPNolvaApi::requestRefreshToken()
 APIFuture KPNolvaApi::requestLogout()
 {
     const QJsonObject body{{QStringLiteral("push_token"), PushTokenProvider::deviceToken()}};
-    const QNetworkRequest request =
-            makeRequest(session(), QStringLiteral("/oauth/logout"), Headers::Standard, false);
-    return send(request, "POST", compact(body)).then([this](QNetworkReply* reply) {
-        const QJsonObject answer = readJson(reply);
-        emit accountSessionEnded();
-        return answer;
-    });
+    // Renewed first when the token has expired, as every request is: the service refuses a
+    // sign-out sent with an expired token.
+    return exchange("POST", QStringLiteral("/oauth/logout"), compact(body), false,
+                    &IKPApi::readJson)
+            .then([this](const QJsonObject& answer) {
+                emit accountSessionEnded();
+                return answer;
+            });
 }
 
 QuerySelection KPNolvaApi::takeSelection(const QDateTime& now) const
@@ -173,21 +176,31 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds() const
 }
 
 APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
-                               bool http2Allowed, Reader read)
+                               bool http2Allowed, Reader read, const RequestStop& stop)
 {
-    const quint64 account = accountGeneration();
-    return withFreshToken([this, verb, path, body, http2Allowed, read, account](RefreshBudget) {
-        const Session held = session();
-        // Asked for by an account that has gone: it must not leave with the next one's token.
-        if (held.generation != account)
+    return withFreshToken([this, verb, path, body, http2Allowed, read, stop](RefreshBudget,
+                                                                             const Session& held) {
+        // No longer wanted, or its account has gone: its answer and its failure alike end as
+        // overtaken, which nobody is told of.
+        const auto overtaken = [this, stop, account = held.generation] {
+            return stop.stopped() || account != accountGeneration();
+        };
+        if (stop.stopped())
             return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
         const QNetworkRequest request = makeRequest(held, path, Headers::Standard, http2Allowed);
-        return send(request, verb, body).then([this, read, account](QNetworkReply* reply) {
-            const QJsonObject answer = read(reply);
-            if (account != accountGeneration())
-                throw StaleAnswerException();
-            return answer;
-        });
+        return send(request, verb, body)
+                .then([read, overtaken](QNetworkReply* reply) {
+                    const QJsonObject answer = read(reply);
+                    if (overtaken())
+                        throw StaleAnswerException();
+                    return answer;
+                })
+                .onFailed([overtaken](const KPException& e) {
+                    if (overtaken())
+                        throw StaleAnswerException();
+                    e.raise();
+                    return QJsonObject();
+                });
     });
 }
 
@@ -206,18 +219,18 @@ APIFuture KPNolvaApi::requestPoints()
 APIFuture KPNolvaApi::requestPoints(const RequestStop& stop)
 {
     const QString shiftsPath = OwnerQuery::shifts(false, takeSelection());
-    return withFreshToken([this, shiftsPath, stop](RefreshBudget budget) {
-        return QtConcurrent::run(AsyncHttpReply::pool(), [this, shiftsPath, stop, budget,
-                                                          held = session()]() mutable {
-            QString error;
-            const QJsonArray points = readList(kPointsPath, held, budget, &error, stop);
-            refreshIfExpired(held, budget);
-            const QJsonArray shifts = readList(shiftsPath, held, budget, &error, stop);
-            QJsonObject answer{{QStringLiteral("points"), points},
-                               {QStringLiteral("shifts"), shifts}};
-            noteError(answer, error);
-            return answer;
-        });
+    return withFreshToken([this, shiftsPath, stop](RefreshBudget budget, const Session& asked) {
+        return QtConcurrent::run(
+                AsyncHttpReply::pool(), [this, shiftsPath, stop, budget, held = asked]() mutable {
+                    QString error;
+                    const QJsonArray points = readList(kPointsPath, held, budget, &error, stop);
+                    refreshIfExpired(held, budget);
+                    const QJsonArray shifts = readList(shiftsPath, held, budget, &error, stop);
+                    QJsonObject answer{{QStringLiteral("points"), points},
+                                       {QStringLiteral("shifts"), shifts}};
+                    noteError(answer, error);
+                    return answer;
+                });
     });
 }
 
@@ -376,17 +389,9 @@ APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, i
                        QStringLiteral("remainings"), OwnerQuery::remainingsPageRows);
 }
 
-APIFuture KPNolvaApi::requestDomenConfig()
+APIFuture KPNolvaApi::requestDomenConfig(const RequestStop& stop)
 {
-    // The sign-in goes on with an empty configuration, and nothing it shows tells the failure:
-    // it is reported.
-    const auto empty = emptyOnFailure("KPNolvaApi::requestDomenConfig", false);
-    return exchange("GET", QStringLiteral("/domain-config"), {}, true, &IKPApi::readJson)
-            .onFailed([this, empty](const KPException& e) {
-                QJsonObject answer = empty(e);
-                emit errorRequest(failureText(e));
-                return answer;
-            });
+    return exchange("GET", QStringLiteral("/domain-config"), {}, true, &IKPApi::readJson, stop);
 }
 
 APIFuture KPNolvaApi::requestNolvaConfig()
@@ -406,7 +411,7 @@ APIFuture KPNolvaApi::updateNolvaConfig(const QJsonArray& changes)
                     QJsonDocument(changes).toJson(QJsonDocument::Compact), true, &IKPApi::readJson);
 }
 
-APIFuture KPNolvaApi::requestOrderStatuses()
+APIFuture KPNolvaApi::requestOrderStatuses(const RequestStop& stop)
 {
     // Empty but for the failure's text, so the refresh can tell it from a list of none.
     const auto empty = emptyOnFailure("KPNolvaApi::requestOrderStatuses", false);
@@ -414,7 +419,8 @@ APIFuture KPNolvaApi::requestOrderStatuses()
                    "GET", QStringLiteral("/order-statuses"), {}, true,
                    [](QNetworkReply* reply) {
                        return QJsonObject{{QStringLiteral("statuses"), pageItems(readJson(reply))}};
-                   })
+                   },
+                   stop)
             .onFailed([empty](const KPException& e) {
                 QJsonObject answer = empty(e);
                 noteError(answer, failureText(e));
@@ -424,10 +430,16 @@ APIFuture KPNolvaApi::requestOrderStatuses()
 
 APIFuture KPNolvaApi::requestClientInfo(int clientId)
 {
+    return requestClientInfo(clientId, RequestStop());
+}
+
+APIFuture KPNolvaApi::requestClientInfo(int clientId, const RequestStop& stop)
+{
     // Empty but for the failure's text, so the guest's page is not opened on blanks.
     const auto empty = emptyOnFailure("KPNolvaApi::requestClientInfo", true);
-    return exchange("GET", OwnerQuery::clientCard(clientId), {}, false,
-                    [](QNetworkReply* reply) { return withBonusProgramme(readJson(reply)); })
+    return exchange(
+                   "GET", OwnerQuery::clientCard(clientId), {}, false,
+                   [](QNetworkReply* reply) { return withBonusProgramme(readJson(reply)); }, stop)
             .onFailed([empty](const KPException& e) {
                 QJsonObject answer = empty(e);
                 noteError(answer, failureText(e));

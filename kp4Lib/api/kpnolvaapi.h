@@ -93,11 +93,14 @@ public slots:
     APIFuture requestRemainingsByPage(int page, bool withTransactions = true, int categoryId = 0,
                                       int warehouseId = 0);
 
-    APIFuture requestDomenConfig();
     APIFuture requestNolvaConfig();
     APIFuture updateNolvaConfig(const QJsonArray& changes);
-    APIFuture requestOrderStatuses();
+    // These end as overtaken (StaleAnswerException, nothing told) once `stop` is set. The
+    // domain configuration's failure passes on, unreported: the sign-in tells it.
+    APIFuture requestDomenConfig(const RequestStop& stop = {});
+    APIFuture requestOrderStatuses(const RequestStop& stop = {});
     APIFuture requestClientInfo(int clientId) override;
+    APIFuture requestClientInfo(int clientId, const RequestStop& stop);
 
 signals:
     // A failure that no caller is handed, so none tells it: a session that could not be
@@ -122,9 +125,10 @@ private:
     static QJsonObject pageOf(const QJsonObject& answer, const QString& key, int maxRows);
     // The selection of the moment; a chosen shift still open ends at `now`.
     QuerySelection takeSelection(const QDateTime& now = QDateTime::currentDateTime()) const;
-    // One exchange with the standard headers after the expiry rule.
+    // One exchange with the standard headers after the expiry rule. Once `stop` is set, or its
+    // account has gone, it fails with StaleAnswerException, its failure unreported.
     APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
-                       bool http2Allowed, Reader read);
+                       bool http2Allowed, Reader read, const RequestStop& stop = {});
     // One page of a list: {key: its items, "pagesCount": the page count}; failures pass on.
     APIFuture requestPage(const QString& path, const QString& key, int maxRows);
     // Ends a failure in an empty answer (logged when `log`); an overtaken one passes on.

@@ -70,6 +70,9 @@ APIFuture KPSpaApi::requestAuth(const QString& domain, const QString& login,
         endSession();
     }
     return signIn(domain, login, password).onFailed([](const KPException& e) {
+        // Overtaken by a newer sign-in or the end of the session: nothing to tell.
+        if (dynamic_cast<const StaleAnswerException*>(&e))
+            e.raise();
         qCCritical(lcApi) << "KPSpaApi::requestAuth" << e.message();
         // Empty but for the failure's text, which the write-off screen shows.
         return QJsonObject{{QStringLiteral("error"), e.message()}};
@@ -81,13 +84,10 @@ APIFuture KPSpaApi::requestRefreshToken()
     return refreshTokens();
 }
 
-APIFuture KPSpaApi::requestWriteOffsByPage(int page)
+APIFuture KPSpaApi::requestWriteOffsByPage(int page, const RequestStop& stop)
 {
     const QString path = kWriteOffsPath.arg(page);
-    return withFreshToken([this, path, account = accountGeneration()](RefreshBudget) {
-        const Session held = session();
-        if (held.generation != account)
-            return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
+    return withFreshToken([this, path, stop](RefreshBudget, const Session& held) {
         return get(held, path, true)
                 .then([this, held](QNetworkReply* reply) {
                     const QJsonObject answer = readJson(reply);
@@ -95,9 +95,12 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                         throw StaleAnswerException();
                     return writeOffPage(pageItems(answer, kWriteOffsPageRows), pageCount(answer));
                 })
-                .onFailed([this, held](const KPException& e) {
+                .onFailed([this, held, stop](const KPException& e) {
                     if (dynamic_cast<const StaleAnswerException*>(&e))
                         e.raise();
+                    // No longer wanted: its failure is no one's to hear.
+                    if (stop.stopped() || !isCurrent(held))
+                        throw StaleAnswerException();
                     qCCritical(lcApi) << "KPSpaApi::requestWriteOffsByPage" << e.message();
                     endSessionIfRefused(held, e);
                     // The empty page ends the load; the text tells the list it is incomplete.
@@ -110,9 +113,9 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
 
 APIFuture KPSpaApi::requestPoints()
 {
-    return withFreshToken([this](RefreshBudget budget) {
+    return withFreshToken([this](RefreshBudget budget, const Session& asked) {
                return QtConcurrent::run(AsyncHttpReply::pool(), [this, budget,
-                                                                 held = session()]() mutable {
+                                                                 held = asked]() mutable {
                    const QJsonArray list =
                            readList(QStringLiteral("/system/ajax-select?obj=points&per-page=100"),
                                     held, budget);
@@ -149,8 +152,8 @@ APIFuture KPSpaApi::requestOrders()
 APIFuture KPSpaApi::requestClientInfo(int clientId)
 {
     const QString path = QStringLiteral("/marketing/clients/%1?expand=discount").arg(clientId);
-    return withFreshToken([this, path](RefreshBudget) {
-        return get(session(), path, true).then([](QNetworkReply* reply) {
+    return withFreshToken([this, path](RefreshBudget, const Session& held) {
+        return get(held, path, true).then([](QNetworkReply* reply) {
             return withBonusProgramme(readJson(reply).value(QLatin1String("data")).toObject());
         });
     });

@@ -2,6 +2,7 @@
 
 #include "api/ikpapi.h"
 #include "api/kpexception.h"
+#include "api/requeststop.h"
 
 // The second owner-API client, under "/spa/v1", used for the warehouse write-offs. It signs in
 // by itself with the signed-in account's credentials and keeps a session of its own, which
@@ -22,7 +23,9 @@ public slots:
     APIFuture requestAuth(const QString& domain, const QString& login,
                           const QString& password) override;
     APIFuture requestRefreshToken() override;
-    APIFuture requestWriteOffsByPage(int page);
+    // Once `stop` is set, or its session has ended, the page fails with StaleAnswerException,
+    // unlogged.
+    APIFuture requestWriteOffsByPage(int page, const RequestStop& stop = {});
 
     APIFuture requestPoints() override;
     APIFuture requestOrders() override;

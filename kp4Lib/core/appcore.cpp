@@ -1,5 +1,6 @@
 #include "core/appcore.h"
 
+#include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
 #include "api/kpexception.h"
 #include "api/networkexception.h"
@@ -36,6 +37,7 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QJsonArray>
+#include <QThreadPool>
 
 namespace {
 
@@ -116,6 +118,10 @@ void followToday(AppEnv* env)
     env->notify(AppEnv::Selection);
 }
 
+// How long quitting waits for the request pool before it delivers what the pool's tasks queued
+// meanwhile.
+constexpr int kQuitStepMs = 20;
+
 } // namespace
 
 AppCore* AppCore::instance = nullptr;
@@ -191,6 +197,25 @@ AppCore::~AppCore()
     delete env;
 }
 
+void AppCore::stopEveryRead()
+{
+    // The write-off session ends with it (accountSessionEnded).
+    nolvaApi.endSession();
+    AsyncHttpReply::stopAll();
+    // Each task ends at its next step now. The continuations it queued here run (they may ask
+    // for more, which fails at once) until the pool has had nothing to do across a delivery.
+    const auto poolDone = [] {
+        return AsyncHttpReply::idle() && AsyncHttpReply::pool()->waitForDone(0);
+    };
+    for (;;) {
+        AsyncHttpReply::pool()->waitForDone(kQuitStepMs);
+        const bool done = poolDone();
+        QCoreApplication::sendPostedEvents();
+        if (done && poolDone())
+            return;
+    }
+}
+
 AppCore* AppCore::create(QQmlEngine*, QJSEngine*)
 {
     Q_ASSERT(instance);
@@ -209,39 +234,38 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                    const QJSValue& callback)
 {
     const QString label = AppEnv::normalizedDomain(domain);
-    const bool accountChanged =
-            !m_selectionDomain.isEmpty()
-            && (m_selectionDomain != label || !sameLogin(m_selectionUser, username));
-    // The session this sign-in starts: every step below goes on only while it stands, so a
-    // sign-out or another sign-in meanwhile ends this one without a word (the account it was
-    // asked for never comes).
+    // The session this sign-in starts. A sign-out or another session meanwhile ends this one
+    // without a word (the account it was asked for never comes). Once its session has begun,
+    // it is named and read for as long as it stands, also when a newer sign-in was asked
+    // meanwhile: the names shown are always the session's (the newer one's session replaces
+    // it, or the newer one is refused and this one stays). Its callback comes only while no
+    // newer sign-in was asked.
     const AnswerGate::Ticket ticket =
             gate.askFor(nolvaApi.accountGeneration() + 1, AnswerGate::Kind::SignIn);
-    const auto current = [this, ticket] {
-        if (!gate.holds(ticket))
+    const auto sessionStands = [this, ticket] {
+        if (!gate.accountHolds(ticket))
             throw StaleAnswerException();
     };
     // AppEnv keeps the signed-in account until the new one is accepted: a refused sign-in
     // must never show or save the refused account as the current one.
     nolvaApi.requestAuth(label, username, password)
             .then(qApp,
-                  [this, current, accountChanged, label, username, password](const QJsonObject&) {
-                      current();
-                      signedIn(accountChanged, label, username, password);
-                      return nolvaApi.requestDomenConfig();
+                  [this, ticket, sessionStands, label, username, password](const QJsonObject&) {
+                      sessionStands();
+                      signedIn(label, username, password);
+                      return readDomainConfig(ticket);
                   })
             .unwrap()
             .then(qApp,
-                  [this, current](const QJsonObject& config) {
-                      current();
-                      env->domenConfig = config;
-                      env->notify(AppEnv::Account);
+                  [this, sessionStands] {
+                      sessionStands();
                       return update();
                   })
             .unwrap()
             .then(qApp,
-                  [current, callback] {
-                      current();
+                  [this, ticket, callback] {
+                      if (!gate.holds(ticket))
+                          throw StaleAnswerException();
                       callBack(callback);
                   })
             .onFailed(qApp, [this, ticket, callback](const std::exception& error) {
@@ -250,6 +274,32 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                 if (verdict == AnswerGate::Verdict::Apply)
                     callBack(callback, {messageOf(error), refusedLogin(error)});
             });
+}
+
+// The sign-in goes on without the configuration: the account page tells that it could not be
+// read, rather than showing an unknown subscription as the server's answer.
+QFuture<void> AppCore::readDomainConfig(const AnswerGate::Ticket& ticket)
+{
+    return nolvaApi.requestDomenConfig().then(qApp, [this, ticket](QFuture<QJsonObject> read) {
+        QJsonObject config;
+        bool failed = false;
+        try {
+            config = read.result();
+        } catch (const StaleAnswerException&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (!gate.accountHolds(ticket))
+                throw StaleAnswerException();
+            failed = true;
+            logFailure(QStringLiteral("AppCore::readDomainConfig"), AnswerGate::Verdict::Apply,
+                       error);
+        }
+        if (!gate.accountHolds(ticket))
+            throw StaleAnswerException();
+        env->domenConfig = config;
+        env->domenConfigFailed = failed;
+        env->notify(AppEnv::Account);
+    });
 }
 
 // Every failure but a refused sign-in comes after the session began, cut short (stale): the
@@ -264,14 +314,24 @@ AnswerGate::Verdict AppCore::failedSignIn(const AnswerGate::Ticket& ticket,
                                                               : AnswerGate::Verdict::AccountGone;
 }
 
-void AppCore::signedIn(bool accountChanged, const QString& domain, const QString& username,
-                       const QString& password)
+void AppCore::signedIn(const QString& domain, const QString& username, const QString& password)
 {
     // What the previous account left in lists the refresh does not read again (write-offs,
     // remains, the cash journal, a client's card) must not show under this one, and the ids
-    // it chose must not filter this one's data.
-    if (accountChanged)
+    // it chose must not filter this one's data. Any new session, the same account signed in
+    // again included, ends what waited for the one before: those answers never come (their
+    // account has gone), so the pull, the assistant's turn, an opened report or a history would
+    // wait for ever. The same account keeps its choice.
+    const bool accountChanged =
+            !m_selectionDomain.isEmpty()
+            && (m_selectionDomain != domain || !sameLogin(m_selectionUser, username));
+    if (accountChanged) {
         resetAccount(AppEnv::AccountReset::AccountChange);
+    } else if (m_sessionBegun) {
+        m_aiChat->resetState();
+        resetAccount(AppEnv::AccountReset::SignOut);
+    }
+    m_sessionBegun = true;
     env->domain = domain;
     env->username = username;
     env->password = password;
@@ -514,6 +574,7 @@ void AppCore::getSellsInfo(const QJSValue& callback)
 
 void AppCore::logout()
 {
+    m_sessionBegun = false;
     m_aiChat->resetState();
     // Nothing more leaves with the account's token, and whatever it asked for lands nowhere.
     nolvaApi.endSession();

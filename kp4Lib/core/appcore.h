@@ -54,6 +54,13 @@ public:
     FiltersModel* selectedFiltersModel() const { return m_selectedFiltersModel; }
     AiChatController* aiChat() const { return m_aiChat; }
 
+    // The program quits: every read stops at once and its answers land nowhere. The sessions
+    // end in memory only (nothing is saved: the next start signs in with the stored account),
+    // no request goes out any more, and what waits for an answer stops waiting. Returns once
+    // the request pool is idle and what its tasks left for this thread has run, while the
+    // application, the context of those continuations, still exists.
+    void stopEveryRead();
+
 public slots:
     // Signs in and calls back without data once the account is shown; a refusal calls back with
     // its text and whether the server turned the login and password down (true) rather than
@@ -136,8 +143,10 @@ private:
     // Every answer of the owner API passes it before it reaches the state or a callback.
     AnswerGate gate;
 
-    void signedIn(bool accountChanged, const QString& domain, const QString& username,
-                  const QString& password);
+    void signedIn(const QString& domain, const QString& username, const QString& password);
+    // The domain configuration of the session `ticket` began, or the failure to read it, kept
+    // while that session stands; it fails only as stale.
+    QFuture<void> readDomainConfig(const AnswerGate::Ticket& ticket);
     // The one reset of the account scope, with what the core holds beside AppEnv: the client
     // card, and on a change of account the assistant and the chips.
     void resetAccount(AppEnv::AccountReset reset);
@@ -163,4 +172,7 @@ private:
     // another user after a sign-out still starts afresh.
     QString m_selectionDomain;
     QString m_selectionUser;
+    // A session has begun since the start or the last sign-out: the next one ends what waits
+    // for it.
+    bool m_sessionBegun = false;
 };

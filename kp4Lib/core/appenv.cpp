@@ -279,6 +279,7 @@ void AppEnv::resetAccountScope(AccountReset reset)
     username.clear();
     password.clear();
     domenConfig = QJsonObject();
+    domenConfigFailed = false;
     pushConfig = QJsonObject();
     pushConfigLoaded = false;
     clearAccountRows();

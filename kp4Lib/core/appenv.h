@@ -100,6 +100,9 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(QString selectEntity MEMBER selectEntity NOTIFY selectionChanged)
     Q_PROPERTY(QJsonArray accountsArray MEMBER accountsArray NOTIFY accountChanged)
     Q_PROPERTY(QJsonObject domenConfig MEMBER domenConfig NOTIFY accountChanged)
+    // The sign-in could not read `domenConfig`: the account page says so instead of showing an
+    // unknown subscription as if the server had none.
+    Q_PROPERTY(bool domenConfigFailed MEMBER domenConfigFailed NOTIFY accountChanged)
     Q_PROPERTY(QJsonObject pushConfig MEMBER pushConfig NOTIFY accountChanged)
     // The current account's server has answered for `pushConfig`: until then nobody knows what
     // its switches are.
@@ -344,6 +347,7 @@ public:
     // credential store), "theme", "currentNetworkId", "currentPointId".
     QJsonArray accountsArray;
     QJsonObject domenConfig;
+    bool domenConfigFailed = false;
     QJsonObject pushConfig;
     bool pushConfigLoaded = false;
     QList<QString> selectedPointUuids;

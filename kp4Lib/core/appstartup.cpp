@@ -112,5 +112,9 @@ int AppStartup::exec(QGuiApplication& app, const QUrl& rootUrl)
             &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
             [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
     load(engine, rootUrl);
-    return app.exec();
+    const int code = app.exec();
+    // Quitting stops every read, so a refresh reading many pages does not hold the process.
+    if (AppCore::instance)
+        AppCore::instance->stopEveryRead();
+    return code;
 }

@@ -87,7 +87,7 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
 {
     const ScriptCallback done(callback);
     const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::ClientCard);
-    requestClient(clientUuid, clientId)
+    requestClient(clientUuid, clientId, ticket.stop)
             .onFailed([](const std::exception& error) {
                 return QJsonObject{
                         {QStringLiteral("client"),
@@ -116,7 +116,8 @@ void DataQueryService::getClientInformation(const QString& clientUuid, int clien
 // order, and no pool thread is held while the server thinks. A guest's orders are asked for by
 // the guest's uuid; a guest known only by id has it from the card, so the card comes first.
 // {"client": card, "orders": first orders page, "uuid": the uuid they were asked for by}.
-QFuture<QJsonObject> DataQueryService::requestClient(const QString& clientUuid, int clientId)
+QFuture<QJsonObject> DataQueryService::requestClient(const QString& clientUuid, int clientId,
+                                                     const RequestStop& stop)
 {
     const auto together = [](const QJsonObject& card, const QJsonObject& orders,
                              const QString& uuid) {
@@ -125,22 +126,22 @@ QFuture<QJsonObject> DataQueryService::requestClient(const QString& clientUuid, 
                            {QStringLiteral("uuid"), uuid}};
     };
     if (!clientUuid.isEmpty() || clientId <= 0) {
-        return requestClientOrders(1, clientUuid)
+        return requestClientOrders(1, clientUuid, stop)
                 .then(qApp,
-                      [this, clientUuid, clientId, together](const QJsonObject& orders) {
-                          return requestClientCard(clientId).then(
-                                  [clientUuid, orders, together](const QJsonObject& card) {
+                      [this, clientUuid, clientId, stop, together](const QJsonObject& orders) {
+                          return requestClientCard(clientId, stop)
+                                  .then([clientUuid, orders, together](const QJsonObject& card) {
                                       return together(card, orders, clientUuid);
                                   });
                       })
                 .unwrap();
     }
-    return requestClientCard(clientId)
+    return requestClientCard(clientId, stop)
             .then(qApp,
-                  [this, together](const QJsonObject& card) {
+                  [this, stop, together](const QJsonObject& card) {
                       const QString uuid = card.value(QLatin1String("uuid")).toString();
-                      return requestClientOrders(1, uuid).then(
-                              [card, uuid, together](const QJsonObject& orders) {
+                      return requestClientOrders(1, uuid, stop)
+                              .then([card, uuid, together](const QJsonObject& orders) {
                                   return together(card, orders, uuid);
                               });
                   })
@@ -150,15 +151,19 @@ QFuture<QJsonObject> DataQueryService::requestClient(const QString& clientUuid, 
 // A page of the guest's orders; a guest without a uuid has none to ask for (an empty id would
 // ask for the orders of no guest). Orders that fail do not cost the card: the page shows the
 // client and says the orders did not come.
-QFuture<QJsonObject> DataQueryService::requestClientOrders(int page, const QString& clientUuid)
+QFuture<QJsonObject> DataQueryService::requestClientOrders(int page, const QString& clientUuid,
+                                                           const RequestStop& stop)
 {
     if (clientUuid.isEmpty())
         return QtFuture::makeReadyFuture(QJsonObject());
     return nolvaApi->requestClientOrders(page, clientUuid)
-            .onFailed([](const std::exception& error) {
-                // An account gone meanwhile asks for no card under the next one.
+            .onFailed([stop](const std::exception& error) {
+                // An account gone meanwhile asks for no card under the next one; a card no
+                // longer wanted asks for none either.
                 if (dynamic_cast<const StaleAnswerException*>(&error))
                     throw;
+                if (stop.stopped())
+                    throw StaleAnswerException();
                 const QString message = ScriptCallback::errorText(error);
                 qCCritical(lcCore) << "DataQueryService::requestClientOrders" << message;
                 return QJsonObject{{QStringLiteral("error"), message}};
@@ -166,11 +171,11 @@ QFuture<QJsonObject> DataQueryService::requestClientOrders(int page, const QStri
 }
 
 // A guest known only by uuid has no card to ask for: the orders alone describe the guest.
-QFuture<QJsonObject> DataQueryService::requestClientCard(int clientId)
+QFuture<QJsonObject> DataQueryService::requestClientCard(int clientId, const RequestStop& stop)
 {
     if (clientId <= 0)
         return QtFuture::makeReadyFuture(QJsonObject());
-    return nolvaApi->requestClientInfo(clientId);
+    return nolvaApi->requestClientInfo(clientId, stop);
 }
 
 void DataQueryService::applyClientInformation(const QJsonObject& result)
@@ -393,7 +398,7 @@ void DataQueryService::loadWriteOffs(const AnswerGate::Ticket& ticket, const Scr
     const auto overtaken = [done] {
         done.call();
     };
-    spaApi->requestWriteOffsByPage(1)
+    spaApi->requestWriteOffsByPage(1, ticket.stop)
             .then(qApp,
                   [this, ticket, done, overtaken, refused](const QJsonObject& page) {
                       gate->pass(

@@ -69,9 +69,12 @@ private:
                           const ScriptCallback& done, FailureHandler handle) const;
     FailureHandler failed(const AnswerGate::Ticket& ticket, const ScriptCallback& done,
                           const char* where) const;
-    QFuture<QJsonObject> requestClient(const QString& clientUuid, int clientId);
-    QFuture<QJsonObject> requestClientOrders(int page, const QString& clientUuid);
-    QFuture<QJsonObject> requestClientCard(int clientId);
+    // Once `stop` is set (a newer card asked for) their failures are overtaken, not logged.
+    QFuture<QJsonObject> requestClient(const QString& clientUuid, int clientId,
+                                       const RequestStop& stop);
+    QFuture<QJsonObject> requestClientOrders(int page, const QString& clientUuid,
+                                             const RequestStop& stop);
+    QFuture<QJsonObject> requestClientCard(int clientId, const RequestStop& stop);
     void applyClientInformation(const QJsonObject& result);
     void requestStockValue(AnswerGate::Kind kind, int categoryId, int wareHouseId,
                            bool withTransactions, bool withLowQuantity, const ScriptCallback& done);

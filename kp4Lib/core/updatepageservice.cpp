@@ -242,7 +242,7 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {}},
             {"order statuses",
              Kind::RefreshStep,
-             [this](const RequestStop&) { return api->requestOrderStatuses(); },
+             [this](const RequestStop& stop) { return api->requestOrderStatuses(stop); },
              [this](const QJsonObject& answer) {
                  env->orderStatusesModel->update(answer);
                  env->paymentStatusFilterModel->setIsSelectedByKeys(env->selectedPaymentStatusKeys);

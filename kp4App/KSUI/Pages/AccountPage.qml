@@ -6,6 +6,7 @@ import "../Shared"
 import "../UIKit"
 import "../Widgets"
 import "../Entities"
+import "../Features"
 
 // The signed-in account with its subscription and balance. It signs out, or removes the
 // account from this device; when that leaves nobody signed in, the window returns to the
@@ -18,6 +19,8 @@ Page {
     readonly property string currentDomain: AppCore.env.domain
     readonly property string currentUsername: AppCore.env.username
     readonly property var domenConfig: AppCore.env.domenConfig // qmllint disable type
+    // The sign-in could not read the configuration: no subscription or balance to show.
+    readonly property bool domenConfigFailed: AppCore.env.domenConfigFailed
     readonly property string optionText: SupportContacts.privacyText
     readonly property string supportPhone: SupportContacts.phone
     readonly property string supportUrl: SupportContacts.siteHost
@@ -156,7 +159,15 @@ Page {
 
                     AccountValue {
                         objectName: "paidToDate"
+                        visible: !_page.domenConfigFailed
                         text: _page.paidToDateText(_page.domenConfig)
+                    }
+
+                    LoadFailedNote {
+                        objectName: "domenConfigFailedNote"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        failed: _page.domenConfigFailed
                     }
 
                     Item {
@@ -169,7 +180,7 @@ Page {
                     objectName: "balanceBlock"
                     width: parent.width
                     spacing: DpiSettings.scaling(4)
-                    visible: _page.showsBalance(_page.domenConfig)
+                    visible: !_page.domenConfigFailed && _page.showsBalance(_page.domenConfig)
 
                     AccountCaption {
                         text: qsTr("Баланс:")

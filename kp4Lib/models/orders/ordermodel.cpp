@@ -1,6 +1,7 @@
 #include "models/orders/ordermodel.h"
 
 #include "analytics/ikpapihandler.h"
+#include "analytics/paymenticon.h"
 #include "api/asynchttpreply.h"
 #include "api/kpnolvaapi.h"
 #include "entities/order.h"
@@ -88,6 +89,8 @@ Order* orderFrom(const QJsonValue& value)
 {
     auto* order = new Order;
     order->fromJson(value.toObject());
+    // Its row is shown: the page it came with has passed the gate.
+    PaymentIcon::allowLoads(order->paymentIcons);
     // at() hands rows to QML, which must not take them over.
     QJSEngine::setObjectOwnership(order, QJSEngine::CppOwnership);
     return order;

@@ -55,8 +55,8 @@ QJsonArray paymentsOf(const QJsonObject& receipt)
             if (isDeleted(payment))
                 continue;
             payment.insert(QStringLiteral("icon"),
-                           PaymentIcon::of(payment.value(QLatin1String("icon")).toString(),
-                                           payment.value(QLatin1String("type")).toString()));
+                           PaymentIcon::shown(payment.value(QLatin1String("icon")).toString(),
+                                              payment.value(QLatin1String("type")).toString()));
             payments.append(payment);
         }
         return payments;
@@ -70,7 +70,7 @@ QJsonArray paymentsOf(const QJsonObject& receipt)
         payments.append(QJsonObject{
                 {QStringLiteral("name"), type.value(QLatin1String("name")).toString()},
                 {QStringLiteral("amount"), intOf(payment, "amount")},
-                {QStringLiteral("icon"), PaymentIcon::of(type)},
+                {QStringLiteral("icon"), PaymentIcon::shown(type)},
         });
     }
     return payments;

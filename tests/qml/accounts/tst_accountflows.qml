@@ -24,6 +24,31 @@ AccountCase {
         compare(byObjectName(page, "bonusLine").text, "300,00\u00A0бонусов")
     }
 
+    // A configuration the sign-in could not read is told where the subscription would be, never
+    // as an unknown one.
+    function test_domainConfigNotRead_data() {
+        return [
+            { tag: "read", status: 0, note: false },
+            { tag: "error answer", status: 500, note: true },
+            { tag: "refused", status: 403, note: true }
+        ]
+    }
+
+    function test_domainConfigNotRead(data) {
+        if (data.status > 0)
+            FakeOwnerApi.fail("GET", "/nolva/v1/domain-config", data.status)
+        const app = openWindow()
+        const page = accountPageOf(app)
+        FakeOwnerApi.clearFaults()
+        compare(AppCore.env.domenConfigFailed, data.note)
+        compare(byObjectName(page, "domenConfigFailedNote").visible, data.note)
+        compare(byObjectName(page, "domenConfigFailedNote").text, "Не удалось загрузить данные")
+        compare(byObjectName(page, "paidToDate").visible, !data.note)
+        compare(byObjectName(page, "balanceBlock").visible, !data.note)
+        if (!data.note)
+            compare(byObjectName(page, "paidToDate").text, AppCore.env.domenConfig.paid_to_date)
+    }
+
     function test_domainConfigTexts_data() {
         return [
             { tag: "empty", config: {}, date: "Неизвестно", balance: false },

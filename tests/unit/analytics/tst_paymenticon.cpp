@@ -67,12 +67,19 @@ void TestPaymentIcon::addressOrKindIcon()
     QFETCH(QString, type);
     QFETCH(QString, shown);
     QFETCH(bool, loaded);
+    // Worked out for rows not yet shown, an icon lets nothing through.
     QCOMPARE(PaymentIcon::of(iconUrl, type), shown);
-    // The engine's network guard lets through the addresses shown, and only those.
-    QCOMPARE(AllowedRemoteLoads::allows(QUrl(iconUrl)), loaded);
-    AllowedRemoteLoads::clear();
     const QJsonObject paymentType{{"icon_url", iconUrl}, {"type", type}};
     QCOMPARE(PaymentIcon::of(paymentType), shown);
+    QVERIFY(!AllowedRemoteLoads::allows(QUrl(iconUrl)));
+    // The engine's network guard lets through the addresses shown, and only those.
+    PaymentIcon::allowLoads({PaymentIcon::of(iconUrl, type)});
+    QCOMPARE(AllowedRemoteLoads::allows(QUrl(iconUrl)), loaded);
+    AllowedRemoteLoads::clear();
+    QCOMPARE(PaymentIcon::shown(iconUrl, type), shown);
+    QCOMPARE(AllowedRemoteLoads::allows(QUrl(iconUrl)), loaded);
+    AllowedRemoteLoads::clear();
+    QCOMPARE(PaymentIcon::shown(paymentType), shown);
     QCOMPARE(AllowedRemoteLoads::allows(QUrl(shown)), loaded);
 }
 

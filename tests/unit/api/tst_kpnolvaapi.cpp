@@ -69,6 +69,7 @@ private slots:
     void nothingLeavesBeforeSignIn();
     void failedSignInKeepsPreviousSession();
     void signInOfAnotherAccountEndsItsSession();
+    void signOutSendsPushToken_data();
     void signOutSendsPushToken();
     void tokenAnswerWithoutKeys();
 
@@ -283,34 +284,53 @@ void TestKPNolvaApi::failedSignInKeepsPreviousSession()
     QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
 }
 
+// Every new session ends what was kept for the one before, the same account's included.
 void TestKPNolvaApi::signInOfAnotherAccountEndsItsSession()
 {
     QSignalSpy ended(m_api, &KPNolvaApi::accountSessionEnded);
     signIn();
     QCOMPARE(ended.size(), 1);
     signIn();
-    QCOMPARE(ended.size(), 1); // the same account again keeps what belongs to it
+    QCOMPARE(ended.size(), 2);
     APIFuture other =
             m_api->requestAuth(QStringLiteral("bistro"), QStringLiteral("chef@bistro.test"),
                                QStringLiteral("other-secret"));
     QVERIFY(finishes(other));
-    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.size(), 3);
     QCOMPARE(m_api->tenantHost(), QStringLiteral("bistro.pos.example.net"));
 }
 
+void TestKPNolvaApi::signOutSendsPushToken_data()
+{
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("token valid") << false;
+    QTest::newRow("token expired") << true;
+}
+
+// The sign-out follows the expiry rule as every request does: with its token expired, it is
+// renewed first and the sign-out goes out with the renewed one, which the server takes.
 void TestKPNolvaApi::signOutSendsPushToken()
 {
+    QFETCH(bool, expired);
     signIn();
-    const QString token = m_api->accessToken();
+    const QString signedInToken = m_api->accessToken();
     QSignalSpy ended(m_api, &KPNolvaApi::accountSessionEnded);
-    m_api->now = QDateTime::currentSecsSinceEpoch() + 100000; // no refresh before sign-out
+    if (expired) {
+        m_api->now = QDateTime::currentSecsSinceEpoch() + 100000;
+        m_fake.revokeAccessTokens();
+    }
     APIFuture logout = m_api->requestLogout();
     QVERIFY(finishes(logout));
     QCOMPARE(failureOf(logout), QString());
-    QCOMPARE(pathsSeen(m_fake), QStringList{QStringLiteral("/nolva/v1/oauth/logout")});
-    const RecordedRequest request = m_fake.requests().value(0);
+    QStringList paths{QStringLiteral("/nolva/v1/oauth/logout")};
+    if (expired)
+        paths.prepend(QStringLiteral("/nolva/v1/oauth/token"));
+    QCOMPARE(pathsSeen(m_fake), paths);
+    const RecordedRequest request = m_fake.requests().constLast();
     QCOMPARE(request.body, QByteArray(R"({"push_token":""})"));
-    QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + token.toLatin1());
+    QCOMPARE(request.header("Authorization"),
+             QByteArray("Bearer ") + m_api->accessToken().toLatin1());
+    QCOMPARE(m_api->accessToken() != signedInToken, expired);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(m_api->sent().constLast().http2Allowed, QVariant(false));
 }
@@ -757,7 +777,7 @@ QList<FailureCase> failureCases()
              "GET",
              "/nolva/v1/domain-config",
              [](KPNolvaApi& a) { return a.requestDomenConfig(); },
-             false,
+             true,
              {}},
             {"order statuses",
              "GET",

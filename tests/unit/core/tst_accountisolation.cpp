@@ -1,3 +1,4 @@
+#include "api/asynchttpreply.h"
 #include "appcorefixture.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/clientmodel.h"
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QSignalSpy>
+
+#include <utility>
 
 using namespace AppCoreTest;
 
@@ -182,6 +185,8 @@ private slots:
 
     void lateAnswersLandNowhere_data();
     void lateAnswersLandNowhere();
+    void requestAskedDuringARenewalGoesOutForItsAccountOnly_data();
+    void requestAskedDuringARenewalGoesOutForItsAccountOnly();
     void signInOvertakenBySignOutAndAnotherSignIn();
     void signOutEndsTheSession();
     void domainCaseNamesOneAccount();
@@ -245,6 +250,75 @@ void TestAccountIsolation::lateAnswersLandNowhere()
     QCOMPARE(clientChanged.count(), 0);
     for (const RecordedRequest& request : m_fake.requests())
         QVERIFY2(request.header("Authorization") != tokenA, qPrintable(request.url.toString()));
+}
+
+void TestAccountIsolation::requestAskedDuringARenewalGoesOutForItsAccountOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QStringList kinds = heldCases().keys();
+    kinds.sort();
+    for (const QString& kind : std::as_const(kinds)) {
+        // The write-offs' client keeps a session of its own.
+        if (!heldCases().value(kind).path.startsWith(kSpa))
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    QTest::newRow("sign-out at the server") << QString();
+}
+
+// Asked while its token is being renewed, a request waits for the renewal; the owner signs out
+// and signs in to another tenant meanwhile. Once the renewal ends, nothing of it goes out: not
+// to the old host, and never to the new one with the new account's token.
+void TestAccountIsolation::requestAskedDuringARenewalGoesOutForItsAccountOnly()
+{
+    QFETCH(QString, kind);
+    // Every token comes expired: every request renews it first.
+    m_fake.expiresIn = 30;
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    m_fake.expiresIn = 3600;
+    m_fake.setFault("POST", kNolva + "/oauth/token", FakeFault::held());
+    CallbackRecorder recorder;
+    if (kind.isEmpty())
+        m_core->logoutWithPushCleanup(recorder.function());
+    else
+        heldCases().value(kind).action(m_core, m_env, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    // The renewal and the reads waiting for it on the request pool, once their count holds.
+    int parked = -1;
+    QVERIFY(TestEnvironment::settle([&parked] {
+        const int now = AsyncHttpReply::busyTasks();
+        return std::exchange(parked, now) == now;
+    }));
+
+    m_core->logout();
+    authorize("bar", "owner@bar.test", "barpass");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+    // B's reads done: no more than A's parked ones are left (the sign-out may have ended some),
+    // and the fake has seen nothing new since.
+    qsizetype seen = -1;
+    QVERIFY(TestEnvironment::settle([this, parked, &seen] {
+        const qsizetype now = m_fake.requests().size();
+        return std::exchange(seen, now) == now && AsyncHttpReply::busyTasks() <= parked;
+    }));
+    // B's own reads may still go out late (its shifts have, now and then): what B asked before
+    // the release is B's. Nothing of A goes out: not to A's host, and no path B has not asked.
+    QStringList askedByB;
+    for (const RecordedRequest& request : m_fake.requests()) {
+        if (request.url.host().startsWith(QLatin1String("bar.")))
+            askedByB.append(request.path().mid(kNolva.size()));
+    }
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+
+    for (const RecordedRequest& request : m_fake.requests()) {
+        const QString path = request.path().mid(kNolva.size());
+        QVERIFY2(request.url.host().startsWith(QLatin1String("bar.")), qPrintable(path));
+        QVERIFY2(askedByB.contains(path), qPrintable(path));
+    }
+    QCOMPARE(recorder.calls(), QStringList());
+    QCOMPARE(m_env->domain, QString("bar"));
 }
 
 // A signs in while its clients page waits, signs out, and B signs in: only B's sign-in calls

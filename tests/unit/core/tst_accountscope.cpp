@@ -54,6 +54,33 @@ QVariantHash dirty(AppEnv* env)
 // A payment icon the previous account's orders named.
 const QUrl kCafeIcon(QStringLiteral("https://cdn.cafe.example.net/pay/sbp.png"));
 
+// The fake's business with every payment type showing `icon`.
+FakeOwnerData withPaymentIcons(FakeOwnerData data, const QUrl& icon)
+{
+    QJsonArray orders;
+    for (const QJsonValue& orderValue : std::as_const(data.orders)) {
+        QJsonObject order = orderValue.toObject();
+        QJsonArray receipts;
+        for (const QJsonValue& receiptValue : order.value("receipts").toArray()) {
+            QJsonObject receipt = receiptValue.toObject();
+            QJsonArray payments;
+            for (const QJsonValue& paymentValue : receipt.value("receiptPayments").toArray()) {
+                QJsonObject payment = paymentValue.toObject();
+                QJsonObject type = payment.value("paymentType").toObject();
+                type.insert("icon_url", icon.toString());
+                payment.insert("paymentType", type);
+                payments.append(payment);
+            }
+            receipt.insert("receiptPayments", payments);
+            receipts.append(receipt);
+        }
+        order.insert("receipts", receipts);
+        orders.append(order);
+    }
+    data.orders = orders;
+    return data;
+}
+
 // The AppEnv property a state entry belongs to.
 QString ownerOf(const QString& entry)
 {
@@ -78,6 +105,7 @@ private slots:
     void nothingOfThePreviousAccountIsShownOrApplied();
     void selectionMadeDuringARefreshIsWhatTheViewShows();
     void overtakenOrdersRefreshStillCallsBack();
+    void iconsOfAPageTheGateDroppedStayBarred();
 
 private:
     void signInCafe() { signIn("cafe", "owner@cafe.test", "secret"); }
@@ -259,6 +287,35 @@ void TestAccountScope::overtakenOrdersRefreshStillCallsBack()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.calls(), QStringList{"-"}, kHangMs);
     QVERIFY(settlePool());
     QVERIFY(m_env->orderModel->rowCount() > 0);
+}
+
+// The payment icons of a page the gate dropped are let through nowhere; those of the page it
+// took are, once its rows are shown.
+void TestAccountScope::iconsOfAPageTheGateDroppedStayBarred()
+{
+    const QUrl dropped(QStringLiteral("https://cdn.example.net/pay/dropped.svg"));
+    const QUrl taken(QStringLiteral("https://cdn.example.net/pay/taken.svg"));
+    const FakeOwnerData plain = m_fake.data();
+    m_fake.setData(withPaymentIcons(plain, dropped));
+    signInCafe();
+    QVERIFY(settlePool());
+    AllowedRemoteLoads::clear();
+
+    m_fake.setFault("GET", kNolva + "/orders",
+                    FakeFault::whereQueryHas(FakeFault::held(), "per-page=20"));
+    m_core->updatePageService.updateOrdersPage();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    m_fake.setData(withPaymentIcons(plain, taken));
+    m_core->updatePageService.updateOrdersPage();
+    QVERIFY(settlePoolBut(1));
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+
+    QVERIFY(m_env->orderModel->rowCount() > 0);
+    QVERIFY(AllowedRemoteLoads::allows(taken));
+    QVERIFY(!AllowedRemoteLoads::allows(dropped));
+    m_fake.setData(plain);
 }
 
 int main(int argc, char** argv)

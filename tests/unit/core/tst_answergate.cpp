@@ -27,8 +27,18 @@ const QString kSpa = QStringLiteral("/spa/v1");
 
 using Action = std::function<void(AppCore*, AppEnv*, const QJSValue&)>;
 
-// How a held request is overtaken before its answer is let through.
-enum class Overtake { Newer, Selection, SignOut, Switch };
+// How a held request is overtaken before its answer is let through. Another account, and the same
+// one, sign in through AppCore::auth as the interface does; with the token expired, the held
+// request renews it first (the server refuses the old one) and a newer request overtakes it.
+enum class Overtake { Newer, Selection, SignOut, Switch, SameAccount, TokenExpired };
+const QList<Overtake> kOvertakes{Overtake::Newer,  Overtake::Selection,   Overtake::SignOut,
+                                 Overtake::Switch, Overtake::SameAccount, Overtake::TokenExpired};
+
+// A new session, which ends the account every request of the old one was asked under.
+bool endsTheSession(Overtake how)
+{
+    return how == Overtake::SignOut || how == Overtake::Switch || how == Overtake::SameAccount;
+}
 
 // How the held request ends: its answer as the server sent it, or a failure.
 enum class Ending { Answer, ErrorAnswer, Dropped, TimedOut };
@@ -113,6 +123,21 @@ const QHash<QString, Kind>& kinds()
               },
               false,
               true}},
+            {"domain configuration at sign-in",
+             {"auth",
+              "GET",
+              kNolva + "/domain-config",
+              {},
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->auth("bar", "owner@bar.test", "barpass", cb);
+              },
+              [](AppCore* core, AppEnv*, const QJSValue& cb) {
+                  core->auth("deli", "owner@deli.test", "delipass", cb);
+              },
+              false,
+              true,
+              {},
+              QStringLiteral("domenConfigFailed")}},
             {"removal's sign-in to the next account",
              {"removeAccount",
               "POST",
@@ -441,8 +466,24 @@ QString nameOf(Overtake overtake)
         return QStringLiteral("sign-out");
     case Overtake::Switch:
         return QStringLiteral("another account");
+    case Overtake::SameAccount:
+        return QStringLiteral("the same account signed in again");
+    case Overtake::TokenExpired:
+        return QStringLiteral("the token expired");
     }
     return {};
+}
+
+// Failure lines of the log (critical), counted for the whole run.
+int g_failureLines = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countFailureLines(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg)
+        ++g_failureLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
 
 // The slots of AppCore that take a script callback.
@@ -566,6 +607,7 @@ class TestAnswerGate : public AppCoreFixture
 private slots:
     void initTestCase()
     {
+        g_previousHandler = qInstallMessageHandler(countFailureLines);
         startFake();
         m_triesOfADrop = triesOfADrop();
         QVERIFY(m_triesOfADrop >= 1);
@@ -603,6 +645,10 @@ private slots:
     void lateAnswerAfterSignOut() { lateAnswerChangesNothing(Overtake::SignOut); }
     void lateAnswerAfterAnotherAccount_data() { kindsOvertakenBy(Overtake::Switch); }
     void lateAnswerAfterAnotherAccount() { lateAnswerChangesNothing(Overtake::Switch); }
+    void lateAnswerAfterTheSameAccountAgain_data() { kindsOvertakenBy(Overtake::SameAccount); }
+    void lateAnswerAfterTheSameAccountAgain() { lateAnswerChangesNothing(Overtake::SameAccount); }
+    void lateAnswerWithTheTokenExpired_data() { kindsOvertakenBy(Overtake::TokenExpired); }
+    void lateAnswerWithTheTokenExpired() { lateAnswerChangesNothing(Overtake::TokenExpired); }
     void everyAssistantKindHasARow();
     void lateAssistantAnswerAfterANewerRequest_data() { aiKindsOvertakenBy(Overtake::Newer); }
     void lateAssistantAnswerAfterANewerRequest() { lateAiAnswerChangesNothing(Overtake::Newer); }
@@ -610,10 +656,20 @@ private slots:
     void lateAssistantAnswerAfterSignOut() { lateAiAnswerChangesNothing(Overtake::SignOut); }
     void lateAssistantAnswerAfterAnotherAccount_data() { aiKindsOvertakenBy(Overtake::Switch); }
     void lateAssistantAnswerAfterAnotherAccount() { lateAiAnswerChangesNothing(Overtake::Switch); }
+    void lateAssistantAnswerAfterTheSameAccountAgain_data()
+    {
+        aiKindsOvertakenBy(Overtake::SameAccount);
+    }
+    void lateAssistantAnswerAfterTheSameAccountAgain()
+    {
+        lateAiAnswerChangesNothing(Overtake::SameAccount);
+    }
     void failureWhileCurrentIsToldOnce_data();
     void failureWhileCurrentIsToldOnce();
     void overtakenWholeListAsksForNoFurtherPage_data();
     void overtakenWholeListAsksForNoFurtherPage();
+    void overtakenPointsReadAsksForNoShifts_data();
+    void overtakenPointsReadAsksForNoShifts();
     void failedCategoryReadSaysWhy();
 
 private:
@@ -626,8 +682,27 @@ private:
         QVERIFY(settlePoolBut(held));
     }
     void overtake(Overtake how, const Kind& kind, CallbackRecorder& newer);
-    // Signed in, the kind prepared and its request held at the fake until letThrough.
-    void askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder);
+    // Signed in (every token expired when `expired`: each request renews it first, the server
+    // refusing the old one), the kind prepared and its request held at the fake until
+    // letThrough.
+    void askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder, bool expired = false);
+    // What the owner is told when the kind, asked and held, ends as `ending` while current.
+    struct Told
+    {
+        QStringList calls;
+        QStringList failures;
+        int stateTurnedTrue = 0;
+        int errors = 0;
+    };
+    Told toldWhenCurrent(const Kind& held, Ending ending, bool expired);
+    // Signed in with tokens that came expired: the server refuses them from now on, and the
+    // next request renews them first, for tokens that then last.
+    void expireTheTokens()
+    {
+        QVERIFY(settlePool());
+        m_fake.expiresIn = 3600;
+        m_fake.revokeAccessTokens();
+    }
     void letThrough(const QByteArray& method, const QString& path, const QString& queryHas,
                     Ending ending);
     void kindsOvertakenBy(Overtake how);
@@ -687,16 +762,22 @@ void TestAnswerGate::overtake(Overtake how, const Kind& kind, CallbackRecorder& 
     case Overtake::SignOut:
         m_core->logout();
         break;
-    case Overtake::Switch: {
-        APIFuture other = m_core->nolvaApi.requestAuth("bar", "owner@bar.test", "barpass");
-        QTRY_VERIFY_WITH_TIMEOUT(other.isFinished(), kHangMs);
+    case Overtake::Switch:
+        authorize("bar", "owner@bar.test", "barpass");
         break;
-    }
+    case Overtake::SameAccount:
+        authorize("cafe", "owner@cafe.test", "secret");
+        break;
+    case Overtake::TokenExpired:
+        overtake(Overtake::Newer, kind, newer);
+        break;
     }
 }
 
-void TestAnswerGate::askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder)
+void TestAnswerGate::askHeld(const Kind& kind, Ending ending, CallbackRecorder& recorder,
+                             bool expired)
 {
+    m_fake.expiresIn = expired ? 30 : 3600;
     signIn("cafe", "owner@cafe.test", "secret");
     if (kind.prepare) {
         CallbackRecorder prepared;
@@ -705,6 +786,8 @@ void TestAnswerGate::askHeld(const Kind& kind, Ending ending, CallbackRecorder& 
             QTRY_COMPARE_WITH_TIMEOUT(prepared.calls().size(), 1, kHangMs);
         settleAll(0);
     }
+    if (expired)
+        expireTheTokens();
     clearRequestsWhenSettled();
     m_fake.setFault(kind.method, kind.path,
                     FakeFault::whereQueryHas(heldUntilLetThrough(ending), kind.queryHas));
@@ -766,62 +849,93 @@ void TestAnswerGate::lateAnswerChangesNothing(Overtake how)
     QFETCH(Ending, ending);
     const Kind held = kinds().value(kind);
     CallbackRecorder recorder;
-    askHeld(held, ending, recorder);
+    askHeld(held, ending, recorder, how == Overtake::TokenExpired);
     if (QTest::currentTestFailed())
         return;
 
-    const bool accountGone =
-            how == Overtake::SignOut || how == Overtake::Switch || held.newerEndsAccount;
+    const bool accountGone = endsTheSession(how) || held.newerEndsAccount;
     CallbackRecorder newer;
     overtake(how, held, newer);
-    settleAll(1, how == Overtake::SignOut || how == Overtake::Switch);
+    settleAll(1, endsTheSession(how));
     QCoreApplication::processEvents();
     const QVariantHash before = EnvState::stateOf(m_env);
     QCOMPARE(recorder.calls(), QStringList());
+    const int failureLines = g_failureLines;
+    QSignalSpy errors(m_core, &AppCore::error);
 
     letThrough(held.method, held.path, held.queryHas, ending);
-    settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
+    settleAll(0, endsTheSession(how));
 
     QCOMPARE(EnvState::differences(before, EnvState::stateOf(m_env)), QStringList());
     const QStringList calls = held.slot.isEmpty() || accountGone ? QStringList() : QStringList{"-"};
     QCOMPARE(recorder.calls(), calls);
+    // Overtaken, its failure is no one's: no failure line in the log, nothing told.
+    QCOMPARE(g_failureLines, failureLines);
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestAnswerGate::failureWhileCurrentIsToldOnce_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("expired");
     QStringList names = kinds().keys();
     names.sort();
     for (const QString& name : std::as_const(names)) {
-        for (Ending ending : kFailures)
-            QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(ending))) << name << ending;
+        for (Ending ending : kFailures) {
+            QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(ending)))
+                    << name << ending << false;
+            QTest::addRow("%s, %s, the token expired", qPrintable(name), qPrintable(nameOf(ending)))
+                    << name << ending << true;
+        }
+        QTest::addRow("%s, its answer, the token expired", qPrintable(name))
+                << name << Ending::Answer << true;
     }
 }
 
+TestAnswerGate::Told TestAnswerGate::toldWhenCurrent(const Kind& held, Ending ending, bool expired)
+{
+    CallbackRecorder recorder;
+    askHeld(held, ending, recorder, expired);
+    if (QTest::currentTestFailed())
+        return {};
+    const ToldWatch told(m_env, held.told);
+    QSignalSpy errors(m_core, &AppCore::error);
+    letThrough(held.method, held.path, held.queryHas, ending);
+    settleAll(0);
+    return {recorder.calls(), recorder.failures(), told.times(), int(errors.size())};
+}
+
 // Nothing overtakes it: the failure is told once, by the callback (its failure's text) or by
-// the screen's own failure state, never as an empty success.
+// the screen's own failure state, never as an empty success. With the token expired, each
+// request renews it first and ends as it does with a valid one.
 void TestAnswerGate::failureWhileCurrentIsToldOnce()
 {
     QFETCH(QString, kind);
     QFETCH(Ending, ending);
+    QFETCH(bool, expired);
     const Kind held = kinds().value(kind);
-    CallbackRecorder recorder;
-    askHeld(held, ending, recorder);
+    const Told told = toldWhenCurrent(held, ending, expired);
     if (QTest::currentTestFailed())
         return;
-    const ToldWatch told(m_env, held.told);
-
-    letThrough(held.method, held.path, held.queryHas, ending);
-    settleAll(0);
-
-    if (!held.slot.isEmpty())
-        QCOMPARE(recorder.calls().size(), 1);
-    if (held.told.isEmpty()) {
-        QCOMPARE(recorder.failures().size(), 1);
+    if (ending == Ending::Answer) {
+        destroyCore();
+        createCore();
+        const Told withAValidToken = toldWhenCurrent(held, ending, false);
+        QCOMPARE(told.calls, withAValidToken.calls);
+        QCOMPARE(told.failures, withAValidToken.failures);
+        QCOMPARE(told.stateTurnedTrue, withAValidToken.stateTurnedTrue);
+        QCOMPARE(told.errors, withAValidToken.errors);
         return;
     }
-    QCOMPARE(told.times(), 1);
+
+    if (!held.slot.isEmpty())
+        QCOMPARE(told.calls.size(), 1);
+    if (held.told.isEmpty()) {
+        QCOMPARE(told.failures.size(), 1);
+        return;
+    }
+    QCOMPARE(told.stateTurnedTrue, 1);
 }
 
 void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage_data()
@@ -831,8 +945,7 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage_data()
     QStringList names = wholeLists().keys();
     names.sort();
     for (const QString& name : std::as_const(names)) {
-        for (Overtake how :
-             {Overtake::Newer, Overtake::Selection, Overtake::SignOut, Overtake::Switch}) {
+        for (Overtake how : kOvertakes) {
             if (how == Overtake::Selection && !wholeLists().value(name).selectionOvertakes)
                 continue;
             QTest::addRow("%s, %s", qPrintable(name), qPrintable(nameOf(how))) << name << how;
@@ -847,7 +960,11 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
     QFETCH(QString, list);
     QFETCH(Overtake, how);
     const WholeList read = wholeLists().value(list);
+    const bool expired = how == Overtake::TokenExpired;
+    m_fake.expiresIn = expired ? 30 : 3600;
     signIn("cafe", "owner@cafe.test", "secret");
+    if (expired)
+        expireTheTokens();
     if (read.prepare)
         read.prepare(m_core, m_env, {});
     clearRequestsWhenSettled();
@@ -866,10 +983,10 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
     Kind kind;
     kind.newer = read.newer;
     overtake(how, kind, newer);
-    settleAll(1, how == Overtake::SignOut || how == Overtake::Switch);
+    settleAll(1, endsTheSession(how));
     m_fake.clearRequests();
     m_fake.releaseHeld();
-    settleAll(0, how == Overtake::SignOut || how == Overtake::Switch);
+    settleAll(0, endsTheSession(how));
 
     // A read begun since (the summary a refresh ends with) reads the fake's own list of one page,
     // which names no page.
@@ -878,6 +995,54 @@ void TestAnswerGate::overtakenWholeListAsksForNoFurtherPage()
         const QString query = request.url.query(QUrl::FullyDecoded);
         if (request.path() == read.path && query.contains(read.queryHas)
             && query.contains(QLatin1String("&page=")))
+            asked.append(query);
+    }
+    QCOMPARE(asked, QStringList());
+}
+
+void TestAnswerGate::overtakenPointsReadAsksForNoShifts_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<Overtake>("how");
+    // A new choice overtakes the refresh's points too, but the refresh then ends in a summary
+    // run of its own, which reads points and shifts anew.
+    QTest::addRow("refresh points, %s", qPrintable(nameOf(Overtake::Newer)))
+            << QStringLiteral("refresh points") << Overtake::Newer;
+    for (Overtake how : {Overtake::Newer, Overtake::Selection})
+        QTest::addRow("summary points, %s", qPrintable(nameOf(how)))
+                << QStringLiteral("summary points") << how;
+}
+
+// The points read reads the points, then their shifts: overtaken while its last page of points
+// is on its way, it takes that page in and asks for no shifts, not even their page count.
+void TestAnswerGate::overtakenPointsReadAsksForNoShifts()
+{
+    QFETCH(QString, list);
+    QFETCH(Overtake, how);
+    const WholeList read = wholeLists().value(list);
+    signIn("cafe", "owner@cafe.test", "secret");
+    clearRequestsWhenSettled();
+    // The page count passes, the one page waits.
+    m_fake.setFault("GET", read.path, FakeFault::held(1));
+    read.ask(m_core, m_env, {});
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QVERIFY(settlePoolBut(1));
+
+    CallbackRecorder newer;
+    Kind kind;
+    kind.newer = read.newer;
+    overtake(how, kind, newer);
+    settleAll(1);
+    m_fake.clearRequests();
+    m_fake.releaseHeld();
+    settleAll(0);
+
+    // The points' shifts are asked for with their payment types.
+    QStringList asked;
+    for (const RecordedRequest& request : m_fake.requests()) {
+        const QString query = request.url.query(QUrl::FullyDecoded);
+        if (request.path() == kNolva + "/shifts" && query.contains(QLatin1String("paymentTypes")))
             asked.append(query);
     }
     QCOMPARE(asked, QStringList());
@@ -949,6 +1114,13 @@ void TestAnswerGate::lateAiAnswerChangesNothing(Overtake how)
         overtake(how, {}, newer);
     QVERIFY(settlePoolBut(1));
     QCoreApplication::processEvents();
+    // A new session ends what waited for the old one, as the screens see it.
+    if (endsTheSession(how)) {
+        QVERIFY(!chat->busy());
+        QVERIFY(!chat->reportsLoading());
+        QVERIFY(!chat->uploadingAttachment());
+        QVERIFY(!chat->initializing());
+    }
     QVariantHash before = EnvState::stateOf(chat);
     before.insert("errors", errors.size());
     before.insert("opened", m_opened);

@@ -1,11 +1,13 @@
 #include "api/networkexception.h"
 #include "appcorefixture.h"
+#include "entities/point.h"
 #include "models/orders/ordermodel.h"
 #include "models/picklists/pointmodel.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 using namespace AppCoreTest;
 
@@ -23,6 +25,10 @@ private slots:
     void logoutWithPushCleanup();
     void removeAccount_data();
     void removeAccount();
+    void newSessionEndsWhatWaitedForTheOldOne_data();
+    void newSessionEndsWhatWaitedForTheOldOne();
+    void overtakenSignInNamesTheSessionItBegan_data();
+    void overtakenSignInNamesTheSessionItBegan();
 
 private:
     static QPair<QString, QString> login(const QString& domain)
@@ -194,6 +200,93 @@ void TestAppCoreAccounts::removeAccount()
         QCOMPARE(notSaved.calls(), QStringList{"true"});
         QCOMPARE(savedDomains(), savedAfter);
     }
+}
+
+void TestAppCoreAccounts::newSessionEndsWhatWaitedForTheOldOne_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("choiceKept");
+    QTest::newRow("the same account signed in again") << "cafe" << true;
+    QTest::newRow("another account") << "bar" << false;
+}
+
+// A pull waits for its refresh when a new session begins: the refresh's answer is for a session
+// that has gone and never calls back, so the new session ends the wait (the indicator stops on
+// the account's reset) and the next pull asks anew and ends. The same account keeps its choice.
+void TestAppCoreAccounts::newSessionEndsWhatWaitedForTheOldOne()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, choiceKept);
+    signIn("cafe", "owner@cafe.test", "secret");
+    const QString chosen = m_env->pointModel->firstPoint()->uuid;
+    selectPoint(chosen);
+    QVERIFY(settlePool());
+    m_fake.setFault("GET", kNolva + "/warehouses", FakeFault::held());
+    CallbackRecorder pull;
+    m_core->update(pull.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QSignalSpy reset(m_env, &AppEnv::accountScopeReset);
+
+    authorize(next, login(next).first, login(next).second);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(m_env->domain, next);
+    QCOMPARE(m_env->selectedPointUuids.contains(chosen), choiceKept);
+    m_fake.releaseHeld();
+    QVERIFY(settlePool());
+    QCOMPARE(pull.calls(), QStringList());
+
+    CallbackRecorder again;
+    m_fake.clearRequests();
+    m_core->update(again.function());
+    QTRY_COMPARE_WITH_TIMEOUT(again.calls().size(), 1, kHangMs);
+    QCOMPARE(again.calls(), QStringList{"false"});
+    QVERIFY(m_fake.requestsTo(kNolva + "/warehouses").size() > 0);
+    QVERIFY(settlePool());
+}
+
+void TestAppCoreAccounts::overtakenSignInNamesTheSessionItBegan_data()
+{
+    QTest::addColumn<QString>("newerPassword");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the newer one refused") << "wrong"
+                                           << "bar";
+    QTest::newRow("the newer one signed in") << "delipass"
+                                             << "deli";
+}
+
+// A sign-in whose session has begun is overtaken by a newer one before it has read its domain
+// configuration: the names shown are always those of the session held. Refused, the newer one
+// leaves the earlier session, named and read; signed in, it replaces it. The overtaken one
+// never calls back.
+void TestAppCoreAccounts::overtakenSignInNamesTheSessionItBegan()
+{
+    QFETCH(QString, newerPassword);
+    QFETCH(QString, shown);
+    signIn("cafe", "owner@cafe.test", "secret");
+    m_fake.setFault("GET", kNolva + "/domain-config", FakeFault::held());
+    CallbackRecorder earlier;
+    m_core->auth("bar", "owner@bar.test", "barpass", earlier.function());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fake.heldCount(), 1, kHangMs);
+    m_fake.clearFaults();
+    QCOMPARE(m_core->nolvaApi.getDomain(), QString("bar"));
+
+    CallbackRecorder newer;
+    m_core->auth("deli", "owner@deli.test", newerPassword, newer.function());
+    QTRY_COMPARE_WITH_TIMEOUT(newer.calls().size(), 1, kHangMs);
+    m_fake.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_env->isLoadingSummary, kHangMs);
+    QVERIFY(settlePool());
+
+    QCOMPARE(earlier.calls(), QStringList());
+    QCOMPARE(newer.failures().isEmpty(), shown == "deli");
+    QCOMPARE(m_core->nolvaApi.getDomain(), shown);
+    QCOMPARE(m_env->domain, shown);
+    QCOMPARE(m_env->username, login(shown).first);
+    // The session shown was read: its configuration and its lists.
+    QVERIFY(!m_env->domenConfig.isEmpty());
+    QVERIFY(!m_env->domenConfigFailed);
+    QVERIFY(m_env->orderModel->rowCount() > 0);
 }
 
 int main(int argc, char** argv)

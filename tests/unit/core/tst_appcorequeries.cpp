@@ -492,12 +492,16 @@ void TestAppCoreQueries::laterClientCardWins()
 
     ScriptCalls overtaken;
     ScriptCalls calls;
-    // Both answers in: the overtaken card has arrived and was dropped.
+    // Both answers in: the overtaken client's orders have arrived and were dropped, and no card
+    // was asked for it after them.
     overtake(
             kOrders, overtaken, calls,
             [&](int ask, const ScriptCalls& asked) { askForClient(ask == 0 ? late : last, asked); },
-            [this] { return m_fake.requests().size() == 4; });
+            [this] { return m_fake.requests().size() == 3; });
     QCOMPARE(m_core->getclient()->uuid, last.value("uuid").toString());
+    const QString lateCard =
+            kNolva + "/marketing/clients/" + QString::number(late.value("id").toInt());
+    QCOMPARE(m_fake.requestsTo(lateCard).size(), 0);
 }
 
 void TestAppCoreQueries::subCategoriesAreCachedWhenFound()
@@ -838,9 +842,9 @@ void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken_data()
 }
 
 // The server revokes the tokens before their time and the owner signs in again as the same
-// account: the write-off session it kept is refused once, ends, and the stored credentials sign
-// the second client in again, so the write-offs load. A sign-in refused as well is what the
-// caller hears, and the list is not left loading.
+// account: the new session ends the write-off session kept for the old one, and the stored
+// credentials sign the second client in again, so the write-offs load. A sign-in refused is what
+// the caller hears, no page is asked for, and the list is not left loading.
 void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
 {
     QFETCH(bool, passwordKept);
@@ -862,8 +866,8 @@ void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
     waitForOneCall(calls);
     QTRY_VERIFY_WITH_TIMEOUT(!writeOffs->isLoading(), kHangMs);
     QCOMPARE(requestsUnder(m_fake.requests(), kSpa + "/oauth/token").size(), 1);
-    QCOMPARE(pagesAsked(requestsUnder(m_fake.requests(), kWriteOffs)).value(0),
-             QStringLiteral("1"));
+    QCOMPARE(pagesAsked(requestsUnder(m_fake.requests(), kWriteOffs)),
+             passwordKept ? QStringList{QStringLiteral("1")} : QStringList());
     QCOMPARE(m_core->spaApi.hasValidSessionFor("cafe", "owner@cafe.test"), passwordKept);
     if (passwordKept) {
         QCOMPARE(calls.arguments(), QVariantList{false});
@@ -872,7 +876,8 @@ void TestAppCoreQueries::writeOffsLoadAfterTheServerRevokedTheirToken()
     } else {
         QCOMPARE(calls.arguments().size(), 1);
         QVERIFY(!calls.arguments().value(0).toString().isEmpty());
-        QCOMPARE(writeOffs->rowCount(), 0);
+        // No page was read: the same account's list stays as it was.
+        QCOMPARE(writeOffs->rowCount(), rows);
     }
 }
 

@@ -39,8 +39,8 @@ const QHash<QByteArray, QByteArray>& expectedGroups()
                 of.insert(name, group);
         };
         put("accountChanged",
-            {"domain", "username", "password", "accountsArray", "domenConfig", "pushConfig",
-             "pushConfigLoaded", "currentNetworkId", "currentPointId"});
+            {"domain", "username", "password", "accountsArray", "domenConfig", "domenConfigFailed",
+             "pushConfig", "pushConfigLoaded", "currentNetworkId", "currentPointId"});
         put("displayChanged", {"theme", "likeForLike", "showNotifications", "showTransactions",
                                "showRefunds", "showRemovedPositions", "showOpeningClosing"});
         put("selectionChanged",
