@@ -1,5 +1,7 @@
 #include "assistant/answer/markdownhtml.h"
 
+#include "assistant/answer/markdownreads.h"
+
 #include "platform/urlopener.h"
 
 #include <QTextBlock>
@@ -143,7 +145,7 @@ void readMarkdown(QTextDocument& document, const QString& safeMarkdown)
     document.setUndoRedoEnabled(false);
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    document.setMarkdown(safeMarkdown, QTextDocument::MarkdownDialectGitHub);
+    MarkdownReads::read(document, safeMarkdown);
     removeImagesAndForeignLinks(document);
     edit.endEditBlock();
 }

@@ -1,5 +1,7 @@
 #include "assistant/answer/safemarkdown.h"
 
+#include "assistant/answer/markdownreads.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QTextDocument>
@@ -92,7 +94,7 @@ Findings scan(const QByteArray& utf8)
     findings.size = utf8.size();
     const MD_PARSER parser{0,           kDialect, onEnterBlock, onLeaveBlock, onEnterSpan,
                            onLeaveSpan, onText,   nullptr,      nullptr};
-    findings.failed = md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &findings) != 0;
+    findings.failed = MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &findings) != 0;
     return findings;
 }
 
