@@ -111,11 +111,14 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return open ? !m_openPlain && !m_openSliced && m_htmlOpen.isEmpty()
                     : !m_plainClosed.at(row) && !m_slicesClosed.at(row)
                                && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
+    // The open row counts what streamed in and is not read yet too.
     case LinesRole:
-        return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines)
+        return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines
+                          + m_unreadCounts.textLines)
                     : int(m_countsClosed.at(row).textLines);
     case CharactersRole:
-        return open ? int(rowSource(row).size()) : int(m_countsClosed.at(row).characters);
+        return open ? int(rowSource(row).size() + m_unread.size() - m_unreadAt)
+                    : int(m_countsClosed.at(row).characters);
     default:
         return {};
     }
@@ -174,21 +177,71 @@ QStringView AnswerBlocks::rowSource(qsizetype row) const
     return QStringView(m_blocks.text()).sliced(from, to - from);
 }
 
+// A text read anew that is still being read reads what streams on as more of it; else a piece
+// of what arrived is read now, and the rest a step a frame.
 void AnswerBlocks::append(const QString& text)
 {
-    settle();
-    const qsizetype closedBefore = m_blocks.closedCount();
-    m_blocks.append(text);
-    closeBlocks(closedBefore, false);
+    if (text.isEmpty())
+        return;
+    const bool wasPending = pending();
+    m_unread += text;
+    const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(text);
+    m_unreadCounts.characters += counts.characters;
+    m_unreadCounts.textLines += counts.textLines;
+    if (m_reading)
+        emit dataChanged(index(0), index(0), {LinesRole, CharactersRole});
+    else
+        readStreamed();
+    if (pending() != wasPending)
+        emit pendingChanged();
 }
 
 void AnswerBlocks::finish()
 {
-    settle();
-    const qsizetype closedBefore = m_blocks.closedCount();
+    if (m_reading) {
+        // The last piece read ends it.
+        m_finished = true;
+    } else if (m_unreadAt < m_unread.size()) {
+        m_finishing = true;
+    } else {
+        finishBlocks(m_blocks.closedCount());
+    }
+}
+
+// The answer's end: its last line counts, its open block is laid out as the whole is.
+void AnswerBlocks::finishBlocks(qsizetype closedBefore)
+{
     m_blocks.finish();
     m_finished = true;
     closeBlocks(closedBefore, true);
+}
+
+// The next piece of what streamed in: its blocks closed into rows and the open block made
+// anew, as a flush of that piece would.
+void AnswerBlocks::readStreamed()
+{
+    const qsizetype piece = nextPiece();
+    const QStringView read = QStringView(m_unread).sliced(m_unreadAt, piece);
+    const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(read);
+    m_unreadCounts.characters -= counts.characters;
+    m_unreadCounts.textLines = qMax<qsizetype>(0, m_unreadCounts.textLines - counts.textLines);
+    const qsizetype closedBefore = m_blocks.closedCount();
+    m_blocks.append(read);
+    m_unreadAt += piece;
+    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore);
+    if (m_unreadAt < m_unread.size()) {
+        closeBlocks(closedBefore, false);
+        return;
+    }
+    m_unread.clear();
+    m_unreadAt = 0;
+    m_unreadCounts = {};
+    if (m_finishing) {
+        m_finishing = false;
+        finishBlocks(closedBefore);
+    } else {
+        closeBlocks(closedBefore, false);
+    }
 }
 
 void AnswerBlocks::setText(const QString& text, bool finished)
@@ -200,6 +253,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     clearRows();
     m_openUnsliced = false;
     m_finished = finished;
+    m_finishing = false;
     m_unread = text;
     m_unreadAt = 0;
     m_unreadCounts = MarkdownLayoutCost::count(text);
@@ -216,14 +270,29 @@ void AnswerBlocks::setText(const QString& text, bool finished)
 // definitions gathered and their rows placed, none shown. The next piece is as long as the
 // blocks this one held let the scan of it fit half a frame (`kScanPerBlockUs`,
 // `kScanPerCharacterUs`). True when all of it is read.
-bool AnswerBlocks::readPiece()
+qsizetype AnswerBlocks::nextPiece() const
 {
     const QStringView unread = QStringView(m_unread).sliced(m_unreadAt);
     qsizetype piece = qMin(m_pieceSize, unread.size());
     if (piece < unread.size() && unread.at(piece).isLowSurrogate())
         ++piece;
+    return piece;
+}
+
+// The next piece as long as the blocks this one held let the cutting fit half a frame.
+void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks)
+{
+    const double perCharacter =
+            kScanPerCharacterUs
+            + kScanPerBlockUs * double(blocks) / double(qMax<qsizetype>(1, piece));
+    m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), kMaxPiece);
+}
+
+bool AnswerBlocks::readPiece()
+{
+    const qsizetype piece = nextPiece();
     const qsizetype closedBefore = m_blocks.closedCount();
-    m_blocks.append(unread.first(piece));
+    m_blocks.append(QStringView(m_unread).sliced(m_unreadAt, piece));
     m_unreadAt += piece;
     const bool all = m_unreadAt == m_unread.size();
     if (all && m_finished)
@@ -231,10 +300,7 @@ bool AnswerBlocks::readPiece()
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, all && m_finished);
     addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
-    const double perCharacter = kScanPerCharacterUs
-                                + kScanPerBlockUs * double(closedNow - closedBefore)
-                                          / double(qMax<qsizetype>(1, piece));
-    m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), 64 * kFirstPiece);
+    sizeNextPiece(piece, closedNow - closedBefore);
     return all;
 }
 
@@ -245,27 +311,13 @@ void AnswerBlocks::endReading()
     m_reading = false;
     m_unread.clear();
     m_unreadAt = 0;
+    m_unreadCounts = {};
     if (m_finished)
         serveLateDefinitions(false);
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
     setOpen(openText, showsPlain(openText, !m_finished));
     hideRows();
     showRows(false);
-}
-
-// The text read anew is read to its end at once: what the answer does next acts on all of it.
-void AnswerBlocks::settle()
-{
-    if (!m_reading)
-        return;
-    const bool wasPending = pending();
-    beginResetModel();
-    while (!readPiece()) {
-    }
-    endReading();
-    endResetModel();
-    if (pending() != wasPending)
-        emit pendingChanged();
 }
 
 // Every closed row one gap, with the sums its gaps' heights are estimated from.
@@ -314,6 +366,12 @@ void AnswerBlocks::showRows(bool tell)
 
 void AnswerBlocks::step()
 {
+    if (!m_reading && m_unreadAt < m_unread.size()) {
+        readStreamed();
+        if (!pending())
+            emit pendingChanged();
+        return;
+    }
     if (m_reading) {
         if (!readPiece())
             return;
@@ -366,7 +424,7 @@ QString AnswerBlocks::safe(const QString& markdown)
 
 QString AnswerBlocks::closing(QStringView markdown)
 {
-    return MarkdownStructure::closing(markdown);
+    return MarkdownStructure::closing(MarkdownBlocks::endOf(markdown));
 }
 
 QStringList AnswerBlocks::safeBlocks() const
@@ -377,7 +435,8 @@ QStringList AnswerBlocks::safeBlocks() const
 const QString& AnswerBlocks::safeOpen() const
 {
     if (!m_safeOpenMade) {
-        m_safeOpen = safeMarkdown(m_blocks.block(m_blocks.closedCount()).toString());
+        const QStringView open = m_blocks.block(m_blocks.closedCount());
+        m_safeOpen = m_openPlain ? escapedMarkdown(open) : safeMarkdown(open.toString());
         m_safeOpenMade = true;
     }
     return m_safeOpen;
@@ -388,8 +447,10 @@ const QString& AnswerBlocks::safeOpen() const
 // again only in its last slice (see `setOpen`).
 bool AnswerBlocks::showsPlain(QStringView text, bool open)
 {
-    return !MarkdownLayoutCost::fitsOnce(text)
-           || (open && !MarkdownLayoutCost::fitsAFlush(text) && TableSlices::headLength(text) == 0);
+    if (!MarkdownLayoutCost::fitsOnce(text))
+        return true;
+    const bool table = TableSlices::headLength(text) > 0;
+    return !table && (text.size() > kMarkdownLength || (open && !MarkdownLayoutCost::fitsAFlush(text)));
 }
 
 // A closed block laid out as Markdown in one text, which may share a row with its neighbours.
@@ -402,8 +463,11 @@ bool AnswerBlocks::joinable(QStringView text)
 // text is complete.
 void AnswerBlocks::gatherDefinitions(qsizetype closedBefore, bool complete)
 {
-    for (qsizetype i = closedBefore; i < m_blocks.closedCount() + (complete ? 1 : 0); ++i)
-        m_definitions.scan(m_blocks.block(i));
+    for (qsizetype i = closedBefore; i < m_blocks.closedCount() + (complete ? 1 : 0); ++i) {
+        // md4c reads no block longer than a block laid out as Markdown.
+        if (m_blocks.block(i).size() <= kMarkdownLength)
+            m_definitions.scan(m_blocks.block(i));
+    }
 }
 
 // The blocks closed from `closedBefore` as `joins` places them, joined into the last row or rows
@@ -485,7 +549,10 @@ void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
     reuseOpen = reuseOpen && !m_openPlain && !m_openSliced && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_rowFirst.append(i);
-    m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
+    // A block shown as text is not read as Markdown: its Markdown is its text escaped.
+    m_safeClosed.append(reuseOpen ? m_safeOpen
+                        : plain   ? escapedMarkdown(text)
+                                  : safeMarkdown(text.toString()));
     m_safeClosedText += m_safeClosed.last();
     m_countsClosed.append(MarkdownLayoutCost::count(text));
     m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());

@@ -94,6 +94,11 @@ public:
     static constexpr double kScanPerBlockUs = 3.5;
     static constexpr double kScanPerCharacterUs = 0.25;
     static constexpr qsizetype kFirstPiece = 4096;
+    static constexpr qsizetype kMaxPiece = 16 * kFirstPiece;
+    // The longest block laid out as Markdown (but a table in slices, read a slice at a time): a
+    // longer one shows as its text, so md4c and Qt's reader never read more than this of it at
+    // once (md4c takes time with the square of the lines of a paragraph of links or images).
+    static constexpr qsizetype kMarkdownLength = 16384;
 
     explicit AnswerBlocks(QObject* parent = nullptr);
 
@@ -101,16 +106,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // More of the answer: a piece of it is read now, the rest a step a frame (`pending`).
     void append(const QString& text);
-    // The answer is complete.
+    // The answer is complete, once all of it is read.
     void finish();
     // The answer read anew (history, a replay cutting it back): read a piece a step, then its
     // rows shown from its end; the rest is `pending`.
     void setText(const QString& text, bool finished);
 
-    bool pending() const { return m_reading || m_shown.unshown() > 0; }
-    // Reads the next piece of a text read anew, or shows half a frame of the rows still to be
-    // shown: those wanted first, in the order asked, then from the end backwards.
+    bool pending() const { return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0; }
+    // Reads the next piece of a text read anew or streamed in, or shows half a frame of the rows
+    // still to be shown: those wanted first, in the order asked, then from the end backwards.
     Q_INVOKABLE void step();
     // The view reaches `row`, a run of rows not shown yet, `at` so far into it (0 its top, 1 its
     // bottom): the row there is shown at the next step.
@@ -149,9 +155,12 @@ private:
     void readRows();
     const QString& htmlOf(qsizetype row) const;
     static QVariant gapData(qsizetype lines, qsizetype characters, int role);
+    qsizetype nextPiece() const;
+    void sizeNextPiece(qsizetype piece, qsizetype blocks);
     bool readPiece();
     void endReading();
-    void settle();
+    void readStreamed();
+    void finishBlocks(qsizetype closedBefore);
     void hideRows();
     bool showRow(qsizetype row, double* spent, bool tell);
     void showRows(bool tell);
@@ -183,13 +192,15 @@ private:
     // The rows the view is given, those it asked for, and the first of the rows from the end
     // that are all shown; the lines and characters before each row, for a gap's height.
     ShownRows m_shown;
-    // The text read anew while it is read, a piece a step: how far, what the next piece holds
-    // and what the whole is counted as, for its height until then.
+    // The text read anew while it is read, or streamed in and not read yet, a piece a step: how
+    // far, what the next piece holds and what the whole (read anew) or the rest (streamed) is
+    // counted as, for its height until then; the answer ends once the rest is read.
     bool m_reading = false;
     QString m_unread;
     qsizetype m_unreadAt = 0;
     qsizetype m_pieceSize = kFirstPiece;
     MarkdownLayoutCost::Counts m_unreadCounts;
+    bool m_finishing = false;
     QList<qsizetype> m_wanted;
     qsizetype m_cursor = 0;
     QList<qsizetype> m_linesBefore;

@@ -169,3 +169,15 @@ QString safeMarkdown(const QString& markdown)
         utf8 = escapeAllPunctuation(markdown.toUtf8());
     return QString::fromUtf8(utf8);
 }
+
+QString escapedMarkdown(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 4 + 16);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && isAsciiPunctuation(char(c.unicode())))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}

@@ -555,9 +555,11 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
             const QModelIndex index = model->index(row);
             QCOMPARE(index.data(AnswerBlocks::PlainRole).toBool(), plain.at(row));
             QCOMPARE(index.data(AnswerBlocks::SourceRole).toString(), blocks.block(row));
+            // A plain block is not read as Markdown while it shows as text, not even to make it
+            // safe: its Markdown is its text escaped.
             QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(),
-                     safeMarkdown(blocks.block(row).toString()));
-            // A plain block is not read as Markdown while it shows as text.
+                     plain.at(row) ? escapedMarkdown(blocks.block(row))
+                                   : safeMarkdown(blocks.block(row).toString()));
             QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty() && !slicesOf(index),
                      plain.at(row));
             // It is shown in pieces that hold its text; the others have none.
