@@ -51,8 +51,11 @@ void AnswerBlocks::clearRows()
 {
     m_rowFirst.clear();
     m_safeClosed.clear();
-    m_safeClosedText.clear();
     m_countsClosed.clear();
+    m_joinableClosed.clear();
+    m_openCounted = {};
+    m_openCountedTo = 0;
+    m_openSearched = 0;
     m_plainClosed.clear();
     m_shown.clear();
     m_linesBefore.clear();
@@ -88,7 +91,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
     const int row = open ? int(m_safeClosed.size()) : int(m_shown.at(index.row()).first);
     switch (role) {
     case MarkdownRole:
-        return open ? safeOpen() : m_safeClosed.at(row);
+        return open ? safeOpen() : safeClosed(row);
     case PlainRole:
         return open ? m_openPlain : m_plainClosed.at(row);
     case SourceRole:
@@ -113,7 +116,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
                                && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
     // The open row counts what streamed in and is not read yet too.
     case LinesRole:
-        return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines
+        return open ? int(m_openCounted.textLines + (m_openCountedTo < m_openSize ? 1 : 0)
                           + m_unreadCounts.textLines)
                     : int(m_countsClosed.at(row).textLines);
     case CharactersRole:
@@ -229,6 +232,10 @@ void AnswerBlocks::readStreamed()
     m_blocks.append(read);
     m_unreadAt += piece;
     sizeNextPiece(piece, m_blocks.closedCount() - closedBefore);
+    // The view lays out at once what a streamed piece closes: no more than half a frame of it.
+    const double layoutPerCharacter = counts.micros() / double(qMax<qsizetype>(1, piece));
+    m_pieceSize = qBound(kFirstPiece, qMin(m_pieceSize, qsizetype(kStepUs / layoutPerCharacter)),
+                         kMaxPiece);
     if (m_unreadAt < m_unread.size()) {
         closeBlocks(closedBefore, false);
         return;
@@ -299,6 +306,7 @@ bool AnswerBlocks::readPiece()
         m_blocks.finish();
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, all && m_finished);
+    countClosed(closedBefore);
     addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
     sizeNextPiece(piece, closedNow - closedBefore);
     return all;
@@ -315,7 +323,7 @@ void AnswerBlocks::endReading()
     if (m_finished)
         serveLateDefinitions(false);
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
-    setOpen(openText, showsPlain(openText, !m_finished));
+    setOpen(openText, showsPlain(openText, openCounts(), !m_finished));
     hideRows();
     showRows(false);
 }
@@ -429,7 +437,86 @@ QString AnswerBlocks::closing(QStringView markdown)
 
 QStringList AnswerBlocks::safeBlocks() const
 {
-    return m_safeClosed + QStringList{safeOpen()};
+    QStringList blocks;
+    for (qsizetype row = 0; row < m_safeClosed.size(); ++row)
+        blocks.append(safeClosed(row));
+    return blocks + QStringList{safeOpen()};
+}
+
+// A row shown as text is not read as Markdown: its Markdown is its text escaped, made when asked
+// for.
+QString AnswerBlocks::safeClosed(qsizetype row) const
+{
+    return m_plainClosed.at(row) ? escapedMarkdown(rowSource(row)) : m_safeClosed.at(row);
+}
+
+// The open block's counts up to the start of its last line, kept as it grows: only what arrived
+// since is looked at.
+void AnswerBlocks::countOpen()
+{
+    const QStringView open = m_blocks.block(m_blocks.closedCount());
+    qsizetype lastStart = m_openCountedTo;
+    for (qsizetype i = qMax(m_openSearched, m_openCountedTo); i < open.size(); ++i) {
+        if (open.at(i) == QLatin1Char('\n'))
+            lastStart = i + 1;
+    }
+    m_openSearched = open.size();
+    if (lastStart > m_openCountedTo) {
+        m_openCounted += MarkdownLayoutCost::count(
+                open.sliced(m_openCountedTo, lastStart - m_openCountedTo));
+        m_openCountedTo = lastStart;
+    }
+}
+
+// The counts of `text` from `from`, a line start, whose first line has no line break before
+// `searched`. A first line longer than a block laid out as Markdown is counted by its length alone
+// (its block shows as text whatever it holds), so a long line is not read again as it grows.
+MarkdownLayoutCost::Counts AnswerBlocks::countFrom(QStringView text, qsizetype from,
+                                                   qsizetype searched)
+{
+    if (text.size() - from <= kMarkdownLength)
+        return MarkdownLayoutCost::count(text.sliced(from));
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), qMax(from, searched));
+    const qsizetype firstEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
+    if (firstEnd - from <= kMarkdownLength)
+        return MarkdownLayoutCost::count(text.sliced(from));
+    MarkdownLayoutCost::Counts counts;
+    counts.characters = firstEnd - from;
+    counts.lines = lineEnd < 0 ? 0 : 1;
+    counts.textLines = 1;
+    counts += MarkdownLayoutCost::count(text.sliced(firstEnd));
+    return counts;
+}
+
+MarkdownLayoutCost::Counts AnswerBlocks::openCounts() const
+{
+    MarkdownLayoutCost::Counts counts = m_openCounted;
+    counts += countFrom(m_blocks.block(m_blocks.closedCount()), m_openCountedTo, m_openSearched);
+    return counts;
+}
+
+// The counts of the blocks closed from `closedBefore`: the first, the open block it was, from its
+// counts kept as it grew; then the new open block's.
+void AnswerBlocks::countClosed(qsizetype closedBefore)
+{
+    m_flushFirst = closedBefore;
+    m_flushCounts.clear();
+    for (qsizetype i = closedBefore; i < m_blocks.closedCount(); ++i) {
+        const QStringView block = m_blocks.block(i);
+        if (i == closedBefore && m_openCountedTo <= block.size()) {
+            MarkdownLayoutCost::Counts counts = m_openCounted;
+            counts += countFrom(block, m_openCountedTo, m_openSearched);
+            m_flushCounts.append(counts);
+        } else {
+            m_flushCounts.append(MarkdownLayoutCost::count(block));
+        }
+    }
+    if (m_blocks.closedCount() > closedBefore) {
+        m_openCounted = {};
+        m_openCountedTo = 0;
+        m_openSearched = 0;
+    }
+    countOpen();
 }
 
 const QString& AnswerBlocks::safeOpen() const
@@ -445,18 +532,15 @@ const QString& AnswerBlocks::safeOpen() const
 // A block too costly to lay out once shows as its text; so does an open block too costly to
 // lay out again on each flush, until it closes, unless it is a table, which a flush lays out
 // again only in its last slice (see `setOpen`).
-bool AnswerBlocks::showsPlain(QStringView text, bool open)
+bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts,
+                              bool open)
 {
-    if (!MarkdownLayoutCost::fitsOnce(text))
+    if (counts.micros() > 6 * MarkdownLayoutCost::kFrameUs)
         return true;
     const bool table = TableSlices::headLength(text) > 0;
-    return !table && (text.size() > kMarkdownLength || (open && !MarkdownLayoutCost::fitsAFlush(text)));
-}
-
-// A closed block laid out as Markdown in one text, which may share a row with its neighbours.
-bool AnswerBlocks::joinable(QStringView text)
-{
-    return !showsPlain(text, false) && TableSlices::headLength(text) == 0;
+    return !table
+           && (text.size() > kMarkdownLength
+               || (open && counts.micros() > MarkdownLayoutCost::kFrameUs / 2));
 }
 
 // The definitions of the blocks closed from `closedBefore`, and of the last one too once the
@@ -515,13 +599,11 @@ QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNo
     QList<bool> joins;
     // What the last row, while blocks may join it, is counted from.
     std::optional<MarkdownLayoutCost::Counts> row;
-    if (!m_rowFirst.isEmpty() && !m_plainClosed.last() && !m_slicesClosed.last()
-        && joinable(m_blocks.block(m_rowFirst.last())))
+    if (!m_rowFirst.isEmpty() && m_joinableClosed.last())
         row = m_countsClosed.last();
     for (qsizetype i = closedBefore; i < closedNow; ++i) {
-        const QStringView block = m_blocks.block(i);
-        const bool fits = joinable(block);
-        const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(block);
+        const MarkdownLayoutCost::Counts& counts = m_flushCounts.at(i - m_flushFirst);
+        const bool fits = joinable(m_blocks.block(i), counts);
         bool join = false;
         if (fits && row) {
             MarkdownLayoutCost::Counts joined = *row;
@@ -542,19 +624,18 @@ QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNo
 void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
 {
     const QStringView text = m_blocks.block(i);
-    const bool plain = showsPlain(text, false);
+    const MarkdownLayoutCost::Counts& counts = m_flushCounts.at(i - m_flushFirst);
+    const bool plain = showsPlain(text, counts, false);
     appendPieces(text, plain, reuseOpen && m_piecesHold);
     appendSlices(i, plain, reuseOpen && m_slicesHold);
     const bool sliced = m_slicesClosed.last() != nullptr;
     reuseOpen = reuseOpen && !m_openPlain && !m_openSliced && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_rowFirst.append(i);
-    // A block shown as text is not read as Markdown: its Markdown is its text escaped.
-    m_safeClosed.append(reuseOpen ? m_safeOpen
-                        : plain   ? escapedMarkdown(text)
-                                  : safeMarkdown(text.toString()));
-    m_safeClosedText += m_safeClosed.last();
-    m_countsClosed.append(MarkdownLayoutCost::count(text));
+    // A block shown as text is not read as Markdown (`safeClosed`).
+    m_safeClosed.append(reuseOpen ? m_safeOpen : plain ? QString() : safeMarkdown(text.toString()));
+    m_countsClosed.append(counts);
+    m_joinableClosed.append(!plain && !sliced && TableSlices::headLength(text) == 0);
     m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());
     m_htmlRead.append(reuseOpen || plain || sliced);
     m_plainClosed.append(plain);
@@ -569,10 +650,8 @@ void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
 void AnswerBlocks::joinLastRow(qsizetype i)
 {
     const QStringView block = m_blocks.block(i);
-    const QString safe = safeMarkdown(block.toString());
-    m_safeClosed.last() += safe;
-    m_safeClosedText += safe;
-    m_countsClosed.last() += MarkdownLayoutCost::count(block);
+    m_safeClosed.last() += safeMarkdown(block.toString());
+    m_countsClosed.last() += m_flushCounts.at(i - m_flushFirst);
     const qsizetype row = m_safeClosed.size() - 1;
     m_htmlRead[row] = false;
     // The open block it was is read no more: its pieces and slices begin anew.
@@ -677,12 +756,14 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
 {
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, finished);
+    countClosed(closedBefore);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
         // The open block only grows: the same length is the same text. Shown as text, it stays
         // so until it closes or the answer ends, as its cost only grows with it: its cost is not
         // counted again on each flush.
-        const bool plain = (m_openPlain && !finished) || showsPlain(openText, !finished);
+        const bool plain =
+                (m_openPlain && !finished) || showsPlain(openText, openCounts(), !finished);
         // A table's last line counts once the answer ends, which may begin a slice.
         if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count() || (finished && m_openSliced)) {
@@ -700,7 +781,7 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         addRows(joins, closedBefore, true);
         const bool joinedBefore = joins.first();
         m_openUnsliced = false;
-        setOpen(openText, showsPlain(openText, !finished));
+        setOpen(openText, showsPlain(openText, openCounts(), !finished));
         if (added > 0)
             endInsertRows();
         // The last row the blocks joined, and the row that was open.

@@ -130,15 +130,24 @@ public:
 
     // The rows' safe Markdown, in order (a row of joined blocks: theirs joined).
     QStringList safeBlocks() const;
-    // The same, joined: the closed blocks' text is kept joined as they close.
-    QString safeText() const { return m_safeClosedText + safeOpen(); }
+    // The same, joined.
+    QString safeText() const { return safeBlocks().join(QString()); }
 
 signals:
     void pendingChanged();
 
 private:
-    static bool showsPlain(QStringView text, bool open);
-    static bool joinable(QStringView text);
+    static bool showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open);
+    static bool joinable(QStringView text, const MarkdownLayoutCost::Counts& counts)
+    {
+        return !showsPlain(text, counts, false) && TableSlices::headLength(text) == 0;
+    }
+    QString safeClosed(qsizetype row) const;
+    void countOpen();
+    static MarkdownLayoutCost::Counts countFrom(QStringView text, qsizetype from,
+                                                qsizetype searched);
+    MarkdownLayoutCost::Counts openCounts() const;
+    void countClosed(qsizetype closedBefore);
     QString shownHtml(bool open, const QString& html) const;
     void gatherDefinitions(qsizetype closedBefore, bool complete);
     void addRows(const QList<bool>& joins, qsizetype closedBefore, bool reuseOpen);
@@ -178,8 +187,17 @@ private:
     // whether it shows as text and whether the view is given it.
     QList<qsizetype> m_rowFirst;
     QStringList m_safeClosed;
-    QString m_safeClosedText;
     QList<MarkdownLayoutCost::Counts> m_countsClosed;
+    // The row's first block is laid out as Markdown in one text: blocks may join the row.
+    QList<bool> m_joinableClosed;
+    // The counts of the blocks closed by the flush being placed, from `m_flushFirst`; the open
+    // block's up to the start of its last line (`m_openCountedTo`, from its start), and how far
+    // its text was searched for that line's start.
+    QList<MarkdownLayoutCost::Counts> m_flushCounts;
+    qsizetype m_flushFirst = 0;
+    MarkdownLayoutCost::Counts m_openCounted;
+    qsizetype m_openCountedTo = 0;
+    qsizetype m_openSearched = 0;
     QList<bool> m_plainClosed;
 
     // Rows of joined blocks to be made safe again as a whole once the flush's blocks are in.

@@ -184,8 +184,11 @@ void MarkdownBlocks::scan()
         if (candidate && !looksLikeListItem(line) && !inside(at, whole ? end : at + kReadLength)
             && cutsBefore(at, whole ? lineEnd : at + kReadLength))
             m_cuts.append(at);
-        if (bytesAt >= 0)
+        // A line past the reading is read anew with the next line asked about.
+        if (bytesAt >= 0 && lineEnd <= shownTo)
             bytesAt += text.sliced(at, lineEnd - at).toUtf8().size();
+        else
+            shownTo = -1;
         m_previousBlank = blank;
         if (next < 0) {
             m_checked = text.size();

@@ -411,6 +411,8 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
             at += piece;
         }
         streamed.finish();
+        // What one flush brings past a piece is read a step a frame.
+        showAll(streamed);
         streamedBlocks.finish();
         if (maxPiece > 0)
             QCOMPARE(blocksOf(streamedBlocks), blocksOf(wholeBlocks));
