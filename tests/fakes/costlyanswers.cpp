@@ -39,8 +39,8 @@ QString linkLines(const QString& kind, qsizetype size)
                + kEnd;
     return linesUpTo(body,
                      [](int i) {
-                         return QStringLiteral(
-                                        "[Заказ №%1](https://kp.example.net/orders/%1) — 1 250 ₽\n")
+                         return QStringLiteral("[Заказ №%1](https://kp.example.net/orders/%1) — 1 "
+                                               "250 ₽\n")
                                  .arg(i);
                      })
            + kEnd;

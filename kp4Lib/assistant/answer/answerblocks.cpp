@@ -532,8 +532,7 @@ const QString& AnswerBlocks::safeOpen() const
 // A block too costly to lay out once shows as its text; so does an open block too costly to
 // lay out again on each flush, until it closes, unless it is a table, which a flush lays out
 // again only in its last slice (see `setOpen`).
-bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts,
-                              bool open)
+bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open)
 {
     if (counts.micros() > 6 * MarkdownLayoutCost::kFrameUs)
         return true;

@@ -114,7 +114,10 @@ public:
     // rows shown from its end; the rest is `pending`.
     void setText(const QString& text, bool finished);
 
-    bool pending() const { return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0; }
+    bool pending() const
+    {
+        return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0;
+    }
     // Reads the next piece of a text read anew or streamed in, or shows half a frame of the rows
     // still to be shown: those wanted first, in the order asked, then from the end backwards.
     Q_INVOKABLE void step();

@@ -76,9 +76,11 @@ QStringView MarkdownBlocks::block(qsizetype index) const
 // The line at `from`, without its line end, at most `kReadLength` of it and never half a pair.
 QStringView firstLineAt(QStringView text, qsizetype from, qsizetype before)
 {
-    const qsizetype end = lineStartFrom(text, from, qMin(before, from + MarkdownBlocks::kReadLength));
+    const qsizetype end =
+            lineStartFrom(text, from, qMin(before, from + MarkdownBlocks::kReadLength));
     QStringView line = text.sliced(from, end - from);
-    while (!line.isEmpty() && (line.last() == QLatin1Char('\n') || line.last() == QLatin1Char('\r')))
+    while (!line.isEmpty()
+           && (line.last() == QLatin1Char('\n') || line.last() == QLatin1Char('\r')))
         line.chop(1);
     if (!line.isEmpty() && line.last().isHighSurrogate())
         line.chop(1);
@@ -101,7 +103,8 @@ QString MarkdownBlocks::endOf(QStringView text)
         const qsizetype end = MarkdownStructure::lineEnd(text, at, &next);
         const QStringView line = text.sliced(at, end - at);
         const bool blank = MarkdownStructure::isBlank(line);
-        if (previousBlank && !blank && line.at(0) != QLatin1Char(' ') && line.at(0) != QLatin1Char('\t'))
+        if (previousBlank && !blank && line.at(0) != QLatin1Char(' ')
+            && line.at(0) != QLatin1Char('\t'))
             first = at;
         previousBlank = blank;
         if (next < 0)
@@ -149,7 +152,8 @@ void MarkdownBlocks::scan()
             shownTo = qMin(text.size(), end + kReadLength);
             const Reading reading = readingFor(at, shownTo);
             shown = MarkdownStructure::shownTexts(reading.utf8);
-            bytesAt = reading.fromBytes + text.sliced(reading.from, at - reading.from).toUtf8().size();
+            bytesAt = reading.fromBytes
+                      + text.sliced(reading.from, at - reading.from).toUtf8().size();
         }
         const qsizetype lineBytes = text.sliced(at, end - at).toUtf8().size();
         for (auto it = std::lower_bound(shown.cbegin(), shown.cend(), bytesAt);

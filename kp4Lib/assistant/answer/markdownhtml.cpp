@@ -1,7 +1,6 @@
 #include "assistant/answer/markdownhtml.h"
 
 #include "assistant/answer/markdownreads.h"
-
 #include "platform/urlopener.h"
 
 #include <QTextBlock>

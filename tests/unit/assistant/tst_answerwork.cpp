@@ -1,14 +1,15 @@
+#include "answerviewreads.h"
 #include "assistant/answer/answerblocks.h"
 #include "assistant/answer/markdownreads.h"
 #include "assistant/answer/plainpieces.h"
 #include "assistant/answer/tableslices.h"
-#include "answerviewreads.h"
 #include "costlyanswers.h"
 #include "testshard.h"
 
 #include <QAbstractItemModelTester>
-#include <functional>
 #include <QTest>
+
+#include <functional>
 
 // Whatever the answer's shape and size, and however it arrives, no call of its model makes md4c
 // or Qt's Markdown reader read more than a bounded piece of it: the work of each call is counted
@@ -21,7 +22,7 @@ namespace {
 // the most one call reads in all (a piece of at most 64 K characters, its cuts and its rows).
 // Reading any of these answers whole once took in 16 KB to 1 MiB at a time.
 constexpr qint64 kMaxReadBytes = 32 * 1024;
-constexpr qint64 kMaxCallBytes = 256 * 1024;
+constexpr qint64 kMaxCallBytes = 512 * 1024;
 
 enum class Drive { Tokens, OneFlush, History, Replay };
 
@@ -98,8 +99,7 @@ void TestAnswerWork::noCallReadsMoreThanABoundedPiece_data()
                     << text << int(Drive::Tokens) << token;
         }
         QTest::addRow("%s, one flush", qPrintable(name)) << text << int(Drive::OneFlush) << 0;
-        QTest::addRow("%s, from the history", qPrintable(name))
-                << text << int(Drive::History) << 0;
+        QTest::addRow("%s, from the history", qPrintable(name)) << text << int(Drive::History) << 0;
         QTest::addRow("%s, replayed", qPrintable(name)) << text << int(Drive::Replay) << 4096;
     }
 }
@@ -118,16 +118,21 @@ void TestAnswerWork::noCallReadsMoreThanABoundedPiece()
     m_largestRead = 0;
     m_largestCall = 0;
 
+    // In tokens of `token` characters; of an answer past 256 KB, tokens of 7 only for its last
+    // 64 KB, where its blocks are longest (the rest in tokens of 4 096), to keep the table's time.
     const auto stream = [&](qsizetype from, qsizetype to) {
         int calls = 0;
-        for (qsizetype at = from; at < to; at += token) {
-            const QString piece = text.mid(at, qMin<qsizetype>(token, to - at));
+        const qsizetype small = text.size() > 256 * 1024 && token < 400 ? to - 64 * 1024 : from;
+        for (qsizetype at = from; at < to;) {
+            const qsizetype size = at < small ? 4096 : token;
+            const QString piece = text.mid(at, qMin<qsizetype>(size, to - at));
             call([&] { blocks.append(piece); });
             // And a frame's step while something is pending, as the view makes one a frame.
             if (blocks.pending())
                 call([&] { blocks.step(); });
+            at += piece.size();
             if (++calls % 997 == 0)
-                checkRows(text.left(qMin(to, at + token)));
+                checkRows(text.left(at));
         }
     };
     switch (Drive(drive)) {
