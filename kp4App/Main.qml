@@ -6,8 +6,9 @@ import "KSUI/UIKit"
 import "KSUI/Pages"
 
 // The one window. Only the sign-in page is made at start, so that it shows as soon as it can;
-// the main, filters and date pages are made on first use and keep their state for the run,
-// every other page is made when it is pushed and goes when it is popped. Pages only emit
+// the main, filters and date pages and the warehouse pages are made on first use and keep
+// their state for the run, every other page is made when it is pushed and goes when it is
+// popped. Pages only emit
 // signals; the handlers (in WindowPages.qml and the Window*.qml files it loads, with the
 // drawers) move between them through the functions here and call the core.
 ApplicationWindow {
@@ -243,8 +244,13 @@ ApplicationWindow {
         // An overtaken route calls back without data and leads nowhere; one whose account has
         // gone never calls back.
         AppCore.selectShiftForPush(route.uuid, error => {
-            if (error !== undefined)
-                _app.ensureMainPage("home")
+            if (error === undefined)
+                return
+            _app.ensureMainPage("home")
+            // Not among the shifts even after a refresh: the home tab keeps its selection and
+            // says why over it.
+            if (error)
+                _app.showError(String(error), "")
         })
     }
 
@@ -273,6 +279,13 @@ ApplicationWindow {
 
     Connections {
         target: AppCore
+
+        // What the core raises that no screen asked for and none tells in its own failure
+        // state (a password the keychain would not save or remove, a session that could not
+        // be renewed): the window's error dialog says it.
+        function onError(message) {
+            _app.showError(qsTr("Ошибка"), message)
+        }
 
         function onPushPayloadOpened(payload) {
             if (_stackView.currentItem === _authPage)

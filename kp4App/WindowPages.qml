@@ -23,6 +23,9 @@ Item {
     // each keeps its search text and ticks for the next opening while the account stays).
     property var _components: ({})
     property var _drawers: ({})
+    // The pages made once and kept for the run, by file (each keeps its inputs between visits
+    // while the account stays).
+    property var _keptPages: ({})
 
     // A page or drawer file of the window, loaded on its first use and kept.
     function component(file) {
@@ -44,6 +47,13 @@ Item {
     // Makes a page that keeps its state, out of sight until pushed.
     function keptPage(file) {
         return component(file).createObject(_pages, { "pages": _pages, "visible": false })
+    }
+
+    // Pushes the one page of a file that is kept for the run, made on its first push.
+    function pushKept(file) {
+        if (!_keptPages[file])
+            _keptPages[file] = keptPage(file)
+        return stack.push(_keptPages[file])
     }
 
     function drawer(file) {
@@ -94,7 +104,7 @@ Item {
         onSettingsClicked: _pages.push("WindowSettingsPage.qml").loadPushSettings()
         onShowAllClientsClicked: _pages.push("WindowRevenueByStaffPage.qml", { "mode": "clients" })
         onShowAllWaitersClicked: _pages.push("WindowRevenueByStaffPage.qml", { "mode": "waiters" })
-        onWarehouseClicked: _pages.push("WindowWarehouseMenuPage.qml")
+        onWarehouseClicked: _pages.pushKept("WindowWarehouseMenuPage.qml")
     }
 
     // The one reset of the account scope clears the texts typed, the entries chosen and the

@@ -29,6 +29,6 @@ void FiguresSum::add(const SalesFigures& figures)
 
 void FiguresSum::finish()
 {
-    m_sum.foodCost = int(m_foodCost.mean());
-    m_sum.avgReceipt = int(averageOf(m_sum.revenue, m_sum.receipts));
+    m_sum.foodCost = narrowSaturating<int>(m_foodCost.mean());
+    m_sum.avgReceipt = narrowSaturating<int>(averageOf(m_sum.revenue, m_sum.receipts));
 }

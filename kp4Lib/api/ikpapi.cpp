@@ -37,7 +37,7 @@ QJsonObject listPageOf(const QJsonObject& answer, const QString& payloadKey)
     return inner.toObject();
 }
 
-QJsonArray itemsOf(const QJsonObject& page)
+QJsonArray itemsOf(const QJsonObject& page, qsizetype maxRows = -1)
 {
     const QJsonValue items = page.value(QLatin1String("items"));
     if (items.isUndefined())
@@ -45,6 +45,8 @@ QJsonArray itemsOf(const QJsonObject& page)
     if (!items.isArray())
         throw BadAnswerException(BadAnswerException::Kind::WrongShape);
     const QJsonArray rows = items.toArray();
+    if (maxRows >= 0 && rows.size() > maxRows)
+        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
     // Every list's rows are objects: a row of another type is a bad answer, never a blank row.
     for (const QJsonValue row : rows) {
         if (!row.isObject())
@@ -321,8 +323,10 @@ APIFuture IKPApi::refreshTokens()
             })
             .onFailed([this, held](const KPException& e) {
                 // The owner hears once that the session could not be renewed, not once for
-                // every request that tried again with the same refresh token.
-                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr;
+                // every request that tried again with the same refresh token; nothing of a
+                // session that has ended, or of none (no refresh token: signed out).
+                const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr
+                                   || !isCurrent(held) || held.refreshToken.isEmpty();
                 if (!stale && firstRefreshFailure(held))
                     reportError(e.message());
                 else if (!stale)
@@ -481,6 +485,11 @@ QJsonArray IKPApi::pageItems(const QJsonObject& page)
     return itemsOf(page);
 }
 
+QJsonArray IKPApi::pageItems(const QJsonObject& page, int maxRows)
+{
+    return itemsOf(page, maxRows);
+}
+
 int IKPApi::pageCount(const QJsonObject& page)
 {
     return pageCountOf(page, std::numeric_limits<int>::max());
@@ -489,8 +498,9 @@ int IKPApi::pageCount(const QJsonObject& page)
 void IKPApi::reportListFailure(const char* where, const KPException& e, const QString& path,
                                QString* error)
 {
+    // The list's answer carries it (or its caller gets it), and the screen showing the list
+    // tells it.
     qCCritical(lcApi) << where << e.message() << path;
-    reportError(e.message());
     noteFailure(error, e);
 }
 

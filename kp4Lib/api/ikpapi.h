@@ -88,7 +88,8 @@ protected:
     virtual qint64 currentSecs() const;
     virtual QFuture<QNetworkReply*> send(const QNetworkRequest& request, const QByteArray& verb,
                                          const QByteArray& body);
-    // Failures that end in an empty answer are reported here too; the main client emits them.
+    // A failure no caller is handed (a refresh of the session that failed); the main client
+    // emits it.
     virtual void reportError(const QString& message);
 
     Session session() const;
@@ -166,6 +167,9 @@ protected:
     // a whole number from 0 to the largest int, fails with BadAnswerException. However many
     // pages a list has, one page is read at a time.
     static QJsonArray pageItems(const QJsonObject& page);
+    // The same for a page asked for `maxRows` rows: one that holds more is no answer to what
+    // was asked and fails as too large, before any row is looked at.
+    static QJsonArray pageItems(const QJsonObject& page, int maxRows);
     static int pageCount(const QJsonObject& page);
     // {key: whole list} as one pool task, after the expiry rule. A list that could not be read
     // comes empty with the failure's text under "error", so a caller can tell it from a list

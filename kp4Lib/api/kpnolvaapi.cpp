@@ -52,20 +52,19 @@ void KPNolvaApi::endSession()
     emit accountSessionEnded();
 }
 
-QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key)
+QJsonObject KPNolvaApi::pageOf(const QJsonObject& answer, const QString& key, int maxRows)
 {
-    return {{key, pageItems(answer)}, {QStringLiteral("pagesCount"), pageCount(answer)}};
+    return {{key, pageItems(answer, maxRows)}, {QStringLiteral("pagesCount"), pageCount(answer)}};
 }
 
 std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const char* where,
                                                                           bool log)
 {
-    return [this, where, log](const KPException& e) {
+    return [where, log](const KPException& e) {
         if (isStale(e))
             e.raise();
         if (log)
             qCCritical(lcApi) << where << e.message();
-        emit errorRequest(e.message());
         return QJsonObject();
     };
 }
@@ -73,16 +72,6 @@ std::function<QJsonObject(const KPException&)> KPNolvaApi::emptyOnFailure(const 
 QString KPNolvaApi::failureText(const KPException& e)
 {
     return e.message().isEmpty() ? KPException().message() : e.message();
-}
-
-std::function<QJsonObject(const KPException&)> KPNolvaApi::reportedAndPassedOn()
-{
-    return [this](const KPException& e) {
-        if (!isStale(e))
-            emit errorRequest(e.message());
-        e.raise();
-        return QJsonObject();
-    };
 }
 
 QString KPNolvaApi::tenantHost() const
@@ -102,17 +91,16 @@ APIFuture KPNolvaApi::requestAuth(const QString& domain, const QString& login,
                                   const QString& password)
 {
     const Session before = session();
-    return signIn(domain, login, password)
-            .then([this, before](const QJsonObject& answer) {
-                const Session now = session();
-                if (now.domain != before.domain
-                    || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
-                    emit accountSessionEnded();
-                }
-                return answer;
-            })
-            // The previous session stays whole: its tokens never go to the new domain.
-            .onFailed(reportedAndPassedOn());
+    // A refusal passes on as it came, to the sign-in that tells it; the previous session stays
+    // whole: its tokens never go to the new domain.
+    return signIn(domain, login, password).then([this, before](const QJsonObject& answer) {
+        const Session now = session();
+        if (now.domain != before.domain
+            || now.login.compare(before.login, Qt::CaseInsensitive) != 0) {
+            emit accountSessionEnded();
+        }
+        return answer;
+    });
 }
 
 APIFuture KPNolvaApi::requestRefreshToken()
@@ -126,13 +114,11 @@ APIFuture KPNolvaApi::requestLogout()
     const QJsonObject body{{QStringLiteral("push_token"), PushTokenProvider::deviceToken()}};
     const QNetworkRequest request =
             makeRequest(session(), QStringLiteral("/oauth/logout"), Headers::Standard, false);
-    return send(request, "POST", compact(body))
-            .then([this](QNetworkReply* reply) {
-                const QJsonObject answer = readJson(reply);
-                emit accountSessionEnded();
-                return answer;
-            })
-            .onFailed(reportedAndPassedOn());
+    return send(request, "POST", compact(body)).then([this](QNetworkReply* reply) {
+        const QJsonObject answer = readJson(reply);
+        emit accountSessionEnded();
+        return answer;
+    });
 }
 
 QuerySelection KPNolvaApi::takeSelection(const QDateTime& now) const
@@ -205,10 +191,11 @@ APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, cons
     });
 }
 
-APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key)
+APIFuture KPNolvaApi::requestPage(const QString& path, const QString& key, int maxRows)
 {
-    return exchange("GET", path, {}, false,
-                    [key](QNetworkReply* reply) { return pageOf(readJson(reply), key); });
+    return exchange("GET", path, {}, false, [key, maxRows](QNetworkReply* reply) {
+        return pageOf(readJson(reply), key, maxRows);
+    });
 }
 
 APIFuture KPNolvaApi::requestPoints()
@@ -270,7 +257,7 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
     const QString path = OwnerQuery::ordersPage(page, takeSelection());
     return exchange("GET", path, {}, false, [](QNetworkReply* reply) {
         const QJsonObject answer = readJson(reply);
-        QJsonObject read = pageOf(answer, QStringLiteral("orders"));
+        QJsonObject read = pageOf(answer, QStringLiteral("orders"), OwnerQuery::ordersPageRows);
         read.insert(QStringLiteral("totalCount"), answer.value(QLatin1String("_meta"))
                                                           .toObject()
                                                           .value(QLatin1String("totalCount"))
@@ -281,7 +268,8 @@ APIFuture KPNolvaApi::requestOrdersByPage(int page)
 
 APIFuture KPNolvaApi::requestClientOrders(int page, const QString& clientUuid)
 {
-    return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"));
+    return requestPage(OwnerQuery::clientOrders(page, clientUuid), QStringLiteral("orders"),
+                       OwnerQuery::clientOrdersPageRows);
 }
 
 APIFuture KPNolvaApi::requestPreviousPeriodShifts(const RequestStop& stop)
@@ -358,12 +346,14 @@ APIFuture KPNolvaApi::requestShiftSells(const QList<int>& pointIds)
 
 APIFuture KPNolvaApi::requestClientByPage(int page)
 {
-    return requestPage(OwnerQuery::clientsPage(page), QStringLiteral("clients"));
+    return requestPage(OwnerQuery::clientsPage(page), QStringLiteral("clients"),
+                       OwnerQuery::clientsPageRows);
 }
 
 APIFuture KPNolvaApi::requestUsersByPage(int page)
 {
-    return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"));
+    return requestPage(OwnerQuery::usersPage(page), QStringLiteral("users"),
+                       OwnerQuery::usersPageRows);
 }
 
 APIFuture KPNolvaApi::requestWareHousesCategories(int parentId, const RequestStop& stop)
@@ -383,13 +373,20 @@ APIFuture KPNolvaApi::requestRemainingsByPage(int page, bool withTransactions, i
                                               int warehouseId)
 {
     return requestPage(OwnerQuery::remainingsPage(page, withTransactions, categoryId, warehouseId),
-                       QStringLiteral("remainings"));
+                       QStringLiteral("remainings"), OwnerQuery::remainingsPageRows);
 }
 
 APIFuture KPNolvaApi::requestDomenConfig()
 {
+    // The sign-in goes on with an empty configuration, and nothing it shows tells the failure:
+    // it is reported.
+    const auto empty = emptyOnFailure("KPNolvaApi::requestDomenConfig", false);
     return exchange("GET", QStringLiteral("/domain-config"), {}, true, &IKPApi::readJson)
-            .onFailed(emptyOnFailure("KPNolvaApi::requestDomenConfig", false));
+            .onFailed([this, empty](const KPException& e) {
+                QJsonObject answer = empty(e);
+                emit errorRequest(failureText(e));
+                return answer;
+            });
 }
 
 APIFuture KPNolvaApi::requestNolvaConfig()

@@ -100,6 +100,9 @@ public slots:
     APIFuture requestClientInfo(int clientId) override;
 
 signals:
+    // A failure that no caller is handed, so none tells it: a session that could not be
+    // renewed, a domain configuration that could not be read. Every other failure passes on
+    // to its caller, or comes in its answer under "error".
     void errorRequest(QString errorMessage);
     // The session now belongs to another account, or its account signed out: whatever was
     // kept for the previous account must go.
@@ -111,21 +114,21 @@ protected:
 private:
     using Reader = std::function<QJsonObject(QNetworkReply*)>;
 
-    // One page of a list as the callers read it: {key: rows, "pagesCount": count}.
     QFuture<std::shared_ptr<OrdersRead>> readOrderRecords(const QString& path,
                                                           const RequestStop& stop);
-    static QJsonObject pageOf(const QJsonObject& answer, const QString& key);
+    // One page of a list as the callers read it: {key: rows, "pagesCount": count}. Read on the
+    // request pool, so a page holding more than the `maxRows` it was asked for fails there,
+    // before any row of it reaches the window's thread.
+    static QJsonObject pageOf(const QJsonObject& answer, const QString& key, int maxRows);
     // The selection of the moment; a chosen shift still open ends at `now`.
     QuerySelection takeSelection(const QDateTime& now = QDateTime::currentDateTime()) const;
     // One exchange with the standard headers after the expiry rule.
     APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,
                        bool http2Allowed, Reader read);
     // One page of a list: {key: its items, "pagesCount": the page count}; failures pass on.
-    APIFuture requestPage(const QString& path, const QString& key);
-    // Ends a failure in an empty answer, reported through errorRequest (and the log).
+    APIFuture requestPage(const QString& path, const QString& key, int maxRows);
+    // Ends a failure in an empty answer (logged when `log`); an overtaken one passes on.
     std::function<QJsonObject(const KPException&)> emptyOnFailure(const char* where, bool log);
-    // Reports a failure through errorRequest and hands it on to the caller.
-    std::function<QJsonObject(const KPException&)> reportedAndPassedOn();
     // The failure's own message, or the general one when it has none.
     static QString failureText(const KPException& e);
 

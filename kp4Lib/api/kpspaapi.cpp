@@ -14,6 +14,8 @@ const QString kWriteOffsPath = QStringLiteral(
         "/warehouse/writeoffs?expand=warehouseWriteoffReason,warehouse.point,"
         "warehouseWriteoffItems.nomenclature,warehouseWriteoffItems.nomenclature.measurementUnit,"
         "createdBy.userGeneral&per-page=25&page=%1&is_deleted=false");
+// The rows a write-offs page is asked for (its "per-page"); a page holding more fails.
+constexpr int kWriteOffsPageRows = 25;
 
 QJsonObject writeOffPage(const QJsonArray& writeOffs, int pagesCount)
 {
@@ -91,7 +93,7 @@ APIFuture KPSpaApi::requestWriteOffsByPage(int page)
                     const QJsonObject answer = readJson(reply);
                     if (!isCurrent(held))
                         throw StaleAnswerException();
-                    return writeOffPage(pageItems(answer), pageCount(answer));
+                    return writeOffPage(pageItems(answer, kWriteOffsPageRows), pageCount(answer));
                 })
                 .onFailed([this, held](const KPException& e) {
                     if (dynamic_cast<const StaleAnswerException*>(&e))

@@ -62,7 +62,7 @@ const char* messageFor(QNetworkReply::NetworkError code)
     case QNetworkReply::ProtocolFailure:
         return "Ошибка протокола";
     case QNetworkReply::InternalServerError:
-        return "Внутрення ошибка сервера";
+        return "Внутренняя ошибка сервера";
     case QNetworkReply::OperationNotImplementedError:
         return "Сервер не поддерживает функциональность, необходимую для выполнения запроса.";
     case QNetworkReply::ServiceUnavailableError:

@@ -19,7 +19,7 @@ const QString kClientOrders = QStringLiteral(
         "/orders?sort=-created_at&expand=client,createdBy.userGeneral,shift,table, table.hall,"
         "discount,typePayment,receipts,receipts.receiptItems,receipts.receiptPayments,"
         "receipts.recipeItems,receipts.discount,receipts.receiptPayments.paymentType,"
-        "receipts.legalEntity,receipts.receiptItems.menu&page=%1&client_uuid=%2");
+        "receipts.legalEntity,receipts.receiptItems.menu&per-page=20&page=%1&client_uuid=%2");
 const QString kShifts = QStringLiteral(
         "/shifts?sort=-created_at&type=general&expand=revenueAndProfit,expectedRevenueAndProfit,"
         "clientsCount,tablesCount,ordersCount,createdBy.userGeneral,point%1&per-page=100");
@@ -193,7 +193,7 @@ QString remainings(int categoryId, int warehouseId, bool withTransactions)
 QString remainingsPage(int page, bool withTransactions, int categoryId, int warehouseId)
 {
     return remainingsBase(withTransactions, categoryId, warehouseId)
-           + QStringLiteral("&page=%1").arg(page);
+           + QStringLiteral("&per-page=%1&page=%2").arg(remainingsPageRows).arg(page);
 }
 
 QString clientCard(int clientId)

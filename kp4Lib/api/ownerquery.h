@@ -26,6 +26,15 @@ struct QuerySelection
 // and those are percent-encoded so a uuid or a name can never add a parameter of its own.
 namespace OwnerQuery {
 
+// The rows a page of each list paged by its user is asked for, as its query names them: a page
+// that holds more is not the page that was asked for. A guest's orders and the remains name
+// the service's usual page size, so a page's bound is never a guess at the service's default.
+constexpr int ordersPageRows = 20;
+constexpr int clientOrdersPageRows = 20;
+constexpr int clientsPageRows = 25;
+constexpr int usersPageRows = 25;
+constexpr int remainingsPageRows = 20;
+
 // Local time as the service expects it, the "+" standing for the blank between date and time.
 QString dateTime(const QDateTime& moment);
 QString value(const QString& text);

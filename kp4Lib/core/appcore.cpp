@@ -150,17 +150,17 @@ AppCore::AppCore(QObject* parent)
     // thread could come after the next account's write-off sign-in had begun, and spoil it.
     connect(&nolvaApi, &KPNolvaApi::accountSessionEnded, &spaApi, &KPSpaApi::endSession,
             Qt::DirectConnection);
-    // Failures that end in an empty answer are relayed here too. The screens do not wait for
-    // this signal: an answer carries its failure (a list's "error", a callback's text), and the
-    // screen showing it says so in place (AppEnv.listFailures for the lists of a refresh).
+    // `error` carries what no screen asked for and none tells in its own failure state; the
+    // window's error dialog says it. Every other failure reaches its screen with its answer (a
+    // list's "error", a callback's text, AppEnv.listFailures), and the assistant's page tells
+    // the assistant's own, so none is told twice.
     connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
-    // A password the platform's store could not save or remove is told too.
+    // A password the platform's store could not save or remove.
     CredentialStore::defaultStore()->setFailureHandler(
             this, [this](const QString& message) { emit error(message); });
     m_aiChat->setDomainProvider([this] { return nolvaApi.tenantHost(); });
     m_aiChat->setNolvaTokenProvider([this] { return nolvaApi.freshAccessToken(); });
     m_aiChat->setAnswerGate(&gate);
-    connect(m_aiChat, &AiChatController::errorOccurred, this, &AppCore::error);
     connect(m_bridge, &AppMetricaPushBridge::pushOpened, this, &AppCore::pushPayloadOpened);
     connect(m_bridge, &AppMetricaPushBridge::pushReceived, this, &AppCore::pushPayloadReceived);
     m_pendingPushPayload = m_bridge->takePendingOpenedPayload();

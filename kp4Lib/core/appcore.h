@@ -116,6 +116,7 @@ public slots:
 signals:
     void envChanged();
     void clientChanged();
+    // A failure no screen asked for and none tells itself: the window's error dialog shows it.
     void error(QString message);
     void changed();
     void updateFinished();

@@ -444,6 +444,27 @@ void AppEnv::createModels()
     filterClientModel = own(new FilterClientsModel(clientModel));
     userModel = own(new UserModel);
     filterUserModel = own(new FilterUserModel(userModel));
+    watchListEnds();
+}
+
+// A later page that failed marks its list as a first page that failed does, until the page is
+// read or a new listing starts; "Всего заказов" never counts fewer orders than are listed.
+void AppEnv::watchListEnds()
+{
+    const auto watch = [this](const ListEnd* end, ListFailures::List list) {
+        connect(end, &ListEnd::failedChanged, this,
+                [this, end, list] { listFailures->setLaterPage(list, end->failed()); });
+    };
+    watch(orderModel->listEnd(), ListFailures::List::Orders);
+    watch(clientModel->listEnd(), ListFailures::List::Clients);
+    watch(userModel->listEnd(), ListFailures::List::Staff);
+    watch(remainsModel->listEnd(), ListFailures::List::Remains);
+    connect(orderModel, &OrderModel::pageAppended, this, [this] {
+        if (orderModel->rowCount() <= allOrdersCount)
+            return;
+        allOrdersCount = orderModel->rowCount();
+        notify(Figures);
+    });
 }
 
 void AppEnv::loadSettings()

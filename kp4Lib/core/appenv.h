@@ -522,6 +522,7 @@ public slots:
 
 private:
     void createModels();
+    void watchListEnds();
     bool followDay(QDate today);
     void clearAccountRows();
     void clearViewFilters();

@@ -8,6 +8,7 @@
 #include "core/appenv.h"
 #include "core/corelog.h"
 #include "core/kpnolvapihandler.h"
+#include "core/listfailures.h"
 #include "core/scriptcallback.h"
 #include "core/updatepageservice.h"
 #include "entities/client.h"
@@ -462,7 +463,14 @@ void DataQueryService::refreshOrdersInfo(const QJSValue& callback)
                               },
                               [&] { done.call(); });
                   })
-            .onFailed(qApp, failed(ticket, done, "DataQueryService::refreshOrdersInfo"));
+            .onFailed(qApp,
+                      failed("DataQueryService::refreshOrdersInfo", ticket, done,
+                             [this, done](const std::exception& error) {
+                                 // The orders tab says its first page is not the current
+                                 // one; the rows shown stay.
+                                 env->listFailures->set(ListFailures::List::Orders, true);
+                                 done.failureHandler("DataQueryService::refreshOrdersInfo")(error);
+                             }));
 }
 
 void DataQueryService::getTransactionsInfo(const QJSValue& callback)

@@ -2,11 +2,10 @@
 #include "core/appenv.h"
 #include "core/filtersmodel.h"
 #include "core/perioddays.h"
+#include "entities/saturating.h"
 #include "models/orders/filteredordersmodel.h"
 #include "models/picklists/clientmodel.h"
 #include "models/picklists/usermodel.h"
-
-#include <limits>
 
 namespace {
 
@@ -25,9 +24,7 @@ QDate chipDay(const QJsonObject& periodChip, const char* bound)
 // "no bound that way" rather than an overflow.
 int kopecksOf(int rubles)
 {
-    const qint64 kopecks = qint64(rubles) * 100;
-    return int(qBound(qint64(std::numeric_limits<int>::min()), kopecks,
-                      qint64(std::numeric_limits<int>::max())));
+    return narrowSaturating<int>(qint64(rubles) * 100);
 }
 
 } // namespace

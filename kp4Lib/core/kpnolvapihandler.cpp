@@ -10,36 +10,29 @@
 #include "entities/business.h"
 #include "entities/jsonread.h"
 #include "entities/point.h"
+#include "entities/saturating.h"
 #include "models/journal/transactionmodel.h"
 #include "models/orders/ordermodel.h"
 #include "models/orders/orderstatusesmodel.h"
 #include "models/picklists/pointmodel.h"
 #include "models/picklists/shiftmodel.h"
 
-#include <limits>
-
 namespace {
 
 const QString kOrders = QStringLiteral("orders");
 const QString kShifts = QStringLiteral("shifts");
 
-int clampedInt(qint64 value)
-{
-    return int(qBound(qint64(std::numeric_limits<int>::min()), value,
-                      qint64(std::numeric_limits<int>::max())));
-}
-
 void setComparisonFigures(const ShiftTotals& totals, SalesFigures& figures)
 {
     figures.lastRevenue = totals.revenue;
     figures.lastProfit = totals.profit;
-    figures.lastFoodCost = clampedInt(totals.foodCost());
-    figures.lastGuests = clampedInt(totals.guests);
-    figures.lastReceipts = clampedInt(totals.receipts);
+    figures.lastFoodCost = narrowSaturating<int>(totals.foodCost());
+    figures.lastGuests = narrowSaturating<int>(totals.guests);
+    figures.lastReceipts = narrowSaturating<int>(totals.receipts);
     figures.lastDiscountSum = totals.discountSum;
     figures.lastReplenishmentPointsSum = totals.replenishmentBonus;
     figures.lastExpensePointsSum = totals.expenseBonus;
-    figures.lastAvgReceipt = clampedInt(totals.avgReceipt());
+    figures.lastAvgReceipt = narrowSaturating<int>(totals.avgReceipt());
 }
 
 QJsonArray ordersOf(const QJsonObject& answer)
@@ -92,10 +85,10 @@ KPNolvApiHandler::pointsWithShiftFigures(const QJsonObject& answer,
     return points;
 }
 
+// The rows of a sound answer, none included: a list that could not be read never comes here
+// (its rows would keep the figures of another choice).
 void KPNolvApiHandler::updatePoints(const QJsonObject& answer)
 {
-    if (answer.value(QLatin1String("points")).toArray().isEmpty())
-        return;
     PointModel* points = env->pointModel;
     points->clearModel();
     const QList<QJsonObject> objects = pointsWithShiftFigures(answer, env->selectedShiftUuids);
@@ -136,7 +129,7 @@ void KPNolvApiHandler::updateEnvPoint(const Point& point)
     target.awaitingProfit = point.awaitingProfit;
     target.foodCost = point.foodCost;
     target.paymentTypes = point.paymentTypes;
-    target.avgReceipt = clampedInt(averageOf(point.revenue, point.receipts));
+    target.avgReceipt = narrowSaturating<int>(averageOf(point.revenue, point.receipts));
     emit target.changed();
 }
 
@@ -220,8 +213,8 @@ void KPNolvApiHandler::initializeOrdersAmountRangeIfNeeded(const QJsonArray& ord
         largest = qMax(largest, total);
     }
     if (largest > 0) {
-        env->ordersAmountMin = clampedInt(smallest);
-        env->ordersAmountMax = clampedInt(largest);
+        env->ordersAmountMin = narrowSaturating<int>(smallest);
+        env->ordersAmountMax = narrowSaturating<int>(largest);
     }
     env->ordersAmountRangeInitialized = true;
     env->notify(AppEnv::Figures);

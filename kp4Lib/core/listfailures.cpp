@@ -22,9 +22,11 @@ bool ListFailures::*ListFailures::flagOf(List list)
     case List::Staff:
         return &ListFailures::staff;
     case List::Clients:
+        return &ListFailures::clients;
+    case List::Remains:
         break;
     }
-    return &ListFailures::clients;
+    return &ListFailures::remains;
 }
 
 bool ListFailures::failed(List list) const
@@ -34,6 +36,19 @@ bool ListFailures::failed(List list) const
 
 void ListFailures::set(List list, bool failed)
 {
+    m_read.at(std::size_t(list)) = failed;
+    update(list);
+}
+
+void ListFailures::setLaterPage(List list, bool failed)
+{
+    m_laterPage.at(std::size_t(list)) = failed;
+    update(list);
+}
+
+void ListFailures::update(List list)
+{
+    const bool failed = m_read.at(std::size_t(list)) || m_laterPage.at(std::size_t(list));
     bool& held = this->*flagOf(list);
     if (held == failed)
         return;
@@ -43,9 +58,11 @@ void ListFailures::set(List list, bool failed)
 
 void ListFailures::clear()
 {
+    m_read.fill(false);
+    m_laterPage.fill(false);
     bool any = false;
-    for (bool* held :
-         {&points, &orderStatuses, &orders, &warehouses, &categories, &shifts, &staff, &clients}) {
+    for (bool* held : {&points, &orderStatuses, &orders, &warehouses, &categories, &shifts, &staff,
+                       &clients, &remains}) {
         any = any || *held;
         *held = false;
     }

@@ -11,6 +11,7 @@
 #include "core/listfailures.h"
 #include "entities/business.h"
 #include "entities/orderrecords.h"
+#include "entities/point.h"
 #include "models/filters/fixedfilterlistmodel.h"
 #include "models/filters/paymentmethodfiltermodel.h"
 #include "models/filters/paymentstatusfiltermodel.h"
@@ -229,6 +230,10 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              Kind::RefreshPoints,
              [this](const RequestStop& stop) { return api->requestPoints(stop); },
              [this, figures](const QJsonObject& answer) {
+                 // A list that could not be read carries no figures: the rows and the figures
+                 // stay, and the summary run after the refresh reads them again.
+                 if (isFailedList(answer))
+                     return;
                  figures->updatePoints(answer);
                  env->business->reset();
                  handler->calculateBusinessParams();
@@ -481,7 +486,8 @@ void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
     env->isLoadingRevenueByStaff = true;
     env->isLoadingTopDishes = true;
     env->summaryOrdersFailed = false;
-    env->summaryPointsFailed = false;
+    // The figures have no loading cover: a failure stays told until a sound answer replaces
+    // it, so no earlier choice's figures show meanwhile.
     env->summaryTopDishesFailed = false;
     emitChanged();
     // With shifts chosen the sales query cannot express the selection; the orders can.
@@ -582,9 +588,10 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
-                      env->summaryPointsFailed = isFailedList(answer);
-                      env->listFailures->set(ListFailures::List::Points, env->summaryPointsFailed);
-                      applySummaryPoints(answer);
+                      if (isFailedList(answer))
+                          failSummaryPoints();
+                      else
+                          applySummaryPoints(answer);
                       if (env->isUsePeriodFilter) {
                           requestSummaryShifts(run);
                       }
@@ -597,8 +604,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                            gate->verdict(run->ticket), error);
                 if (!isCurrent(*run))
                     return;
-                env->summaryPointsFailed = true;
-                env->listFailures->set(ListFailures::List::Points, true);
+                failSummaryPoints();
                 env->isLoadingSummary = false;
                 emitChanged();
             });
@@ -629,6 +635,8 @@ void UpdatePageService::requestSummaryShifts(const std::shared_ptr<SummaryRun>& 
 
 void UpdatePageService::applySummaryPoints(const QJsonObject& answer)
 {
+    env->summaryPointsFailed = false;
+    env->listFailures->set(ListFailures::List::Points, false);
     static_cast<IKPApiHandler*>(handler)->updatePoints(answer);
     env->pointModel->setIsSelectedByUuids(env->selectedPointUuids);
     env->business->reset();
@@ -637,6 +645,18 @@ void UpdatePageService::applySummaryPoints(const QJsonObject& answer)
             env->pointModel->resultPointBySelectedUuids(env->selectedPointUuids));
     handler->updateEnvPoint(*chosen);
     applySummaryShifts(answer);
+}
+
+// The points or their period's shifts could not be read: no figure stands for the choice on
+// the screen. The rows stay (their names fill the points drawer); the figures of the business
+// and of the chosen points are cleared, so none of an earlier choice passes for this one's,
+// and the screen shows the failure in their place.
+void UpdatePageService::failSummaryPoints()
+{
+    env->summaryPointsFailed = true;
+    env->listFailures->set(ListFailures::List::Points, true);
+    env->business->reset();
+    env->point->reset();
 }
 
 void UpdatePageService::applySummaryShifts(const QJsonObject& answer)

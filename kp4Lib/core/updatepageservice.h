@@ -99,6 +99,7 @@ private:
     void requestSummarySells(const std::shared_ptr<SummaryRun>& run);
     void requestSummaryPoints(const std::shared_ptr<SummaryRun>& run);
     void requestSummaryShifts(const std::shared_ptr<SummaryRun>& run);
+    void failSummaryPoints();
     void applySummaryPoints(const QJsonObject& answer);
     void applySummaryShifts(const QJsonObject& answer);
     void finishSummaryIfDone(const std::shared_ptr<SummaryRun>& run);

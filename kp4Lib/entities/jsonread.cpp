@@ -1,5 +1,6 @@
 #include "entities/jsonread.h"
 
+#include "entities/saturating.h"
 #include "entities/wallclock.h"
 
 #include <cmath>
@@ -21,6 +22,11 @@ qint64 toInt64(const QJsonValue& value)
     // a text gives, and every sum written back, the largest included), which a double would
     // round; one held as a double counts when it is whole and within the range.
     return value.isDouble() ? value.toInteger(0) : 0;
+}
+
+int toIntFigure(const QJsonValue& value)
+{
+    return narrowSaturating<int>(toInt64(value));
 }
 
 qint64 toTruncatedInt64(const QJsonValue& value)
@@ -81,9 +87,10 @@ QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
         return {};
     // The owner API's own form is read by hand: Qt's pattern parser takes tens of microseconds
     // a date, and the orders lists read two dates per order on the GUI thread. Its wall time
-    // also reads right in the hours a clock change skips or repeats.
+    // also reads right in the hours a clock change skips or repeats, and is held with its
+    // offset, so neither reading it nor showing it looks the zone up again.
     if (pattern == dateTimePattern()) {
-        const QDateTime read = WallClock::fromPattern(text).moment();
+        const QDateTime read = WallClock::fromPattern(text).fixedMoment();
         if (read.isValid())
             return read;
     }

@@ -17,6 +17,9 @@ namespace JsonRead {
 int toInt(const QJsonValue& value);
 // A whole number within the 64-bit range; anything else gives 0.
 qint64 toInt64(const QJsonValue& value);
+// A figure the interface reads as an int (a count, an average, an order's total): the whole
+// number `toInt64` reads, past the int's ends stopped at that end.
+int toIntFigure(const QJsonValue& value);
 // Any JSON number within the 64-bit range with its fraction dropped; anything else gives 0.
 qint64 toTruncatedInt64(const QJsonValue& value);
 // Any JSON number; anything else gives 0.
@@ -28,6 +31,8 @@ QJsonObject toObject(const QJsonValue& value);
 // Follows a path of keys through nested objects; a missing or non-object step reads as empty.
 QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path);
 // Local time in the given pattern; text that does not match (or no text) gives a null value.
+// The owner API's pattern gives the wall time's fixed moment (WallClock::fixedMoment): the local
+// instant, held with its offset.
 QDateTime toDateTime(const QJsonValue& value, const QString& pattern);
 
 // "deleted_at" read as text and non-empty: the object counts nowhere any more.

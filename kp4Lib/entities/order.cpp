@@ -22,10 +22,10 @@ void Order::fromJson(const QJsonObject& json)
     number = toInt(value("number"));
     clientId = toInt(value("client_id"));
     clientUuid = toText(value("client_uuid"));
-    discount = toInt(value("discount"));
-    totalMoney = toInt(value("total_money"));
-    clientGetBonus = toInt(value("client_get_bonus"));
-    costPrice = toInt(value("cost_price"));
+    discount = toIntFigure(value("discount"));
+    totalMoney = toIntFigure(value("total_money"));
+    clientGetBonus = toIntFigure(value("client_get_bonus"));
+    costPrice = toIntFigure(value("cost_price"));
     isCanceled = toBool(value("is_canceled"));
     isReturned = toBool(value("is_returned"));
     isPartlyReturned = toBool(value("is_partly_returned"));
@@ -47,10 +47,10 @@ void Order::fromJson(const QJsonObject& json)
     shiftUuid = toText(value("shift_uuid"));
     sourceType = toText(value("source_type"));
     source = toText(value("source"));
-    totalCashAmount = toInt(value("total_cash_amount"));
-    totalCashlessAmount = toInt(value("total_cashless_amount"));
-    margin = toInt(value("margin"));
-    totalBonusExpense = toInt(value("total_bonuse_expense"));
+    totalCashAmount = toIntFigure(value("total_cash_amount"));
+    totalCashlessAmount = toIntFigure(value("total_cashless_amount"));
+    margin = toIntFigure(value("margin"));
+    totalBonusExpense = toIntFigure(value("total_bonuse_expense"));
     receiptItems = toArray(value("receipt_items"));
     isContainsCashPayment = totalCashAmount > 0;
     isContainsCashlessPayment = totalCashlessAmount > 0;
@@ -59,9 +59,9 @@ void Order::fromJson(const QJsonObject& json)
 
 QJsonObject Order::toJson() const
 {
-    // Qt's text date form; a null date becomes the empty text.
+    // Qt's text date form of local time; a null date becomes the empty text.
     const auto dateText = [](const QDateTime& dateTime) {
-        return dateTime.isNull() ? QString() : dateTime.toString(Qt::TextDate);
+        return dateTime.isNull() ? QString() : dateTime.toLocalTime().toString(Qt::TextDate);
     };
     return QJsonObject{
             {QStringLiteral("uuid"), uuid},

@@ -19,23 +19,26 @@ void Point::fromJson(const QJsonObject& json)
     uuid = toText(json.value(QLatin1String("uuid")));
     address = toText(json.value(QLatin1String("address")));
 
+    // The counts may be the app's own 64-bit sums of many shifts: past the int they stop at its
+    // end, but for the receipts, which the average receipt of points together is worked out
+    // from.
     const QJsonObject shift = toObject(json.value(QLatin1String("shift")));
     const auto value = [&shift](const char* key) {
         return shift.value(QLatin1String(key));
     };
-    tableAll = toInt(value("table_all"));
-    tableBusy = toInt(value("table_busy"));
-    avgReceipt = toInt(value("avg_receipt"));
-    openOrders = toInt(value("open_orders"));
-    guests = toInt(value("guests"));
-    receipts = toInt(value("receipts"));
+    tableAll = toIntFigure(value("table_all"));
+    tableBusy = toIntFigure(value("table_busy"));
+    avgReceipt = toIntFigure(value("avg_receipt"));
+    openOrders = toIntFigure(value("open_orders"));
+    guests = toIntFigure(value("guests"));
+    receipts = toInt64(value("receipts"));
     profit = toInt64(value("profit"));
     revenue = toInt64(value("revenue"));
     replenishmentPointsSum = toInt64(value("replenishment_bonus"));
     expensePointsSum = toInt64(value("expense_bonus"));
     awaitingProfit = toInt64(value("awaiting_profit"));
     discountSum = toInt64(value("discount_sum"));
-    foodCost = toInt(value("food_cost"));
+    foodCost = toIntFigure(value("food_cost"));
     currentShiftClosedAt = toInt64(value("closed_at"));
     currentShiftCreatedAt = toInt64(value("created_at"));
     paymentTypes = toArray(value("payment_types"));

@@ -1,21 +1,14 @@
 #include "entities/remains.h"
 
 #include "entities/jsonread.h"
-
-#include <cmath>
-#include <limits>
+#include "entities/saturating.h"
 
 namespace {
 
-// A price is a JSON number cut toward zero; one outside the int range reads as 0 rather than
-// overflowing the conversion.
+// A price is a JSON number cut toward zero; one past the int range stops at its end.
 int truncatedPrice(const QJsonValue& value)
 {
-    const double number = std::trunc(JsonRead::toDouble(value));
-    if (!std::isfinite(number) || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return 0;
-    return static_cast<int>(number);
+    return wholeSaturating<int>(JsonRead::toDouble(value));
 }
 
 } // namespace

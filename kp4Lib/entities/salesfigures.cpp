@@ -45,6 +45,14 @@ void SalesFigures::resetWithComparison()
     reset();
 }
 
+void SalesFigures::writeReceipts(int value)
+{
+    if (receipts == value)
+        return;
+    receipts = value;
+    emit changed();
+}
+
 void SalesFigures::assignWide(qint64& member, double value)
 {
     // Beyond 2^63 or not a number: no meaningful amount, read as 0 like malformed JSON.

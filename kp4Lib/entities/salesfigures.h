@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entities/saturating.h"
+
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
@@ -23,7 +25,9 @@ class SalesFigures : public QObject
     Q_PROPERTY(int avgReceipt MEMBER avgReceipt NOTIFY changed)
     Q_PROPERTY(int openOrders MEMBER openOrders NOTIFY changed)
     Q_PROPERTY(int guests MEMBER guests NOTIFY changed)
-    Q_PROPERTY(int receipts MEMBER receipts NOTIFY changed)
+    // The count of receipts is kept whole, as the sums are, so that the average receipt is
+    // worked out from it; QML reads it as an int, stopped at the int's end.
+    Q_PROPERTY(int receipts READ readReceipts WRITE writeReceipts NOTIFY changed)
     Q_PROPERTY(double discountSum READ readDiscountSum WRITE writeDiscountSum NOTIFY changed)
     Q_PROPERTY(double openReceiptsSum READ readOpenReceiptsSum WRITE writeOpenReceiptsSum NOTIFY
                        changed)
@@ -60,6 +64,9 @@ public:
     // `changed`.
     void resetWithComparison();
 
+    // The whole count of receipts as the int QML reads.
+    int readReceipts() const { return narrowSaturating<int>(receipts); }
+    void writeReceipts(int value);
     // QML sees the 64-bit sums as numbers (exact up to 2^53 kopecks).
     double readDiscountSum() const { return double(discountSum); }
     void writeDiscountSum(double value) { assignWide(discountSum, value); }
@@ -97,7 +104,7 @@ public:
     int avgReceipt = 0;
     int openOrders = 0;
     int guests = 0;
-    int receipts = 0;
+    qint64 receipts = 0;
     qint64 discountSum = 0;
     qint64 openReceiptsSum = 0;
     // Comparison figures: only the previous period's figures write them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -86,6 +87,20 @@ inline T wholeSaturating(double value)
     if (value >= high)
         return std::numeric_limits<T>::max();
     if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return static_cast<T>(value);
+}
+
+// A whole number as a narrower signed type: past the end of T stops at that end (a 64-bit count,
+// average or total where the interface reads an int).
+template<typename T, typename V>
+inline T narrowSaturating(V value)
+{
+    static_assert(std::is_signed_v<T> && std::is_integral_v<T>);
+    static_assert(std::is_signed_v<V> && std::is_integral_v<V>);
+    if (std::intmax_t(value) > std::intmax_t(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (std::intmax_t(value) < std::intmax_t(std::numeric_limits<T>::min()))
         return std::numeric_limits<T>::min();
     return static_cast<T>(value);
 }

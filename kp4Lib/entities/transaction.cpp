@@ -20,7 +20,7 @@ void Transaction::fromJson(const QJsonObject& json)
     shiftUuid = toText(value("shift_uuid"));
     type = toText(value("type"));
     name = toText(value("name"));
-    amount = toInt(value("amount"));
+    amount = toIntFigure(value("amount"));
     comment = toText(value("comment"));
     createdAt = toDateTime(value("created_at"), dateTimePattern());
     processedAt = toDateTime(value("processed_at"), dateTimePattern());

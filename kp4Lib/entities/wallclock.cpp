@@ -1,5 +1,7 @@
 #include "entities/wallclock.h"
 
+#include "entities/zoneoffsets.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,26 +16,54 @@ QDateTime& setMoment()
     return moment;
 }
 
-// Seconds ahead of UTC at an instant. From the local wall time, as one conversion: Qt's
-// offsetFromUtc() converts back once more, and order lists read two times an order.
-int localOffsetAt(qint64 msecs)
+// The Julian day of 1970-01-01.
+constexpr qint64 kEpochDay = 2440588;
+
+// A wall time's milliseconds as if it were UTC.
+qint64 wallMsecs(QDate date, QTime time)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
-    return int((QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch() - msecs) / 1000);
+    return (date.toJulianDay() - kEpochDay) * kDayMs + time.msecsSinceStartOfDay();
 }
 
 // The first instant of a skipped stretch's end, between the last instant before it (with the
 // offset in force before the change) and an instant after it.
-qint64 gapEnd(qint64 before, qint64 after, int offsetBefore)
+qint64 gapEnd(qint64 before, qint64 after, int offsetBefore, ZoneOffsets& zone)
 {
     while (after - before > 1) {
         const qint64 middle = before + (after - before) / 2;
-        if (localOffsetAt(middle) == offsetBefore)
+        if (zone.offsetAt(middle) == offsetBefore)
             before = middle;
         else
             after = middle;
     }
     return after;
+}
+
+// An instant and the offset from UTC in force there.
+struct Reading
+{
+    qint64 instant = 0;
+    int offset = 0;
+};
+
+// The instant a wall time (as wallMsecs gives it) reads as, by the rule of WallClock::moment.
+Reading readingOf(qint64 wall, ZoneOffsets& zone)
+{
+    // The offsets in force a day either side are the ones a reading of this wall time can have.
+    const int earlier = zone.offsetAt(wall - kDayMs);
+    const int later = zone.offsetAt(wall + kDayMs);
+    if (earlier == later)
+        return {wall - qint64(earlier) * 1000, earlier};
+    // A change within a day of it. The larger offset gives the earlier instant: in a repeated hour,
+    // the first occurrence.
+    for (const int offset : {std::max(earlier, later), std::min(earlier, later)}) {
+        const qint64 instant = wall - qint64(offset) * 1000;
+        if (zone.offsetAt(instant) == offset)
+            return {instant, offset};
+    }
+    // Neither reading holds: the clock jumps over this wall time, from `earlier` to `later`.
+    return {gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier, zone),
+            later};
 }
 
 int digits(QStringView text, qsizetype from, qsizetype count, bool* ok)
@@ -88,31 +118,26 @@ WallClock WallClock::of(const QDateTime& moment)
 {
     if (!moment.isValid())
         return {};
-    const QDateTime local = moment.toLocalTime();
-    return {local.date(), local.time()};
+    const qint64 instant = moment.toMSecsSinceEpoch();
+    const qint64 offset = ZoneOffsets::current().offsetAt(instant);
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(instant + offset * 1000, Qt::UTC);
+    return {wall.date(), wall.time()};
 }
 
 QDateTime WallClock::moment() const
 {
     if (!isValid())
         return {};
-    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
-    // The offsets in force a day either side are the ones a reading of this wall time can have.
-    const int earlier = localOffsetAt(wall - kDayMs);
-    const int later = localOffsetAt(wall + kDayMs);
-    if (earlier == later)
-        return QDateTime::fromMSecsSinceEpoch(wall - qint64(earlier) * 1000, Qt::LocalTime);
-    // A change within a day of it. The larger offset gives the earlier instant: in a repeated hour,
-    // the first occurrence.
-    for (const int offset : {std::max(earlier, later), std::min(earlier, later)}) {
-        const qint64 instant = wall - qint64(offset) * 1000;
-        if (localOffsetAt(instant) == offset)
-            return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
-    }
-    // Neither reading holds: the clock jumps over this wall time, from `earlier` to `later`.
-    const qint64 instant =
-            gapEnd(wall - qint64(later) * 1000, wall - qint64(earlier) * 1000, earlier);
-    return QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(
+            readingOf(wallMsecs(date, time), ZoneOffsets::current()).instant, Qt::LocalTime);
+}
+
+QDateTime WallClock::fixedMoment() const
+{
+    if (!isValid())
+        return {};
+    const Reading reading = readingOf(wallMsecs(date, time), ZoneOffsets::current());
+    return QDateTime::fromMSecsSinceEpoch(reading.instant, Qt::OffsetFromUTC, reading.offset);
 }
 
 QDateTime WallClock::now()

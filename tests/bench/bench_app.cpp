@@ -260,6 +260,34 @@ bool costlyAnswers()
     return true;
 }
 
+// An orders page of 200 000 rows for a page of twenty, as page 1 and as a later page: the
+// longest frame gap while it is read (and refused) against the same window idle.
+bool oversizedPages(const QString& dir)
+{
+    for (const char* which : {"first", "later"}) {
+        const FakeServer fake(QStringLiteral("oversized-") + QLatin1String(which), dir);
+        QList<double> idle;
+        QList<double> busy;
+        for (int i = 0; i < 3; ++i) {
+            const Run run =
+                    session({QStringLiteral("--oversized"), fake.port, QLatin1String(which)});
+            if (!run.ok || run.values.value(QStringLiteral("page_failed")) != 1)
+                return false;
+            idle.append(run.values.value(QStringLiteral("idle_gap_ms")));
+            busy.append(run.values.value(QStringLiteral("page_gap_ms")));
+        }
+        const bool later = QByteArray(which) == "later";
+        std::printf("frame gaps: idle %.1f ms, while an orders page of 200 000 rows is read as "
+                    "%s %.1f ms (the page refused; medians of 3 runs)\n",
+                    median(idle), later ? "a later page" : "page 1", median(busy));
+        goal("11",
+             later ? "longest frame gap reading a later orders page of 200 000 rows / idle"
+                   : "longest frame gap reading an orders page 1 of 200 000 rows / idle",
+             median(busy) / median(idle), "<= 2");
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,7 +425,7 @@ int main(int argc, char** argv)
              "<= 2");
     }
 
-    if (!recordsOverHttp(dir.path()) || !hostilePages(dir.path()))
+    if (!recordsOverHttp(dir.path()) || !hostilePages(dir.path()) || !oversizedPages(dir.path()))
         return 1;
 
     struct AnswerShape

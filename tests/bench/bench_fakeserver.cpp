@@ -3,13 +3,16 @@
 // once at start; every request it answers is logged (URL and token) for the raw replay.
 // Given "empty" or "texts" for the orders, it is a hostile server instead: every orders page is
 // an answer at its cap of empty rows, or of rows each with a short text of its own, and the
-// list announces a thousand of them.
+// list announces a thousand of them. Given "oversized-first" or "oversized-later", its orders
+// list announces three pages of twenty and sends 200 000 orders as page 1, or as page 2 after a
+// page 1 of twenty.
 #include "api/asynchttpreply.h"
 #include "fakeownerapi.h"
 #include "generatedorders.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QUrlQuery>
@@ -36,6 +39,49 @@ QByteArray hostilePage(int page, bool texts)
     return body + "]}";
 }
 
+// Page `page` of `perPage` rows (fewer than the pages made hold, as the orders tab asks), cut
+// from the page made that holds them: the list is what the pages made are, in pages of that size.
+QByteArray smallPage(const QList<QByteArray>& pages, int orderCount, int page, int perPage)
+{
+    const qint64 first = qint64(page - 1) * perPage;
+    const qsizetype made = qsizetype(first / GeneratedOrders::kPerPage);
+    QJsonArray items;
+    if (made < pages.size()) {
+        const QJsonArray rows =
+                QJsonDocument::fromJson(pages.at(made)).object().value("items").toArray();
+        const qsizetype from = qsizetype(first % GeneratedOrders::kPerPage);
+        for (qsizetype i = from; i < std::min(rows.size(), from + perPage); ++i)
+            items.append(rows.at(i));
+    }
+    const QJsonObject meta{{"pageCount", (orderCount + perPage - 1) / perPage},
+                           {"totalCount", orderCount},
+                           {"perPage", perPage}};
+    return QJsonDocument(QJsonObject{{"items", items}, {"_meta", meta}})
+            .toJson(QJsonDocument::Compact);
+}
+
+// An orders page of `rows` small orders of their own, announcing three pages of twenty.
+QByteArray ordersPage(int page, int rows)
+{
+    QByteArray body = R"({"_meta":{"pageCount":3,"totalCount":60},"items":[)";
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            body += ',';
+        const QByteArray n = QByteArray::number(qint64(page) * 1000000 + i);
+        body += R"({"id":)" + n + R"(,"uuid":"o-)" + n + R"(","number":)" + n + "}";
+    }
+    return body + "]}";
+}
+
+// The page a server ignoring the page size sends: 200 000 orders for a page of twenty.
+QByteArray oversizedPage(int page, bool later)
+{
+    constexpr int kOversized = 200000;
+    if (page == 1)
+        return ordersPage(1, later ? 20 : kOversized);
+    return ordersPage(page, page == 2 && later ? kOversized : 20);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,7 +95,9 @@ int main(int argc, char** argv)
     const bool hostile =
             args.at(1) == QLatin1String("empty") || args.at(1) == QLatin1String("texts");
     const bool texts = args.at(1) == QLatin1String("texts");
-    const int orderCount = hostile ? 0 : args.at(1).toInt();
+    const bool oversized = args.at(1).startsWith(QLatin1String("oversized-"));
+    const bool later = args.at(1) == QLatin1String("oversized-later");
+    const int orderCount = hostile || oversized ? 0 : args.at(1).toInt();
     // Made a page at a time: a million orders as one QJsonArray would take gigabytes.
     const QList<QByteArray> pages = GeneratedOrders::pages(orderCount);
     qint64 bytes = 0;
@@ -58,12 +106,16 @@ int main(int argc, char** argv)
 
     FakeOwnerApi fake(FakeOwnerData::small());
     fake.route("GET", QStringLiteral("/nolva/v1/orders"),
-               [&pages, hostile, texts](const RecordedRequest& request,
-                                        const FakeResponderPtr& responder) {
-                   const int page = qMax(
-                           1,
-                           QUrlQuery(request.url).queryItemValue(QStringLiteral("page")).toInt());
-                   if (hostile)
+               [&pages, hostile, texts, oversized, later,
+                orderCount](const RecordedRequest& request, const FakeResponderPtr& responder) {
+                   const QUrlQuery query(request.url);
+                   const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
+                   const int perPage = query.queryItemValue(QStringLiteral("per-page")).toInt();
+                   if (oversized)
+                       responder->respond(200, oversizedPage(page, later));
+                   else if (!hostile && perPage > 0 && perPage < GeneratedOrders::kPerPage)
+                       responder->respond(200, smallPage(pages, orderCount, page, perPage));
+                   else if (hostile)
                        responder->respond(200, hostilePage(page, texts));
                    else if (page <= pages.size())
                        responder->respond(200, pages.at(page - 1));

@@ -20,6 +20,9 @@
 //                          that cost nothing to send: the peak resident memory above the
 //                          signed-in client, the records budget and how the read ended
 //   --first-page PORT      the orders tab's first page asked for and shown: the time
+//   --oversized PORT WHICH an animating window beside a signed-in client whose orders page
+//                          ("first": page 1, "later": page 2) holds 200 000 rows for a page of
+//                          twenty: the longest frame gap idle and while that page is read
 // Each prints "key value" lines on stdout.
 #include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
@@ -368,25 +371,34 @@ void watchFrameGaps(QQuickWindow* window, const QElapsedTimer& clock, qint64& lo
     });
 }
 
+// The animating window opened by `engine`, its frame gaps kept in `longest` by `clock`: the
+// longest gap of three idle seconds past the first frames, which compile the scene; -1 when
+// no window came.
+double idleAnimating(QQmlApplicationEngine& engine, QElapsedTimer& clock, qint64& longest)
+{
+    engine.loadData(kAnimatingWindow);
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return -1;
+    clock.start();
+    watchFrameGaps(window, clock, longest);
+    waitFor([&] { return clock.elapsed() > 1000; });
+    longest = 0;
+    waitFor([&] { return clock.elapsed() > 4000; });
+    return longest / 1e6;
+}
+
 int frames(quint16 port)
 {
     AppCore* core = signedInCore(port);
     if (!core)
         return 1;
     QQmlApplicationEngine engine;
-    engine.loadData(kAnimatingWindow);
-    QQuickWindow* window = firstWindow(engine);
-    if (!window)
-        return 1;
     QElapsedTimer clock;
-    clock.start();
     qint64 longest = 0;
-    watchFrameGaps(window, clock, longest);
-    // Past the first frames, which compile the scene.
-    waitFor([&] { return clock.elapsed() > 1000; });
-    longest = 0;
-    waitFor([&] { return clock.elapsed() > 4000; });
-    const double idle = longest / 1e6;
+    const double idle = idleAnimating(engine, clock, longest);
+    if (idle < 0)
+        return 1;
     AppEnv* env = core->getenv();
     longest = 0;
     QElapsedTimer refresh;
@@ -629,6 +641,51 @@ int firstPage(quint16 port)
     return 0;
 }
 
+// The orders tab's page of 200 000 rows for a page of twenty, read beside an animating window
+// as page 1 (`later` false) or as page 2: the page must fail, and the window keep its frames.
+int oversized(quint16 port, bool later)
+{
+    AppCore* core = apiSignedInCore(port);
+    if (!core)
+        return 1;
+    QQmlApplicationEngine engine;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    const double idle = idleAnimating(engine, clock, longest);
+    if (idle < 0)
+        return 1;
+
+    QJSEngine script;
+    script.evaluate(QStringLiteral("var told = null;"));
+    const QJSValue callback =
+            script.evaluate(QStringLiteral("(function(error) { told = String(error); })"));
+    const auto told = [&script] {
+        return script.globalObject().property(QStringLiteral("told"));
+    };
+    OrderModel* orders = core->getenv()->orderModel;
+    if (!later)
+        longest = 0;
+    core->refreshOrdersInfo(callback);
+    if (!waitFor([&] { return !told().isNull(); }))
+        return 1;
+    bool failed = told().toString() != QLatin1String("false");
+    if (later) {
+        longest = 0;
+        orders->loadNextPage();
+        if (!waitFor([orders] { return !orders->paging.isLoading; }))
+            return 1;
+        failed = orders->listEnd()->failed();
+    }
+    // The frames after the read: a gap is measured once the next frame has come.
+    const qint64 ended = clock.elapsed();
+    waitFor([&] { return clock.elapsed() > ended + 500; });
+    print("idle_gap_ms", idle);
+    print("page_gap_ms", longest / 1e6);
+    print("page_failed", failed ? 1 : 0);
+    print("page_rows", orders->rowCount());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -657,5 +714,7 @@ int main(int argc, char** argv)
         return hostile(port);
     if (mode == QLatin1String("--first-page"))
         return firstPage(port);
+    if (mode == QLatin1String("--oversized"))
+        return oversized(port, args.value(3) == QLatin1String("later"));
     return 2;
 }

@@ -114,10 +114,27 @@ QList<DemoDishSales> DemoFacts::topDishes(DemoDays days) const
             }
         }
     }
+    dishes.removeIf([](const DemoDishSales& dish) { return dish.quantity <= 0; });
     std::stable_sort(
             dishes.begin(), dishes.end(),
             [](const DemoDishSales& a, const DemoDishSales& b) { return a.total > b.total; });
     return dishes;
+}
+
+QString DemoFacts::bestDishText(const QList<DemoDishSales>& dishes)
+{
+    if (dishes.isEmpty())
+        return {};
+    const DemoDishSales& first = dishes.first();
+    QString text = QStringLiteral("Больше всего выручки принесло блюдо «%1»: %2.")
+                           .arg(first.name, money(first.total));
+    const auto most = std::max_element(
+            dishes.begin(), dishes.end(),
+            [](const DemoDishSales& a, const DemoDishSales& b) { return a.quantity < b.quantity; });
+    if (most->quantity > first.quantity)
+        text += QStringLiteral(" Больше всего продано «%1»: %2 шт.")
+                        .arg(most->name, QLocale(QLocale::Russian).toString(most->quantity));
+    return text;
 }
 
 QStringList DemoFacts::pointNames() const
@@ -190,8 +207,8 @@ QString DemoFacts::money(qint64 kopecks)
 {
     QString whole = QString::number(std::llabs(kopecks) / 100);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QLatin1Char(' '));
-    return QStringLiteral("%1%2,%3 ₽")
+        whole.insert(at, kNoBreakSpace);
+    return QStringLiteral("%1%2,%3\u00a0₽")
             .arg(kopecks < 0 ? QStringLiteral("-") : QString(), whole)
             .arg(std::llabs(kopecks) % 100, 2, 10, QLatin1Char('0'));
 }

@@ -72,8 +72,12 @@ public:
     qint64 foodCost(DemoDays days) const;
     // The best closed shift of the days.
     QJsonObject bestShift(DemoDays days) const;
-    // Dishes sold on the days, best sellers (by their takings) first.
+    // Dishes sold on the days, best sellers (by their takings) first; a dish whose every piece
+    // came back was not sold and is not listed.
     QList<DemoDishSales> topDishes(DemoDays days) const;
+    // What the figures of `dishes` (best by takings first) say: the first took the most, and,
+    // when another of them sold more pieces, that one sold the most.
+    static QString bestDishText(const QList<DemoDishSales>& dishes);
     QStringList pointNames() const;
 
     // The active warehouses in their order, and the goods of one (all when 0), scarcest first.
@@ -89,8 +93,10 @@ public:
     // "16 декабря".
     QString dayName(int back) const;
 
-    // Money as the dashboard writes it: whole roubles grouped by three, a comma, two digits.
+    // Money as the dashboard writes it: whole roubles grouped by three, a comma, two digits,
+    // the currency; every space in it a no-break one, so a sum never breaks across lines.
     static QString money(qint64 kopecks);
+    static constexpr QChar kNoBreakSpace{0x00A0};
     // The change from `before` to `now` in whole percent, signed; "" without a base.
     static QString change(qint64 now, qint64 before);
     static QString direction(qint64 now, qint64 before);

@@ -125,8 +125,10 @@ QList<DemoPointTakings> bestFirst(QList<DemoPointTakings> points)
 
 // What a summary of days advises and notes: the scarcest good of the first warehouse (the stock
 // is today's, so only a summary of the last days speaks of it), the best and the weakest point,
-// the best dish.
-QJsonArray dayNotes(const DemoFacts& facts, DemoDays days, QJsonArray& advice)
+// of the dishes the report lists, the one that took the most, and the one sold most when that
+// is another.
+QJsonArray dayNotes(const DemoFacts& facts, DemoDays days, const QList<DemoDishSales>& dishes,
+                    QJsonArray& advice)
 {
     QJsonArray notes;
     const QList<DemoGood> goods =
@@ -152,11 +154,8 @@ QJsonArray dayNotes(const DemoFacts& facts, DemoDays days, QJsonArray& advice)
                                   : QStringLiteral("У точки «%1» самая низкая выручка: %2.")
                                             .arg(weakest.name, DemoFacts::money(weakest.revenue))));
     }
-    const QList<DemoDishSales> dishes = facts.topDishes(days);
     if (!dishes.isEmpty())
-        notes.append(
-                note(QStringLiteral("info"),
-                     QStringLiteral("«%1» — самое продаваемое блюдо.").arg(dishes.first().name)));
+        notes.append(note(QStringLiteral("info"), DemoFacts::bestDishText(dishes)));
     return notes;
 }
 
@@ -175,9 +174,10 @@ QJsonObject dailyReport(const DemoFacts& facts, const QString& id, int back,
     summary += delta.isEmpty() ? QStringLiteral(".")
                                : QStringLiteral(" (%1 к тому же дню неделей раньше).").arg(delta);
     if (!dishes.isEmpty())
-        summary += QStringLiteral(" Лучше всего продавалось блюдо «%1».").arg(dishes.first().name);
+        summary += QStringLiteral(" Больше всего выручки принесло блюдо «%1».")
+                           .arg(dishes.first().name);
     QJsonArray advice;
-    const QJsonArray notes = dayNotes(facts, day, advice);
+    const QJsonArray notes = dayNotes(facts, day, dishes, advice);
     QJsonObject figures = takingsFigures(facts, day, DemoDays::day(back + 7));
     QJsonArray items = figures.value(QLatin1String("items")).toArray();
     items.append(figure(QStringLiteral("Фудкост"), DemoFacts::percentText(facts.foodCost(day))));
@@ -206,10 +206,10 @@ QJsonObject weeklyReport(const DemoFacts& facts, const QString& id, DemoDays day
     if (!points.isEmpty())
         summary += QStringLiteral(" Больше всех заработала точка «%1».").arg(points.first().name);
     QJsonArray advice;
-    const QJsonArray notes = dayNotes(facts, days, advice);
+    const QList<DemoDishSales> dishes = facts.topDishes(days).mid(0, 5);
+    const QJsonArray notes = dayNotes(facts, days, dishes, advice);
     fill(weekly, summary, QStringLiteral("Обсудим итоги недели %1").arg(facts.daysText(days)),
-         {takingsFigures(facts, days, days.before()), pointBars(facts, days),
-          dishTable(facts.topDishes(days).mid(0, 5)),
+         {takingsFigures(facts, days, days.before()), pointBars(facts, days), dishTable(dishes),
           block(QStringLiteral("list"), QStringLiteral("Что стоит сделать"), advice),
           block(QStringLiteral("anomalies"), {}, notes)});
     return weekly;

@@ -65,12 +65,13 @@ QString dishesText(const QList<DemoDishSales>& dishes)
     return parts.isEmpty() ? QStringLiteral("продаж не было") : parts.join(QStringLiteral(" и "));
 }
 
-// The quarter's takings week by week, with each week's best point: a table long enough to be
-// laid out in slices.
+// The quarter's takings week by week, newest first, with each week's best point: a table long
+// enough to be laid out in slices. Its columns take their widths from the first slice, so the
+// busy weeks' longer sums lead.
 QString quarterTable(const DemoFacts& facts)
 {
     QString table = QStringLiteral("| Неделя | Выручка | Лучшая точка |\n|---|---:|---|\n");
-    for (int week = 12; week >= 0; --week) {
+    for (int week = 0; week <= 12; ++week) {
         const DemoDays days{7 * week + 6, 7 * week};
         const QList<DemoPointTakings> points = facts.byPoint(days);
         const auto best =
@@ -384,7 +385,7 @@ QList<FakeAiEvent> attachmentScript()
             {QStringLiteral("token"),
              text(QStringLiteral("По первой странице расхождений с приходом нет: "))},
             {QStringLiteral("token"),
-             text(QStringLiteral("12 позиций на 48 300,00 ₽."))},
+             text(QStringLiteral("12 позиций на %1.").arg(DemoFacts::money(4830000)))},
             {QStringLiteral("done"), {{QStringLiteral("contextPressure"), false}}},
     };
 }

@@ -77,6 +77,21 @@ QJsonObject pageOf(const QJsonArray& rows, const QUrlQuery& query, int defaultPe
                                                   {QStringLiteral("perPage"), perPage}}}};
 }
 
+// `page` with `count` rows of their own in place of its items, numbered from `first` + 1, as
+// bytes: a page of 200 000 rows made as JSON values would cost the fake far more than it sends.
+QByteArray withNumberedRows(const QJsonObject& page, int first, int count)
+{
+    QByteArray body = R"({"_meta":)"
+                      + QJsonDocument(page.value(QLatin1String("_meta")).toObject())
+                                .toJson(QJsonDocument::Compact)
+                      + R"(,"items":[)";
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(first + i);
+        body += (i > 1 ? R"(,{"id":)" : R"({"id":)") + n + R"(,"uuid":"row-)" + n + "\"}";
+    }
+    return body + "]}";
+}
+
 // The page as a list of `pages` full pages would send it.
 QJsonObject announcing(QJsonObject page, int pages)
 {
@@ -101,6 +116,13 @@ FakeOwnerApi::Reply FakeOwnerApi::Reply::refused(int status)
 {
     Reply reply(failure(status, QStringLiteral("Refused")));
     reply.status = status;
+    return reply;
+}
+
+FakeOwnerApi::Reply FakeOwnerApi::Reply::raw(QByteArray bytes)
+{
+    Reply reply{QJsonValue()};
+    reply.rawBody = std::move(bytes);
     return reply;
 }
 
@@ -205,7 +227,10 @@ void FakeOwnerApi::serve(const QByteArray& method, const QString& path, Answer a
                   return;
               }
               const Reply reply = answer(request);
-              responder->respondJson(reply.status, reply.body);
+              if (!reply.rawBody.isEmpty())
+                  responder->respond(reply.status, reply.rawBody);
+              else
+                  responder->respondJson(reply.status, reply.body);
           });
 }
 
@@ -220,6 +245,11 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
               QJsonObject answer = pageOf(rows(dataFor(request), query), query, defaultPerPage);
               if (const int announced = m_announcedPages.value(path); announced > 0)
                   answer = announcing(answer, announced);
+              if (const QHash<int, int> filled = m_filledPages.value(path); filled.contains(page)) {
+                  const QByteArray body =
+                          withNumberedRows(answer, page * 1000000, filled.value(page));
+                  return Reply::raw(spa ? R"({"data":)" + body + "}" : body);
+              }
               return spa ? QJsonObject{{QStringLiteral("data"), answer}} : answer;
           });
 }

@@ -47,7 +47,12 @@ public:
     {
         m_pageFaults.clear();
         m_announcedPages.clear();
+        m_filledPages.clear();
     }
+    // Answers one page of a list path with `rows` rows of its own ({"id": n, "uuid": "row-n"},
+    // numbered from the page's first row on), however many were asked for, as a server that
+    // ignores the page size does; its "_meta" stays the list's.
+    void fillPage(const QString& path, int page, int rows) { m_filledPages[path][page] = rows; }
     // Answers every page of a list path with its own rows but announcing `pages` pages (and
     // as many rows as they would hold full), as a business far larger than the data set does.
     // 0 announces what the rows make again.
@@ -77,8 +82,11 @@ private:
             : body(json)
         {}
         static Reply refused(int status);
+        // A body sent as it stands, in place of `body`.
+        static Reply raw(QByteArray bytes);
         int status = 200;
         QJsonValue body;
+        QByteArray rawBody;
     };
     using Answer = std::function<Reply(const RecordedRequest&)>;
 
@@ -110,5 +118,6 @@ private:
     QHash<QString, QSet<int>> m_pageFaults;
     QHash<QString, int> m_pageFaultStatus;
     QHash<QString, int> m_announcedPages;
+    QHash<QString, QHash<int, int>> m_filledPages;
     int m_tokenCounter = 0;
 };

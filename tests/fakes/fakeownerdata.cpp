@@ -34,6 +34,32 @@ constexpr std::array<const char*, 8> kFirstNames{
 constexpr std::array<const char*, 8> kLastNames{
         {"Смирнова", "Петров", "Кузнецова", "Соколов", "Попова", "Лебедев", "Новикова", "Морозов"}};
 
+bool isPieces(const char* unit)
+{
+    return qstrcmp(unit, "шт") == 0;
+}
+
+// Patronymics for the guests past the first rounds of names, the women's and the men's.
+constexpr std::array<const char*, 4> kPatronymicsF{
+        {"Андреевна", "Викторовна", "Олеговна", "Павловна"}};
+constexpr std::array<const char*, 4> kPatronymicsM{
+        {"Андреевич", "Викторович", "Олегович", "Павлович"}};
+
+// Guest n's first name, surname and patronymic: each round of eight takes the surnames two
+// further on, and from the fifth round a patronymic too, so the first 160 guests all have names
+// of their own.
+std::array<QString, 3> guestName(int n)
+{
+    const int first = (n + 2) % 8;
+    const int round = n / 8;
+    const int patronymic = round / 4 - 1;
+    return {QString::fromUtf8(kFirstNames[first]),
+            QString::fromUtf8(kLastNames[(n % 8 + 2 * (round % 4)) % 8]),
+            patronymic < 0 ? QString()
+                           : QString::fromUtf8((first % 2 == 0 ? kPatronymicsF
+                                                               : kPatronymicsM)[patronymic % 4])};
+}
+
 QString uuidFor(const QString& kind, int n)
 {
     static const QUuid ns =
@@ -41,12 +67,19 @@ QString uuidFor(const QString& kind, int n)
     return QUuid::createUuidV5(ns, kind + QString::number(n)).toString(QUuid::WithoutBraces);
 }
 
+QJsonObject userGeneral(const QString& firstname, const QString& lastname)
+{
+    return {{QStringLiteral("userGeneral"), QJsonObject{{QStringLiteral("firstname"), firstname},
+                                                        {QStringLiteral("lastname"), lastname}}}};
+}
+
+// The usual staff: each round of eight first names takes the surnames two further on, so the
+// first 32 people all have names of their own.
 QJsonObject userGeneral(int n)
 {
-    return {{QStringLiteral("userGeneral"),
-             QJsonObject{
-                     {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[n % 8])},
-                     {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[(n + 2) % 8])}}}};
+    const int surname = (n % 8 + 2 * (n / 8 % 4 + 1)) % 8;
+    return userGeneral(QString::fromUtf8(kFirstNames[n % 8]),
+                       QString::fromUtf8(kLastNames[surname]));
 }
 
 struct PaymentKind
@@ -130,7 +163,7 @@ private:
     int next() { return ++m_counter; }
     // Uuids and staff of a business of its own: another tenant shares none of them.
     QString uuid(const QString& kind, int n) const { return uuidFor(m_size.uuidSeed + kind, n); }
-    QJsonObject person(int n) const { return userGeneral(n + m_size.staffNamesFrom); }
+    QJsonObject person(int n) const;
     QString pointName(int p) const;
     qint64 usualDayEnd() const;
     qint64 firstOrdersDone() const;
@@ -182,6 +215,15 @@ QDateTime Generator::at(const QDate& day, qint64 seconds) const
     return wallClock(day, qint64(double(seconds) * m_todayScale));
 }
 
+// The business's own staff names when it has them, "Имя Фамилия", else the usual ones.
+QJsonObject Generator::person(int n) const
+{
+    if (m_size.staffNames.isEmpty())
+        return userGeneral(n);
+    const QString& name = m_size.staffNames.at(n % m_size.staffNames.size());
+    return userGeneral(name.section(QLatin1Char(' '), 0, 0), name.section(QLatin1Char(' '), 1));
+}
+
 QString Generator::pointName(int p) const
 {
     return p < m_size.pointNames.size() ? m_size.pointNames.at(p)
@@ -197,21 +239,24 @@ void Generator::makeDirectories()
                 {QStringLiteral("uuid"), uuid(QStringLiteral("point"), p)},
                 {QStringLiteral("name"), pointName(p)},
                 {QStringLiteral("address"),
-                 QStringLiteral("г. Санкт-Петербург, ул. Садовая, %1").arg(10 + p)},
+                 QStringLiteral("г. Санкт-Петербург, %1, %2").arg(m_size.street).arg(10 + p)},
                 {QStringLiteral("is_active"), active},
                 {QStringLiteral("created_at"), QStringLiteral("2023-0%1-01 10:00:00").arg(p + 1)},
                 {QStringLiteral("deleted_at"), QJsonValue::Null}});
     }
     for (int c = 0; c < m_size.clients; ++c) {
+        // Who the guest is (name, telephone, mail, card) counts on from the business's first.
+        const int g = c + m_size.guestsFrom;
+        const std::array<QString, 3> name = guestName(g);
         m_data.clients.append(QJsonObject{
                 {QStringLiteral("id"), c + 1},
                 {QStringLiteral("uuid"), uuid(QStringLiteral("client"), c)},
-                {QStringLiteral("firstname"), QString::fromUtf8(kFirstNames[(c + 2) % 8])},
-                {QStringLiteral("lastname"), QString::fromUtf8(kLastNames[c % 8])},
-                {QStringLiteral("patronymic"), QString()},
-                {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + c * 7919)},
-                {QStringLiteral("email"), QStringLiteral("guest%1@mail.test").arg(c + 1)},
-                {QStringLiteral("card_number"), QStringLiteral("%1").arg(770000 + c)},
+                {QStringLiteral("firstname"), name[0]},
+                {QStringLiteral("lastname"), name[1]},
+                {QStringLiteral("patronymic"), name[2]},
+                {QStringLiteral("phone_number"), QStringLiteral("+7921%1").arg(1000000 + g * 7919)},
+                {QStringLiteral("email"), QStringLiteral("guest%1@mail.test").arg(g + 1)},
+                {QStringLiteral("card_number"), QStringLiteral("%1").arg(770000 + g)},
                 {QStringLiteral("date_birth"),
                  QStringLiteral("199%1-0%2-1%3").arg(c % 10).arg(c % 9 + 1).arg(c % 10)},
                 {QStringLiteral("is_male"), c % 2 == 1},
@@ -319,7 +364,7 @@ void Generator::makeShiftsOf(int pointIndex)
                  open ? QJsonValue(QJsonValue::Null)
                       : QJsonValue(FakeOwnerData::timeText(at(date, opens + kShiftLasts)))},
                 {QStringLiteral("deleted_at"), QJsonValue::Null},
-                {QStringLiteral("createdBy"), person(n)}};
+                {QStringLiteral("createdBy"), person(n % std::max(1, m_size.users))}};
         Figures figures;
         // An order is made once it is done; those yet to come are made all the same, and
         // dropped, so every later row keeps its numbers whatever the hour.
@@ -447,6 +492,13 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     const QDateTime created = at(day, createdAt);
     const bool deletedOrder = id % 19 == 9;
     const bool withReturn = id % 11 == 7;
+    const QString sourceType = id % 7 == 0   ? QStringLiteral("delivery")
+                               : id % 7 == 1 ? QStringLiteral("pickup")
+                                             : QStringLiteral("self");
+    // Only an order taken away is made "с собой"; one eaten in or delivered is not.
+    const QString lineNote = sourceType == QLatin1String("pickup")
+                                     ? QStringLiteral("Без сахара, с собой")
+                                     : QStringLiteral("Без сахара");
     QJsonArray items;
     qint64 total = 0, cost = 0, discount = 0, credited = 0;
     const int lines = 1 + id % 3;
@@ -473,8 +525,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
                 {QStringLiteral("discount_amount"), lineDiscount},
                 {QStringLiteral("replenishment_bonus"), lineBonus},
                 {QStringLiteral("cost_price"), lineCost},
-                {QStringLiteral("comment"),
-                 (id + l) % 7 == 3 ? QStringLiteral("Без сахара, с собой") : QString()},
+                {QStringLiteral("comment"), (id + l) % 7 == 3 ? lineNote : QString()},
                 {QStringLiteral("deleted_at"), QJsonValue::Null}});
         total += lineTotal - lineDiscount;
         cost += lineCost;
@@ -562,9 +613,7 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
             {QStringLiteral("shift_uuid"), shiftUuid},
             {QStringLiteral("client_uuid"), client.value(QLatin1String("uuid")).toString()},
             {QStringLiteral("status"), open ? QStringLiteral("new") : QStringLiteral("closed")},
-            {QStringLiteral("source_type"), id % 7 == 0   ? QStringLiteral("delivery")
-                                            : id % 7 == 1 ? QStringLiteral("pickup")
-                                                          : QStringLiteral("self")},
+            {QStringLiteral("source_type"), sourceType},
             {QStringLiteral("source"), QStringLiteral("terminal")},
             {QStringLiteral("created_by"), 1 + id % std::max(1, m_size.users)},
             {QStringLiteral("created_at"), FakeOwnerData::timeText(created)},
@@ -579,12 +628,16 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
             {QStringLiteral("shift"),
              QJsonObject{{QStringLiteral("uuid"), shiftUuid},
                          {QStringLiteral("point_id"), point.value(QLatin1String("id"))}}},
+            // A table and its hall only for an order eaten in.
             {QStringLiteral("table"),
-             QJsonObject{{QStringLiteral("name"), QStringLiteral("Стол %1").arg(table)},
-                         {QStringLiteral("hall"),
-                          QJsonObject{{QStringLiteral("name"),
-                                       table > 8 ? QStringLiteral("Веранда")
-                                                 : QStringLiteral("Основной зал")}}}}},
+             sourceType != QLatin1String("self")
+                     ? QJsonValue(QJsonValue::Null)
+                     : QJsonValue(QJsonObject{
+                             {QStringLiteral("name"), QStringLiteral("Стол %1").arg(table)},
+                             {QStringLiteral("hall"),
+                              QJsonObject{{QStringLiteral("name"),
+                                           table > 8 ? QStringLiteral("Веранда")
+                                                     : QStringLiteral("Основной зал")}}}})},
             {QStringLiteral("client"),
              withClient ? QJsonValue(client) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("createdBy"), person(id % std::max(1, m_size.users))},
@@ -658,7 +711,8 @@ void Generator::makeStock()
         qint64 stockValue = 0;
         for (int r = 0; r < m_size.remainsPerWarehouse; ++r) {
             const auto& g = goods[(p + r) % 8];
-            const double quantity = 2.5 + ((p * 7 + r * 3) % 20);
+            // Goods counted in pieces are whole; the rest is weighed or measured.
+            const double quantity = (isPieces(g[1]) ? 2.0 : 2.5) + ((p * 7 + r * 3) % 20);
             const double price = 4990.0 + 1250.0 * r;
             stockValue += qint64(quantity * price);
             // Past the first round of goods, further batches of the same goods.
@@ -716,11 +770,12 @@ void Generator::makeStock()
                 {QStringLiteral("warehouseWriteoffReason"),
                  QJsonObject{{QStringLiteral("name"), QString::fromUtf8(reasons[w % 4])}}},
                 {QStringLiteral("createdBy"),
-                 w % 4 == 2 ? QJsonValue(QJsonValue::Null) : QJsonValue(person(w))},
+                 w % 4 == 2 ? QJsonValue(QJsonValue::Null)
+                            : QJsonValue(person(w % std::max(1, m_size.users)))},
                 {QStringLiteral("warehouseWriteoffItems"),
                  QJsonArray{
                          QJsonObject{{QStringLiteral("nomenclature_id"), 200 + w % 8},
-                                     {QStringLiteral("quantity"), 1.5},
+                                     {QStringLiteral("quantity"), isPieces(g[1]) ? 2.0 : 1.5},
                                      {QStringLiteral("amount"), 12500.5 + 1000 * w},
                                      {QStringLiteral("nomenclature"),
                                       QJsonObject{{QStringLiteral("name"), QString::fromUtf8(g[0])},
@@ -892,7 +947,8 @@ FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
     Size size;
     size.today = today;
     size.points = 2;
-    size.daysOfShifts = 14;
+    // Busy for the same five weeks as demo(), as README says of both.
+    size.daysOfShifts = 35;
     size.ordersPerShift = 9;
     size.sparseDays = 400;
     size.ordersPerSparseShift = 1;
@@ -901,10 +957,14 @@ FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
     size.remainsPerWarehouse = 16;
     size.writeOffs = 20;
     size.pointNames = {QStringLiteral("Бистро на Васильевском"), QStringLiteral("Бистро у моста")};
+    size.street = QStringLiteral("Средний проспект В. О.");
+    // Past demo()'s sixty guests: no guest of one is the other's.
+    size.guestsFrom = 64;
     size.firstOrderNumber = 7000;
     size.firstShiftNumber = 1;
     size.uuidSeed = QStringLiteral("bistro-");
-    size.staffNamesFrom = 3;
+    size.staffNames = {QStringLiteral("Полина Васильева"), QStringLiteral("Артём Громов"),
+                       QStringLiteral("Вера Белова"), QStringLiteral("Никита Орлов")};
     size.staffMailDomain = QStringLiteral("bistro.test");
     FakeOwnerData data = generate(size, now);
     data.accounts = {

@@ -60,15 +60,18 @@ struct FakeOwnerData
         // line by line, one receipt each.
         int splitEvery = 2;
         // What tells one business from another: its point names (past the list, the usual
-        // ones), its first order number, a seed of its uuids, the staff names it starts at
-        // and its staff's mail domain.
+        // ones) and the street of its points, its first order number, a seed of its uuids,
+        // its staff's names ("Имя Фамилия", taken in turn; none: the usual ones) and their
+        // mail domain, and the guest it starts at (names, telephones, mails and cards).
         QStringList pointNames;
+        QString street = QStringLiteral("ул. Садовая");
         int firstOrderNumber = 1000;
         // Shifts numbered one after another from this, oldest first (0: by the generator's
         // running count, as the tests' data are).
         int firstShiftNumber = 0;
         QString uuidSeed;
-        int staffNamesFrom = 0;
+        QStringList staffNames;
+        int guestsFrom = 0;
         QString staffMailDomain = QStringLiteral("cafe.test");
         FakeToday today = FakeToday::Squeezed;
     };
@@ -96,8 +99,8 @@ struct FakeOwnerData
     // The tests' business: three points (one inactive), a dozen shifts, orders with returns,
     // deleted rows and payments of every kind; account "cafe" / "owner@cafe.test" / "secret".
     static FakeOwnerData small(const QDateTime& now = QDateTime::currentDateTime());
-    // The demo's business: more points, a month of busy days after more than a year of quieter
-    // ones, the accounts of README.md ("demo" and "bistro").
+    // The demo's business: more points, five weeks of busy days after more than a year of
+    // quieter ones, the accounts of README.md ("demo" and "bistro").
     static FakeOwnerData demo(const QDateTime& now = QDateTime::currentDateTime(),
                               FakeToday today = FakeToday::Squeezed);
     // The demo's second tenant, "bistro": a smaller business of its own, with nothing in

@@ -2,6 +2,7 @@
 
 #include "api/asynchttpreply.h"
 #include "platform/memorycredentialstore.h"
+#include "refusingmemorystore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,8 +63,13 @@ void prepare()
 
 MemoryCredentialStore* credentialStore()
 {
+    return refusingCredentialStore();
+}
+
+RefusingMemoryStore* refusingCredentialStore()
+{
     // Lives to the end of the process, like the AppEnv objects that read it.
-    static auto* store = new MemoryCredentialStore;
+    static auto* store = new RefusingMemoryStore;
     return store;
 }
 

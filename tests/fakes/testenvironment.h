@@ -7,6 +7,7 @@
 #include <memory>
 
 class MemoryCredentialStore;
+class RefusingMemoryStore;
 class QTemporaryDir;
 
 // The limit of a wait for what is sure to come: only a hang passes it, however busy the
@@ -22,6 +23,8 @@ namespace TestEnvironment {
 void prepare();
 // The in-memory credential store that prepare() installed.
 MemoryCredentialStore* credentialStore();
+// The same store, with its seam for refused writes and removals.
+RefusingMemoryStore* refusingCredentialStore();
 // Points every network access manager at the fake listening on 127.0.0.1:port.
 void useProxy(quint16 port);
 void clearProxy();

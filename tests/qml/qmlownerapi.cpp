@@ -1,6 +1,7 @@
 #include "qmlownerapi.h"
 
 #include "animationclock.h"
+#include "api/asynchttpreply.h"
 #include "core/appcore.h"
 #include "plainhttp.h"
 #include "testenvironment.h"
@@ -173,9 +174,42 @@ void QmlOwnerApi::clearFaults()
     m_fake.releaseHeld();
 }
 
+void QmlOwnerApi::expireWaitingRequests()
+{
+    AsyncHttpReply::expireWaitingRequests();
+}
+
 void QmlOwnerApi::failPage(const QString& path, int page, int status)
 {
     m_fake.failPage(path, page, status);
+}
+
+void QmlOwnerApi::fillPage(const QString& path, int page, int rows)
+{
+    m_fake.fillPage(path, page, rows);
+}
+
+void QmlOwnerApi::expireWaiting()
+{
+    AsyncHttpReply::expireWaitingRequests();
+}
+
+void QmlOwnerApi::failPageAs(const QString& form, const QString& path, int page)
+{
+    if (form == QLatin1String("500"))
+        failPage(path, page, 500);
+    else if (form == QLatin1String("dropped"))
+        drop(QStringLiteral("GET"), path);
+    else if (form == QLatin1String("time-out"))
+        hold(QStringLiteral("GET"), path);
+    else
+        fillPage(path, page, 1000);
+}
+
+QStringList QmlOwnerApi::pageFailureForms() const
+{
+    return {QStringLiteral("500"), QStringLiteral("dropped"), QStringLiteral("time-out"),
+            QStringLiteral("too many rows")};
 }
 
 void QmlOwnerApi::setRemainings(const QJsonArray& rows)
@@ -234,6 +268,11 @@ void QmlOwnerApi::setPeopleCount(int users, int clients)
 bool QmlOwnerApi::waitForIdle()
 {
     return g_instance->waitForQuiet();
+}
+
+bool QmlOwnerApi::waitForIdleBut(int held)
+{
+    return TestEnvironment::settle([held] { return AsyncHttpReply::busyTasks() == held; });
 }
 
 bool QmlOwnerApi::waitForQuiet()

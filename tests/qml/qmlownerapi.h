@@ -51,11 +51,27 @@ public:
     Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
     // Also sends every answer still held back.
     Q_INVOKABLE void clearFaults();
+    // Every request waiting for its answer fails now as at its time limit
+    // (AsyncHttpReply::expireWaitingRequests), so a test drives the limit instead of waiting.
+    Q_INVOKABLE void expireWaitingRequests();
     // Serves `users` staff members and `clients` guests (generated) instead of the usual
     // few, so that their lists run over several pages.
     Q_INVOKABLE void setPeopleCount(int users, int clients);
     // Answers one page of a list path with `status`, until clearFaults().
     Q_INVOKABLE void failPage(const QString& path, int page, int status);
+    // Answers one page of a list path with `rows` rows of its own, however many were asked for,
+    // until clearFaults().
+    Q_INVOKABLE void fillPage(const QString& path, int page, int rows);
+    // Ends every request waiting for its answer as its time limit would
+    // (AsyncHttpReply::expireWaitingRequests).
+    Q_INVOKABLE void expireWaiting();
+    // Makes `page` of the list path fail in one of the ways a page fails, until clearFaults():
+    // "500" (an error answer), "dropped" (the connection closed before an answer), "time-out"
+    // (held back, for expireWaiting() once it waits) or "too many rows" (1 000 rows, more than
+    // any page is asked for). "dropped" and "time-out" take every request to the path.
+    Q_INVOKABLE void failPageAs(const QString& form, const QString& path, int page);
+    // Those forms, for a table of cases.
+    Q_INVOKABLE QStringList pageFailureForms() const;
     // Serves these stock remains in place of the data set's, until restoreData().
     Q_INVOKABLE void setRemainings(const QJsonArray& rows);
     // Serves `count` write-offs of the same business, until restoreData().
@@ -72,6 +88,8 @@ public:
     // Keeps the event loop running until every request in flight has been answered and no
     // new one follows; false after two minutes without progress.
     Q_INVOKABLE bool waitForIdle();
+    // The same, but for `held` requests the fake holds back (hold()), which stay in flight.
+    Q_INVOKABLE bool waitForIdleBut(int held);
 
 private:
     QmlOwnerApi();

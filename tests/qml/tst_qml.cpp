@@ -6,6 +6,7 @@
 #include "platform/appmetricapushbridge.h"
 #include "platform/qtdialogoverrides.h"
 #include "qmlaiservice.h"
+#include "qmlcredentials.h"
 #include "qmlheldinputs.h"
 #include "qmlloadedlibraries.h"
 #include "qmlnetworkcount.h"
@@ -47,6 +48,7 @@ public slots:
         QmlOpenedLinks::install();
         QmlLoadedLibraries::install();
         QmlHeldInputs::install();
+        QmlCredentials::install();
         qmlRegisterSingletonType("kp4Test", 1, 0, "Waits", [](QQmlEngine*, QJSEngine* engine) {
             QJSValue waits = engine->newObject();
             waits.setProperty(QStringLiteral("hang"), kHangMs);

@@ -395,6 +395,34 @@ Item {
             name: "writeoffs-card",
             enter: () => named(app.stack.currentItem, "writeOffsView").itemAtIndex(0).expanded = true
         },
+        // Left with a search and a warehouse chosen, then opened again from the menu: the page
+        // is kept, so both are there and the write-offs loaded anew are narrowed by them.
+        {
+            name: "writeoffs-leave",
+            shot: false,
+            enter: () => {
+                const page = app.stack.currentItem
+                named(page, "writeOffSearch").text = "Порча"
+                named(page, "warehouseChips").click(1)
+                page.backClicked()
+            },
+            ready: () => currentHas("writeOffsClicked") && !app.stack.busy
+        },
+        {
+            name: "writeoffs-revisited",
+            enter: () => app.stack.currentItem.writeOffsClicked(),
+            ready: () => currentHas("isInitialLoading") && !app.stack.busy && !app.stack.currentItem.isLoading
+        },
+        {
+            name: "writeoffs-revisited-cleared",
+            shot: false,
+            enter: () => {
+                const page = app.stack.currentItem
+                named(page, "writeOffSearch").text = ""
+                named(page, "warehouseChips").click(0)
+            },
+            ready: () => AppCore.env.filterWriteOffModel.searchText === ""
+        },
         {
             name: "warehouse-leave",
             shot: false,
@@ -447,6 +475,27 @@ Item {
                 AppCore.selectedComparisonPeriod("Неделя")
             },
             ready: () => !AppCore.env.comparisonFailed
+        },
+        // The points could not be read: the tiles, the figure rows and the payments card say
+        // so in place of figures.
+        {
+            name: "home-figures-failed",
+            enter: () => {
+                AppCore.disableComparisonPeriod()
+                scrollHome("")
+                services.refuse("GET", "/nolva/v1/points")
+                AppCore.update()
+            },
+            ready: () => AppCore.env.summaryPointsFailed && figuresSettled()
+        },
+        {
+            name: "home-figures-recovered",
+            shot: false,
+            enter: () => {
+                services.clearDelays()
+                AppCore.update()
+            },
+            ready: () => !AppCore.env.summaryPointsFailed && figuresSettled()
         },
         {
             name: "home-loading",
@@ -1288,14 +1337,15 @@ Item {
     }
     property bool signedInAgain: false
 
-    // Today's first order of three receipts with a guest, else any of three receipts.
+    // Today's first order of three receipts eaten in with a guest, else any of three receipts.
     function showcaseOrder() {
         const model = AppCore.env.orderModel
         let fallback = null
         for (let row = 0; row < model.rowCount(); ++row) {
             const order = AppCore.findOrderForPush(model.data(model.index(row, 0), 257), 0)
             if (order.receipts && order.receipts.length === 3) {
-                if (order.clientId > 0)
+                // Eaten in, so its hall and table show, and with a guest.
+                if (order.clientId > 0 && order.source_type === "self")
                     return order
                 fallback = fallback || order
             }

@@ -14,8 +14,8 @@ Label {
     property string title: ""
     property int revenue: 0
 
-    readonly property string fullText: qsTr("%1 • %2 ₽").arg(title).arg(Utils.formatMoney(revenue))
-    readonly property string shortText: qsTr("%1 • %2 ₽").arg(title.replace(/(\d\d\.\d\d\.)\d\d(\d\d)/g, "$1$2")).arg(Utils.formatMoney(revenue))
+    readonly property string fullText: qsTr("%1 • %2").arg(title).arg(Utils.formatMoneyWith(revenue, "₽"))
+    readonly property string shortText: qsTr("%1 • %2").arg(title.replace(/(\d\d\.\d\d\.)\d\d(\d\d)/g, "$1$2")).arg(Utils.formatMoneyWith(revenue, "₽"))
     // The widths the two forms take whole.
     readonly property real fullWidth: Math.ceil(_full.advanceWidth)
     readonly property real shortWidth: Math.ceil(_short.advanceWidth)

@@ -76,7 +76,7 @@ Rectangle {
 
             Label {
                 objectName: "previousValue"
-                text: "%1 %2".arg(Utils.formatMoney(_root.previousValue)).arg(_root.currency)
+                text: Utils.formatMoneyWith(_root.previousValue, _root.currency)
                 textFormat: Text.PlainText
                 color: Theme.colorTextSecondary
                 font.pixelSize: DpiSettings.scaling(12)

@@ -26,30 +26,19 @@ Rectangle {
     Item {
         id: _slot
 
+        // Under the failure's cover the view shows nothing of what it still holds.
+        opacity: _root.isFailed && !_root.isLoading ? 0 : 1
         x: DpiSettings.scaling(16)
         y: DpiSettings.scaling(16)
         width: _root.width - DpiSettings.scaling(32)
         height: childrenRect.height
     }
 
-    Rectangle {
-        objectName: "failedCover"
-        anchors.fill: parent
+    LoadFailedCover {
         radius: _root.radius
         color: _root.color
+        text: _root.failedText
         visible: _root.isFailed && !_root.isLoading
-
-        Label {
-            anchors.centerIn: parent
-            width: parent.width - DpiSettings.scaling(32)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: _root.failedText
-            textFormat: Text.PlainText
-            color: Theme.colorTextSecondary
-            font.pixelSize: DpiSettings.scaling(13)
-            font.weight: Font.Normal
-        }
     }
 
     // Takes no input: what lies under the cover stays usable.

@@ -7,7 +7,9 @@ import "../UIKit"
 // The warehouse chips of the remains and write-offs pages: "Все" first, then each warehouse.
 // Whenever the list is filled or replaced (a refresh, another account) the chip of the chosen
 // warehouse is clicked again, or "Все" when that warehouse is no longer listed, so a page
-// never goes on showing a warehouse that is gone or a total read for another account.
+// never goes on showing a warehouse that is gone or a total read for another account. The
+// chosen chip is one of the kept inputs of the window's pages: the reset of the account scope
+// (KeptInputs) puts it back on "Все".
 ListView {
     id: _root
 
@@ -16,12 +18,19 @@ ListView {
     property bool autoSelected: false
     // The account the chosen chip belongs to.
     property string _account: ""
+    readonly property bool keptInputsAtRest: selectedWareHouseId === 0 && currentIndex <= 0
 
     // A tap, or the reselection after the list changed.
     signal warehouseClicked(int index, int warehouseId)
-    // Another account signed in: the page drops what it showed of the previous one. The chips
-    // go back to "Все" right after.
+    // Another account signed in: the page drops what it showed of the previous one.
     signal accountReplaced
+
+    // What the window's reset of the kept inputs asks: "Все" clicked, the row at its start.
+    function restKeptInputs() {
+        selectedWareHouseId = 0
+        reselect()
+        positionViewAtBeginning()
+    }
 
     function accountOf(env) {
         return env.domain + "\n" + env.username
@@ -80,8 +89,6 @@ ListView {
                 return
             _root._account = account
             _root.accountReplaced()
-            _root.selectedWareHouseId = 0
-            _root.reselect()
         }
     }
 

@@ -42,7 +42,7 @@ Page {
     }
 
     function amountText(value, label) {
-        return "%1 %2".arg(Utils.formatMoney(value === undefined || value === null ? 0 : value)).arg(label)
+        return Utils.formatMoneyWith(value === undefined || value === null ? 0 : value, label)
     }
 
     function isErrorText(value) {

@@ -35,20 +35,20 @@ Page {
             "password": String(account.password || "")
         }
         if (saved.password === "") {
-            _page._askForPassword(saved, qsTr("Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти."))
+            _page._askForPassword(saved, { "passwordNotStored": true })
             return
         }
         _loadingDialog.open()
         AppCore.auth(saved.domain, saved.username, saved.password, (error, refused) => _page._finishSignIn(saved, error, refused))
     }
 
-    function _askForPassword(saved, notice) {
-        _page.addDomen(_addDomainPage.createObject(_page, {
+    // `why` sets the page's note: its `passwordNotStored` or its `notice`.
+    function _askForPassword(saved, why) {
+        _page.addDomen(_addDomainPage.createObject(_page, Object.assign({
             "additionalDomen": true,
             "savedDomain": saved.domain,
-            "savedUsername": saved.username,
-            "notice": notice
-        }))
+            "savedUsername": saved.username
+        }, why)))
     }
 
     // A stored password the server turns down is asked for again; any other failure is told.
@@ -56,7 +56,7 @@ Page {
         _loadingDialog.close()
         if (typeof error === "string" && error !== "") {
             if (refused === true) {
-                _page._askForPassword(saved, qsTr("Сохранённый пароль не принят сервером. Введите новый, чтобы войти."))
+                _page._askForPassword(saved, { "notice": qsTr("Сохранённый пароль не принят сервером. Введите новый, чтобы войти.") })
                 return
             }
             _errorDialog.body = error

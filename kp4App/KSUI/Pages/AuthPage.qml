@@ -19,6 +19,10 @@ Rectangle {
     property string savedDomain: ""
     property string savedUsername: ""
     property string notice: ""
+    // The account shown has no password on this device (no keychain, or the keychain lost it):
+    // the note says so, on the window's page at start as on the saved account's page.
+    property bool passwordNotStored: false
+    readonly property string shownNotice: notice !== "" ? notice : passwordNotStored ? qsTr("Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти.") : ""
     property string appVersion: AppCore.env.versionName + "-" + AppCore.env.versionCode
     readonly property string supportPhone: SupportContacts.phone
     readonly property string supportUrl: SupportContacts.siteHost
@@ -79,6 +83,7 @@ Rectangle {
             _root.changeDomen()
         } else {
             // The account is stored now: the fields follow it again, so a sign-out empties them.
+            _root.passwordNotStored = false
             _root._passwordFollowsStore = true
             _domainInput.text = Qt.binding(() => AppCore.env.domain)
             _loginInput.text = Qt.binding(() => AppCore.env.username)
@@ -105,8 +110,12 @@ Rectangle {
         if (!env.passwordsLoaded)
             return
         _root._autoSignInPending = false
-        if (env.domain.length === 0 || env.username.length === 0 || env.password.length === 0)
+        if (env.domain.length === 0 || env.username.length === 0)
             return
+        if (env.password.length === 0) {
+            _root.passwordNotStored = true
+            return
+        }
         _startAuth(env.domain, env.username, env.password, false)
     }
 
@@ -193,8 +202,8 @@ Rectangle {
             Label {
                 objectName: "signInNotice"
                 width: parent.width
-                visible: _root.notice !== ""
-                text: _root.notice
+                visible: _root.shownNotice !== ""
+                text: _root.shownNotice
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

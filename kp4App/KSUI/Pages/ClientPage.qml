@@ -294,6 +294,12 @@ Rectangle {
                     }
                 }
             }
+
+            ListEndNote {
+                objectName: "clientOrdersEnd"
+                width: parent.width
+                listEnd: AppCore.env.clientOrderModel.listEnd
+            }
         }
     }
 }

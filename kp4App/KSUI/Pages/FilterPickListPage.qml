@@ -88,7 +88,7 @@ Page {
         // Below the notice of a list the refresh could not read, while there is one.
         y: _search.y + _search.height + DpiSettings.scaling(12) + (_loadFailed.visible ? _loadFailed.height + DpiSettings.scaling(12) : 0)
         width: _page.width - 2 * _page.listInset
-        height: Math.max(0, _page.height - y - _page.listBottomMargin)
+        height: Math.max(0, _page.height - y - _page.listBottomMargin - _listEnd.height)
         clip: true
         spacing: _page.listSpacing
         boundsBehavior: Flickable.StopAtBounds
@@ -103,6 +103,17 @@ Page {
         onHeightChanged: _deferredCheck.restart()
     }
 
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _listEnd
+
+        objectName: "pickListEnd"
+        x: _listView.x
+        y: _listView.y + _listView.height
+        width: _listView.width
+        listEnd: _page.pagedModel ? _page.pagedModel.listEnd : null
+    }
+
     LoadFailedNote {
         id: _loadFailed
 
@@ -110,7 +121,8 @@ Page {
         x: _listView.x + DpiSettings.scaling(11)
         y: _search.y + _search.height + DpiSettings.scaling(12)
         width: _listView.width - DpiSettings.scaling(22)
-        failed: _page.loadFailed
+        // A later page that failed is told where the list ends instead.
+        failed: _page.loadFailed && !(_page.pagedModel && _page.pagedModel.listEnd.failed)
     }
 
     // Rows of a new page may all be hidden by the search: the list does not change then, but

@@ -25,6 +25,11 @@ Page {
     // The comparison lines stand only beside the comparison period's own figures: one that
     // could not be read says so under the chips instead of comparing with an empty period.
     readonly property bool isCompared: isComparisonShown && !AppCore.env.comparisonFailed
+    // The tiles and the figure rows all come from the points and their period's shifts: shown
+    // only from a sound answer for the choice on the screen. A read that failed puts its failure
+    // in the tiles' place and hides the rows until a sound answer comes (they have no loading
+    // cover, so the failure stays told meanwhile), never the figures of another choice or zeros.
+    readonly property bool isFiguresFailed: AppCore.env.summaryPointsFailed
     property var model: [
         {
             "imageSource": "qrc:/icons/reciept-gray.svg",
@@ -246,6 +251,7 @@ Page {
                         columns: 2
                         columnSpacing: DpiSettings.scaling(5)
                         rowSpacing: DpiSettings.scaling(5)
+                        opacity: _root.isFiguresFailed ? 0 : 1
 
                         ComparisonMoneyView {
                             objectName: "revenueTile"
@@ -292,6 +298,12 @@ Page {
                             percents: _root.percentOf(value, previousValue)
                         }
                     }
+
+                    LoadFailedCover {
+                        objectName: "figuresFailedCover"
+                        anchors.bottomMargin: DpiSettings.scaling(12)
+                        visible: _root.isFiguresFailed
+                    }
                 }
 
                 // A fixed number of rows, so a changed figure rebinds a row instead of
@@ -305,6 +317,9 @@ Page {
 
                         objectName: "figureRow" + index
                         width: _nowView.width
+                        // As the row itself says (a collapsed row takes no room), and hidden while
+                        // the figures failed.
+                        visible: height > 0 && !_root.isFiguresFailed
                         imageSource: descriptor["imageSource"]
                         text: descriptor["text"]
                         isMoney: descriptor["isMoney"]

@@ -16,12 +16,11 @@ import "../Shared/orderrules.js" as OrderRules
 Rectangle {
     id: _root
 
-    // The newest client asked for; an overtaken answer opens nothing.
-
     property var orderUuid
     property int orderNumber: 0
     property int clientId: 0
     property string clientUuid: ""
+    readonly property bool hasClientReference: OrderRules.hasClientReference(clientId, clientUuid)
     property var orderModel: []
     property var receiptsModel: []
     property var receiptDetailsModel: []
@@ -59,7 +58,7 @@ Rectangle {
     }
 
     function openClient() {
-        if (!OrderRules.hasClientReference(clientId, clientUuid))
+        if (!hasClientReference)
             return
         const id = clientId
         AppCore.getClientInformation(clientUuid, id, error => {
@@ -98,7 +97,7 @@ Rectangle {
     // 0 and no share exists, the discount itself.
     function discountText(row) {
         const share = OrderRules.lineDiscountShareText(row.discount, row.cost, row.count)
-        return share !== "" ? share : Utils.formatMoney(row.discount) + " " + AppCore.env.currency
+        return share !== "" ? share : Utils.formatMoneyWith(row.discount, AppCore.env.currency)
     }
 
     function showNote(index, point) {
@@ -157,7 +156,10 @@ Rectangle {
                         afterText: modelData.afterText || ""
                         afterTextColor: modelData.afterTextColor || Theme.colorTextPrimary
                         beforeIcon: modelData.beforeIcon || ""
-                        afterIcon: modelData.afterIcon || ""
+                        // The guest's information icon (the one after icon of these rows) only
+                        // where the guest can be looked up: a guest known by name alone has no
+                        // card and no orders to show.
+                        afterIcon: _root.hasClientReference ? (modelData.afterIcon || "") : ""
                         currency: modelData.currency || ""
                         isComment: modelData.isComment === true
                         onAfterIconClicked: _root.openClient()

@@ -232,11 +232,12 @@ Rectangle {
         }
 
         // The first page or the order statuses the refresh could not read: the cards shown,
-        // if any, are not the current ones.
+        // if any, are not the current ones. A later page that failed is told where the list
+        // ends instead.
         LoadFailedNote {
             objectName: "ordersLoadFailed"
             anchors.verticalCenter: parent.verticalCenter
-            failed: AppCore.env.listFailures.orders || AppCore.env.listFailures.orderStatuses
+            failed: (AppCore.env.listFailures.orders && !AppCore.env.orderModel.listEnd.failed) || AppCore.env.listFailures.orderStatuses
         }
     }
 
@@ -247,7 +248,7 @@ Rectangle {
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(123)
         width: _root.width - DpiSettings.scaling(16)
-        height: Math.max(0, _root.height - y - DpiSettings.scaling(6))
+        height: Math.max(0, _root.height - y - DpiSettings.scaling(6) - _listEnd.height)
         clip: true
         spacing: DpiSettings.scaling(8)
         // An expanded card keeps its state only while it lives: no reuse by another row.
@@ -316,6 +317,17 @@ Rectangle {
                 onTriggered: _root.ensureOrderVisible(_card)
             }
         }
+    }
+
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _listEnd
+
+        objectName: "ordersListEnd"
+        x: _list.x
+        y: _list.y + _list.height
+        width: _list.width
+        listEnd: AppCore.env.orderModel.listEnd
     }
 
     // A page that arrives may add no row to the view (a search or filter keeps none of it),

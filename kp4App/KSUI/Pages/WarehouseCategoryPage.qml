@@ -4,6 +4,7 @@ import kp4Lib
 import "../Shared"
 import "../UIKit"
 import "../Entities"
+import "../Features"
 import "../Widgets"
 
 // The goods of one category, in the warehouse chosen on the remains page (0: every
@@ -207,7 +208,7 @@ Rectangle {
         objectName: "goodsView"
         y: _goodsHeader.y + _goodsHeader.height
         width: _page.width
-        height: _page.height - DpiSettings.scaling(290)
+        height: _page.height - DpiSettings.scaling(290) - _goodsEnd.height
         clip: true
         model: AppCore.env.filterRemainsModel
         highlightRangeMode: ListView.StrictlyEnforceRange
@@ -238,6 +239,16 @@ Rectangle {
                 duration: 150
             }
         }
+    }
+
+    // A later page that failed, told where the list stops.
+    ListEndNote {
+        id: _goodsEnd
+
+        objectName: "goodsListEnd"
+        y: _goodsView.y + _goodsView.height
+        width: _goodsView.width
+        listEnd: AppCore.env.remainsModel.listEnd
     }
 
     Label {

@@ -133,8 +133,11 @@ Rectangle {
             x: DpiSettings.scaling(8)
             y: DpiSettings.scaling(52)
             width: _inititalItem.width - DpiSettings.scaling(16)
-            // Another account's goods page must not stay open.
-            onAccountReplaced: _page.closeGoods()
+            // Another account's goods page must not stay open, nor its failure be told.
+            onAccountReplaced: {
+                _page.closeGoods()
+                _page.categoryError = ""
+            }
             onWarehouseClicked: (index, warehouseId) => _page.selectWarehouse(warehouseId)
         }
 

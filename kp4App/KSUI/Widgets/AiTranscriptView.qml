@@ -7,8 +7,10 @@ import "../UIKit"
 
 // The transcript list. While it sticks to the bottom, growth of the content (a new row, the
 // answer streaming in, another conversation) keeps its end in view; any movement by the user
-// lets go, and coming to rest at the very end takes hold again; so does a shorter list. Over it, fixed to its area:
-// the empty-state text and the busy indicator of the set-up.
+// lets go, and coming to rest at the very end takes hold again; so does a shorter list, and so
+// does a transcript read anew (another conversation shown, its history loaded), which opens at
+// its end however far up the one before was read. Over it, fixed to its area: the empty-state
+// text and the busy indicator of the set-up.
 Item {
     id: _root
 
@@ -49,6 +51,14 @@ Item {
         onDraggingChanged: if (dragging) stickToBottom = false
         onMovementStarted: stickToBottom = false
         onMovementEnded: stickToBottom = atYEnd
+
+        Connections {
+            function onModelReset() {
+                _list.stickToBottom = true
+            }
+
+            target: _list.model
+        }
 
         delegate: AiMessageDelegate {
             required property var model

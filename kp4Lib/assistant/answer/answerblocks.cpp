@@ -529,14 +529,18 @@ const QString& AnswerBlocks::safeOpen() const
     return m_safeOpen;
 }
 
-// A block too costly to lay out once shows as its text; so does an open block too costly to
-// lay out again on each flush, until it closes, unless it is a table, which a flush lays out
-// again only in its last slice (see `setOpen`).
+// A block too costly to lay out once, or longer than `kMarkdownLength`, shows as its text; so
+// does an open block too costly to lay out again on each flush, until it closes. An open table
+// streams in slices whatever its length, as a flush lays out only its last slice (see `setOpen`);
+// once it closes or the answer ends it is judged by its cost as any block, never by its length
+// (a table is read a slice at a time).
 bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open)
 {
+    const bool table = TableSlices::headLength(text) > 0;
+    if (open && table)
+        return false;
     if (counts.micros() > 6 * MarkdownLayoutCost::kFrameUs)
         return true;
-    const bool table = TableSlices::headLength(text) > 0;
     return !table
            && (text.size() > kMarkdownLength
                || (open && counts.micros() > MarkdownLayoutCost::kFrameUs / 2));
@@ -674,7 +678,8 @@ void AnswerBlocks::readRows()
 const QString& AnswerBlocks::htmlOf(qsizetype row) const
 {
     if (!m_htmlRead.at(row)) {
-        m_htmlClosed[row] = markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]));
+        m_htmlClosed[row] =
+                markdownHtml(readable(m_safeClosed.at(row), false, &m_rowFound[row]), row > 0);
         m_htmlRead[row] = true;
     }
     return m_htmlClosed.at(row);
@@ -716,21 +721,20 @@ void AnswerBlocks::appendSlices(qsizetype block, bool plain, bool grown)
     m_slicesHold = false;
 }
 
-// The open block as a table in slices, when it is one whose last slice a flush can lay out.
-// An open block that could not be read in slices once never can: its head and rows only grow.
+// The open block as a table in slices, when it is one: a flush lays out its last slice only,
+// which holds half a frame of rows at most. An open block that could not be read in slices once
+// never can: its head and rows only grow.
 bool AnswerBlocks::sliceOpen(QStringView openText)
 {
     if (m_openUnsliced || TableSlices::headLength(openText) == 0)
         return false;
-    const bool sliced = m_slicesOpen->setText(openText, m_slicesHold, !m_finished, sliceReader());
-    m_openUnsliced = !sliced;
-    m_slicesHold =
-            sliced && (m_finished || MarkdownLayoutCost::fitsAFlush(m_slicesOpen->openMarkdown()));
+    m_slicesHold = m_slicesOpen->setText(openText, m_slicesHold, !m_finished, sliceReader());
+    m_openUnsliced = !m_slicesHold;
     return m_slicesHold;
 }
 
 // A plain open block is not read as Markdown at all until it closes. An open table whose rows
-// do not read as one table, or whose last slice a flush cannot lay out, shows as text too.
+// do not read as one table shows as text too, when it is too costly to lay out on each flush.
 void AnswerBlocks::setOpen(QStringView openText, bool plain)
 {
     m_openSliced = !plain && sliceOpen(openText);
@@ -746,7 +750,8 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
     m_openFound = 0;
     m_htmlOpen = m_openPlain || m_openSliced
                          ? QString()
-                         : markdownHtml(readable(safeOpen(), true, &m_openFound));
+                         : markdownHtml(readable(safeOpen(), true, &m_openFound),
+                                        !m_safeClosed.isEmpty());
 }
 
 // The blocks closed since `closedBefore` are made safe once, joined into the last row or rows

@@ -1,8 +1,10 @@
 #include "assistant/answer/markdownhtml.h"
 
 #include "assistant/answer/markdownreads.h"
+#include "assistant/answer/markdownstructure.h"
 #include "platform/urlopener.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -190,13 +192,26 @@ void removeImagesAndForeignLinks(QTextDocument& document)
     edit.endEditBlock();
 }
 
-QString markdownHtml(const QString& safeMarkdown)
+QString markdownHtml(const QString& safeMarkdown, bool afterBlocks)
 {
     if (safeMarkdown.trimmed().isEmpty())
         return {};
     QTextDocument document;
-    readMarkdown(document, safeMarkdown);
-    return fragmentHtml(document);
+    if (!afterBlocks || !MarkdownStructure::beginsWithEmptyHeading(safeMarkdown)) {
+        readMarkdown(document, safeMarkdown);
+        return fragmentHtml(document);
+    }
+    // Read after a paragraph of its own, which is taken out again: the heading keeps its block.
+    readMarkdown(document, QStringLiteral("x\n\n") + safeMarkdown);
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.begin().next().position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (!document.isEmpty())
+        return fragmentHtml(document);
+    // A fragment of a document without text keeps no block format: the document's own HTML,
+    // without the default font its body names, so the text element's font stays the default.
+    static const QRegularExpression kBody(QStringLiteral("<body[^>]*>"));
+    return document.toHtml().replace(kBody, QStringLiteral("<body>"));
 }
 
 QString markdownTableHtml(const QString& safeMarkdown, const QList<int>& columnPercents,

@@ -25,8 +25,10 @@ bool isShownLink(const QString& href);
 // while it is read (a list still costs Qt time with the square of its items), and its HTML carries
 // the same blocks and character formats, so the text shows as its Markdown would. The HTML is
 // a fragment: the text element's own font stays the default; its "<!--EndFragment-->" marks the
-// end of the last paragraph. An empty text gives "".
-QString markdownHtml(const QString& safeMarkdown);
+// end of the last paragraph. An empty text gives "". `afterBlocks`: the text follows others
+// of the answer, so a heading without text that begins it shows, as in the whole answer (Qt's
+// reader leaves one out only where a document begins).
+QString markdownHtml(const QString& safeMarkdown, bool afterBlocks = false);
 
 // One table's rows as a table of their own, for a view that stacks a long table in slices (each
 // laid out by a text of its own): `safeMarkdown` is the table's header and delimiter lines and

@@ -22,7 +22,17 @@ bool beginsInlinePiece(QChar c)
 bool isMarkerSpace(QStringView text, qsizetype at)
 {
     return at >= text.size() || text.at(at) == QLatin1Char(' ') || text.at(at) == QLatin1Char('\t')
-           || text.at(at) == QLatin1Char('\n');
+           || text.at(at) == QLatin1Char('\n') || text.at(at) == QLatin1Char('\r');
+}
+
+// The character at `at` ends a line as md4c reads line ends: "\n", "\r\n" (at its "\n") or a
+// lone "\r".
+bool endsLine(QStringView text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    return c == QLatin1Char('\n')
+           || (c == QLatin1Char('\r')
+               && (at + 1 == text.size() || text.at(at + 1) != QLatin1Char('\n')));
 }
 
 // A list item begins at `from` (a line's start): any indent or quote marks, then "-", "+", "*"
@@ -80,7 +90,7 @@ MarkdownLayoutCost::Counts MarkdownLayoutCost::count(QStringView markdown)
         const QChar c = markdown.at(i);
         if (lineStart && beginsListItem(markdown, i))
             ++counts.items;
-        lineStart = c == QLatin1Char('\n');
+        lineStart = endsLine(markdown, i);
         if (lineStart) {
             ++counts.lines;
             counts.textLines += lineHasText ? 1 : 0;

@@ -226,7 +226,59 @@ int onAnyText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
     return 0;
 }
 
+// The first block md4c reads: whether it was entered, is a heading, and ended without a text.
+struct FirstBlock
+{
+    bool entered = false;
+    bool heading = false;
+    bool empty = false;
+};
+
+// Each callback that decides stops the parse.
+int onFirstEnter(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* first = static_cast<FirstBlock*>(user);
+    if (type == MD_BLOCK_DOC)
+        return 0;
+    if (first->entered)
+        return 1;
+    first->entered = true;
+    first->heading = type == MD_BLOCK_H;
+    return first->heading ? 0 : 1;
+}
+
+int onFirstLeave(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* first = static_cast<FirstBlock*>(user);
+    if (type == MD_BLOCK_H)
+        first->empty = true;
+    return type == MD_BLOCK_DOC ? 0 : 1;
+}
+
+int onFirstText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*)
+{
+    return 1;
+}
+
 } // namespace
+
+bool MarkdownStructure::beginsWithEmptyHeading(QStringView markdown)
+{
+    // Only a first line of "#", spaces and tabs can be one: md4c is asked about no other.
+    const QStringView start = markdown.trimmed();
+    qsizetype next = 0;
+    const QStringView line = start.first(lineEnd(start, 0, &next));
+    if (!line.startsWith(QLatin1Char('#')) || !std::all_of(line.cbegin(), line.cend(), [](QChar c) {
+            return c == QLatin1Char('#') || c == QLatin1Char(' ') || c == QLatin1Char('\t');
+        }))
+        return false;
+    const QByteArray utf8 = markdown.toUtf8();
+    FirstBlock first;
+    const MD_PARSER parser{0,      kDialect,    onFirstEnter, onFirstLeave, onSpan,
+                           onSpan, onFirstText, nullptr,      nullptr};
+    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &first);
+    return first.empty;
+}
 
 bool MarkdownStructure::showsNothing(QStringView markdown)
 {

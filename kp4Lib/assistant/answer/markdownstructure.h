@@ -37,6 +37,8 @@ public:
     // md4c reads the text as nothing that shows: no block, span or text (only definitions,
     // blank lines).
     static bool showsNothing(QStringView markdown);
+    // The first block md4c reads is a heading without text ("#").
+    static bool beginsWithEmptyHeading(QStringView markdown);
     // For each byte of `utf8`: md4c shows it (text, code or raw HTML points at it).
     static QList<bool> shownBytes(const QByteArray& utf8);
 

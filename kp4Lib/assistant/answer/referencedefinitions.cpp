@@ -62,10 +62,23 @@ QStringView withoutPrefix(QStringView line, qsizetype width)
     return line.mid(at);
 }
 
-// A label as md4c matches it: case folded, its runs of white space one space.
+// A key every label md4c matches with the label shares (md4c folds case fully: "ẞ", "ß" and
+// "SS" match, "ﬀ" and "FF"), which a few labels md4c tells apart may share too: md4c itself
+// decides which definition a reference takes, as a block is read with every definition of the
+// keys it names. Its runs of white space are one space; Qt's upper and lower casing are full
+// ("ß" to "SS", "İ" to "i̇"), its case folding simple, so the three together, until they settle,
+// take each label to what md4c folds it to; marks over letters are dropped.
 QString keyOf(QStringView label)
 {
-    return label.toString().simplified().toCaseFolded();
+    QString key = label.toString().simplified();
+    for (int round = 0; round < 4; ++round) {
+        QString folded = key.toUpper().toLower().toCaseFolded();
+        if (folded == key)
+            break;
+        key = std::move(folded);
+    }
+    key.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return key;
 }
 
 // The label of a definition: from its "[" to the first "]" not escaped.
@@ -174,10 +187,11 @@ void ReferenceDefinitions::takeRun(const QStringList& lines)
 void ReferenceDefinitions::take(QStringView label, const QString& definition)
 {
     const QString key = keyOf(label);
-    if (key.isEmpty() || m_safe.contains(key) || m_length + definition.size() + 1 > kMaxLength)
+    if (key.isEmpty() || m_length + definition.size() + 1 > kMaxLength)
         return;
-    m_safe.insert(key, safeMarkdown(definition));
+    m_safe[key].append(safeMarkdown(definition));
     m_length += definition.size() + 1;
+    ++m_count;
 }
 
 QStringList ReferenceDefinitions::labelsIn(QStringView text)
@@ -215,8 +229,8 @@ QString ReferenceDefinitions::definitionsOf(const QStringList& labels, int* foun
         const auto it = m_safe.constFind(label);
         if (it == m_safe.cend())
             continue;
-        text += it.value();
-        ++count;
+        text += it.value().join(QString());
+        count += int(it.value().size());
     }
     if (found)
         *found = count;

@@ -12,8 +12,9 @@
 // reads it alone as nothing but definitions (so "[Важно]: проверьте остатки" is a paragraph, a
 // line of code is code, and a definition inside a quote or a list item, or right after a
 // heading, counts as it does for the whole text). Each definition is made safe once, as it is
-// found; the first of a label serves it. A block is read with the definitions it names only. At
-// most `kMaxLength` characters of definitions are kept.
+// found. A block is read with the definitions of the labels it names only, in the order of the
+// answer, so md4c matches a reference to its label (case folded fully) and takes the first, as
+// in the whole answer. At most `kMaxLength` characters of definitions are kept.
 class ReferenceDefinitions
 {
 public:
@@ -23,18 +24,21 @@ public:
     void scan(QStringView block);
     void clear() { *this = ReferenceDefinitions(); }
 
-    // The labels a text may name ("[x]", "[a][x]", "[x][]"), as definitions are keyed.
+    // The labels a text may name ("[x]", "[a][x]", "[x][]"), as definitions are keyed (a key
+    // every label md4c matches with it shares).
     static QStringList labelsIn(QStringView text);
-    // The safe definitions of those of `labels` that have one, one after another (`*found`: how
-    // many), as Markdown to read after a block ("" when none).
+    // The safe definitions of the keys of `labels`, one after another (`*found`: how many), as
+    // Markdown to read after a block ("" when none).
     QString definitionsOf(const QStringList& labels, int* found = nullptr) const;
     // Grows whenever a definition is added.
-    int count() const { return int(m_safe.size()); }
+    int count() const { return m_count; }
 
 private:
     void takeRun(const QStringList& lines);
     void take(QStringView label, const QString& definition);
 
-    QHash<QString, QString> m_safe;
+    // Each key's definitions, in the order of the answer: the first md4c matches serves a label.
+    QHash<QString, QStringList> m_safe;
     qsizetype m_length = 0;
+    int m_count = 0;
 };

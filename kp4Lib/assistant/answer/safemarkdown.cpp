@@ -3,6 +3,7 @@
 #include "assistant/answer/markdownreads.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QTextDocument>
 
@@ -31,6 +32,8 @@ struct Findings
     qsizetype size = 0;
     QList<Range> html;
     QList<Range> code;
+    // Every text md4c shows, in order.
+    QList<Range> shown;
     int images = 0;
     int htmlBlocks = 0;
     bool failed = false;
@@ -80,6 +83,7 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user)
     Range range;
     if (!findings->inside(text, qsizetype(size), &range))
         return 0;
+    findings->shown.append(range);
     if (type == MD_TEXT_HTML)
         findings->html.append(range);
     else if (type == MD_TEXT_CODE)
@@ -95,6 +99,8 @@ Findings scan(const QByteArray& utf8)
     const MD_PARSER parser{0,           kDialect, onEnterBlock, onLeaveBlock, onEnterSpan,
                            onLeaveSpan, onText,   nullptr,      nullptr};
     findings.failed = MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &findings) != 0;
+    std::sort(findings.shown.begin(), findings.shown.end(),
+              [](const Range& a, const Range& b) { return a.from < b.from; });
     return findings;
 }
 
@@ -123,22 +129,66 @@ bool escaped(const QByteArray& utf8, qsizetype at)
 }
 
 // Raw HTML: every ASCII punctuation character backslash-escaped, which no Markdown construct
-// survives. Images: the "!" escaped, which leaves a link.
-QByteArray neutralize(const QByteArray& utf8, const Findings& findings)
+// survives. Images: the "!" escaped, which leaves a link. The bytes at `breaks` are escaped too.
+// `starts` (where raw HTML made text begins) is moved to the output, with the HTML found now.
+QByteArray neutralize(const QByteArray& utf8, const Findings& findings,
+                      const QList<qsizetype>& breaks, QList<qsizetype>* starts)
 {
     const QList<bool> html = maskOf(findings.html, utf8.size());
     const QList<bool> code = maskOf(findings.code, utf8.size());
+    QList<bool> broken(utf8.size(), false);
+    for (const qsizetype at : breaks)
+        broken[at] = true;
+    QList<bool> start(utf8.size(), false);
+    for (const qsizetype at : std::as_const(*starts))
+        start[at] = true;
+    for (const Range& range : findings.html)
+        start[range.from] = true;
+    starts->clear();
     QByteArray out;
     out.reserve(utf8.size() + utf8.size() / 8 + 16);
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8.at(i);
         const bool image = c == '!' && i + 1 < utf8.size() && utf8.at(i + 1) == '[' && !code.at(i)
                            && !escaped(utf8, i);
-        if ((html.at(i) && isAsciiPunctuation(c)) || image)
+        if ((html.at(i) && isAsciiPunctuation(c)) || image || broken.at(i))
             out += '\\';
+        if (start.at(i))
+            starts->append(out.size());
         out += c;
     }
     return out;
+}
+
+bool isShown(const Findings& findings, qsizetype at)
+{
+    const auto it = std::upper_bound(
+            findings.shown.cbegin(), findings.shown.cend(), at,
+            [](qsizetype offset, const Range& range) { return offset < range.from; });
+    return it != findings.shown.cbegin() && std::prev(it)->to > at;
+}
+
+// Raw HTML made text must show as text: escaped, an HTML opener that began a link's or a
+// definition's destination md4c rejected ("[foo]: <bar>(baz)" is a paragraph) may make it one
+// md4c takes, and the text would vanish into it. Where md4c no longer shows such a text, the
+// ":" or "(" before it (past white space and quote marks) is escaped as well, which leaves the
+// paragraph md4c read. False when no such mark is found.
+bool breaksBefore(const QByteArray& utf8, const Findings& findings, const QList<qsizetype>& starts,
+                  QList<qsizetype>* breaks)
+{
+    breaks->clear();
+    for (const qsizetype start : starts) {
+        if (isShown(findings, start))
+            continue;
+        // Before the backslash that escapes the text's first character.
+        qsizetype mark = start - (start > 0 && utf8.at(start - 1) == '\\' ? 2 : 1);
+        while (mark >= 0 && QByteArrayView(" \t\r\n>").contains(utf8.at(mark)))
+            --mark;
+        if (mark < 0 || (utf8.at(mark) != ':' && utf8.at(mark) != '(') || escaped(utf8, mark))
+            return false;
+        breaks->append(mark);
+    }
+    return true;
 }
 
 QByteArray escapeAllPunctuation(const QByteArray& utf8)
@@ -161,11 +211,17 @@ QString safeMarkdown(const QString& markdown)
     Findings findings = scan(utf8);
     if (findings.clean())
         return markdown;
-    for (int round = 0; round < kMaxRounds && !findings.clean(); ++round) {
-        utf8 = neutralize(utf8, findings);
+    QList<qsizetype> starts;
+    QList<qsizetype> breaks;
+    bool settled = false;
+    for (int round = 0; round < kMaxRounds && !settled; ++round) {
+        utf8 = neutralize(utf8, findings, breaks, &starts);
         findings = scan(utf8);
+        if (!breaksBefore(utf8, findings, starts, &breaks))
+            break;
+        settled = findings.clean() && breaks.isEmpty();
     }
-    if (!findings.clean())
+    if (!settled)
         utf8 = escapeAllPunctuation(markdown.toUtf8());
     return QString::fromUtf8(utf8);
 }

@@ -2,6 +2,7 @@
 
 #include "assistant/answer/markdownhtml.h"
 #include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/markdownstructure.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool isDelimiterRow(QStringView line)
         if (c == QLatin1Char('-'))
             dash = true;
         else if (c != QLatin1Char('|') && c != QLatin1Char(':') && c != QLatin1Char(' ')
-                 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+                 && c != QLatin1Char('\t'))
             return false;
     }
     return dash;
@@ -56,13 +57,15 @@ QHash<int, QByteArray> TableSlices::roleNames() const
 
 qsizetype TableSlices::headLength(QStringView block)
 {
-    const qsizetype headerEnd = block.indexOf(QLatin1Char('\n'));
-    if (headerEnd < 0 || !beginsWithBar(block.first(headerEnd)))
+    qsizetype headerNext = 0;
+    const qsizetype headerEnd = MarkdownStructure::lineEnd(block, 0, &headerNext);
+    if (headerNext < 0 || !beginsWithBar(block.first(headerEnd)))
         return 0;
-    const qsizetype delimiterEnd = block.indexOf(QLatin1Char('\n'), headerEnd + 1);
-    if (delimiterEnd < 0 || !isDelimiterRow(block.sliced(headerEnd + 1, delimiterEnd - headerEnd)))
+    qsizetype delimiterNext = 0;
+    const qsizetype delimiterEnd = MarkdownStructure::lineEnd(block, headerNext, &delimiterNext);
+    if (delimiterNext < 0 || !isDelimiterRow(block.sliced(headerNext, delimiterEnd - headerNext)))
         return 0;
-    return delimiterEnd + 1;
+    return delimiterNext;
 }
 
 void TableSlices::reset()
@@ -127,36 +130,32 @@ QString TableSlices::openMarkdown() const
 }
 
 // Counts the complete lines not counted yet into the open slice, closing it (into `closing`)
-// before a row that would take it past half a frame. False when a line is not a row.
+// before a row that would take it past half a frame. A row still arriving closes it as soon as
+// what arrived of it would: its cost only grows, so the cut is the one its complete line makes.
+// False when a line is not a row.
 bool TableSlices::scanRows(QStringView block, bool complete, QStringList& closing)
 {
     qsizetype at = m_scanned;
     while (at < block.size()) {
-        const qsizetype lineEnd = block.indexOf(QLatin1Char('\n'), at);
-        if (lineEnd < 0 && !complete)
+        qsizetype next = 0;
+        const qsizetype lineEnd = MarkdownStructure::lineEnd(block, at, &next);
+        if (next < 0 && !complete) {
+            const QStringView arriving = block.sliced(at);
+            if (!m_blankSeen && beginsWithBar(arriving) && !fitsTheOpenSlice(arriving)
+                && !closeSlice(block, at, closing))
+                return false;
             break;
-        const qsizetype end = lineEnd < 0 ? block.size() : lineEnd + 1;
+        }
+        const qsizetype end = next < 0 ? block.size() : next;
         const QStringView line = block.sliced(at, end - at);
-        if (line.trimmed().isEmpty()) {
+        if (MarkdownStructure::isBlank(block.sliced(at, lineEnd - at))) {
             m_blankSeen = true;
         } else {
             if (m_blankSeen || !beginsWithBar(line))
                 return false;
-            const double cost = MarkdownLayoutCost::micros(line);
-            if (m_rows > 0 && m_openCost + cost > MarkdownLayoutCost::kFrameUs / 2) {
-                const QString markdown =
-                        m_head + block.sliced(m_openStart, at - m_openStart).toString();
-                const bool first = m_closed.isEmpty() && closing.isEmpty();
-                if (first)
-                    m_widths = markdownTableWidths(m_safe(markdown));
-                closing.append(sliceHtml(markdown, first));
-                if (closing.last().isEmpty())
-                    return false;
-                m_openStart = at;
-                m_openCost = m_headCost;
-                m_rows = 0;
-            }
-            m_openCost += cost;
+            if (!fitsTheOpenSlice(line) && !closeSlice(block, at, closing))
+                return false;
+            m_openCost += MarkdownLayoutCost::micros(line);
             ++m_rows;
         }
         at = end;
@@ -165,10 +164,37 @@ bool TableSlices::scanRows(QStringView block, bool complete, QStringList& closin
     return true;
 }
 
-// The open slice read anew; the first slice must read as one table.
+// A row fits the open slice: it is its first, or the slice with it fits half a frame.
+bool TableSlices::fitsTheOpenSlice(QStringView row) const
+{
+    return m_rows == 0 || m_openCost + MarkdownLayoutCost::micros(row) <= kSliceUs;
+}
+
+// The open slice closes before the row at `at`, which begins the next one.
+bool TableSlices::closeSlice(QStringView block, qsizetype at, QStringList& closing)
+{
+    const QString markdown = m_head + block.sliced(m_openStart, at - m_openStart).toString();
+    const bool first = m_closed.isEmpty() && closing.isEmpty();
+    if (first)
+        m_widths = markdownTableWidths(m_safe(markdown));
+    closing.append(sliceHtml(markdown, first));
+    if (closing.last().isEmpty())
+        return false;
+    m_openStart = at;
+    m_openCost = m_headCost;
+    m_rows = 0;
+    return true;
+}
+
+// The open slice read anew; the first slice must read as one table. A row still arriving shows
+// while the slice with it fits half a frame: one longer (a slice's only row) shows once it is
+// complete, so no flush lays out more than half a frame of a slice that will still change.
 bool TableSlices::readOpen(QStringView block, qsizetype closedCount)
 {
-    m_openRows = block.sliced(m_openStart).toString();
+    const QStringView arriving = block.sliced(m_scanned);
+    const bool shown = m_openCost + MarkdownLayoutCost::micros(arriving) <= kSliceUs;
+    m_openRows =
+            block.sliced(m_openStart, (shown ? block.size() : m_scanned) - m_openStart).toString();
     m_openHtml = sliceHtml(openMarkdown(), closedCount == 0);
     return closedCount > 0 || !m_openHtml.isEmpty();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/answer/markdownlayoutcost.h"
+
 #include <QAbstractListModel>
 #include <QList>
 #include <QStringList>
@@ -16,7 +18,8 @@
 // (the header row shown by the first slice only), and once there are two slices every slice
 // takes the column widths of the first, so the columns line up. The cuts depend only on the
 // text: a closed slice never changes, and as the table grows only the last slice is read and laid
-// out again. Its "html" ends in the typing cursor while the answer streams.
+// out again, so a flush lays out half a frame of it at most (a row still arriving shows while its
+// slice fits with it). Its "html" ends in the typing cursor while the answer streams.
 class TableSlices : public QAbstractListModel
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
         HtmlRole = Qt::UserRole + 1
     };
     Q_ENUM(Roles)
+
+    // What a slice's layout fits: half a frame.
+    static constexpr double kSliceUs = MarkdownLayoutCost::kFrameUs / 2;
 
     // Makes a slice's Markdown safe to read (`safeMarkdown`, the answer's definitions).
     using SafeReader = std::function<QString(const QString& markdown)>;
@@ -48,7 +54,7 @@ public:
     // when Qt does not read the block as one table.
     bool setText(QStringView block, bool grown, bool streaming, const SafeReader& safe);
 
-    // The Markdown of the last slice, rows not yet complete included.
+    // The Markdown of the last slice as it shows: a row still arriving when the slice fits with it.
     QString openMarkdown() const;
     // The slices' HTML without the cursor, in order.
     QStringList htmls() const { return m_closed + QStringList{m_openHtml}; }
@@ -56,6 +62,8 @@ public:
 private:
     void reset();
     bool scanRows(QStringView block, bool complete, QStringList& closing);
+    bool fitsTheOpenSlice(QStringView row) const;
+    bool closeSlice(QStringView block, qsizetype at, QStringList& closing);
     bool readOpen(QStringView block, qsizetype closedCount);
     bool readOpen(QStringView block) { return readOpen(block, m_closed.size()); }
     QString sliceHtml(const QString& markdown, bool first) const;

@@ -1,13 +1,14 @@
 #include "models/base/pagedselectablelistmodel.h"
 
-#include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
 
-#include <QLoggingCategory>
-
-namespace {
-Q_LOGGING_CATEGORY(lcModels, "kp4.models")
-} // namespace
+PagedSelectableListModel::PagedSelectableListModel(SelectionRules rules, QObject* parent)
+    : SelectableListModel(rules, parent)
+    , m_listEnd(new ListEnd(m_paging, "PagedSelectableListModel::loadNextPage", this))
+{
+    m_listEnd->setRead([this](int page) { return requestPage(*m_api, page); },
+                       [this](const QJsonObject& answer) { appendPage(answer); });
+}
 
 void PagedSelectableListModel::setApiPtr(KPNolvaApi* api)
 {
@@ -17,30 +18,8 @@ void PagedSelectableListModel::setApiPtr(KPNolvaApi* api)
 
 void PagedSelectableListModel::loadNextPage()
 {
-    if (!m_api || m_paging.isLoading || !m_paging.hasNextPage())
-        return;
-    static constexpr const char* where = Q_FUNC_INFO;
-    const auto generation = m_paging.beginNextPage();
-    requestPage(*m_api, m_paging.currentPage)
-            .then(this,
-                  [this, generation](const QJsonObject& answer) {
-                      if (!m_paging.isCurrent(generation))
-                          return;
-                      appendPage(answer);
-                      m_paging.pageArrived(generation);
-                  })
-            .onFailed(this,
-                      [this, generation](const KPException& error) {
-                          qCCritical(lcModels) << where << error.message();
-                          m_paging.pageFailed(generation);
-                      })
-            .onFailed(this,
-                      [this, generation] {
-                          qCCritical(lcModels) << where << "unexpected failure of a page";
-                          m_paging.pageFailed(generation);
-                      })
-            // A page that never comes must not leave the list loading for good.
-            .onCanceled(this, [this, generation] { m_paging.pageFailed(generation); });
+    if (m_api)
+        m_listEnd->readNext();
 }
 
 void PagedSelectableListModel::startListing(const QJsonObject& firstPage)

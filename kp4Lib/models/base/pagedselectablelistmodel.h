@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/asynchttpreply.h"
+#include "models/base/listend.h"
 #include "models/base/pagingstate.h"
 #include "models/base/selectablelistmodel.h"
 
@@ -15,6 +16,8 @@ class PagedSelectableListModel : public SelectableListModel
     Q_OBJECT
     QML_ANONYMOUS
     QML_UNCREATABLE("Reached only through AppEnv")
+    // Where the list ends: the next page's read and its failure.
+    Q_PROPERTY(ListEnd* listEnd READ listEnd CONSTANT)
 
 public:
     // Kept, not owned; a null client is ignored and the previous one kept.
@@ -23,12 +26,13 @@ public:
     int pagesCount() const { return m_paging.pagesCount; }
     int currentPage() const { return m_paging.currentPage; }
     bool isLoading() const { return m_paging.isLoading; }
+    ListEnd* listEnd() const { return m_listEnd; }
 
 public slots:
     void loadNextPage();
 
 protected:
-    using SelectableListModel::SelectableListModel;
+    PagedSelectableListModel(SelectionRules rules, QObject* parent);
 
     virtual APIFuture requestPage(KPNolvaApi& api, int page) = 0;
     // Appends the valid entries of one later page.
@@ -55,4 +59,5 @@ protected:
 private:
     KPNolvaApi* m_api = nullptr;
     PagingState m_paging;
+    ListEnd* m_listEnd;
 };

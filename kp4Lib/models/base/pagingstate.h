@@ -2,11 +2,13 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 // Page bookkeeping shared by the paged list models (orders, clients, staff, remains,
 // write-offs). Every request carries the listing generation it was made for: a reset, a
 // replacement or a clear starts a new generation, so an answer for the old listing is dropped
 // instead of joining the new one. A failed page ends the loading state and gives the page back,
-// so the next loadNextPage() asks for it again.
+// so asking again asks for that page (ListEnd holds the failure until the owner does).
 class PagingState
 {
 public:
@@ -23,6 +25,7 @@ public:
         pagesCount = pages;
         currentPage = 1;
         isLoading = false;
+        listingChanged();
     }
 
     // The list was emptied: answers still in flight belong to nothing.
@@ -32,6 +35,7 @@ public:
         pagesCount = 0;
         currentPage = 0;
         isLoading = false;
+        listingChanged();
     }
 
     // The rows were replaced from outside: answers in flight belong to the old rows, while the
@@ -40,6 +44,7 @@ public:
     {
         ++m_generation;
         isLoading = false;
+        listingChanged();
     }
 
     bool hasNextPage() const { return currentPage < pagesCount; }
@@ -70,6 +75,15 @@ public:
 
     Generation generation() const { return m_generation; }
 
+    // Told whenever a new listing starts, the rows are replaced or the list is emptied.
+    std::function<void()> onListingChanged;
+
 private:
+    void listingChanged() const
+    {
+        if (onListingChanged)
+            onListingChanged();
+    }
+
     Generation m_generation = 0;
 };

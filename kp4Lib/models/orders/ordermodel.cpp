@@ -2,14 +2,11 @@
 
 #include "analytics/ikpapihandler.h"
 #include "api/asynchttpreply.h"
-#include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
 #include "entities/order.h"
 
-#include <QCoreApplication>
 #include <QJSEngine>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <array>
 
@@ -103,7 +100,14 @@ OrderModel::OrderModel(QObject* parent)
     , orderDeletionReasonTitles{{QStringLiteral("staff_error"), QStringLiteral("Ошибка официанта")},
                                 {QStringLiteral("client_cancel"), QStringLiteral("Отказ клиента")},
                                 {QStringLiteral("not_found"), QStringLiteral("Нет в наличии")}}
-{}
+    , m_listEnd(new ListEnd(paging, "OrderModel::loadNextPage", this))
+{
+    m_listEnd->setRead([this](int page) { return requestFlatPage(page); },
+                       [this](const QJsonObject& flat) {
+                           appendOrders(flat.value(QLatin1String("orders")).toArray());
+                       });
+    connect(m_listEnd, &ListEnd::pageTaken, this, &OrderModel::pageAppended);
+}
 
 OrderModel::~OrderModel()
 {
@@ -240,55 +244,18 @@ void OrderModel::setEnv(const IDisplaySettings* env)
 
 void OrderModel::loadNextPage()
 {
-    if (paging.isLoading || !paging.hasNextPage())
+    if (!paging.hasNextPage())
         return;
     if (!m_requestPage || !m_flattenerOfPage) {
         qCWarning(lcOrderModel) << "no owner-API client to ask for the next orders page";
         return;
     }
-    const PagingState::Generation generation = paging.beginNextPage();
-    // One continuation ends the read, in the application's thread, guarded rather than with the
-    // model as its context: a model gone while its page is read, or an application ending with
-    // the page's continuation still posted, leaves no later continuation without its context
-    // (on which Qt asserts).
-    const QPointer<OrderModel> model(this);
-    // Read into rows off the GUI thread, as page 1 is: a page's cost here is its rows alone.
-    m_requestPage(paging.currentPage)
-            .then(AsyncHttpReply::pool(), m_flattenerOfPage())
-            .then(qApp, [model, generation](QFuture<QJsonObject> page) {
-                if (model)
-                    model->finishPage(page, generation);
-            });
+    m_listEnd->readNext();
 }
 
-void OrderModel::finishPage(QFuture<QJsonObject> page, PagingState::Generation generation)
+// Read into rows off the GUI thread, as page 1 is: a page's cost here is its rows alone, and a
+// page holding more rows than asked for has failed before it gets here.
+QFuture<QJsonObject> OrderModel::requestFlatPage(int page)
 {
-    try {
-        page.waitForFinished();
-    } catch (const KPException& error) {
-        qCCritical(lcOrderModel) << "OrderModel::loadNextPage" << error.message();
-        paging.pageFailed(generation);
-        return;
-    } catch (...) {
-        qCCritical(lcOrderModel) << "OrderModel::loadNextPage"
-                                 << "unexpected error";
-        paging.pageFailed(generation);
-        return;
-    }
-    if (page.resultCount() == 0) {
-        paging.pageFailed(generation);
-        return;
-    }
-    appendPage(page.result(), generation);
-}
-
-void OrderModel::appendPage(const QJsonObject& flat, PagingState::Generation generation)
-{
-    if (!paging.isCurrent(generation)) {
-        qCDebug(lcOrderModel) << "dropped an orders page of a listing that was replaced";
-        return;
-    }
-    appendOrders(flat.value(QLatin1String("orders")).toArray());
-    paging.pageArrived(generation);
-    emit pageAppended();
+    return m_requestPage(page).then(AsyncHttpReply::pool(), m_flattenerOfPage());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/base/listend.h"
 #include "models/base/pagingstate.h"
 
 #include <QAbstractListModel>
@@ -23,6 +24,8 @@ class OrderModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ANONYMOUS
+    // Where the list ends: the next page's read and its failure.
+    Q_PROPERTY(ListEnd* listEnd READ listEnd CONSTANT)
 
 public:
     enum Roles {
@@ -96,6 +99,7 @@ public:
     void setPageFlattener(PageFlattener flatten);
     // Where the detail rows take the currency label and the theme from.
     void setEnv(const IDisplaySettings* env);
+    ListEnd* listEnd() const { return m_listEnd; }
 
     QJsonArray receiptPaymentsByReceipt(const QString& orderUuid, const QString& receiptUuid) const;
     QJsonObject getReceiptObject(const QString& orderUuid, const QString& receiptUuid) const;
@@ -124,10 +128,8 @@ public slots:
     QJsonArray receiptItemsByReceipt(const QString& orderUuid, const QString& receiptUuid) const;
 
 private:
-    // Takes in a page flattened on the request pool.
-    // The read of a later page ends: its rows, or its failure or cancel.
-    void finishPage(QFuture<QJsonObject> page, PagingState::Generation generation);
-    void appendPage(const QJsonObject& flat, PagingState::Generation generation);
+    // A later page, flattened on the request pool.
+    QFuture<QJsonObject> requestFlatPage(int page);
     void dropOrders();
     // Calls visit(receipt) for each live receipt of the orders of that uuid that the receipt
     // uuid picks ("all": every live receipt), in row and receipt order.
@@ -141,4 +143,5 @@ private:
     // Makes, on the GUI thread, the flattening of the page asked for.
     std::function<PageFlattener()> m_flattenerOfPage;
     const IDisplaySettings* m_env = nullptr;
+    ListEnd* m_listEnd;
 };

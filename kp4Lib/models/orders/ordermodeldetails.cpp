@@ -1,6 +1,7 @@
 // The rows of the order page: details, money summary, payments and goods of an order or of one
 // of its receipts.
 #include "analytics/paymenticon.h"
+#include "entities/jsonread.h"
 #include "entities/order.h"
 #include "entities/saturating.h"
 #include "models/base/idisplaysettings.h"
@@ -31,9 +32,10 @@ QString timeText(const QDateTime& time)
             .remove(QLatin1Char('.'));
 }
 
+// An amount of the page: a whole number past the int stops at its end.
 int intOf(const QJsonObject& object, const char* key)
 {
-    return object.value(QLatin1String(key)).toInt();
+    return JsonRead::toIntFigure(object.value(QLatin1String(key)));
 }
 
 bool isDeleted(const QJsonObject& object)

@@ -1,18 +1,23 @@
 #include "models/stock/remainsmodel.h"
 
-#include "api/kpexception.h"
 #include "api/kpnolvaapi.h"
 #include "entities/saturating.h"
 
-#include <QLoggingCategory>
-
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcRemains, "kp4.models.remains")
 
 RemainsModel::RemainsModel(QObject* parent)
     : EntityListModel(parent)
-{}
+    , m_listEnd(new ListEnd(*this, "RemainsModel::loadNextPage", this))
+{
+    m_listEnd->setRead(
+            [this](int page) {
+                return m_api->requestRemainingsByPage(page, withTransactions, categoryId,
+                                                      warehouseId);
+            },
+            [this](const QJsonObject& answer) {
+                appendRemains(answer.value(QStringLiteral("remainings")).toArray());
+            });
+}
 
 QHash<int, QByteArray> RemainsModel::roleNames() const
 {
@@ -64,29 +69,8 @@ void RemainsModel::appendRemains(const QJsonArray& remains)
 
 void RemainsModel::loadNextPage()
 {
-    if (isLoading || !hasNextPage() || !m_api)
-        return;
-    const Generation generation = beginNextPage();
-    m_api->requestRemainingsByPage(currentPage, withTransactions, categoryId, warehouseId)
-            .then(this,
-                  [this, generation](const QJsonObject& answer) {
-                      if (!isCurrent(generation))
-                          return;
-                      appendRemains(answer.value(QStringLiteral("remainings")).toArray());
-                      pageArrived(generation);
-                  })
-            .onFailed(this,
-                      [this, generation](const KPException& e) {
-                          qCCritical(lcRemains) << "RemainsModel::loadNextPage" << e.message();
-                          pageFailed(generation);
-                      })
-            .onFailed(this,
-                      [this, generation] {
-                          qCCritical(lcRemains) << "RemainsModel::loadNextPage unexpected failure";
-                          pageFailed(generation);
-                      })
-            // A page that never comes must not leave the list loading for good.
-            .onCanceled(this, [this, generation] { pageFailed(generation); });
+    if (m_api)
+        m_listEnd->readNext();
 }
 
 QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseId) const

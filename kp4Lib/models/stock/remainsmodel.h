@@ -2,6 +2,7 @@
 
 #include "entities/remains.h"
 #include "models/base/entitylistmodel.h"
+#include "models/base/listend.h"
 #include "models/base/pagingstate.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -16,6 +17,8 @@ class RemainsModel : public EntityListModel<Remains>, public PagingState
 {
     Q_OBJECT
     QML_ANONYMOUS
+    // Where the list ends: the next page's read and its failure.
+    Q_PROPERTY(ListEnd* listEnd READ listEnd CONSTANT)
 
 public:
     enum Roles {
@@ -39,6 +42,7 @@ public:
     void clearModel();
     void setApiPtr(KPNolvaApi* api);
     void setApiHandlerPtr(IKPApiHandler* handler);
+    ListEnd* listEnd() const { return m_listEnd; }
 
     int warehouseId = 0;
     int categoryId = 0;
@@ -55,4 +59,5 @@ protected:
 private:
     KPNolvaApi* m_api = nullptr;
     IKPApiHandler* m_apiHandler = nullptr;
+    ListEnd* m_listEnd;
 };

@@ -478,16 +478,16 @@ TestCase {
         // The user's row has thumbs too, hidden: the answer's are the shown ones.
         const thumbUp = find(list(page).contentItem, item => item.hasOwnProperty("value") && item.value === "up" && item.visible)
         verify(thumbUp)
-        compare(thumbUp.opacity, 0.35)
+        compare(thumbUp.emojiOpacity, 0.35)
         mouseClick(thumbUp)
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 1, runMs)
         compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[0].value, "up")
-        tryCompare(thumbUp, "opacity", 1, runMs)
+        tryCompare(thumbUp, "emojiOpacity", 1, runMs)
         // A second click on the lit thumb takes the rating back.
         mouseClick(thumbUp)
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback").length === 2, runMs)
         compare(FakeAiService.bodiesOf("POST", "/api/runs/" + runId + "/feedback")[1].value, null)
-        tryCompare(thumbUp, "opacity", 0.35, runMs)
+        tryCompare(thumbUp, "emojiOpacity", 0.35, runMs)
     }
 
     function test_planCard_data() {

@@ -8,7 +8,7 @@ import "../aireports"
 // chat page of the real window against the fake AI service. The page makes items only for the
 // rows it shows and the runs of rows between them, shows the answer's end first and the rest a
 // step a frame, and what the owner reads further up stays where it is while the rows above it
-// arrive.
+// arrive; another conversation opened after reading further up opens at its end.
 AssistantWindowCase {
     id: _case
 
@@ -85,5 +85,27 @@ AssistantWindowCase {
         waitForRendering(app.chat)
         compare(read.text, text)
         fuzzyCompare(read.mapToItem(list, 0, 0).y, top, 1)
+    }
+
+    // Read further up in one conversation, the owner opens another from the history: it opens
+    // at its end, not at its top where the list was left.
+    function test_anotherConversationOpensAtItsEnd() {
+        const app = openAssistant()
+        open(app)
+        const list = transcript(app)
+        tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        // Where a move by the owner leaves it: let go of the end, at the top.
+        list.stickToBottom = false
+        list.positionViewAtBeginning()
+        waitForRendering(app.chat)
+        verify(!list.atYEnd)
+
+        fromHistory("other-" + (++serial), "Другой разбор", "Начало другого.\n\n" + "пK\n\n".repeat(400) + "Конец другого.")
+        tryVerify(() => textsInView(app).some(text => text.text.indexOf("Конец другого.") >= 0), Waits.hang, "the end in view")
+        tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        verify(list.stickToBottom)
+        verify(!textsInView(app).some(text => text.text.indexOf("Начало другого.") >= 0))
     }
 }

@@ -73,6 +73,7 @@ TestCase {
 
     function cleanup() {
         OpenedLinks.clear()
+        Theme.theme = "dark"
     }
 
     function test_userBubbleHugsItsText() {
@@ -138,20 +139,29 @@ TestCase {
         compare(thumbs(item)[0].parent.visible, !data.streaming)
     }
 
+    // The stored thumb is bright, the other dimmed, less so in the light theme, where a dimmed
+    // emoji fades into the page sooner; each sits on a pill that stands out from the page.
     function test_thumbs_data() {
         return [
-            { tag: "up stored", feedback: "up", opacities: [1, 0.35], clicks: ["", "down"] },
-            { tag: "down stored", feedback: "down", opacities: [0.35, 1], clicks: ["up", ""] },
-            { tag: "none", feedback: "", opacities: [0.35, 0.35], clicks: ["up", "down"] }
+            { tag: "up stored", feedback: "up", theme: "dark", opacities: [1, 0.35], clicks: ["", "down"] },
+            { tag: "down stored", feedback: "down", theme: "dark", opacities: [0.35, 1], clicks: ["up", ""] },
+            { tag: "none", feedback: "", theme: "dark", opacities: [0.35, 0.35], clicks: ["up", "down"] },
+            { tag: "up stored, light", feedback: "up", theme: "light", opacities: [1, 0.6], clicks: ["", "down"] },
+            { tag: "none, light", feedback: "", theme: "light", opacities: [0.6, 0.6], clicks: ["up", "down"] }
         ]
     }
 
     function test_thumbs(data) {
+        Theme.theme = data.theme
         const item = row({ content: "Ответ", runId: "run-7", feedback: data.feedback })
         const spy = spyOn(item, "feedbackClicked")
         const pair = thumbs(item)
         compare(pair.map(thumb => thumb.text), ["👍", "👎"])
-        compare(pair.map(thumb => thumb.opacity), data.opacities)
+        compare(pair.map(thumb => thumb.emojiOpacity), data.opacities)
+        for (const thumb of pair) {
+            verify(Qt.colorEqual(thumb.color, Theme.colorBackgroundBasic))
+            verify(!Qt.colorEqual(thumb.color, Theme.colorBackgroundMain), "the pill is the page's colour")
+        }
         mouseClick(pair[0])
         mouseClick(pair[1])
         compare(spy.signalArguments.map(args => [args[0], args[1]]), data.clicks.map(value => ["run-7", value]))

@@ -78,11 +78,11 @@ TestCase {
 
     function test_amountByType_data() {
         return [
-            { tag: "replenishment", type: "replenishment", text: "+1 500,00", color: Theme.colorGreen, tile: Theme.colorGreen },
-            { tag: "expense", type: "expense", text: "-1 500,00", color: Theme.colorRed, tile: Theme.colorRed },
-            { tag: "shift open", type: "shiftOpen", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorGreen },
-            { tag: "shift closed", type: "shiftClosed", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorRed },
-            { tag: "unknown", type: "refund", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorBackgroundAdditive }
+            { tag: "replenishment", type: "replenishment", text: "+1\u00A0500,00", color: Theme.colorGreen, tile: Theme.colorGreen },
+            { tag: "expense", type: "expense", text: "-1\u00A0500,00", color: Theme.colorRed, tile: Theme.colorRed },
+            { tag: "shift open", type: "shiftOpen", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorGreen },
+            { tag: "shift closed", type: "shiftClosed", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorRed },
+            { tag: "unknown", type: "refund", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorBackgroundAdditive }
         ]
     }
 

@@ -132,7 +132,7 @@ TestCase {
 
     function test_figuresFollowTheSelection_data() {
         return [
-            { tag: "whole business", entity: "business", revenue: "1 234,56", guests: "12" },
+            { tag: "whole business", entity: "business", revenue: "1\u00A0234,56", guests: "12" },
             { tag: "chosen points", entity: "point", revenue: "0,05", guests: "3" }
         ]
     }
@@ -158,7 +158,7 @@ TestCase {
         const page = makePage()
         compare(valueOf(row(page, 3)), "5 из 12")
         compare(valueOf(row(page, 1)), "7")
-        compare(valueOf(row(page, 7)), "60 000 000,00")
+        compare(valueOf(row(page, 7)), "60\u00A0000\u00A0000,00")
         compare(valueOf(findChild(page, "foodCostTile")), "32,50")
         compare(findChild(page, "foodCostTile").currency, "%")
     }

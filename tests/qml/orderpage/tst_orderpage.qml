@@ -185,8 +185,8 @@ SignedInCase {
             { tag: "15%", discount: 1500, cost: 10000, count: 1, text: "15%" },
             { tag: "a third", discount: 1000, cost: 1000, count: 3, text: "33.33%" },
             { tag: "12.5", discount: 125, cost: 1000, count: 1, text: "12.5%" },
-            { tag: "price 0", discount: 500, cost: 0, count: 2, text: "5,00 ₽" },
-            { tag: "quantity 0", discount: 500, cost: 1000, count: 0, text: "5,00 ₽" }
+            { tag: "price 0", discount: 500, cost: 0, count: 2, text: "5,00\u00A0₽" },
+            { tag: "quantity 0", discount: 500, cost: 1000, count: 0, text: "5,00\u00A0₽" }
         ]
     }
 
@@ -289,7 +289,7 @@ SignedInCase {
     function test_quantityAndMoneyTexts() {
         const row = createTemporaryObject(_rowComponent, _case, { name: "Чай", cost: 123450, count: 0.5, totalAmount: 61725 })
         compare(named(row, "countLabel").text, "0.5")
-        compare(named(row, "priceLabel").text, "1 234,50")
+        compare(named(row, "priceLabel").text, "1\u00A0234,50")
         compare(named(row, "sumLabel").text, "617,25")
         verify(!named(row, "noteIcon").visible)
         compare(named(row, "discountBadge").text, "")

@@ -115,6 +115,41 @@ SignedInCase {
         tryCompare(app.stack, "currentItem", page, Waits.hang)
     }
 
+    // The guest's information icon shows where a tap can lead to the guest: by an id above 0,
+    // by a uuid or both. A guest known by name alone (neither) keeps the row without the icon,
+    // since the look-up would have nothing to ask for.
+    function test_guestIconFollowsTheReference_data() {
+        return [
+            { tag: "id and uuid", id: true, uuid: true, icon: true },
+            { tag: "id only", id: true, uuid: false, icon: true },
+            { tag: "uuid only", id: false, uuid: true, icon: true },
+            { tag: "name only", id: false, uuid: false, icon: false }
+        ]
+    }
+
+    function test_guestIconFollowsTheReference(data) {
+        const app = openWindow()
+        const order = orderWith(o => o.clientId > 0 && o.clientUuid !== "" && o.receipts.length >= 1)
+        verify(order, "an order of a guest with an id and a uuid")
+        const page = openOrder(app, order)
+        page.populateDetailes(Object.assign({}, order, {
+            clientId: data.id ? order.clientId : 0,
+            clientUuid: data.uuid ? order.clientUuid : ""
+        }))
+        const guest = find(named(page, "orderDetails"), item => item.hasOwnProperty("isComment") && item.beforeText === "Гость")
+        verify(guest && guest.visible && guest.afterText !== "", "the guest's row with a name")
+        const area = guestRow(page)
+        compare(area !== null, data.icon)
+        if (!data.icon)
+            return
+        const loads = FakeOwnerApi.requestCount("/nolva/v1/marketing/clients/" + order.clientId)
+        mouseClick(area)
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("clientName") && !app.stack.busy, Waits.hang)
+        compare(FakeOwnerApi.requestCount("/nolva/v1/marketing/clients/" + order.clientId) > loads, data.id)
+        app.stack.currentItem.backClicked()
+        tryCompare(app.stack, "currentItem", page, Waits.hang)
+    }
+
     // What the page draws: its marked chips, its money rows and its goods lines.
     function shownReceipt(page) {
         const strip = named(page, "receiptStrip")
@@ -222,15 +257,15 @@ SignedInCase {
     function test_sumsBeyondInt() {
         const app = openWindow()
         const page = openClientWith(app, { id: 1, firstname: "Иван", total_spent: 300000000007, bonus_balance: 2147483648 })
-        compare(named(named(page, "totalSpentRow"), "value").text, "3 000 000 000,07")
-        compare(named(named(page, "bonusesRow"), "value").text, "21 474 836,48")
+        compare(named(named(page, "totalSpentRow"), "value").text, "3\u00A0000\u00A0000\u00A0000,07")
+        compare(named(named(page, "bonusesRow"), "value").text, "21\u00A0474\u00A0836,48")
 
         FakeOwnerApi.answer("GET", "/nolva/v1/analytics/sells", { items: [{ menu_name: "Капучино", price: 20000, quantity: 0.5, total: 10000 }], total: 987654321012 })
         page.backClicked()
         tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
         app.stack.currentItem.salesClicked()
         tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, Waits.hang)
-        compare(named(app.stack.currentItem, "salesTotal").text, "9 876 543 210,12")
+        compare(named(app.stack.currentItem, "salesTotal").text, "9\u00A0876\u00A0543\u00A0210,12")
         compare(named(app.stack.currentItem, "salesList").count, 1)
         compare(named(named(app.stack.currentItem, "salesList").itemAtIndex(0), "countLabel").text, "0.5")
         verify(app.stack.enabled)

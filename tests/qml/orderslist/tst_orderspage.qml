@@ -211,6 +211,66 @@ SignedInCase {
         compare(AppCore.env.orderModel.rowCount(), AppCore.env.allOrdersCount)
     }
 
+    function scrollToEnd(list) {
+        list.forceLayout()
+        list.contentY = lastPosition(list)
+        list.contentY -= 1
+        list.contentY = lastPosition(list)
+    }
+
+    function test_laterPageFailure_data() {
+        return FakeOwnerApi.pageFailureForms().map(form => ({ tag: form, form: form }))
+    }
+
+    // A later page that fails in any way is told once, where the list ends, with a way to ask
+    // for it again; no scroll asks for it again meanwhile, and the try again continues the rows.
+    function test_laterPageFailure(data) {
+        selectAllDays()
+        const view = createPage()
+        const rows = AppCore.env.orderModel.rowCount()
+        compare(rows, 20)
+        const count = named(view.page, "ordersCount").text
+        const end = named(view.page, "ordersListEnd")
+        verify(!end.visible)
+        FakeOwnerApi.clearRequests()
+        FakeOwnerApi.failPageAs(data.form, ordersPath, 2)
+        scrollToEnd(view.list)
+        if (data.form === "time-out") {
+            tryVerify(() => FakeOwnerApi.heldCount("GET", ordersPath) === 1, Waits.hang)
+            FakeOwnerApi.expireWaiting()
+        }
+        tryVerify(() => AppCore.env.orderModel.listEnd.failed, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(AppCore.env.orderModel.rowCount(), rows)
+        verify(AppCore.env.listFailures.orders)
+        // Told once: at the list's end, not beside the count, which stays the server's.
+        verify(end.visible)
+        compare(named(end, "listEndFailed").text, "Не удалось загрузить данные")
+        verify(!named(view.page, "ordersLoadFailed").visible)
+        compare(named(view.page, "ordersCount").text, count)
+        // A dropped connection is tried again by the network layer: the read is one page still.
+        const askedAtFailure = asked().length
+        verify(askedAtFailure >= 1)
+        for (let step = 0; step < 3; ++step)
+            scrollToEnd(view.list)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(asked().length, askedAtFailure)
+        verify(asked().every(page => page === 2))
+
+        FakeOwnerApi.clearFaults()
+        verify(FakeOwnerApi.waitForIdle())
+        scrollToEnd(view.list)
+        waitForRendering(view.page)
+        const retry = named(end, "listEndRetry")
+        mouseClick(retry, retry.width / 2, retry.height / 2)
+        tryVerify(() => AppCore.env.orderModel.rowCount() > rows, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(asked().slice(askedAtFailure, askedAtFailure + 1), [2])
+        verify(!AppCore.env.orderModel.listEnd.failed)
+        verify(!AppCore.env.listFailures.orders)
+        verify(!end.visible)
+    }
+
     function expand(card) {
         mouseClick(card, card.width - DpiSettings.scaling(8), DpiSettings.scaling(8))
         verify(card.isFullSize)

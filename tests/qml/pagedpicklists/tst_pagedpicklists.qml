@@ -84,6 +84,60 @@ TestCase {
         list.contentY = list.originY + Math.max(0, list.contentHeight - list.height)
     }
 
+    function test_laterPageFailure_data() {
+        const rows = []
+        for (const kind of kinds) {
+            for (const form of FakeOwnerApi.pageFailureForms())
+                rows.push(Object.assign({}, kind, { tag: kind.tag + ", " + form, form: form, list: kind.tag === "staff" ? "staff" : "clients" }))
+        }
+        return rows
+    }
+
+    // A later page that fails in any way is told once, where the list ends, with a way to ask
+    // for it again; no scroll asks for it again meanwhile, and the try again continues the rows.
+    function test_laterPageFailure(data) {
+        startListing(data, 25)
+        const shown = openPage(data)
+        const end = findChild(shown.page, "pickListEnd")
+        verify(!end.visible)
+        FakeOwnerApi.failPageAs(data.form, data.path, 2)
+        scrollToEnd(shown.list)
+        if (data.form === "time-out") {
+            tryVerify(() => FakeOwnerApi.heldCount("GET", data.path) === 1, Waits.hang)
+            FakeOwnerApi.expireWaiting()
+        }
+        tryVerify(() => data.model.listEnd.failed, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(data.model.rowCount(), 25)
+        verify(AppCore.env.listFailures[data.list])
+        verify(end.visible)
+        compare(findChild(end, "listEndFailed").text, "Не удалось загрузить данные")
+        verify(!findChild(shown.page, "loadFailed").visible)
+        // A dropped connection is tried again by the network layer: the read is one page still.
+        const asked = FakeOwnerApi.pagesRequested(data.path).length
+        verify(asked >= 1)
+        for (let step = 0; step < 3; ++step) {
+            shown.list.contentY -= 10
+            scrollToEnd(shown.list)
+        }
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.pagesRequested(data.path).length, asked)
+        verify(Array.from(FakeOwnerApi.pagesRequested(data.path)).every(page => page === 2))
+
+        FakeOwnerApi.clearFaults()
+        verify(FakeOwnerApi.waitForIdle())
+        scrollToEnd(shown.list)
+        waitForRendering(shown.page)
+        const retry = findChild(end, "listEndRetry")
+        mouseClick(retry, retry.width / 2, retry.height / 2)
+        tryVerify(() => data.model.rowCount() === 50, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.pagesRequested(data.path).length, asked + 1)
+        verify(!data.model.listEnd.failed)
+        verify(!AppCore.env.listFailures[data.list])
+        verify(!end.visible)
+    }
+
     function test_oneRequestAtATime_data() {
         return kinds
     }

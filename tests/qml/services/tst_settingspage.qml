@@ -177,7 +177,7 @@ TestCase {
         compare(critical.checked, true)
         const dialog = changeErrorDialog(page)
         tryVerify(() => dialog.opened, Waits.hang)
-        compare(dialog.body, "Внутрення ошибка сервера")
+        compare(dialog.body, "Внутренняя ошибка сервера")
         // Back at the stored value at once, before the reload has answered.
         compare(critical.checked, false)
         tryVerify(() => FakeOwnerApi.heldCount("GET", configPath) === 1, Waits.hang)
@@ -255,7 +255,7 @@ TestCase {
         page.loadPushSettings()
         const readError = findItem(page, item => item.objectName === "readErrorLabel")
         tryVerify(() => readError.visible, Waits.hang)
-        verify(readError.text.indexOf("Внутрення ошибка сервера") >= 0)
+        verify(readError.text.indexOf("Внутренняя ошибка сервера") >= 0)
         verify(!findItem(page, item => item.objectName === "serverRows").visible)
         FakeOwnerApi.clearFaults()
         page.loadPushSettings()
@@ -281,7 +281,7 @@ TestCase {
         compare(FakeOwnerApi.release("GET", configPath), 1)
         verify(FakeOwnerApi.waitForIdle())
         verify(readError.visible)
-        compare(page.readError.indexOf("Внутрення ошибка сервера") >= 0, true)
+        compare(page.readError.indexOf("Внутренняя ошибка сервера") >= 0, true)
     }
 
     function test_hiddenRowsLeaveNoGap() {

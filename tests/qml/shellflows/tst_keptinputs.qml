@@ -6,14 +6,15 @@ import kp4Test
 // The pages and drawers the window keeps for the whole run hold no input of an account that
 // has gone: after a change of account, and after a sign-out and a sign-in as another, no text
 // field, choice box, checked choice or scrolled list of any of them (the orders tab's search,
-// the filters screen with its pick lists, every drawer, the assistant's unsent question) holds
-// what was typed, chosen or scrolled for the first account. The walk covers whatever the window
+// the filters screen with its pick lists, every drawer, the assistant's unsent question, the
+// warehouse pages' searches) holds what was typed, chosen or scrolled for the first account. The walk covers whatever the window
 // keeps, so a page added later needs no new row here.
 FlowCase {
     id: _case
 
     name: "KeptInputs"
 
+    readonly property var keptPageFiles: ["WindowWarehouseMenuPage.qml", "WindowWarehouseRemainsPage.qml", "WindowWriteOffsPage.qml"]
     readonly property var drawerFiles: ["WindowAiConversationsDrawer.qml", "WindowBusinessDrawer.qml", "WindowOrderStatusDrawer.qml", "WindowOrderTypeDrawer.qml", "WindowPeriodDrawer.qml"]
 
     function signInAs(domain, user, password) {
@@ -37,6 +38,10 @@ FlowCase {
         const pages = app.window.pages()
         for (const file of drawerFiles)
             verify(pages.drawer(file) !== null, file)
+        for (const file of keptPageFiles)
+            verify(pages.pushKept(file) !== null, file)
+        app.window.ensureMainPage("home")
+        verify(FakeOwnerApi.waitForIdle(), "the kept pages' loads did not settle")
         wait(0)
         const filled = HeldInputs.fill(pages, "кофе")
         verify(filled > 10, "only " + filled + " inputs found")

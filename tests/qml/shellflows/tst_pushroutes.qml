@@ -172,13 +172,32 @@ FlowCase {
         verifyOrderShown(app, mainPage, second)
     }
 
+    // The window's own popups sit among its content item's data; its error dialog is made
+    // when it first opens.
+    function windowErrorDialog(app) {
+        return parts.errorDialog(app.window.contentItem)
+    }
+
+    function isShown(item) {
+        for (let it = item; it; it = it.parent) {
+            if (!it.visible || it.opacity === 0)
+                return false
+        }
+        return true
+    }
+
     function test_orderNotLoadedReloadsTheFirstPageOnce_data() {
         return [
-            { tag: "not on the first page", fail: false },
-            { tag: "reload fails", fail: true }
+            { tag: "not on the first page", fail: "" },
+            { tag: "reload answers 500", fail: "500" },
+            { tag: "reload's connection dropped", fail: "dropped" },
+            { tag: "reload times out", fail: "time-out" },
+            { tag: "reload of a bad shape", fail: "bad shape" }
         ]
     }
 
+    // Not among the loaded orders: one reload of the first page, then the orders tab; a reload
+    // that fails says so there, beside the count, and the cards shown stay.
     function test_orderNotLoadedReloadsTheFirstPageOnce(data) {
         const app = openWindow()
         const mainPage = signIn(app)
@@ -187,17 +206,41 @@ FlowCase {
         compare(app.stack.depth, 2)
         const loaded = AppCore.env.orderModel.rowCount()
         FakeOwnerApi.clearRequests()
-        if (data.fail)
+        if (data.fail === "500")
             FakeOwnerApi.fail("GET", ordersPath, 500)
+        else if (data.fail === "dropped")
+            FakeOwnerApi.drop("GET", ordersPath)
+        else if (data.fail === "time-out")
+            FakeOwnerApi.hold("GET", ordersPath)
+        else if (data.fail === "bad shape")
+            FakeOwnerApi.answer("GET", ordersPath, { "items": 7 })
         AppCore.pushPayloadOpened({ "routeType": "order", "routeUuid": "no-such-order" })
         // Nothing moves before the reload has answered.
         compare(app.stack.depth, 2)
+        if (data.fail === "time-out") {
+            tryVerify(() => FakeOwnerApi.heldCount("GET", ordersPath) === 1, Waits.hang)
+            verify(FakeOwnerApi.waitForIdleBut(1))
+            compare(app.stack.depth, 2)
+            FakeOwnerApi.expireWaitingRequests()
+        }
         tryCompare(mainPage, "currentIndex", 1, Waits.hang)
         compare(app.stack.depth, 1)
         compare(app.stack.currentItem, mainPage)
+        FakeOwnerApi.clearFaults()
         verify(FakeOwnerApi.waitForIdle())
-        compare(FakeOwnerApi.requestCount(ordersPath), 1)
+        // One reload; a connection closed before its answer the network layer tries again
+        // by itself.
+        if (data.fail === "dropped")
+            verify(FakeOwnerApi.requestCount(ordersPath) >= 1)
+        else
+            compare(FakeOwnerApi.requestCount(ordersPath), 1)
         compare(AppCore.env.orderModel.rowCount(), loaded)
+        const note = parts.findItem(mainPage, item => item.objectName === "ordersLoadFailed")
+        verify(note, "no orders tab")
+        compare(note.failed, data.fail !== "")
+        compare(isShown(note), data.fail !== "")
+        // Told there alone: the window's dialog stays shut.
+        verify(!parts.isOpened(windowErrorDialog(app)))
     }
 
     function test_shiftBecomesTheSelectionOnTheHomeTab() {
@@ -221,6 +264,7 @@ FlowCase {
         verify(FakeOwnerApi.waitForIdle())
         compare(FakeOwnerApi.requestCount(fullRefreshPath), 0)
         verify(FakeOwnerApi.requestCount(ordersPath) > 0)
+        verify(!parts.isOpened(windowErrorDialog(app)), "a found shift is told as a failure")
     }
 
     function test_unknownShiftRefreshesOnceAndKeepsTheSelection() {
@@ -238,6 +282,12 @@ FlowCase {
         compare([env.isUsePeriodFilter, env.selectedPeriodName, env.selectedShiftName,
                  env.selectEntity, env.shiftModel.selectedCount], before)
         verify(env.isUsePeriodFilter)
+        // Said over the home tab, once.
+        const dialog = windowErrorDialog(app)
+        verify(parts.isOpened(dialog), "the home tab does not say the shift was not found")
+        compare(dialog.text, "Смена не найдена")
+        compare(dialog.body, "")
+        compare(app.stack.currentItem, mainPage)
     }
 
     function test_payloadOverTheAddDomainPageIsRoutedAtOnce() {

@@ -163,11 +163,15 @@ FlowCase {
         compare(FakeOwnerApi.requestCount(tokenPath), 1)
     }
 
+    // A stored account without its password (no keychain after a restart) comes filled, with
+    // the note that says why the password is asked, as the switch to such an account has it;
+    // the note goes once the owner has signed in.
     function test_automaticSignInNeedsAllThreeValues_data() {
+        const missing = "Пароль этого аккаунта не сохранён на устройстве. Введите его, чтобы войти."
         return [
-            { tag: "no password", domain: "cafe", username: "owner@cafe.test", password: "" },
-            { tag: "no user name", domain: "cafe", username: "", password: "secret" },
-            { tag: "no domain", domain: "", username: "owner@cafe.test", password: "secret" }
+            { tag: "no password", domain: "cafe", username: "owner@cafe.test", password: "", notice: missing },
+            { tag: "no user name", domain: "cafe", username: "", password: "secret", notice: "" },
+            { tag: "no domain", domain: "", username: "owner@cafe.test", password: "secret", notice: "" }
         ]
     }
 
@@ -181,6 +185,16 @@ FlowCase {
         const fields = parts.inputs(app.auth)
         compare(fields.domain.text, data.domain)
         compare(fields.login.text, data.username)
+        const notice = parts.findItem(app.auth, item => item.objectName === "signInNotice")
+        compare(notice.visible, data.notice !== "")
+        compare(notice.text, data.notice)
+        if (data.notice === "")
+            return
+        fields.password.text = "secret"
+        press(app.auth)
+        waitForMainPage(app)
+        verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
+        verify(!notice.visible, "the note stayed after the sign-in")
     }
 
     function test_failedAutomaticSignInKeepsTheStoredValues() {

@@ -19,6 +19,47 @@ FlowCase {
         return parts.errorDialog(app.window.contentItem)
     }
 
+    function test_refusedPasswordIsToldOnce_data() {
+        return [
+            { tag: "write at the sign-in", removal: false },
+            { tag: "removal of the account", removal: true }
+        ]
+    }
+
+    // A password the keychain would not save or remove: the window's error dialog says so,
+    // once; nothing else tells it.
+    function test_refusedPasswordIsToldOnce(data) {
+        const app = openWindow()
+        let mainPage = null
+        if (data.removal) {
+            mainPage = signIn(app)
+        } else {
+            // An account whose password this run has not stored yet, so the sign-in writes it.
+            FakeCredentials.refuseWrites(1)
+            parts.fill(app.auth, "spaced", "owner@spaced.test", " two words ")
+            press(app.auth)
+            mainPage = waitForMainPage(app)
+            verify(FakeOwnerApi.waitForIdle(), "the first refresh did not settle")
+        }
+        if (data.removal) {
+            verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
+            FakeCredentials.refuseRemovals(1)
+            let removed = null
+            AppCore.removeAccount(last => removed = last)
+            tryVerify(() => removed !== null, Waits.hang)
+        }
+        const dialog = openedErrorDialog(app)
+        compare(dialog.text, "Ошибка")
+        compare(dialog.body, data.removal ? FakeCredentials.removalRefused() : FakeCredentials.writeRefused())
+        dialog.close()
+        tryVerify(() => !parts.isOpened(dialog), Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        wait(0)
+        verify(!parts.isOpened(dialog), "told again")
+        if (!data.removal)
+            compare(app.stack.currentItem, mainPage)
+    }
+
     function test_notificationsEntryOpensThePage() {
         const app = openWindow()
         const mainPage = signIn(app)
@@ -95,7 +136,7 @@ FlowCase {
         mainPage.notificationsClicked()
         const dialog = openedErrorDialog(app)
         compare(dialog.text, "Не удалось загрузить уведомления")
-        compare(dialog.body, "Внутрення ошибка сервера")
+        compare(dialog.body, "Внутренняя ошибка сервера")
         compare(app.stack.depth, 1)
         compare(app.stack.currentItem, mainPage)
         dialog.close()

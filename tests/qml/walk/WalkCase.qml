@@ -220,14 +220,15 @@ TestCase {
         tapText(windowRoot(), text)
     }
 
-    // Money as the app writes it: kopecks, whole roubles grouped by three, two decimals.
+    // Money as the app writes it: kopecks, whole roubles grouped by three (joined by no-break
+    // spaces), two decimals.
     function moneyText(amount) {
         const negative = amount < 0
         const absolute = Math.abs(amount)
         let whole = String(Math.floor(absolute / 100))
         let grouped = ""
         while (whole.length > 3) {
-            grouped = " " + whole.slice(-3) + grouped
+            grouped = "\u00A0" + whole.slice(-3) + grouped
             whole = whole.slice(0, -3)
         }
         const cents = String(absolute % 100).padStart(2, "0")

@@ -31,9 +31,10 @@ WalkCase {
         const today = liveOrders(0)
         const list = ordersList(mainPage)
         tryCompare(list, "count", today.length, Waits.hang)
-        // The newest order's number: the search also finds it in table names ("Стол 12").
+        // The newest order's number: the search also finds it in table names ("Стол 12"); an
+        // order taken away or delivered has no table.
         const wanted = today[0].number
-        const expected = today.filter(o => o.number.indexOf(wanted) >= 0 || o.table.name.indexOf(wanted) >= 0)
+        const expected = today.filter(o => o.number.indexOf(wanted) >= 0 || (o.table !== null && o.table.name.indexOf(wanted) >= 0))
         typeInto(named(mainPage, "searchField"), wanted)
         tryCompare(list, "count", expected.length, Waits.hang)
         tryVerify(() => textItem(list, "№" + wanted) !== null, Waits.hang, "no card of order " + wanted)
@@ -76,7 +77,7 @@ WalkCase {
         const dialogText = named(windowRoot(), "receiptDialogText")
         verify(dialogText, "no popup text")
         tryVerify(() => shows(dialogText), Waits.hang, "the popup did not open")
-        compare(dialogText.text, "Без сахара, с собой")
+        compare(dialogText.text, order.receipts[0].receiptItems.find(line => line.comment !== "").comment)
         keyClick(Qt.Key_Escape)
         tryVerify(() => !shows(dialogText), Waits.hang, "the popup did not close")
         back(page)

@@ -77,12 +77,14 @@ TestCase {
         verify(FakeOwnerApi.release("GET", path) > 0, "nothing held at " + path)
     }
 
-    // Taps a warehouse chip, scrolled into view first.
+    // Taps a warehouse chip, scrolled into view first. The row makes its chips when it lays
+    // out, which may come after its rows are counted: the tap waits for the chip to be there.
     function clickChip(chips, index) {
-        chips.positionViewAtIndex(index, ListView.Contain)
-        const chip = chips.itemAtIndex(index)
-        verify(chip !== null, "no chip at " + index)
-        mouseClick(chip)
+        tryVerify(() => {
+            chips.positionViewAtIndex(index, ListView.Contain)
+            return chips.itemAtIndex(index) !== null
+        }, Waits.hang, "no chip at " + index)
+        mouseClick(chips.itemAtIndex(index))
     }
 
     function clickWarehouse(chips, warehouseId) {

@@ -4,10 +4,12 @@ import QtTest
 import kp4App
 import kp4Lib
 import kp4Test
+import "../../../tools/appshots/windowparts.js" as Parts
 
 // The write-offs page activated on a page stack, and the cards: load outcomes (the second
 // client's sign-in, the first or a later page failing, a complete load), the total against
-// the cards shown, card texts, and both warehouse pages after signing in to another account.
+// the cards shown, card texts, and the window's kept warehouse pages: a revisit finds their
+// search and chip, and the account's end clears them.
 StockCase {
     id: _case
 
@@ -32,14 +34,9 @@ StockCase {
     }
 
     Component {
-        id: _remainsComponent
+        id: _main
 
-        WarehousePage {
-            width: _case.width
-            height: _case.height
-            showHeader: true
-            showTotal: true
-        }
+        Main {}
     }
 
     Component {
@@ -142,28 +139,129 @@ StockCase {
         compare(shownAmounts(page).count, 60)
     }
 
-    // A page made anew starts from what its field shows: the shared view's search ends with the
-    // page that set it, and the next page's field and view are empty.
-    function test_revisitStartsFromAnEmptySearch_data() {
-        return [
-            { tag: "write-offs", component: _writeOffsComponent, field: "writeOffSearch", view: "filterWriteOffModel" },
-            { tag: "categories", component: _remainsComponent, field: "categorySearch", view: "filteredCategoryModel" }
-        ]
+    // The window's warehouse page of `row` ("writeOffsClicked" or "remainsClicked"), reached
+    // from the reports tab through the warehouse menu, once it has settled.
+    function visit(app, row) {
+        app.window.ensureMainPage("analytics")
+        app.stack.currentItem.warehouseClicked()
+        tryVerify(() => app.stack.currentItem.hasOwnProperty("writeOffsClicked") && !app.stack.busy, Waits.hang)
+        app.stack.currentItem[row.opens]()
+        tryVerify(() => app.stack.currentItem.hasOwnProperty(row.marker) && !app.stack.busy, Waits.hang)
+        const page = app.stack.currentItem
+        if (row.opens === "writeOffsClicked")
+            loaded(page)
+        verify(FakeOwnerApi.waitForIdle())
+        return page
     }
 
-    function test_revisitStartsFromAnEmptySearch(data) {
-        const view = AppCore.env[data.view]
-        const first = data.component.createObject(_case)
-        findChild(first, data.field).text = "нет такого"
-        compare(view.searchText, "нет такого")
-        compare(view.rowCount(), 0)
-        first.destroy()
-        tryCompare(view, "searchText", "", Waits.hang)
-        const second = createTemporaryObject(data.component, _case)
-        compare(findChild(second, data.field).text, "")
-        compare(view.searchText, "")
+    function openWindow() {
+        const window = createTemporaryObject(_main, _case)
+        const stack = Parts.stackOf(window)
+        tryVerify(() => Parts.isMainPage(stack.currentItem) && !stack.busy, Waits.hang, "signed in")
+        verify(FakeOwnerApi.waitForIdle(), "the window's sign-in did not settle")
+        return { window: window, stack: stack }
     }
 
+    // What the owner sees of a page's search and chip, and what the shared view applies.
+    function shownChoice(page, row) {
+        const chips = findChild(page, "warehouseChips")
+        const view = AppCore.env[row.view]
+        return {
+            text: findChild(page, row.field).text,
+            searchText: view.searchText,
+            chip: chips.currentIndex,
+            warehouse: chips.selectedWareHouseId,
+            rows: view.rowCount()
+        }
+    }
+
+    readonly property var keptPages: [
+        { tag: "write-offs", opens: "writeOffsClicked", marker: "isInitialLoading", field: "writeOffSearch", view: "filterWriteOffModel", search: "порча", warehouse: 2 },
+        { tag: "remains", opens: "remainsClicked", marker: "showTotal", field: "categorySearch", view: "filteredCategoryModel", search: "а", warehouse: 1 }
+    ]
+
+    function test_revisitKeepsTheSearchAndTheChip_data() {
+        return keptPages.concat([Object.assign({}, keptPages[1], { tag: "remains, a goods page left open", goods: true })])
+    }
+
+    // The window keeps each warehouse page for the run: leaving it and opening it again finds
+    // the search text and the chosen chip, and the write-offs loaded anew are filtered by them.
+    function test_revisitKeepsTheSearchAndTheChip(data) {
+        FakeOwnerApi.setWriteOffCount(60)
+        const app = openWindow()
+        const page = visit(app, data)
+        const everyRow = AppCore.env[data.view].rowCount()
+        findChild(page, data.field).text = data.search
+        clickWarehouse(findChild(page, "warehouseChips"), data.warehouse)
+        verify(FakeOwnerApi.waitForIdle())
+        const left = shownChoice(page, data)
+        compare(left.searchText, data.search)
+        verify(left.chip > 0)
+        compare(left.warehouse, data.warehouse)
+        if (data.opens === "writeOffsClicked")
+            verify(left.rows > 0 && left.rows < everyRow, left.rows + " of " + everyRow)
+
+        let goods = null
+        if (data.goods) {
+            // Left with the goods open, as when the window shows the main page over everything.
+            page.openCategory(2, "Выпечка")
+            tryVerify(() => page.showsGoods && !findChild(page, "goodsStack").busy, Waits.hang)
+            goods = findChild(page, "goodsStack").currentItem
+            verify(FakeOwnerApi.waitForIdle())
+        } else {
+            page.backClicked()
+            tryVerify(() => app.stack.currentItem.hasOwnProperty("writeOffsClicked") && !app.stack.busy, Waits.hang)
+        }
+        app.window.ensureMainPage("home")
+        const loads = FakeOwnerApi.requestCount(writeOffsPath)
+        const again = visit(app, data)
+        compare(again, page)
+        compare(shownChoice(again, data), left)
+        if (data.goods) {
+            verify(again.showsGoods)
+            compare(findChild(again, "goodsStack").currentItem, goods)
+            goods.backClicked()
+            tryVerify(() => !again.showsGoods && !findChild(again, "goodsStack").busy, Waits.hang)
+        }
+        if (data.opens === "writeOffsClicked") {
+            verify(FakeOwnerApi.requestCount(writeOffsPath) > loads, "the revisit did not load anew")
+            compare(AppCore.env.filterWriteOffModel.totalAmount, shownAmounts(again).sum)
+        } else {
+            compare(again.selectedWareHouseId, data.warehouse)
+            verify(findChild(again, "warehouseTotal").visible)
+        }
+    }
+
+    function test_theAccountClearsTheKeptPages_data() {
+        const rows = []
+        for (const page of keptPages) {
+            for (const how of ["another account", "sign-out"])
+                rows.push(Object.assign({}, page, { tag: page.tag + ", " + how, how: how }))
+        }
+        return rows
+    }
+
+    // What the owner typed and chose on a kept page goes with the account, through the window's
+    // one reset of its kept inputs; the next account's pages start from "Все" and no search.
+    function test_theAccountClearsTheKeptPages(data) {
+        const app = openWindow()
+        const page = visit(app, data)
+        findChild(page, data.field).text = data.search
+        clickWarehouse(findChild(page, "warehouseChips"), data.warehouse)
+        verify(FakeOwnerApi.waitForIdle())
+        if (data.how === "sign-out") {
+            AppCore.logout()
+        } else {
+            signIn("bar", "owner@bar.test", "barpass")
+        }
+        const cleared = shownChoice(page, data)
+        compare(cleared.text, "")
+        compare(cleared.searchText, "")
+        compare(cleared.warehouse, 0)
+        verify(cleared.chip <= 0, "chip " + cleared.chip)
+        compare(HeldInputs.held(app.window.pages()), [])
+        AppCore.logout()
+    }
     function test_cardTexts_data() {
         return [
             { tag: "named item with a unit", item: { "nomenclatureId": 7, "name": "Молоко", "measurement": "л", "quantity": 1.5, "amount": 12550 }, name: "Молоко", quantity: "1.5 л", amount: "125,50" },
@@ -197,17 +295,18 @@ StockCase {
         tryCompare(card, "height", collapsed, Waits.hang)
     }
 
+    // The window's kept pages after signing in to another account: the goods page left open is
+    // closed, the total goes, and nothing of the previous account's stock is listed.
     function test_bothPagesAfterSigningInToAnotherAccount() {
-        const remains = createTemporaryObject(_remainsComponent, _case)
-        const opened = openPage()
-        const writeOffs = opened.page
-        loaded(writeOffs)
-        const remainsChips = findChild(remains, "warehouseChips")
-        tryVerify(() => remainsChips.autoSelected, Waits.hang)
-        clickWarehouse(remainsChips, 2)
+        const app = openWindow()
+        const writeOffs = visit(app, keptPages[0])
         const writeOffChips = findChild(writeOffs, "warehouseChips")
         clickWarehouse(writeOffChips, 2)
         verify(AppCore.env.writeOffModel.rowCount() > 0)
+        const remains = visit(app, keptPages[1])
+        const remainsChips = findChild(remains, "warehouseChips")
+        tryVerify(() => remainsChips.autoSelected, Waits.hang)
+        clickWarehouse(remainsChips, 2)
         remains.openCategory(2, "Выпечка")
         tryVerify(() => remains.showsGoods, Waits.hang)
         verify(FakeOwnerApi.waitForIdle())

@@ -27,7 +27,7 @@ private slots:
 
     void journalTitles();
     void pointsModelRebuilt();
-    void answerWithoutPointsKeepsModel();
+    void answerWithoutPointsEmptiesModel();
     void businessTotals();
     void businessTotalsAddUp();
     void chosenPointsFoodCostWeighted();
@@ -97,16 +97,20 @@ void TestKPNolvApiHandler::pointsModelRebuilt()
     QCOMPARE(m_env->pointModel->byUuid("p2")->revenue, 0);
 }
 
-void TestKPNolvApiHandler::answerWithoutPointsKeepsModel()
+// A sound answer of no points leaves no row of the earlier answer, whose figures would be
+// summed for the business.
+void TestKPNolvApiHandler::answerWithoutPointsEmptiesModel()
 {
+    QAbstractItemModelTester tester(m_env->pointModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_handler->updatePoints(load("points_answer"));
     QJsonObject noPoints = load("points_answer");
-    noPoints.remove("points");
-    m_handler->updatePoints(noPoints);
-    QCOMPARE(m_env->pointModel->rowCount(), 3);
     noPoints.insert("points", QJsonArray());
     m_handler->updatePoints(noPoints);
-    QCOMPARE(m_env->pointModel->rowCount(), 3);
+    QCOMPARE(m_env->pointModel->rowCount(), 0);
+    m_env->business->reset();
+    m_handler->calculateBusinessParams();
+    QCOMPARE(m_env->business->revenue, 0);
 }
 
 void TestKPNolvApiHandler::businessTotals()

@@ -208,7 +208,7 @@ void TestAsyncHttpReply::httpErrorReachesTypedHandler_data()
     QTest::newRow("404") << 404 << int(QNetworkReply::ContentNotFoundError)
                          << QStringLiteral("Контент не был найден на сервере");
     QTest::newRow("500") << 500 << int(QNetworkReply::InternalServerError)
-                         << QStringLiteral("Внутрення ошибка сервера");
+                         << QStringLiteral("Внутренняя ошибка сервера");
 }
 
 void TestAsyncHttpReply::httpErrorReachesTypedHandler()

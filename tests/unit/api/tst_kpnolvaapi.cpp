@@ -77,6 +77,7 @@ private slots:
     void requestsFindingTheTokenExpiredShareOneRefresh_data();
     void requestsFindingTheTokenExpiredShareOneRefresh();
     void refreshWithoutRefreshTokenEmptiesIt();
+    void signedOutRequestReportsNoRefreshFailure();
     void pageLoopRefreshesWhenTokenExpiresBetweenPages();
     void freshAccessToken();
 
@@ -270,7 +271,8 @@ void TestKPNolvaApi::failedSignInKeepsPreviousSession()
     QVERIFY(finishes(auth));
     QCOMPARE(failureOf(auth),
              NetworkException(QNetworkReply::AuthenticationRequiredError).message());
-    QCOMPARE(errors.size(), 1);
+    // The refusal goes to the sign-in that tells it, not to the client's signal as well.
+    QCOMPARE(errors.size(), 0);
     // The earlier account goes on whole: its domain with its token, never the token elsewhere.
     QCOMPARE(m_api->getDomain(), QStringLiteral("cafe"));
     QCOMPARE(m_api->accessToken(), token);
@@ -429,6 +431,17 @@ void TestKPNolvaApi::refreshWithoutRefreshTokenEmptiesIt()
     QCOMPARE(bodyOf(m_fake.requests().value(0)).value("refresh_token"), QJsonValue(QString()));
 }
 
+// Nothing to renew without a session: a request asked for while signed out fails to its caller,
+// and no failed refresh is reported for the owner (the window would show it).
+void TestKPNolvaApi::signedOutRequestReportsNoRefreshFailure()
+{
+    QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    APIFuture config = m_api->requestNolvaConfig();
+    QVERIFY(finishes(config));
+    QVERIFY(!failureOf(config).isEmpty());
+    QCOMPARE(errors.size(), 0);
+}
+
 void TestKPNolvaApi::pageLoopRefreshesWhenTokenExpiresBetweenPages()
 {
     FakeOwnerData data = FakeOwnerData::small();
@@ -525,9 +538,8 @@ void TestKPNolvaApi::failureOnPageTwoEmptiesTheList()
                      {"warehouses", QJsonArray()},
                      {"error", NetworkException(QNetworkReply::InternalServerError).message()}}));
     QCOMPARE(m_fake.requestsTo(kWarehouses).size(), 3); // count, page 1, the failing page 2
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.value(0).value(0).toString(),
-             NetworkException(QNetworkReply::InternalServerError).message());
+    // The answer carries the failure to the screen that tells it; the client's signal is quiet.
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestKPNolvaApi::orderRecordsReadAheadInPageOrder()
@@ -638,8 +650,7 @@ void TestKPNolvaApi::bytesBudgetEndsAListOfFewRows()
     QVERIFY(finishes(warehouses, 120000));
     const QString tooLarge = BadAnswerException(BadAnswerException::Kind::TooLarge).message();
     QCOMPARE(warehouses.result(), (QJsonObject{{"warehouses", QJsonArray()}, {"error", tooLarge}}));
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.value(0).value(0).toString(), tooLarge);
+    QCOMPARE(errors.size(), 0);
     // The count, the pages within the budget and the one that passed it.
     QCOMPARE(m_fake.requestsTo(kWarehouses).size(), 1 + pagesWithin + 1);
 }
@@ -931,9 +942,9 @@ void TestKPNolvaApi::directoryQueries_data()
     QTest::newRow("whole remains") << 2 << remains.arg("false");
     QTest::newRow("remains of a category in a warehouse")
             << 3 << remains.arg("true") + "&nomenclature_category_id=3&warehouse_id=2";
-    QTest::newRow("remains page") << 4 << remains.arg("true") + "&page=4";
+    QTest::newRow("remains page") << 4 << remains.arg("true") + "&per-page=20&page=4";
     QTest::newRow("filtered remains page")
-            << 5 << remains.arg("false") + "&nomenclature_category_id=3&warehouse_id=2&page=4";
+            << 5 << remains.arg("false") + "&nomenclature_category_id=3&warehouse_id=2&per-page=20&page=4";
     QTest::newRow("clients page")
             << 6
             << "/marketing/clients?expand=createdBy.userGeneral,discount,actual_percent"

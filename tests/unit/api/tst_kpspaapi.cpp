@@ -40,6 +40,7 @@ private slots:
     void signsInWithItsOwnSession();
     void writeOffPages();
     void failedWriteOffPageStopsPaging();
+    void writeOffPageOfMoreRowsThanAskedStopsPaging();
     void refusedTokenEndsTheSession_data();
     void refusedTokenEndsTheSession();
     void failedRefreshFailsTheRequest();
@@ -138,7 +139,21 @@ void TestKPSpaApi::failedWriteOffPageStopsPaging()
     QVERIFY(finishes(page));
     QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()},
                                          {"pagesCount", 0},
-                                         {"error", "Внутрення ошибка сервера"}}));
+                                         {"error", "Внутренняя ошибка сервера"}}));
+}
+
+// A page of 26 rows for a page of 25 is no answer to what was asked: no row of it is kept.
+void TestKPSpaApi::writeOffPageOfMoreRowsThanAskedStopsPaging()
+{
+    m_fake.setData(withWriteOffs(60));
+    signIn();
+    m_fake.fillPage(kWriteOffs, 2, 26);
+    APIFuture page = m_api->requestWriteOffsByPage(2);
+    QVERIFY(finishes(page));
+    QCOMPARE(page.result(), (QJsonObject{{"writeoffs", QJsonArray()},
+                                         {"pagesCount", 0},
+                                         {"error", "Ответ сервера слишком велик"}}));
+    m_fake.clearPageFaults();
 }
 
 void TestKPSpaApi::refusedTokenEndsTheSession_data()

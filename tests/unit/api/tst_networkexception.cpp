@@ -40,7 +40,7 @@ void TestNetworkException::message_data()
     QTest::newRow("401 authentication") << 204 << QStringLiteral("Требуется аутентификация");
     QTest::newRow("gone, small letter")
             << 207 << QStringLiteral("запрошенный ресурс больше не доступен на сервере");
-    QTest::newRow("500") << 401 << QStringLiteral("Внутрення ошибка сервера");
+    QTest::newRow("500") << 401 << QStringLiteral("Внутренняя ошибка сервера");
     QTest::newRow("unknown network") << 99 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("resend reads as unknown") << 205 << QStringLiteral("Неизвестная ошибка сети");
     QTest::newRow("invalid operation reads as unknown")

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+
+#include <memory>
 
 namespace {
 
@@ -141,6 +144,68 @@ QString tableOf(int rows)
     return table;
 }
 
+// Labels md4c matches only when folded fully, and definitions md4c does not take (raw HTML where
+// a destination would begin), with what the whole answer read at once shows of them: its lines
+// and its links.
+struct LabelCase
+{
+    const char* name;
+    QString text;
+    QStringList lines;
+    QStringList links;
+};
+
+QList<LabelCase> labelCases()
+{
+    const QString s = QStringLiteral("https://help.example.net/s");
+    return {
+            {"Straße named, STRASSE defined",
+             QStringLiteral("См. [Straße].\n\nДальше.\n\n[STRASSE]: https://help.example.net/s\n"),
+             {QStringLiteral("См. Straße."), QStringLiteral("Дальше.")},
+             {s}},
+            {"ẞ named, SS defined",
+             QStringLiteral("[ẞ]\n\n[SS]: https://help.example.net/s\n"),
+             {QStringLiteral("ẞ")},
+             {s}},
+            {"ﬀ named, FF defined",
+             QStringLiteral("[ﬀ]\n\n[FF]: https://help.example.net/s\n"),
+             {QStringLiteral("ﬀ")},
+             {s}},
+            // CommonMark's example of full case folding, its address relative: no link stays.
+            {"example 540", QStringLiteral("[ẞ]\n\n[SS]: /url\n"), {QStringLiteral("ẞ")}, {}},
+            {"SS and ss named, ẞ defined first",
+             QStringLiteral("[ẞ]: https://help.example.net/s\n\nСм. [SS] и [ss].\n"),
+             {QStringLiteral("См. SS и ss.")},
+             {s, s}},
+            // CommonMark's example of a destination md4c rejects: a paragraph, raw HTML in it.
+            {"example 201",
+             QStringLiteral("[foo]: <bar>(baz)\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <bar>(baz)"), QStringLiteral("[foo]")},
+             {}},
+            {"example 201, foo defined after it",
+             QStringLiteral("[foo]: <bar>(baz)\n\n[foo]\n\n[foo]: https://help.example.net/s\n"),
+             {QStringLiteral("foo: <bar>(baz)"), QStringLiteral("foo")},
+             {s, s}},
+            {"rejected destination over two lines",
+             QStringLiteral("[foo]: <a\nb>\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <a b>"), QStringLiteral("[foo]")},
+             {}},
+            {"rejected destination in a quote",
+             QStringLiteral("> [foo]:\n> <bar>(baz)\n\n[foo]\n"),
+             {QStringLiteral("[foo]: <bar>(baz)"), QStringLiteral("[foo]")},
+             {}},
+            {"rejected inline link",
+             QStringLiteral("См. [x](<bar>(baz)).\n"),
+             {QStringLiteral("См. [x](<bar>(baz)).")},
+             {}},
+            {"title followed by text",
+             QStringLiteral("[foo]: https://help.example.net/s \"t\" ok\n\n[foo]\n"),
+             {QStringLiteral("[foo]: https://help.example.net/s \"t\" ok"),
+              QStringLiteral("[foo]")},
+             {s}},
+    };
+}
+
 } // namespace
 
 class TestAnswerBlocks : public QObject
@@ -154,16 +219,24 @@ private slots:
     void streamedAnswerEndsAsTheWholeRenderedAtOnce();
     void blocksShowWhatTheWholeShows_data();
     void blocksShowWhatTheWholeShows();
+    void wholeReadsLabelsAndDefinitionsAsMd4c_data();
+    void wholeReadsLabelsAndDefinitionsAsMd4c();
+    void emptyHeadingShowsAsInTheWhole_data();
+    void emptyHeadingShowsAsInTheWhole();
     void aFlushChangesOnlyTheOpenBlock();
     void referenceDefinitionServesEveryBlock();
     void longOrDenseOpenBlockShowsAsPlainText_data();
     void longOrDenseOpenBlockShowsAsPlainText();
     void layoutCostDecidesTheOpenBlock_data();
     void layoutCostDecidesTheOpenBlock();
+    void crLineEndsCountAsLineEnds_data();
+    void crLineEndsCountAsLineEnds();
     void htmlShowsWhatTheMarkdownShows();
     void plainPiecesCloseOnceAndJoinToTheText_data();
     void plainPiecesCloseOnceAndJoinToTheText();
     void tableGrowsInSlicesClosedOnce();
+    void longTableStreamsAsATableAtEveryStep_data();
+    void longTableStreamsAsATableAtEveryStep();
     void onlyOneTableIsSliced_data();
     void onlyOneTableIsSliced();
     void capCutsAtACharacterOutsideWhatIsOpen_data();
@@ -375,6 +448,8 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("image named by a reference defined in another block")
             << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
             << 3 << 1000;
+    for (const LabelCase& item : labelCases())
+        QTest::newRow(item.name) << item.text << 1 << 1000;
     // Short blocks share rows: a few per answer, not one each.
     QTest::newRow("many short paragraphs") << QStringLiteral("пK\n\n").repeated(1000) << 1000 << 60;
 }
@@ -428,6 +503,99 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
         else
             QCOMPARE(blocks.safeBlocks(), streamedRows);
         QVERIFY2(blocks.rowCount() <= maxBlocks, qPrintable(QString::number(blocks.rowCount())));
+    }
+}
+
+// The whole answer read at once shows labels and definitions as md4c reads the text: the safe
+// step leaves raw HTML where a destination would begin as the text it is, never a definition or
+// a link md4c rejected (the blocks show the same: `blocksShowWhatTheWholeShows`).
+void TestAnswerBlocks::wholeReadsLabelsAndDefinitionsAsMd4c_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("links");
+    for (const LabelCase& item : labelCases())
+        QTest::newRow(item.name) << item.text << item.lines << item.links;
+}
+
+void TestAnswerBlocks::wholeReadsLabelsAndDefinitionsAsMd4c()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, links);
+    QTextDocument whole;
+    whole.setHtml(markdownHtml(safeMarkdown(text)));
+    QCOMPARE(shownLines(whole.toPlainText()), lines);
+    QStringList hrefs;
+    for (QTextBlock block = whole.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                hrefs.append(it.fragment().charFormat().anchorHref());
+        }
+    }
+    QCOMPARE(hrefs, links);
+}
+
+// A heading without text ("#") shows in the blocks where the whole answer shows it: at the
+// start of a row of its own too, after a table or a block shown as text, or as the open block.
+void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("headings");
+
+    QString list;
+    for (int item = 1; item <= 2000; ++item)
+        list += QStringLiteral("- Точка %1\n").arg(item);
+    QTest::newRow("last block") << QStringLiteral("Текст.\n\n#") << 1;
+    QTest::newRow("after a table") << tableOf(3) + QStringLiteral("\n#\n\nДальше.") << 1;
+    QTest::newRow("after a table, the last block") << tableOf(3) + QStringLiteral("\n## \n") << 1;
+    QTest::newRow("after a block shown as text") << list + QStringLiteral("\n# #\n\nИтог.") << 1;
+    QTest::newRow("between paragraphs") << QStringLiteral("Текст.\n\n#\n\nДальше.") << 1;
+    // Qt's reader leaves out one that begins a document, the whole answer too.
+    QTest::newRow("first block") << QStringLiteral("#\n\nДальше.") << 0;
+}
+
+void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, headings);
+    // Each block's heading level and text, those without either left out.
+    const auto outline = [](const QStringList& htmls) {
+        QStringList blocks;
+        for (const QString& html : htmls) {
+            QTextDocument document;
+            document.setHtml(html);
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const int level = block.blockFormat().headingLevel();
+                if (level > 0 || !block.text().trimmed().isEmpty())
+                    blocks.append(QStringLiteral("h%1 %2").arg(level).arg(block.text()));
+            }
+        }
+        return blocks;
+    };
+    const QStringList whole = outline({markdownHtml(safeMarkdown(text))});
+    QCOMPARE(whole.filter(QRegularExpression(QStringLiteral("^h[1-6] $"))).size(), headings);
+    AnswerBlocks fromHistory;
+    fromHistory.setText(text, true);
+    showAll(fromHistory);
+    for (const int token : {1, 7, int(text.size()), 0}) {
+        AnswerBlocks streamed;
+        QAbstractItemModelTester tester(&streamed,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (qsizetype at = 0; token > 0 && at < text.size(); at += token)
+            streamed.append(text.mid(at, token));
+        streamed.finish();
+        const AnswerBlocks& blocks = token > 0 ? streamed : fromHistory;
+        QStringList htmls;
+        for (int row = 0; row < blocks.rowCount(); ++row) {
+            const QModelIndex index = blocks.index(row);
+            if (!index.data(AnswerBlocks::PlainRole).toBool())
+                htmls += shownHtmls(index);
+            else
+                htmls +=
+                        markdownHtml(safeMarkdown(index.data(AnswerBlocks::SourceRole).toString()));
+        }
+        QCOMPARE(outline(htmls), whole);
     }
 }
 
@@ -640,6 +808,55 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()
     QVERIFY(MarkdownLayoutCost::micros(text + QLatin1Char('[')) > MarkdownLayoutCost::micros(text));
 }
 
+// A lone CR ends a line as md4c reads it, for the layout estimate too: an answer with CR line
+// ends is counted, joined into rows and laid out as the same answer with LF ends.
+void TestAnswerBlocks::crLineEndsCountAsLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("short paragraphs") << QStringLiteral("пK\n\n").repeated(4000);
+    QTest::newRow("list items") << QStringLiteral("- пункт\n").repeated(300);
+    QString code = QStringLiteral("```\n");
+    for (int line = 0; line < 200; ++line)
+        code += QStringLiteral("select %1;\n").arg(line);
+    QTest::newRow("code lines") << code + QStringLiteral("```\n\nИтог.");
+    QTest::newRow("prose lines") << QStringLiteral("Выручка ровная,\nсм. отчёт.\n\n").repeated(200);
+}
+
+void TestAnswerBlocks::crLineEndsCountAsLineEnds()
+{
+    QFETCH(QString, text);
+    const QString cr = QString(text).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QString crlf = QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const MarkdownLayoutCost::Counts lf = MarkdownLayoutCost::count(text);
+    for (const QString& ends : {cr, crlf}) {
+        const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(ends);
+        QCOMPARE(counts.lines, lf.lines);
+        QCOMPARE(counts.textLines, lf.textLines);
+        QCOMPARE(counts.items, lf.items);
+        QCOMPARE(counts.marks, lf.marks);
+    }
+    QCOMPARE(MarkdownLayoutCost::micros(cr), MarkdownLayoutCost::micros(text));
+    // Streamed, CR ends make the rows LF ends make, each as costly to lay out.
+    const auto rowsOf = [](const QString& answer) {
+        AnswerBlocks blocks;
+        for (qsizetype at = 0; at < answer.size(); at += 400)
+            blocks.append(answer.mid(at, 400));
+        blocks.finish();
+        QList<double> costs;
+        for (int row = 0; row < blocks.rowCount(); ++row)
+            costs.append(MarkdownLayoutCost::micros(
+                    blocks.index(row).data(AnswerBlocks::SourceRole).toString()));
+        return costs;
+    };
+    const QList<double> lfRows = rowsOf(text);
+    QCOMPARE(rowsOf(cr), lfRows);
+    // CRLF ends add a character a line.
+    const qsizetype crlfRows = rowsOf(crlf).size();
+    QVERIFY2(crlfRows >= lfRows.size() && crlfRows <= lfRows.size() * 11 / 10 + 1,
+             qPrintable(QStringLiteral("%1 against %2").arg(crlfRows).arg(lfRows.size())));
+}
+
 // The HTML a block is laid out from shows the text its Markdown shows and takes the same room
 // at the same width, and nothing the safe Markdown escaped comes back as markup.
 void TestAnswerBlocks::htmlShowsWhatTheMarkdownShows()
@@ -801,6 +1018,89 @@ void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
     QCOMPARE(row, lines.size());
 }
 
+// A table streams as a table in slices at every step once its head has arrived, however the
+// tokens fall: never as text meanwhile, a flush laying out at most half a frame of its last
+// slice (or its one row). Once it ends it is what the whole answer read at once shows: a table,
+// or its text when it is too costly to lay out once.
+void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("token");
+    QTest::addColumn<bool>("plainAtEnd");
+
+    QString narrow = QStringLiteral("| Точка |\n|---|\n");
+    for (int row = 0; row < 150; ++row)
+        narrow += QStringLiteral("| Точка %1 |\n").arg(row);
+    for (const int token : {7, 61}) {
+        QTest::addRow("60 rows by %d", token) << tableOf(60) << token << false;
+        QTest::addRow("150 rows by %d", token) << tableOf(150) << token << true;
+    }
+    QTest::newRow("60 rows by 1") << tableOf(60) << 1 << false;
+    QTest::newRow("150 rows of one column by 1") << narrow << 1 << false;
+    QTest::newRow("150 rows of one column by 61, CR line ends")
+            << QString(narrow).replace(QLatin1Char('\n'), QLatin1Char('\r')) << 61 << false;
+    // A row that alone takes a slice past half a frame shows once it is complete.
+    QTest::newRow("rows longer than a slice")
+            << tableOf(2)
+                       + QStringLiteral("| %1 | 1 | 2 |\n")
+                                 .arg(QStringLiteral("выручка ").repeated(300))
+                                 .repeated(3)
+            << 61 << false;
+}
+
+void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
+{
+    QFETCH(QString, text);
+    QFETCH(int, token);
+    QFETCH(bool, plainAtEnd);
+    AnswerBlocks streamed;
+    QAbstractItemModelTester tester(&streamed,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const qsizetype head = TableSlices::headLength(text);
+    QVERIFY(head > 0);
+    TableSlices* slices = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> slicesTester;
+    QStringList closed;
+    for (qsizetype at = 0; at < text.size(); at += token) {
+        streamed.append(text.mid(at, token));
+        if (at + token < head)
+            continue;
+        QCOMPARE(streamed.rowCount(), 1);
+        const QModelIndex table = streamed.index(0);
+        QVERIFY2(!table.data(AnswerBlocks::PlainRole).toBool(), qPrintable(QString::number(at)));
+        if (!slices) {
+            slices = slicesOf(table);
+            QVERIFY(slices);
+            slicesTester = std::make_unique<QAbstractItemModelTester>(
+                    slices, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        }
+        QCOMPARE(slicesOf(table), slices);
+        QCOMPARE(slices->htmls().first(closed.size()), closed);
+        closed = slices->htmls().first(slices->rowCount() - 1);
+        const QString open = slices->openMarkdown();
+        const qsizetype rows =
+                MarkdownLayoutCost::count(QStringView(open).sliced(TableSlices::headLength(open)))
+                        .textLines;
+        QVERIFY2(MarkdownLayoutCost::fitsAFlush(open) || rows == 1,
+                 qPrintable(QStringLiteral("%1 µs in %2 rows")
+                                    .arg(MarkdownLayoutCost::micros(open))
+                                    .arg(rows)));
+    }
+    streamed.finish();
+
+    AnswerBlocks atOnce;
+    atOnce.setText(text, true);
+    showAll(atOnce);
+    QCOMPARE(streamed.rowCount(), 1);
+    const QModelIndex end = streamed.index(0);
+    QCOMPARE(end.data(AnswerBlocks::PlainRole).toBool(), plainAtEnd);
+    QCOMPARE(atOnce.index(0).data(AnswerBlocks::PlainRole).toBool(), plainAtEnd);
+    QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
+    QCOMPARE(shownHtmls(end), shownHtmls(atOnce.index(0)));
+    if (!plainAtEnd)
+        QCOMPARE(describedHtmls(shownHtmls(end)), describedHtml(markdownHtml(safeMarkdown(text))));
+}
+
 // Only a block that is one pipe table and nothing else is laid out in slices; any other shape
 // is one text, as Qt reads it.
 void TestAnswerBlocks::onlyOneTableIsSliced_data()
@@ -892,8 +1192,9 @@ void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen()
                                         "показано. b0 i1 s0 m0 ]")});
 }
 
-// A block is read with the definitions it names, however they are spelled, each made safe once
-// as it is found and the first of a label serving it; a line md4c shows is no definition.
+// A block is read with the definitions it names, however they are spelled (case folded fully, as
+// md4c matches labels), each made safe once as it is found and every one of a label in the
+// answer's order, so md4c takes the first; a line md4c shows is no definition.
 void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
 {
     ReferenceDefinitions definitions;
@@ -905,7 +1206,10 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
     definitions.scan(QStringLiteral("Текст\n[f]: https://help.example.net/f\n"));
     definitions.scan(QStringLiteral("[a]: https://help.example.net/other\n"));
     definitions.scan(QStringLiteral("[Важно]: проверьте остатки\n"));
-    QCOMPARE(definitions.count(), 4);
+    definitions.scan(QStringLiteral("[STRASSE]: https://help.example.net/s\n"
+                                    "[SS]: https://help.example.net/ss\n"
+                                    "[FF]: https://help.example.net/ff\n"));
+    QCOMPARE(definitions.count(), 8);
 
     struct Case
     {
@@ -914,7 +1218,13 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
     };
     const QList<Case> cases = {
             {QStringLiteral("Нет ссылок."), QString()},
-            {QStringLiteral("См. [x][A]."), QStringLiteral("[a]: https://help.example.net/a\n")},
+            {QStringLiteral("См. [x][A]."),
+             QStringLiteral("[a]: https://help.example.net/a\n"
+                            "[a]: https://help.example.net/other\n")},
+            {QStringLiteral("[Straße], [ẞ] и [ﬀ]"),
+             QStringLiteral("[STRASSE]: https://help.example.net/s\n"
+                            "[SS]: https://help.example.net/ss\n"
+                            "[FF]: https://help.example.net/ff\n")},
             {QStringLiteral("[б В][] и [c], [d]"),
              QStringLiteral("[Б  в]: https://help.example.net/b \"Отчёт\"\n"
                             "[c]: https://help.example.net/c\n"

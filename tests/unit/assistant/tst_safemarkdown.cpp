@@ -131,6 +131,12 @@ void TestSafeMarkdown::sanitize_data()
             << "`x\n` \\<img src\\=\\\"http\\:\\/\\/e\\.test\\/a\\.png\\\"\\>";
     QTest::newRow("backtick in a fence's info string") << "```a`\n<i>"
                                                        << "```a`\n\\<i\\>";
+    // Raw HTML where a destination md4c rejected began stays text: the mark before it is escaped
+    // too, so no definition or link swallows it.
+    QTest::newRow("definition md4c rejects") << "[foo]: <bar>(baz)\n\n[foo]"
+                                             << "[foo]\\: \\<bar\\>(baz)\n\n[foo]";
+    QTest::newRow("link md4c rejects") << "[x](<bar>(baz))"
+                                       << "[x]\\(\\<bar\\>(baz))";
 }
 
 void TestSafeMarkdown::sanitize()

@@ -31,7 +31,8 @@ inline QObject* objectProperty(const QObject* object, const QMetaProperty& prope
 
 // Every piece of state the walk reaches: AppEnv's own properties (or another object's, such as
 // the assistant's) and those of each object it holds (its models, the business, the point),
-// named "model.property"; a model's rows as "model.rows".
+// named "model.property", and of the objects those hold ("model.listEnd.failed"); a model's
+// rows as "model.rows".
 inline QVariantHash stateOf(const QObject* env)
 {
     QVariantHash state;
@@ -43,8 +44,17 @@ inline QVariantHash stateOf(const QObject* env)
             continue;
         }
         const auto heldProperties = ownProperties(held);
-        for (auto inner = heldProperties.cbegin(); inner != heldProperties.cend(); ++inner)
-            state.insert(it.key() + "." + inner.key(), inner.value().read(held));
+        for (auto inner = heldProperties.cbegin(); inner != heldProperties.cend(); ++inner) {
+            // An object a model holds (where its list ends) is walked as part of it.
+            const QString name = it.key() + "." + inner.key();
+            if (QObject* part = objectProperty(held, inner.value())) {
+                const auto partProperties = ownProperties(part);
+                for (auto own = partProperties.cbegin(); own != partProperties.cend(); ++own)
+                    state.insert(name + "." + own.key(), own.value().read(part));
+                continue;
+            }
+            state.insert(name, inner.value().read(held));
+        }
         if (const auto* model = qobject_cast<const QAbstractItemModel*>(held))
             state.insert(it.key() + ".rows", model->rowCount());
     }

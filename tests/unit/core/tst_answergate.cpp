@@ -933,7 +933,7 @@ void TestAnswerGate::lateAiAnswerChangesNothing(Overtake how)
     activateAssistant(ids);
     QCOMPARE(ids.size(), 2);
     AiChatController* chat = m_core->aiChat();
-    QSignalSpy errors(m_core, &AppCore::error);
+    QSignalSpy errors(chat, &AiChatController::errorOccurred);
     const QString path = held.path.contains("%1") ? held.path.arg(ids.at(0), ids.at(1)) : held.path;
 
     m_ai->hold(path);

@@ -1009,7 +1009,7 @@ void TestAppCoreQueries::cashJournal()
     m_core->getTransactionsInfo(calls.function());
     waitForOneCall(calls);
     // A failed list still leaves the journal of the points' shifts, but is reported as failed.
-    const QVariantList outcome = failing ? QVariantList{QStringLiteral("Внутрення ошибка сервера")}
+    const QVariantList outcome = failing ? QVariantList{QStringLiteral("Внутренняя ошибка сервера")}
                                          : QVariantList{false};
     QCOMPARE(calls.arguments(), outcome);
     QVERIFY(changed.count() >= 1);

@@ -128,13 +128,10 @@ void TestBadAnswers::listAndPageAnswers()
     }
     QCOMPARE(calledWith(recorder), expected);
     QVERIFY(settlePool());
-    if (wholeList) {
-        // The list's failure also reaches the core's error signal.
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), expected);
-    } else {
+    // Told once, by the callback: the core's error signal (the window's dialog) stays quiet.
+    QCOMPARE(errors.count(), 0);
+    if (!wholeList)
         QCOMPARE(m_env->orderModel->rowCount(), ordersBefore);
-    }
     // The count and the first page at most: nothing is read page after page.
     QVERIFY(m_fake.requests().size() <= 2);
 }

@@ -1,16 +1,11 @@
-#include "appcorefixture.h"
-#include "models/orders/ordermodel.h"
-#include "models/picklists/clientmodel.h"
-#include "models/picklists/usermodel.h"
-#include "models/stock/remainsmodel.h"
-#include "models/stock/writeoffmodel.h"
+#include "api/badanswerexception.h"
+#include "pagedlists.h"
 #include "testenvironment.h"
+#include "testshard.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QSignalSpy>
-
-#include <functional>
 
 using namespace AppCoreTest;
 
@@ -18,96 +13,6 @@ namespace {
 
 // A month of a chain of fifty points at twenty orders a page.
 constexpr int kAnnouncedPages = 4166;
-const QString kSpa = QStringLiteral("/spa/v1");
-
-// One list the owner pages through: where its pages come from, what opens it, and how its
-// model tells its page count and asks for the next page.
-struct PagedKind
-{
-    const char* name;
-    QString path;
-    // As the list asks for it; 0 when the server's default holds.
-    int perPage;
-    std::function<void(AppCore*, const FakeOwnerApi&, const QJSValue&)> open;
-    std::function<QAbstractItemModel*(AppEnv*)> model;
-    std::function<int(AppEnv*)> pagesCount;
-    // Empty when the model reads its further pages by itself.
-    std::function<void(AppEnv*)> loadNextPage;
-};
-
-// A guest of the data set who has orders.
-QJsonObject guestWithOrders(const FakeOwnerData& data)
-{
-    QSet<QString> withOrders;
-    for (const QJsonValue& order : data.orders)
-        withOrders.insert(order.toObject().value("client_uuid").toString());
-    for (const QJsonValue& value : data.clients) {
-        if (withOrders.contains(value.toObject().value("uuid").toString()))
-            return value.toObject();
-    }
-    return {};
-}
-
-// The guests and the staff come with the full refresh, as after a sign-in.
-void fullRefresh(AppCore* core, const FakeOwnerApi&, const QJSValue& cb)
-{
-    core->update().then(qApp, [cb]() mutable { cb.call(); });
-}
-
-const QList<PagedKind>& pagedKinds()
-{
-    static const QList<PagedKind> kinds{
-            {"orders", kNolva + "/orders", 20,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
-                 core->refreshOrdersInfo(cb);
-             },
-             [](AppEnv* env) { return env->orderModel; },
-             [](AppEnv* env) { return env->orderModel->paging.pagesCount; },
-             [](AppEnv* env) {
-                 env->orderModel->loadNextPage();
-             }},
-            {"a guest's orders", kNolva + "/orders", 0,
-             [](AppCore* core, const FakeOwnerApi& fake, const QJSValue& cb) {
-                 const QJsonObject guest = guestWithOrders(fake.data());
-                 core->getClientInformation(guest.value("uuid").toString(),
-                                            guest.value("id").toInt(), cb);
-             },
-             [](AppEnv* env) { return env->clientOrderModel; },
-             [](AppEnv* env) { return env->clientOrderModel->paging.pagesCount; },
-             [](AppEnv* env) {
-                 env->clientOrderModel->loadNextPage();
-             }},
-            {"guests", kNolva + "/marketing/clients", 25, fullRefresh,
-             [](AppEnv* env) { return env->clientModel; },
-             [](AppEnv* env) { return env->clientModel->pagesCount(); },
-             [](AppEnv* env) {
-                 env->clientModel->loadNextPage();
-             }},
-            {"staff", kNolva + "/users", 25, fullRefresh,
-             [](AppEnv* env) { return env->userModel; },
-             [](AppEnv* env) { return env->userModel->pagesCount(); },
-             [](AppEnv* env) {
-                 env->userModel->loadNextPage();
-             }},
-            {"remains", kNolva + "/warehouse/remainings", 0,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) {
-                 core->getRemainings(true, 0, 0, cb);
-             },
-             [](AppEnv* env) { return env->remainsModel; },
-             [](AppEnv* env) { return env->remainsModel->pagesCount; },
-             [](AppEnv* env) {
-                 env->remainsModel->loadNextPage();
-             }},
-            {"write-offs",
-             kSpa + "/warehouse/writeoffs",
-             25,
-             [](AppCore* core, const FakeOwnerApi&, const QJSValue& cb) { core->getWriteOffs(cb); },
-             [](AppEnv* env) { return env->writeOffModel; },
-             [](AppEnv* env) { return env->writeOffModel->pagesCount; },
-             {}},
-    };
-    return kinds;
-}
 
 // A request for `page` of the list paged `perPage` rows a page (the summary reads the same
 // orders a hundred a page).
@@ -118,16 +23,57 @@ bool asksForPage(const RecordedRequest& request, int page, int perPage)
            && query.queryItemValue("per-page") == (perPage ? QString::number(perPage) : QString());
 }
 
+// The rows a model takes in, counted as they come. Each insertion or reset is made in one go
+// on the window's thread, so the largest of them is the most row work one frame can hold.
+class RowsBuilt
+{
+public:
+    explicit RowsBuilt(QAbstractItemModel* model)
+    {
+        QObject::connect(
+                model, &QAbstractItemModel::rowsInserted, &m_scope,
+                [this](const QModelIndex&, int first, int last) { add(last - first + 1); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_scope,
+                         [this, model] { add(model->rowCount()); });
+    }
+
+    int total = 0;
+    int largest = 0;
+
+private:
+    void add(int rows)
+    {
+        total += rows;
+        largest = std::max(largest, rows);
+    }
+
+    QObject m_scope;
+};
+
+// The lists of the table: every one read page by page as the owner scrolls.
+const QStringList kScrolled{"orders", "a guest's orders", "guests", "staff", "remains"};
+
+// The pages the lists of the table announce: page 2 is there to be read.
+constexpr int kPagesOfSizeTable = 3;
+
 } // namespace
 
 // A business far larger than any one page lists page by page: however many pages the server
 // announces, page 1 is shown with the server's count and the next page is read when asked for.
+// A page holds at most the rows it was asked for: one holding more, as page 1 or as a later
+// page, is a bad answer told as the list's failure; none of its rows is built, and no frame
+// builds more rows than a page is asked for.
 class TestLargeLists : public AppCoreFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { startSignedInCore(); }
+    void init()
+    {
+        if (!TestShard::takesTurn())
+            QSKIP("a row of another entry");
+    }
     void cleanup()
     {
         m_fake.clearPageFaults();
@@ -137,6 +83,12 @@ private slots:
 
     void thousandsOfAnnouncedPages_data();
     void thousandsOfAnnouncedPages();
+    void pageHoldsWhatWasAsked_data();
+    void pageHoldsWhatWasAsked();
+
+private:
+    const PagedKind* m_kind = nullptr;
+    void openFirstPage(CallbackRecorder& recorder);
 };
 
 void TestLargeLists::thousandsOfAnnouncedPages_data()
@@ -187,6 +139,93 @@ void TestLargeLists::thousandsOfAnnouncedPages()
     m_fake.releaseHeld();
     QVERIFY(settlePool());
     QCOMPARE(errors.count(), 0);
+}
+
+void TestLargeLists::pageHoldsWhatWasAsked_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    for (int i = 0; i < pagedKinds().size(); ++i) {
+        const PagedKind& kind = pagedKinds().at(i);
+        if (!kScrolled.contains(QLatin1String(kind.name)))
+            continue;
+        for (int page : {1, 2}) {
+            for (int rows : {kind.pageRows, kind.pageRows + 1, 1000, 200000}) {
+                QTest::addRow("%s, page %d of %d rows", kind.name, page, rows) << i << page << rows;
+            }
+        }
+    }
+}
+
+void TestLargeLists::openFirstPage(CallbackRecorder& recorder)
+{
+    m_kind->open(m_core, m_fake, recorder.function());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
+    QVERIFY(settlePool());
+}
+
+void TestLargeLists::pageHoldsWhatWasAsked()
+{
+    QFETCH(int, kind);
+    QFETCH(int, page);
+    QFETCH(int, rows);
+    m_kind = &pagedKinds().at(kind);
+    QAbstractItemModel* model = m_kind->model(m_env);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const bool sound = rows <= m_kind->pageRows;
+    const QString tooLarge = BadAnswerException(BadAnswerException::Kind::TooLarge).message();
+    const bool orders = QByteArray(m_kind->name) == "orders";
+    m_fake.announcePages(m_kind->path, kPagesOfSizeTable);
+    if (page == 1)
+        m_fake.fillPage(m_kind->path, 1, rows);
+    QVERIFY(settlePool());
+    const int countBefore = m_env->allOrdersCount;
+
+    auto built = std::make_unique<RowsBuilt>(model);
+    CallbackRecorder recorder;
+    openFirstPage(recorder);
+    if (page == 1) {
+        const QString told = m_kind->firstPageFailure(m_core, recorder.failures());
+        QCOMPARE(told, sound ? QString() : m_kind->firstPageMarked ? "marked" : tooLarge);
+        QCOMPARE(built->total, sound ? rows : 0);
+        QVERIFY(built->largest <= m_kind->pageRows);
+        if (sound) {
+            QCOMPARE(model->rowCount(), rows);
+            QCOMPARE(m_kind->pagesCount(m_env), kPagesOfSizeTable);
+        }
+        if (orders) // "Всего заказов": the server's count of a sound page, else as it was.
+            QCOMPARE(m_env->allOrdersCount,
+                     sound ? kPagesOfSizeTable * m_kind->pageRows : countBefore);
+        return;
+    }
+
+    QCOMPARE(m_kind->firstPageFailure(m_core, recorder.failures()), QString());
+    QCOMPARE(m_kind->pagesCount(m_env), kPagesOfSizeTable);
+    const int rowsBefore = model->rowCount();
+    m_fake.fillPage(m_kind->path, 2, rows);
+    m_fake.clearRequests();
+    built = std::make_unique<RowsBuilt>(model);
+    m_kind->loadNextPage(m_env);
+    QVERIFY(settlePool());
+    QTRY_VERIFY_WITH_TIMEOUT(m_fake.requestsTo(m_kind->path).size() == 1, kHangMs);
+    QVERIFY(settlePool());
+    QCOMPARE(m_kind->laterPageFailure(m_env), sound ? QString() : tooLarge);
+    if (m_kind->marked)
+        QCOMPARE(m_env->listFailures->failed(*m_kind->marked), !sound);
+    QCOMPARE(model->rowCount(), rowsBefore + (sound ? rows : 0));
+    QCOMPARE(built->total, sound ? rows : 0);
+    QVERIFY(built->largest <= m_kind->pageRows);
+    if (orders) {
+        QCOMPARE(m_env->allOrdersCount, kPagesOfSizeTable * m_kind->pageRows);
+        QVERIFY(m_env->allOrdersCount >= model->rowCount());
+    }
+    if (sound)
+        return;
+    // The failed page is not asked for again by the next scroll: the owner sees why first.
+    m_kind->loadNextPage(m_env);
+    QVERIFY(settlePool());
+    QCOMPARE(m_fake.requestsTo(m_kind->path).size(), 1);
 }
 
 int main(int argc, char** argv)

@@ -20,7 +20,7 @@ private slots:
     void acceptedLinkReplacesPendingAndEmits();
     void rejectedLinkChangesNothing();
     void linkOpenedBeforeStartIsTakenOnce();
-    void assistantErrorIsRelayed();
+    void assistantErrorIsNotRelayed();
     void registrationKeysAreEmptyOnTheDesktop();
 };
 
@@ -144,13 +144,14 @@ void TestPushBridge::linkOpenedBeforeStartIsTakenOnce()
              QStringLiteral("shift"));
 }
 
-void TestPushBridge::assistantErrorIsRelayed()
+// The assistant's page tells the assistant's errors; the window's dialog, which shows the
+// core's, must not tell them a second time.
+void TestPushBridge::assistantErrorIsNotRelayed()
 {
     AppCore core(nullptr);
     QSignalSpy errors(&core, &AppCore::error);
     emit core.aiChat()->errorOccurred(QStringLiteral("Сервис недоступен"));
-    QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Сервис недоступен"));
+    QCOMPARE(errors.count(), 0);
     QCOMPARE(core.aiChat()->parent(), &core);
 }
 

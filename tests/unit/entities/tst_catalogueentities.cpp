@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -119,7 +120,8 @@ void TestCatalogueEntities::remainsPriceIsCutTowardZero_data()
     QTest::newRow("12.9") << QJsonValue(12.9) << 12;
     QTest::newRow("-5.5") << QJsonValue(-5.5) << -5;
     QTest::newRow("text") << QJsonValue(QStringLiteral("12")) << 0;
-    QTest::newRow("far beyond int") << QJsonValue(1e12) << 0;
+    QTest::newRow("far beyond int") << QJsonValue(1e12) << std::numeric_limits<int>::max();
+    QTest::newRow("far below int") << QJsonValue(-1e12) << std::numeric_limits<int>::min();
 }
 
 void TestCatalogueEntities::remainsPriceIsCutTowardZero()

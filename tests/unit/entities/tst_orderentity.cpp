@@ -139,7 +139,10 @@ void TestOrderEntity::dates()
     QCOMPARE(order.openDate.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(order.openDate, expected);
-        QCOMPARE(order.openDate.timeSpec(), Qt::LocalTime);
+        // Held with its offset: the local wall time, read without the zone.
+        QCOMPARE(order.openDate.timeSpec(), Qt::OffsetFromUTC);
+        QCOMPARE(order.openDate.date(), expected.date());
+        QCOMPARE(order.openDate.time(), expected.time());
     }
 }
 
@@ -194,7 +197,8 @@ void TestOrderEntity::datesReadAsQtsParserReadsThem()
     if (expected.isValid()) {
         QCOMPARE(order.openDate, expected);
         QCOMPARE(order.openDate.offsetFromUtc(), expected.offsetFromUtc());
-        QCOMPARE(order.openDate.timeSpec(), Qt::LocalTime);
+        QCOMPARE(order.openDate.date(), expected.date());
+        QCOMPARE(order.openDate.time(), expected.time());
     }
 }
 

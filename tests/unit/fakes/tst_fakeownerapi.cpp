@@ -13,8 +13,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 // The fake stands in for the service in every other test and in the demo, so what it serves
 // must hold together: figures that match the orders, and no answer for hosts it does not own.
@@ -29,6 +32,8 @@ private slots:
     void otherServicesShareTheServer();
     void shiftFiguresMatchTheirOrders();
     void dataHoldsTheHardCases();
+    void dataAgreesWithItself_data();
+    void dataAgreesWithItself();
     void todayLiesBeforeTheClock_data();
     void todayLiesBeforeTheClock();
     void demoAccountSignsIn();
@@ -106,12 +111,12 @@ qint64 revenueOfDay(const FakeOwnerData& data, const QDate& day)
     return revenue;
 }
 
-// Kopecks as the home tab writes them: "52 489,00".
+// Kopecks as the home tab writes them: "52 489,00", the groups joined by no-break spaces.
 QString moneyText(qint64 kopecks)
 {
     QString whole = QString::number(kopecks / 100);
     for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, ' ');
+        whole.insert(at, QChar(0x00A0));
     return QStringLiteral("%1,%2").arg(whole).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -155,6 +160,9 @@ QStringList warehouseNames(const FakeOwnerData& data)
 {
     return namesOf(data.warehouses);
 }
+
+// The currency after an amount, held to it by a no-break space.
+const QString kRoubles = QStringLiteral("\u00a0₽");
 
 const QStringList kTenants{QStringLiteral("demo"), QStringLiteral("bistro")};
 
@@ -307,6 +315,58 @@ void TestFakeOwnerApi::dataHoldsTheHardCases()
                     .hasMatch());
 }
 
+void TestFakeOwnerApi::dataAgreesWithItself_data()
+{
+    QTest::addColumn<QString>("business");
+    QTest::newRow("tests") << "tests";
+    for (const QString& domain : kTenants)
+        QTest::newRow(qPrintable(domain)) << domain;
+}
+
+// What an order, a line or a good says of itself holds: a table and its hall only for an order
+// eaten in, "с собой" only on one taken away, goods counted in pieces whole in the remains and
+// in the write-offs.
+void TestFakeOwnerApi::dataAgreesWithItself()
+{
+    QFETCH(QString, business);
+    const FakeOwnerData data =
+            business == "tests" ? FakeOwnerData::small() : m_demo.dataOf(business);
+    QSet<QString> kinds;
+    int notes = 0;
+    for (const QJsonValue& value : data.orders) {
+        const QJsonObject order = value.toObject();
+        const QString kind = order["source_type"].toString();
+        kinds.insert(kind);
+        const QJsonObject table = order["table"].toObject();
+        QCOMPARE(!table["name"].toString().isEmpty(), kind == "self");
+        QCOMPARE(!table["hall"]["name"].toString().isEmpty(), kind == "self");
+        for (const QJsonValue& receipt : order["receipts"].toArray()) {
+            for (const QJsonValue& item : receipt["receiptItems"].toArray()) {
+                const QString note = item["comment"].toString();
+                QVERIFY2(!note.contains("с собой") || kind == "pickup", qPrintable(note));
+                notes += note.isEmpty() ? 0 : 1;
+            }
+        }
+    }
+    QCOMPARE(kinds, (QSet<QString>{"self", "pickup", "delivery"}));
+    QVERIFY(notes > 0);
+    const auto whole = [](const QJsonValue& good, double quantity) {
+        return good["measurementUnit"]["short_name"].toString() != "шт"
+               || quantity == std::round(quantity);
+    };
+    int pieces = 0;
+    for (const QJsonValue& row : data.remainings) {
+        const double quantity = row["quantity"].toDouble();
+        QVERIFY2(whole(row["nomenclature"], quantity), qPrintable(QString::number(quantity)));
+        pieces += row["nomenclature"]["measurementUnit"]["short_name"].toString() == "шт" ? 1 : 0;
+    }
+    for (const QJsonValue& writeOff : data.writeOffs) {
+        for (const QJsonValue& line : writeOff["warehouseWriteoffItems"].toArray())
+            QVERIFY(whole(line["nomenclature"], line["quantity"].toDouble()));
+    }
+    QVERIFY(pieces > 0);
+}
+
 void TestFakeOwnerApi::todayLiesBeforeTheClock_data()
 {
     QTest::addColumn<bool>("demo");
@@ -440,8 +500,9 @@ void TestFakeOwnerApi::printedLinksOpenWhatTheyName()
     TestEnvironment::useProxy(m_fake.port());
 }
 
-// A switch of account shows another business: no point, staff member or order of one tenant is
-// the other's, and their figures differ.
+// A switch of account shows another business: no point, address, staff member (by mail or by
+// name), guest (by name or telephone) or order of one tenant is the other's, and their figures
+// differ. Nor does a tenant list one staff member's or guest's name twice.
 void TestFakeOwnerApi::tenantsHaveBusinessesOfTheirOwn()
 {
     QHash<QString, QSet<QString>> seenOf;
@@ -459,8 +520,37 @@ void TestFakeOwnerApi::tenantsHaveBusinessesOfTheirOwn()
         QSet<QString>& seen = seenOf[domain];
         for (const QString& name : namesOf(pointRows))
             seen.insert("point " + name);
-        for (const QString& mail : namesOf(users.result().value("users").toArray(), "email"))
+        const QJsonArray staff = users.result().value("users").toArray();
+        QCOMPARE(staff.size(), m_demo.dataOf(domain).users.size());
+        for (const QString& mail : namesOf(staff, "email"))
             seen.insert("staff " + mail);
+        QSet<QString> names;
+        for (const QJsonValue& user : staff) {
+            const QString name = user["firstname"].toString() + ' ' + user["lastname"].toString();
+            QVERIFY2(!names.contains(name), qPrintable(domain + " lists twice " + name));
+            names.insert(name);
+            seen.insert("staff name " + name);
+        }
+        for (const QString& address : namesOf(pointRows, "address"))
+            seen.insert("address " + address);
+        QSet<QString> guests;
+        for (int page = 1;; ++page) {
+            APIFuture clients = api->requestClientByPage(page);
+            QVERIFY(finishes(clients));
+            for (const QJsonValue& client : clients.result().value("clients").toArray()) {
+                const QString name =
+                        QStringList{client["lastname"].toString(), client["firstname"].toString(),
+                                    client["patronymic"].toString()}
+                                .join(' ');
+                QVERIFY2(!guests.contains(name), qPrintable(domain + " lists twice " + name));
+                guests.insert(name);
+                seen.insert("guest " + name);
+                seen.insert("telephone " + client["phone_number"].toString());
+            }
+            if (page >= clients.result().value("pagesCount").toInt())
+                break;
+        }
+        QCOMPARE(guests.size(), m_demo.dataOf(domain).clients.size());
         const QJsonArray orders = page.result().value("orders").toArray();
         QVERIFY(!orders.isEmpty());
         for (const QString& uuid : namesOf(orders, "uuid"))
@@ -523,7 +613,7 @@ void TestFakeOwnerApi::demoAssistantSpeaksOfTheDemoBusiness_data()
     // Today's revenue as the home tab shows it, and today's best point.
     QTest::newRow("today's revenue")
             << "Какая выручка сегодня?" << false << "done"
-            << QStringList{moneyText(revenueOfDay(data, QDate::currentDate())) + " ₽"};
+            << QStringList{moneyText(revenueOfDay(data, QDate::currentDate())) + kRoubles};
     QTest::newRow("a comparison asks first")
             << "Сравни выручку точек" << false << "ask_user" << activePointNames(data);
     const QString point = activePointNames(data).first();
@@ -588,7 +678,7 @@ void TestFakeOwnerApi::tenantsHaveAssistantsOfTheirOwn()
             all += QString::fromUtf8(askAi(
                     domain, "GET", "/api/reports/" + report.toObject().value("id").toString()));
         const FakeOwnerData& own = m_demo.dataOf(domain);
-        const QString today = moneyText(revenueOfDay(own, QDate::currentDate())) + " ₽";
+        const QString today = moneyText(revenueOfDay(own, QDate::currentDate())) + kRoubles;
         QVERIFY2(all.contains(today), qPrintable(domain + ": " + today));
         for (const QString& text : activePointNames(own) + warehouseNames(own).mid(0, 1))
             QVERIFY2(all.contains(text), qPrintable(domain + " never names " + text));
@@ -642,7 +732,7 @@ void TestFakeOwnerApi::questionCardPeriodsAreTheDashboards()
     const int length = from + 1;
     const QString now = moneyText(revenueOfDays(data, from, 0, point));
     const QString before = moneyText(revenueOfDays(data, from + length, length, point));
-    QVERIFY2(answer.contains("«" + point + "»: **" + now + " ₽**"),
+    QVERIFY2(answer.contains("«" + point + "»: **" + now + "\u00a0₽**"),
              qPrintable(now + " not in " + answer));
     QVERIFY(revenueOfDays(data, from + length, length, point) > 0);
     QVERIFY2(answer.contains(today.addDays(-from - length).toString("dd.MM")), qPrintable(before));
@@ -699,7 +789,7 @@ void TestFakeOwnerApi::everyListedReportHasItsContent()
             const QJsonObject revenue = kpi.value("items").toArray().first().toObject();
             QCOMPARE(revenue.value("label").toString(), "Выручка");
             QCOMPARE(revenue.value("value").toString(),
-                     moneyText(revenueOfDays(m_demo.dataOf(domain), from, to)) + " ₽");
+                     moneyText(revenueOfDays(m_demo.dataOf(domain), from, to)) + kRoubles);
         }
     }
 }
@@ -854,8 +944,9 @@ QStringList TestFakeOwnerApi::everythingSaid(const QString& domain)
     return said;
 }
 
-// Whatever the demo's assistant says, a counted word takes the form its number asks for, and a
-// name with quotes of its own, set in quotes, has the inner ones as „…“.
+// Whatever the demo's assistant says, a counted word takes the form its number asks for, a
+// name with quotes of its own, set in quotes, has the inner ones as „…“, a sum holds together
+// and pieces are whole.
 void TestFakeOwnerApi::demoTextsAgreeAndQuote()
 {
     const QList<QStringList> families{{"позиция", "позиции", "позиций"},
@@ -867,10 +958,18 @@ void TestFakeOwnerApi::demoTextsAgreeAndQuote()
         forms += (forms.isEmpty() ? "" : "|") + family.join('|');
     const QRegularExpression counted(QStringLiteral("(?<![\\d,])(\\d+) (%1)(?!\\w)").arg(forms),
                                      QRegularExpression::UseUnicodePropertiesOption);
+    // A money text never breaks: no plain space between its groups or before its currency.
+    const QRegularExpression brokenMoney(QStringLiteral("\\d \\d{3}(?!\\d)|\\d ₽"));
+    // Pieces are counted whole, and a dish of none sold is not among those sold.
+    const QRegularExpression brokenPieces(QStringLiteral("\\d,\\d+ шт|\\b0 шт"));
     int countsSeen = 0;
+    int moneySeen = 0;
     bool nestedSeen = false;
     for (const QString& domain : kTenants) {
         for (const QString& text : everythingSaid(domain)) {
+            QVERIFY2(!brokenMoney.match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(!brokenPieces.match(text).hasMatch(), qPrintable(text));
+            moneySeen += int(text.count(QStringLiteral("\u00a0₽")));
             for (auto match = counted.globalMatch(text); match.hasNext();) {
                 const QRegularExpressionMatch found = match.next();
                 for (const QStringList& family : families) {
@@ -887,6 +986,7 @@ void TestFakeOwnerApi::demoTextsAgreeAndQuote()
         }
     }
     QVERIFY(countsSeen >= 6);
+    QVERIFY(moneySeen >= 20);
     QVERIFY(nestedSeen);
 }
 
@@ -934,10 +1034,10 @@ void TestFakeOwnerApi::reportDiscussionSpeaksOfItsDays()
             const int to =
                     QDate::fromString(report["periodEnd"].toString(), Qt::ISODate).daysTo(today);
             const QString answer = runOf(domain, {{"message", report["discussPrompt"].toString()}});
-            const QString theirs = moneyText(revenueOfDays(data, from, to)) + " ₽";
+            const QString theirs = moneyText(revenueOfDays(data, from, to)) + kRoubles;
             QVERIFY2(answer.contains(theirs), qPrintable(domain + " " + report["id"].toString()
                                                          + ": " + theirs + " not in " + answer));
-            const QString todays = moneyText(revenueOfDay(data, today)) + " ₽";
+            const QString todays = moneyText(revenueOfDay(data, today)) + kRoubles;
             if (todays != theirs)
                 QVERIFY2(!answer.contains(todays), qPrintable(answer));
             ++discussed;

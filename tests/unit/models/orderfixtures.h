@@ -66,6 +66,14 @@ public:
         promise.finish();
     }
 
+    // The read ends without a page.
+    void cancel(int index)
+    {
+        QPromise<QJsonObject>& promise = *m_pending.at(index).promise;
+        promise.future().cancel();
+        promise.finish();
+    }
+
 private:
     struct Pending
     {

@@ -88,7 +88,7 @@ private slots:
     void nextPagesFollowTheFirstUntilTheLast();
     void pageInFlightRefusesAnother();
     void emptyPageAddsNothingAndEndsLoading();
-    void failedPageCanBeAskedAgain();
+    void failedPageIsAskedAgainOnRetry();
     void answerOfAReplacedListingIsDropped_data();
     void answerOfAReplacedListingIsDropped();
     void pageOfAModelGoneEndsQuietly_data();
@@ -381,7 +381,7 @@ void TestOrderModel::emptyPageAddsNothingAndEndsLoading()
     QCOMPARE(appended.count(), 1);
 }
 
-void TestOrderModel::failedPageCanBeAskedAgain()
+void TestOrderModel::failedPageIsAskedAgainOnRetry()
 {
     loadFirstPage({"a"}, 3);
     m_model->loadNextPage();
@@ -393,8 +393,11 @@ void TestOrderModel::failedPageCanBeAskedAgain()
     QCOMPARE(m_model->paging.currentPage, 1);
     QCOMPARE(m_model->paging.pagesCount, 3);
     QCOMPARE(m_model->rowCount(), 1);
+    QVERIFY(m_model->listEnd()->failed());
 
     m_model->loadNextPage();
+    QCOMPARE(m_pages->requestedPages(), QList<int>({2}));
+    m_model->listEnd()->retry();
     QCOMPARE(m_pages->requestedPages(), QList<int>({2, 2}));
     m_pages->answer(1, page({"b"}));
     QTRY_COMPARE_WITH_TIMEOUT(uuids(), QStringList({"a", "b"}), kHangMs);

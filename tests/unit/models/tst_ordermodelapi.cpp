@@ -36,7 +36,7 @@ private slots:
     void init();
     void cleanup();
     void nextPageComesFromTheOwnerApi();
-    void failedPageIsAskedAgain();
+    void failedPageWaitsForTheOwnersRetry();
     void firstPageThroughTheHandlerFillsTheOrders();
 
 private:
@@ -108,7 +108,7 @@ void TestOrderModelApi::nextPageComesFromTheOwnerApi()
     }
 }
 
-void TestOrderModelApi::failedPageIsAskedAgain()
+void TestOrderModelApi::failedPageWaitsForTheOwnersRetry()
 {
     m_fake.failPage(kOrders, 2, 503);
     m_model->loadNextPage();
@@ -116,12 +116,20 @@ void TestOrderModelApi::failedPageIsAskedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(m_model->rowCount(), 0);
     QCOMPARE(m_model->paging.currentPage, 1);
+    QVERIFY(m_model->listEnd()->failed());
+    QVERIFY(!m_model->listEnd()->failureText().isEmpty());
 
+    // The next scroll asks nothing: the failure stands until the owner tries again.
     m_fake.clearPageFaults();
     m_model->loadNextPage();
+    QVERIFY(!m_model->paging.isLoading);
+    QCOMPARE(pagesAsked(m_fake), QStringList({"2"}));
+    m_model->listEnd()->retry();
+    QVERIFY(!m_model->listEnd()->failed());
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->paging.isLoading, kHangMs);
     QCOMPARE(pagesAsked(m_fake), QStringList({"2", "2"}));
     QCOMPARE(m_model->paging.currentPage, 2);
+    QVERIFY(m_model->rowCount() > 0);
 }
 
 void TestOrderModelApi::firstPageThroughTheHandlerFillsTheOrders()

@@ -97,8 +97,8 @@ private slots:
     void pagesArriveInTurn();
     void lateAnswerAfterANewFirstPageIsDropped_data();
     void lateAnswerAfterANewFirstPageIsDropped();
-    void failedPageEndsLoadingAndIsAskedForAgain_data();
-    void failedPageEndsLoadingAndIsAskedForAgain();
+    void failedPageEndsLoadingAndWaitsForRetry_data();
+    void failedPageEndsLoadingAndWaitsForRetry();
 
 private:
     void addListColumn();
@@ -260,12 +260,12 @@ void TestPagedPickLists::lateAnswerAfterANewFirstPageIsDropped()
     QCOMPARE(requestsForPage(m_fake, list.path, 2), 2);
 }
 
-void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain_data()
+void TestPagedPickLists::failedPageEndsLoadingAndWaitsForRetry_data()
 {
     addListColumn();
 }
 
-void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain()
+void TestPagedPickLists::failedPageEndsLoadingAndWaitsForRetry()
 {
     QFETCH(bool, clients);
     Fixture list = makeList(clients);
@@ -280,11 +280,16 @@ void TestPagedPickLists::failedPageEndsLoadingAndIsAskedForAgain()
     QVERIFY(!model.isLoading());
     QCOMPARE(model.currentPage(), 1);
     QCOMPARE(inserts.count(), 0);
+    QVERIFY(model.listEnd()->failed());
 
     m_fake.clearPageFaults();
     model.loadNextPage();
+    QVERIFY(!model.isLoading());
+    QCOMPARE(requestsForPage(m_fake, list.path, 2), 1);
+    model.listEnd()->retry();
     QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 47, kHangMs);
     QCOMPARE(requestsForPage(m_fake, list.path, 2), 2);
+    QVERIFY(!model.listEnd()->failed());
 }
 
 int main(int argc, char** argv)

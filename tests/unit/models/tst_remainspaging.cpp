@@ -37,7 +37,7 @@ private slots:
     void cleanup();
     void nextPagesCarryTheListingArguments();
     void lateAnswerAfterANewListingIsDropped();
-    void failedPageCanBeAskedAgain();
+    void failedPageIsAskedAgainOnRetry();
 
 private:
     // What the core does for a first page: the listing's arguments, page 1, its page count.
@@ -144,7 +144,7 @@ void TestRemainsPaging::lateAnswerAfterANewListingIsDropped()
         QCOMPARE(m_model->index(row, 0).data(RemainsModel::warehouseIdRole).toInt(), 2);
 }
 
-void TestRemainsPaging::failedPageCanBeAskedAgain()
+void TestRemainsPaging::failedPageIsAskedAgainOnRetry()
 {
     startListing(1, true);
     m_fake.failPage(kRemainings, 2);
@@ -152,10 +152,14 @@ void TestRemainsPaging::failedPageCanBeAskedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading, kHangMs);
     QCOMPARE(m_model->rowCount(), 20);
     QCOMPARE(m_model->currentPage, 1);
+    QVERIFY(m_model->listEnd()->failed());
     m_fake.clearPageFaults();
     m_model->loadNextPage();
+    QVERIFY(!m_model->isLoading);
+    m_model->listEnd()->retry();
     QTRY_COMPARE_WITH_TIMEOUT(m_model->rowCount(), 40, kHangMs);
     QCOMPARE(m_model->currentPage, 2);
+    QVERIFY(!m_model->listEnd()->failed());
 }
 
 int main(int argc, char** argv)

@@ -197,7 +197,7 @@ void TestWriteOffModel::failedPageEndsTheLoadAndSaysSo()
     startLoad();
     QTRY_VERIFY_WITH_TIMEOUT(!m_model->isLoading(), kHangMs);
     QCOMPARE(m_model->rowCount(), 25);
-    QCOMPARE(m_model->loadError(), QStringLiteral("Внутрення ошибка сервера"));
+    QCOMPARE(m_model->loadError(), QStringLiteral("Внутренняя ошибка сервера"));
     QCOMPARE(loading.count(), 2);
     m_model->loadNextPage();
     QCOMPARE(pagesRequested(m_fake), QList<int>({1, 2}));

@@ -1,0 +1,42 @@
+import QtQuick
+import "../Shared"
+import "../UIKit"
+
+// The end of a list read page by page (its model's `listEnd`) whose next page could not be
+// read: the list says so where it stops, with a way to ask for that page again, so a short
+// list never reads as the whole of it. Nothing (no height) while the pages read well. Placed
+// under the list, which gives up the note's height: the read was asked for with the list's
+// end in view, so the note stands where the rows stop.
+Item {
+    id: _root
+
+    // The model's ListEnd; null shows nothing.
+    property var listEnd: null
+    readonly property bool failed: !!listEnd && listEnd.failed
+
+    height: failed ? _column.height + DpiSettings.scaling(16) : 0
+    visible: failed
+
+    Column {
+        id: _column
+
+        y: DpiSettings.scaling(8)
+        width: _root.width
+        spacing: DpiSettings.scaling(8)
+
+        LoadFailedNote {
+            objectName: "listEndFailed"
+            width: parent.width
+            failed: _root.failed
+        }
+
+        TextButton {
+            objectName: "listEndRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Повторить")
+            type: "stroke"
+            size: "s"
+            onClicked: _root.listEnd.retry()
+        }
+    }
+}
