@@ -276,7 +276,7 @@ bool MarkdownStructure::beginsWithEmptyHeading(QStringView markdown)
     FirstBlock first;
     const MD_PARSER parser{0,      kDialect,    onFirstEnter, onFirstLeave, onSpan,
                            onSpan, onFirstText, nullptr,      nullptr};
-    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &first);
+    MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &first);
     return first.empty;
 }
 
