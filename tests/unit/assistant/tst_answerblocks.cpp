@@ -585,6 +585,8 @@ void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole()
         for (qsizetype at = 0; token > 0 && at < text.size(); at += token)
             streamed.append(text.mid(at, token));
         streamed.finish();
+        // What one flush brings past a piece is read a step a frame.
+        showAll(streamed);
         const AnswerBlocks& blocks = token > 0 ? streamed : fromHistory;
         QStringList htmls;
         for (int row = 0; row < blocks.rowCount(); ++row) {
