@@ -228,6 +228,38 @@ bool recordsOverHttp(const QString& dir)
     return firstOrdersPage(*fakes[1], dir);
 }
 
+// Row 7m: the longest frame gap while each answer that once held the window streams in, and
+// while it opens from the history, against the window idle in the same run (one run each: the
+// answers are many and each streams for some 12 s).
+bool costlyAnswers()
+{
+    // Of `CostlyAnswers` (tests/fakes): the link and image lines at 256 KB and at the cap stand
+    // for the smaller ones.
+    const char* names[] = {"images 256", "images cap", "photos 256", "photos cap",
+                           "orders 256", "orders cap", "fence",      "pre",
+                           "comment",    "no spaces",  "paragraphs"};
+    for (const char* name : names) {
+        for (const bool history : {false, true}) {
+            QStringList args{QStringLiteral("--answer"),
+                             QStringLiteral("costly:") + QLatin1String(name)};
+            if (history)
+                args.append(QStringLiteral("history"));
+            const Run frames = session(args);
+            if (!frames.ok)
+                return false;
+            const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
+            const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
+            std::printf("frame gaps: idle %.1f ms, %s %s %.1f ms\n", idle, name,
+                        history ? "opened from the history" : "streaming", busy);
+            const QByteArray what = QByteArray("longest frame gap, ") + name
+                                    + (history ? " opened from the history" : " streaming")
+                                    + " / idle";
+            goal("7m", what.constData(), busy / idle, "<= 2");
+        }
+    }
+    return true;
+}
+
 // An orders page of 200 000 rows for a page of twenty, as page 1 and as a later page: the
 // longest frame gap while it is read (and refused) against the same window idle.
 bool oversizedPages(const QString& dir)
@@ -432,5 +464,5 @@ int main(int argc, char** argv)
                                 + shape.what + " / idle";
         goal(shape.row, what.constData(), median(busy) / median(idle), "<= 2");
     }
-    return 0;
+    return costlyAnswers() ? 0 : 1;
 }

@@ -5,11 +5,15 @@
 // the HTML and a rich text element laying it out as the transcript's blocks are wide): the
 // estimate must be the larger. Then an answer of link reference definitions and paragraphs that
 // name them, read as its blocks (`AnswerBlocks`) streamed and from the history, at 4 KB and
-// 16 KB of each. It prints, asserts nothing.
+// 16 KB of each. Then the longest single call of an answer's model (a flush, a step, the view's
+// reading of what they changed) for each of the answers that once held the window (row 7m). It
+// prints, asserts nothing.
+#include "answerviewreads.h"
 #include "assistant/answer/answerblocks.h"
 #include "assistant/answer/markdownhtml.h"
 #include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/safemarkdown.h"
+#include "costlyanswers.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -205,6 +210,51 @@ void shortParagraphs()
                 steps, rows);
 }
 
+// The longest single call, in microseconds, of the answer `text` streamed by 400 characters (a
+// step after each flush while one is pending, as the view makes one a frame), in one flush, and
+// from the history, the view reading what each call changed.
+double longestCallUs(const QString& text)
+{
+    double longest = 0;
+    const auto timed = [&longest](AnswerViewReads& view, const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        view.read();
+        longest = std::max(longest, timer.nsecsElapsed() / 1e3);
+    };
+    for (int way = 0; way < 3; ++way) {
+        AnswerBlocks blocks;
+        AnswerViewReads view(&blocks);
+        if (way == 0) {
+            for (qsizetype at = 0; at < text.size(); at += 400) {
+                timed(view, [&] { blocks.append(text.mid(at, 400)); });
+                if (blocks.pending())
+                    timed(view, [&] { blocks.step(); });
+            }
+        } else if (way == 1) {
+            timed(view, [&] { blocks.append(text); });
+        } else {
+            timed(view, [&] { blocks.setText(text, true); });
+        }
+        if (way != 2)
+            timed(view, [&] { blocks.finish(); });
+        while (blocks.pending())
+            timed(view, [&] { blocks.step(); });
+    }
+    return longest;
+}
+
+void longestCalls()
+{
+    for (const QString& name : CostlyAnswers::names()) {
+        const double us = longestCallUs(CostlyAnswers::answer(name));
+        std::printf("goal|7m|longest single call / half a frame, %s|%.2f|<= 1\n", qPrintable(name),
+                    us / (MarkdownLayoutCost::kFrameUs / 2));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,6 +299,7 @@ int main(int argc, char** argv)
     estimateAgainstLayout();
     definitionsAgainstSize();
     shortParagraphs();
+    longestCalls();
     std::fflush(stdout);
     return 0;
 }

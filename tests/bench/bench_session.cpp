@@ -13,7 +13,9 @@
 //   --answer [SHAPE]       an animating window with the assistant's transcript: the longest
 //                          frame gap idle and while a 32 KB answer streams in, or a hostile one
 //                          (comment, fence, list, reference, paragraphs); SHAPE "history":
-//                          the paragraphs' conversation opened from its history instead
+//                          the paragraphs' conversation opened from its history instead;
+//                          "costly:NAME" one of `CostlyAnswers`, and after it "history" to
+//                          open it from the history
 //   --hostile PORT         the summary's orders read from a server of answers at their cap
 //                          that cost nothing to send: the peak resident memory above the
 //                          signed-in client, the records budget and how the read ended
@@ -28,6 +30,7 @@
 #include "core/appcore.h"
 #include "core/appenv.h"
 #include "core/appstartup.h"
+#include "costlyanswers.h"
 #include "entities/memorybudget.h"
 #include "entities/orderrecords.h"
 #include "models/orders/ordermodel.h"
@@ -429,7 +432,9 @@ int openedFromHistory(ChatMessagesModel& transcript, const QString& text,
     return 0;
 }
 
-int answer(const QString& shape)
+// `shape` is "" (a 32 KB answer), a hostile shape, or "costly:NAME" (`CostlyAnswers`), streamed
+// or, with `fromHistory`, opened from the history.
+int answer(const QString& shape, bool fromHistory)
 {
     ChatMessagesModel transcript;
     QQmlApplicationEngine engine;
@@ -448,12 +453,17 @@ int answer(const QString& shape)
     waitFor([&] { return clock.elapsed() > 4000; });
     const double idle = longest / 1e6;
 
-    const QString text = shape.isEmpty() ? longAnswer() : hostileAnswer(shape);
-    if (shape == QLatin1String("history"))
+    const QString costly = shape.startsWith(QLatin1String("costly:")) ? shape.mid(7) : QString();
+    const QString text = shape.isEmpty()    ? longAnswer()
+                         : costly.isEmpty() ? hostileAnswer(shape)
+                                            : CostlyAnswers::answer(costly);
+    if (fromHistory || shape == QLatin1String("history"))
         return openedFromHistory(transcript, text, clock, longest, idle);
     // As a run streams: the tokens of 80 ms go into the transcript at once; a large answer in
-    // some 150 flushes.
-    const qsizetype kPerFlush = qMax<qsizetype>(400, text.size() / 150);
+    // some 150 flushes; the mebibyte of paragraphs in one.
+    const qsizetype kPerFlush = costly == QLatin1String("paragraphs")
+                                        ? text.size()
+                                        : qMax<qsizetype>(400, text.size() / 150);
     transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
     longest = 0;
     QElapsedTimer streaming;
@@ -695,7 +705,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("--frames"))
         return frames(port);
     if (mode == QLatin1String("--answer"))
-        return answer(args.value(2));
+        return answer(args.value(2), args.value(3) == QLatin1String("history"));
     if (mode == QLatin1String("--refresh"))
         return refresh(port, args.value(3));
     if (mode == QLatin1String("--records"))

@@ -11,7 +11,9 @@ Item {
     id: _root
 
     required property string type
-    required property string content
+    // The row's text (a tool's label, a file's name, a notice, the owner's message); an answer
+    // with `blocks` shows them instead.
+    property string content
     required property bool isStreaming
     required property string toolStatus
     required property var sources

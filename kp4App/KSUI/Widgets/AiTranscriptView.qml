@@ -61,6 +61,11 @@ Item {
         }
 
         delegate: AiMessageDelegate {
+            required property var model
+
+            // An answer's blocks show it, each made safe on its own: its whole text (made safe
+            // as a whole, in time with its length) is never asked for.
+            content: blocks ? "" : model.content
             onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
             onFileClicked: fileId => _root.fileClicked(fileId)
         }

@@ -51,8 +51,11 @@ void AnswerBlocks::clearRows()
 {
     m_rowFirst.clear();
     m_safeClosed.clear();
-    m_safeClosedText.clear();
     m_countsClosed.clear();
+    m_joinableClosed.clear();
+    m_openCounted = {};
+    m_openCountedTo = 0;
+    m_openSearched = 0;
     m_plainClosed.clear();
     m_shown.clear();
     m_linesBefore.clear();
@@ -88,7 +91,7 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
     const int row = open ? int(m_safeClosed.size()) : int(m_shown.at(index.row()).first);
     switch (role) {
     case MarkdownRole:
-        return open ? safeOpen() : m_safeClosed.at(row);
+        return open ? safeOpen() : safeClosed(row);
     case PlainRole:
         return open ? m_openPlain : m_plainClosed.at(row);
     case SourceRole:
@@ -111,11 +114,14 @@ QVariant AnswerBlocks::data(const QModelIndex& index, int role) const
         return open ? !m_openPlain && !m_openSliced && m_htmlOpen.isEmpty()
                     : !m_plainClosed.at(row) && !m_slicesClosed.at(row)
                                && QStringView(m_safeClosed.at(row)).trimmed().isEmpty();
+    // The open row counts what streamed in and is not read yet too.
     case LinesRole:
-        return open ? int(MarkdownLayoutCost::count(rowSource(row)).textLines)
+        return open ? int(m_openCounted.textLines + (m_openCountedTo < m_openSize ? 1 : 0)
+                          + m_unreadCounts.textLines)
                     : int(m_countsClosed.at(row).textLines);
     case CharactersRole:
-        return open ? int(rowSource(row).size()) : int(m_countsClosed.at(row).characters);
+        return open ? int(rowSource(row).size() + m_unread.size() - m_unreadAt)
+                    : int(m_countsClosed.at(row).characters);
     default:
         return {};
     }
@@ -174,21 +180,75 @@ QStringView AnswerBlocks::rowSource(qsizetype row) const
     return QStringView(m_blocks.text()).sliced(from, to - from);
 }
 
+// A text read anew that is still being read reads what streams on as more of it; else a piece
+// of what arrived is read now, and the rest a step a frame.
 void AnswerBlocks::append(const QString& text)
 {
-    settle();
-    const qsizetype closedBefore = m_blocks.closedCount();
-    m_blocks.append(text);
-    closeBlocks(closedBefore, false);
+    if (text.isEmpty())
+        return;
+    const bool wasPending = pending();
+    m_unread += text;
+    const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(text);
+    m_unreadCounts.characters += counts.characters;
+    m_unreadCounts.textLines += counts.textLines;
+    if (m_reading)
+        emit dataChanged(index(0), index(0), {LinesRole, CharactersRole});
+    else
+        readStreamed();
+    if (pending() != wasPending)
+        emit pendingChanged();
 }
 
 void AnswerBlocks::finish()
 {
-    settle();
-    const qsizetype closedBefore = m_blocks.closedCount();
+    if (m_reading) {
+        // The last piece read ends it.
+        m_finished = true;
+    } else if (m_unreadAt < m_unread.size()) {
+        m_finishing = true;
+    } else {
+        finishBlocks(m_blocks.closedCount());
+    }
+}
+
+// The answer's end: its last line counts, its open block is laid out as the whole is.
+void AnswerBlocks::finishBlocks(qsizetype closedBefore)
+{
     m_blocks.finish();
     m_finished = true;
     closeBlocks(closedBefore, true);
+}
+
+// The next piece of what streamed in: its blocks closed into rows and the open block made
+// anew, as a flush of that piece would.
+void AnswerBlocks::readStreamed()
+{
+    const qsizetype piece = nextPiece();
+    const QStringView read = QStringView(m_unread).sliced(m_unreadAt, piece);
+    const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(read);
+    m_unreadCounts.characters -= counts.characters;
+    m_unreadCounts.textLines = qMax<qsizetype>(0, m_unreadCounts.textLines - counts.textLines);
+    const qsizetype closedBefore = m_blocks.closedCount();
+    m_blocks.append(read);
+    m_unreadAt += piece;
+    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore);
+    // The view lays out at once what a streamed piece closes: no more than half a frame of it.
+    const double layoutPerCharacter = counts.micros() / double(qMax<qsizetype>(1, piece));
+    m_pieceSize = qBound(kFirstPiece, qMin(m_pieceSize, qsizetype(kStepUs / layoutPerCharacter)),
+                         kMaxPiece);
+    if (m_unreadAt < m_unread.size()) {
+        closeBlocks(closedBefore, false);
+        return;
+    }
+    m_unread.clear();
+    m_unreadAt = 0;
+    m_unreadCounts = {};
+    if (m_finishing) {
+        m_finishing = false;
+        finishBlocks(closedBefore);
+    } else {
+        closeBlocks(closedBefore, false);
+    }
 }
 
 void AnswerBlocks::setText(const QString& text, bool finished)
@@ -200,6 +260,7 @@ void AnswerBlocks::setText(const QString& text, bool finished)
     clearRows();
     m_openUnsliced = false;
     m_finished = finished;
+    m_finishing = false;
     m_unread = text;
     m_unreadAt = 0;
     m_unreadCounts = MarkdownLayoutCost::count(text);
@@ -216,25 +277,38 @@ void AnswerBlocks::setText(const QString& text, bool finished)
 // definitions gathered and their rows placed, none shown. The next piece is as long as the
 // blocks this one held let the scan of it fit half a frame (`kScanPerBlockUs`,
 // `kScanPerCharacterUs`). True when all of it is read.
-bool AnswerBlocks::readPiece()
+qsizetype AnswerBlocks::nextPiece() const
 {
     const QStringView unread = QStringView(m_unread).sliced(m_unreadAt);
     qsizetype piece = qMin(m_pieceSize, unread.size());
     if (piece < unread.size() && unread.at(piece).isLowSurrogate())
         ++piece;
+    return piece;
+}
+
+// The next piece as long as the blocks this one held let the cutting fit half a frame.
+void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks)
+{
+    const double perCharacter =
+            kScanPerCharacterUs
+            + kScanPerBlockUs * double(blocks) / double(qMax<qsizetype>(1, piece));
+    m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), kMaxPiece);
+}
+
+bool AnswerBlocks::readPiece()
+{
+    const qsizetype piece = nextPiece();
     const qsizetype closedBefore = m_blocks.closedCount();
-    m_blocks.append(unread.first(piece));
+    m_blocks.append(QStringView(m_unread).sliced(m_unreadAt, piece));
     m_unreadAt += piece;
     const bool all = m_unreadAt == m_unread.size();
     if (all && m_finished)
         m_blocks.finish();
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, all && m_finished);
+    countClosed(closedBefore);
     addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
-    const double perCharacter = kScanPerCharacterUs
-                                + kScanPerBlockUs * double(closedNow - closedBefore)
-                                          / double(qMax<qsizetype>(1, piece));
-    m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), 64 * kFirstPiece);
+    sizeNextPiece(piece, closedNow - closedBefore);
     return all;
 }
 
@@ -245,27 +319,13 @@ void AnswerBlocks::endReading()
     m_reading = false;
     m_unread.clear();
     m_unreadAt = 0;
+    m_unreadCounts = {};
     if (m_finished)
         serveLateDefinitions(false);
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
-    setOpen(openText, showsPlain(openText, !m_finished));
+    setOpen(openText, showsPlain(openText, openCounts(), !m_finished));
     hideRows();
     showRows(false);
-}
-
-// The text read anew is read to its end at once: what the answer does next acts on all of it.
-void AnswerBlocks::settle()
-{
-    if (!m_reading)
-        return;
-    const bool wasPending = pending();
-    beginResetModel();
-    while (!readPiece()) {
-    }
-    endReading();
-    endResetModel();
-    if (pending() != wasPending)
-        emit pendingChanged();
 }
 
 // Every closed row one gap, with the sums its gaps' heights are estimated from.
@@ -314,6 +374,12 @@ void AnswerBlocks::showRows(bool tell)
 
 void AnswerBlocks::step()
 {
+    if (!m_reading && m_unreadAt < m_unread.size()) {
+        readStreamed();
+        if (!pending())
+            emit pendingChanged();
+        return;
+    }
     if (m_reading) {
         if (!readPiece())
             return;
@@ -366,46 +432,129 @@ QString AnswerBlocks::safe(const QString& markdown)
 
 QString AnswerBlocks::closing(QStringView markdown)
 {
-    return MarkdownStructure::closing(markdown);
+    return MarkdownStructure::closing(MarkdownBlocks::endOf(markdown));
 }
 
 QStringList AnswerBlocks::safeBlocks() const
 {
-    return m_safeClosed + QStringList{safeOpen()};
+    QStringList blocks;
+    for (qsizetype row = 0; row < m_safeClosed.size(); ++row)
+        blocks.append(safeClosed(row));
+    return blocks + QStringList{safeOpen()};
+}
+
+// A row shown as text is not read as Markdown: its Markdown is its text escaped, made when asked
+// for.
+QString AnswerBlocks::safeClosed(qsizetype row) const
+{
+    return m_plainClosed.at(row) ? escapedMarkdown(rowSource(row)) : m_safeClosed.at(row);
+}
+
+// The open block's counts up to the start of its last line, kept as it grows: only what arrived
+// since is looked at.
+void AnswerBlocks::countOpen()
+{
+    const QStringView open = m_blocks.block(m_blocks.closedCount());
+    qsizetype lastStart = m_openCountedTo;
+    for (qsizetype i = qMax(m_openSearched, m_openCountedTo); i < open.size(); ++i) {
+        if (open.at(i) == QLatin1Char('\n'))
+            lastStart = i + 1;
+    }
+    m_openSearched = open.size();
+    if (lastStart > m_openCountedTo) {
+        m_openCounted += MarkdownLayoutCost::count(
+                open.sliced(m_openCountedTo, lastStart - m_openCountedTo));
+        m_openCountedTo = lastStart;
+    }
+}
+
+// The counts of `text` from `from`, a line start, whose first line has no line break before
+// `searched`. A first line longer than a block laid out as Markdown is counted by its length alone
+// (its block shows as text whatever it holds), so a long line is not read again as it grows.
+MarkdownLayoutCost::Counts AnswerBlocks::countFrom(QStringView text, qsizetype from,
+                                                   qsizetype searched)
+{
+    if (text.size() - from <= kMarkdownLength)
+        return MarkdownLayoutCost::count(text.sliced(from));
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), qMax(from, searched));
+    const qsizetype firstEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
+    if (firstEnd - from <= kMarkdownLength)
+        return MarkdownLayoutCost::count(text.sliced(from));
+    MarkdownLayoutCost::Counts counts;
+    counts.characters = firstEnd - from;
+    counts.lines = lineEnd < 0 ? 0 : 1;
+    counts.textLines = 1;
+    counts += MarkdownLayoutCost::count(text.sliced(firstEnd));
+    return counts;
+}
+
+MarkdownLayoutCost::Counts AnswerBlocks::openCounts() const
+{
+    MarkdownLayoutCost::Counts counts = m_openCounted;
+    counts += countFrom(m_blocks.block(m_blocks.closedCount()), m_openCountedTo, m_openSearched);
+    return counts;
+}
+
+// The counts of the blocks closed from `closedBefore`: the first, the open block it was, from its
+// counts kept as it grew; then the new open block's.
+void AnswerBlocks::countClosed(qsizetype closedBefore)
+{
+    m_flushFirst = closedBefore;
+    m_flushCounts.clear();
+    for (qsizetype i = closedBefore; i < m_blocks.closedCount(); ++i) {
+        const QStringView block = m_blocks.block(i);
+        if (i == closedBefore && m_openCountedTo <= block.size()) {
+            MarkdownLayoutCost::Counts counts = m_openCounted;
+            counts += countFrom(block, m_openCountedTo, m_openSearched);
+            m_flushCounts.append(counts);
+        } else {
+            m_flushCounts.append(MarkdownLayoutCost::count(block));
+        }
+    }
+    if (m_blocks.closedCount() > closedBefore) {
+        m_openCounted = {};
+        m_openCountedTo = 0;
+        m_openSearched = 0;
+    }
+    countOpen();
 }
 
 const QString& AnswerBlocks::safeOpen() const
 {
     if (!m_safeOpenMade) {
-        m_safeOpen = safeMarkdown(m_blocks.block(m_blocks.closedCount()).toString());
+        const QStringView open = m_blocks.block(m_blocks.closedCount());
+        m_safeOpen = m_openPlain ? escapedMarkdown(open) : safeMarkdown(open.toString());
         m_safeOpenMade = true;
     }
     return m_safeOpen;
 }
 
-// A block too costly to lay out once shows as its text; so does an open block too costly to
-// lay out again on each flush, until it closes. An open table streams in slices whatever its
-// length, as a flush lays out only its last slice (see `setOpen`); once it closes or the answer
-// ends it is judged as any block.
-bool AnswerBlocks::showsPlain(QStringView text, bool open)
+// A block too costly to lay out once, or longer than `kMarkdownLength`, shows as its text; so
+// does an open block too costly to lay out again on each flush, until it closes. An open table
+// streams in slices whatever its length, as a flush lays out only its last slice (see `setOpen`);
+// once it closes or the answer ends it is judged by its cost as any block, never by its length
+// (a table is read a slice at a time).
+bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open)
 {
-    if (open && TableSlices::headLength(text) > 0)
+    const bool table = TableSlices::headLength(text) > 0;
+    if (open && table)
         return false;
-    return !MarkdownLayoutCost::fitsOnce(text) || (open && !MarkdownLayoutCost::fitsAFlush(text));
-}
-
-// A closed block laid out as Markdown in one text, which may share a row with its neighbours.
-bool AnswerBlocks::joinable(QStringView text)
-{
-    return !showsPlain(text, false) && TableSlices::headLength(text) == 0;
+    if (counts.micros() > 6 * MarkdownLayoutCost::kFrameUs)
+        return true;
+    return !table
+           && (text.size() > kMarkdownLength
+               || (open && counts.micros() > MarkdownLayoutCost::kFrameUs / 2));
 }
 
 // The definitions of the blocks closed from `closedBefore`, and of the last one too once the
 // text is complete.
 void AnswerBlocks::gatherDefinitions(qsizetype closedBefore, bool complete)
 {
-    for (qsizetype i = closedBefore; i < m_blocks.closedCount() + (complete ? 1 : 0); ++i)
-        m_definitions.scan(m_blocks.block(i));
+    for (qsizetype i = closedBefore; i < m_blocks.closedCount() + (complete ? 1 : 0); ++i) {
+        // md4c reads no block longer than a block laid out as Markdown.
+        if (m_blocks.block(i).size() <= kMarkdownLength)
+            m_definitions.scan(m_blocks.block(i));
+    }
 }
 
 // The blocks closed from `closedBefore` as `joins` places them, joined into the last row or rows
@@ -453,13 +602,11 @@ QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNo
     QList<bool> joins;
     // What the last row, while blocks may join it, is counted from.
     std::optional<MarkdownLayoutCost::Counts> row;
-    if (!m_rowFirst.isEmpty() && !m_plainClosed.last() && !m_slicesClosed.last()
-        && joinable(m_blocks.block(m_rowFirst.last())))
+    if (!m_rowFirst.isEmpty() && m_joinableClosed.last())
         row = m_countsClosed.last();
     for (qsizetype i = closedBefore; i < closedNow; ++i) {
-        const QStringView block = m_blocks.block(i);
-        const bool fits = joinable(block);
-        const MarkdownLayoutCost::Counts counts = MarkdownLayoutCost::count(block);
+        const MarkdownLayoutCost::Counts& counts = m_flushCounts.at(i - m_flushFirst);
+        const bool fits = joinable(m_blocks.block(i), counts);
         bool join = false;
         if (fits && row) {
             MarkdownLayoutCost::Counts joined = *row;
@@ -480,16 +627,18 @@ QList<bool> AnswerBlocks::placeClosed(qsizetype closedBefore, qsizetype closedNo
 void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
 {
     const QStringView text = m_blocks.block(i);
-    const bool plain = showsPlain(text, false);
+    const MarkdownLayoutCost::Counts& counts = m_flushCounts.at(i - m_flushFirst);
+    const bool plain = showsPlain(text, counts, false);
     appendPieces(text, plain, reuseOpen && m_piecesHold);
     appendSlices(i, plain, reuseOpen && m_slicesHold);
     const bool sliced = m_slicesClosed.last() != nullptr;
     reuseOpen = reuseOpen && !m_openPlain && !m_openSliced && m_openSize == text.size()
                 && m_openDefinitions == m_definitions.count();
     m_rowFirst.append(i);
-    m_safeClosed.append(reuseOpen ? m_safeOpen : safeMarkdown(text.toString()));
-    m_safeClosedText += m_safeClosed.last();
-    m_countsClosed.append(MarkdownLayoutCost::count(text));
+    // A block shown as text is not read as Markdown (`safeClosed`).
+    m_safeClosed.append(reuseOpen ? m_safeOpen : plain ? QString() : safeMarkdown(text.toString()));
+    m_countsClosed.append(counts);
+    m_joinableClosed.append(!plain && !sliced && TableSlices::headLength(text) == 0);
     m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());
     m_htmlRead.append(reuseOpen || plain || sliced);
     m_plainClosed.append(plain);
@@ -504,10 +653,8 @@ void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
 void AnswerBlocks::joinLastRow(qsizetype i)
 {
     const QStringView block = m_blocks.block(i);
-    const QString safe = safeMarkdown(block.toString());
-    m_safeClosed.last() += safe;
-    m_safeClosedText += safe;
-    m_countsClosed.last() += MarkdownLayoutCost::count(block);
+    m_safeClosed.last() += safeMarkdown(block.toString());
+    m_countsClosed.last() += m_flushCounts.at(i - m_flushFirst);
     const qsizetype row = m_safeClosed.size() - 1;
     m_htmlRead[row] = false;
     // The open block it was is read no more: its pieces and slices begin anew.
@@ -613,12 +760,14 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
 {
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, finished);
+    countClosed(closedBefore);
     const QStringView openText = m_blocks.block(closedNow);
     if (closedNow == closedBefore) {
         // The open block only grows: the same length is the same text. Shown as text, it stays
         // so until it closes or the answer ends, as its cost only grows with it: its cost is not
         // counted again on each flush.
-        const bool plain = (m_openPlain && !finished) || showsPlain(openText, !finished);
+        const bool plain =
+                (m_openPlain && !finished) || showsPlain(openText, openCounts(), !finished);
         // A table's last line counts once the answer ends, which may begin a slice.
         if (openText.size() != m_openSize || plain != m_openPlain
             || m_openDefinitions != m_definitions.count() || (finished && m_openSliced)) {
@@ -636,7 +785,7 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
         addRows(joins, closedBefore, true);
         const bool joinedBefore = joins.first();
         m_openUnsliced = false;
-        setOpen(openText, showsPlain(openText, !finished));
+        setOpen(openText, showsPlain(openText, openCounts(), !finished));
         if (added > 0)
             endInsertRows();
         // The last row the blocks joined, and the row that was open.

@@ -94,6 +94,11 @@ public:
     static constexpr double kScanPerBlockUs = 3.5;
     static constexpr double kScanPerCharacterUs = 0.25;
     static constexpr qsizetype kFirstPiece = 4096;
+    static constexpr qsizetype kMaxPiece = 16 * kFirstPiece;
+    // The longest block laid out as Markdown (but a table in slices, read a slice at a time): a
+    // longer one shows as its text, so md4c and Qt's reader never read more than this of it at
+    // once (md4c takes time with the square of the lines of a paragraph of links or images).
+    static constexpr qsizetype kMarkdownLength = 16384;
 
     explicit AnswerBlocks(QObject* parent = nullptr);
 
@@ -101,16 +106,20 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // More of the answer: a piece of it is read now, the rest a step a frame (`pending`).
     void append(const QString& text);
-    // The answer is complete.
+    // The answer is complete, once all of it is read.
     void finish();
     // The answer read anew (history, a replay cutting it back): read a piece a step, then its
     // rows shown from its end; the rest is `pending`.
     void setText(const QString& text, bool finished);
 
-    bool pending() const { return m_reading || m_shown.unshown() > 0; }
-    // Reads the next piece of a text read anew, or shows half a frame of the rows still to be
-    // shown: those wanted first, in the order asked, then from the end backwards.
+    bool pending() const
+    {
+        return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0;
+    }
+    // Reads the next piece of a text read anew or streamed in, or shows half a frame of the rows
+    // still to be shown: those wanted first, in the order asked, then from the end backwards.
     Q_INVOKABLE void step();
     // The view reaches `row`, a run of rows not shown yet, `at` so far into it (0 its top, 1 its
     // bottom): the row there is shown at the next step.
@@ -124,15 +133,24 @@ public:
 
     // The rows' safe Markdown, in order (a row of joined blocks: theirs joined).
     QStringList safeBlocks() const;
-    // The same, joined: the closed blocks' text is kept joined as they close.
-    QString safeText() const { return m_safeClosedText + safeOpen(); }
+    // The same, joined.
+    QString safeText() const { return safeBlocks().join(QString()); }
 
 signals:
     void pendingChanged();
 
 private:
-    static bool showsPlain(QStringView text, bool open);
-    static bool joinable(QStringView text);
+    static bool showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open);
+    static bool joinable(QStringView text, const MarkdownLayoutCost::Counts& counts)
+    {
+        return !showsPlain(text, counts, false) && TableSlices::headLength(text) == 0;
+    }
+    QString safeClosed(qsizetype row) const;
+    void countOpen();
+    static MarkdownLayoutCost::Counts countFrom(QStringView text, qsizetype from,
+                                                qsizetype searched);
+    MarkdownLayoutCost::Counts openCounts() const;
+    void countClosed(qsizetype closedBefore);
     QString shownHtml(bool open, const QString& html) const;
     void gatherDefinitions(qsizetype closedBefore, bool complete);
     void addRows(const QList<bool>& joins, qsizetype closedBefore, bool reuseOpen);
@@ -149,9 +167,12 @@ private:
     void readRows();
     const QString& htmlOf(qsizetype row) const;
     static QVariant gapData(qsizetype lines, qsizetype characters, int role);
+    qsizetype nextPiece() const;
+    void sizeNextPiece(qsizetype piece, qsizetype blocks);
     bool readPiece();
     void endReading();
-    void settle();
+    void readStreamed();
+    void finishBlocks(qsizetype closedBefore);
     void hideRows();
     bool showRow(qsizetype row, double* spent, bool tell);
     void showRows(bool tell);
@@ -169,8 +190,17 @@ private:
     // whether it shows as text and whether the view is given it.
     QList<qsizetype> m_rowFirst;
     QStringList m_safeClosed;
-    QString m_safeClosedText;
     QList<MarkdownLayoutCost::Counts> m_countsClosed;
+    // The row's first block is laid out as Markdown in one text: blocks may join the row.
+    QList<bool> m_joinableClosed;
+    // The counts of the blocks closed by the flush being placed, from `m_flushFirst`; the open
+    // block's up to the start of its last line (`m_openCountedTo`, from its start), and how far
+    // its text was searched for that line's start.
+    QList<MarkdownLayoutCost::Counts> m_flushCounts;
+    qsizetype m_flushFirst = 0;
+    MarkdownLayoutCost::Counts m_openCounted;
+    qsizetype m_openCountedTo = 0;
+    qsizetype m_openSearched = 0;
     QList<bool> m_plainClosed;
 
     // Rows of joined blocks to be made safe again as a whole once the flush's blocks are in.
@@ -183,13 +213,15 @@ private:
     // The rows the view is given, those it asked for, and the first of the rows from the end
     // that are all shown; the lines and characters before each row, for a gap's height.
     ShownRows m_shown;
-    // The text read anew while it is read, a piece a step: how far, what the next piece holds
-    // and what the whole is counted as, for its height until then.
+    // The text read anew while it is read, or streamed in and not read yet, a piece a step: how
+    // far, what the next piece holds and what the whole (read anew) or the rest (streamed) is
+    // counted as, for its height until then; the answer ends once the rest is read.
     bool m_reading = false;
     QString m_unread;
     qsizetype m_unreadAt = 0;
     qsizetype m_pieceSize = kFirstPiece;
     MarkdownLayoutCost::Counts m_unreadCounts;
+    bool m_finishing = false;
     QList<qsizetype> m_wanted;
     qsizetype m_cursor = 0;
     QList<qsizetype> m_linesBefore;

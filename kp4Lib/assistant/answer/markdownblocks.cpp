@@ -33,6 +33,20 @@ bool mayBeginListItem(QChar first)
            || first.isDigit();
 }
 
+// The first line start after `from` and before `before`, else `before`: only that span is looked
+// at. A CR at the end of the text counts as a line end.
+qsizetype lineStartFrom(QStringView text, qsizetype from, qsizetype before)
+{
+    for (qsizetype i = from; i < before; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')
+            || (c == QLatin1Char('\r')
+                && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+            return i + 1;
+    }
+    return before;
+}
+
 } // namespace
 
 void MarkdownBlocks::append(QStringView text)
@@ -59,22 +73,87 @@ QStringView MarkdownBlocks::block(qsizetype index) const
     return QStringView(m_text).mid(from, to - from);
 }
 
+// The line at `from`, without its line end, at most `kReadLength` of it and never half a pair.
+QStringView firstLineAt(QStringView text, qsizetype from, qsizetype before)
+{
+    const qsizetype end =
+            lineStartFrom(text, from, qMin(before, from + MarkdownBlocks::kReadLength));
+    QStringView line = text.sliced(from, end - from);
+    while (!line.isEmpty()
+           && (line.last() == QLatin1Char('\n') || line.last() == QLatin1Char('\r')))
+        line.chop(1);
+    if (!line.isEmpty() && line.last().isHighSurrogate())
+        line.chop(1);
+    return line;
+}
+
+QString MarkdownBlocks::endOf(QStringView text)
+{
+    if (text.size() <= 2 * kReadLength)
+        return text.toString();
+    qsizetype tail = lineStartFrom(text, text.size() - kReadLength, text.size());
+    if (tail == text.size())
+        tail = text.at(text.size() - kReadLength).isLowSurrogate() ? text.size() - kReadLength + 1
+                                                                   : text.size() - kReadLength;
+    // The last line before the tail that follows a blank line and begins without indent.
+    qsizetype first = 0;
+    bool previousBlank = false;
+    for (qsizetype at = 0; at < tail;) {
+        qsizetype next = 0;
+        const qsizetype end = MarkdownStructure::lineEnd(text, at, &next);
+        const QStringView line = text.sliced(at, end - at);
+        const bool blank = MarkdownStructure::isBlank(line);
+        if (previousBlank && !blank && line.at(0) != QLatin1Char(' ')
+            && line.at(0) != QLatin1Char('\t'))
+            first = at;
+        previousBlank = blank;
+        if (next < 0)
+            break;
+        at = next;
+    }
+    return firstLineAt(text, first, tail).toString() + QLatin1String("\n\n")
+           + text.sliced(tail).toString();
+}
+
+MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end) const
+{
+    const QStringView text(m_text);
+    const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
+    Reading reading;
+    reading.from = base;
+    if (line - base > kReadLength) {
+        // The block's first line stands for what md4c would read before the part read: an open
+        // fence, HTML block or comment stays open over the blank line after it, anything else
+        // closes there.
+        reading.utf8 = firstLineAt(text, base, line).toUtf8() + "\n\n";
+        reading.fromBytes = reading.utf8.size();
+        reading.from = lineStartFrom(text, line - kReadLength, line);
+    }
+    reading.utf8 += text.sliced(reading.from, end - reading.from).toUtf8();
+    return reading;
+}
+
 // Lines are decided once, in order: a complete line, or one still arriving whose first
 // character already tells (what follows on it cannot change whether the block before it is
-// closed), so the cuts never depend on where the text was broken into pieces.
+// closed), so the cuts never depend on where the text was broken into pieces. md4c reads a
+// bounded piece for each (`readingFor`): a line longer than `kReadLength` is decided by its
+// start, a long block by its first line and its last lines.
 void MarkdownBlocks::scan()
 {
     const QStringView text(m_text);
-    // The lines of blocks begun before them, from one reading of the open block, made when a
-    // complete line is first asked about: each later line is then decided without a reading
-    // of its own, unless it is the first line of a block.
-    const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
+    // The lines of blocks begun before them, from one reading of the open block up to a little
+    // past the line first asked about: each later line it covers is then decided without a
+    // reading of its own, unless it is the first line of a block.
     QList<MarkdownStructure::Shown> shown;
+    qsizetype shownTo = -1;
     qsizetype bytesAt = -1;
     const auto inside = [&](qsizetype at, qsizetype end) {
-        if (bytesAt < 0) {
-            shown = MarkdownStructure::shownTexts(text.sliced(base).toUtf8());
-            bytesAt = text.sliced(base, at - base).toUtf8().size();
+        if (end > shownTo) {
+            shownTo = qMin(text.size(), end + kReadLength);
+            const Reading reading = readingFor(at, shownTo);
+            shown = MarkdownStructure::shownTexts(reading.utf8);
+            bytesAt = reading.fromBytes
+                      + text.sliced(reading.from, at - reading.from).toUtf8().size();
         }
         const qsizetype lineBytes = text.sliced(at, end - at).toUtf8().size();
         for (auto it = std::lower_bound(shown.cbegin(), shown.cend(), bytesAt);
@@ -98,15 +177,22 @@ void MarkdownBlocks::scan()
                                && (m_cuts.isEmpty() || m_cuts.last() < at);
         if (!complete) {
             m_searched = text.size();
-            if (candidate && !mayBeginListItem(line.at(0)) && cutsBefore(at, text.size()))
+            if (candidate && !mayBeginListItem(line.at(0))
+                && cutsBefore(at, qMin(text.size(), at + kReadLength)))
                 m_cuts.append(at);
             return;
         }
         const qsizetype lineEnd = next < 0 ? end : next;
-        if (candidate && !looksLikeListItem(line) && !inside(at, end) && cutsBefore(at, lineEnd))
+        // A line too long to read whole is decided by its start, as while it arrived.
+        const bool whole = end - at <= kReadLength;
+        if (candidate && !looksLikeListItem(line) && !inside(at, whole ? end : at + kReadLength)
+            && cutsBefore(at, whole ? lineEnd : at + kReadLength))
             m_cuts.append(at);
-        if (bytesAt >= 0)
+        // A line past the reading is read anew with the next line asked about.
+        if (bytesAt >= 0 && lineEnd <= shownTo)
             bytesAt += text.sliced(at, lineEnd - at).toUtf8().size();
+        else
+            shownTo = -1;
         m_previousBlank = blank;
         if (next < 0) {
             m_checked = text.size();
@@ -120,10 +206,11 @@ void MarkdownBlocks::scan()
 // md4c reads the open block up to `line` as closed there, the line (to `end`) starting anew.
 bool MarkdownBlocks::cutsBefore(qsizetype line, qsizetype end)
 {
-    const qsizetype from = m_cuts.isEmpty() ? 0 : m_cuts.last();
-    const QStringView open = QStringView(m_text).sliced(from, end - from);
-    const QByteArray utf8 = open.toUtf8();
-    return MarkdownStructure::splitsAt(utf8, open.first(line - from).toUtf8().size(), utf8.size());
+    const Reading reading = readingFor(line, end);
+    const qsizetype lineBytes =
+            reading.fromBytes
+            + QStringView(m_text).sliced(reading.from, line - reading.from).toUtf8().size();
+    return MarkdownStructure::splitsAt(reading.utf8, lineBytes, reading.utf8.size());
 }
 
 bool MarkdownBlocks::endsInside() const

@@ -1,5 +1,6 @@
 #include "assistant/answer/markdownhtml.h"
 
+#include "assistant/answer/markdownreads.h"
 #include "assistant/answer/markdownstructure.h"
 #include "platform/urlopener.h"
 
@@ -145,7 +146,7 @@ void readMarkdown(QTextDocument& document, const QString& safeMarkdown)
     document.setUndoRedoEnabled(false);
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    document.setMarkdown(safeMarkdown, QTextDocument::MarkdownDialectGitHub);
+    MarkdownReads::read(document, safeMarkdown);
     removeImagesAndForeignLinks(document);
     edit.endEditBlock();
 }

@@ -1,5 +1,7 @@
 #include "assistant/answer/markdownstructure.h"
 
+#include "assistant/answer/markdownreads.h"
+
 #include <QStringList>
 #include <QTextDocument>
 
@@ -110,7 +112,7 @@ QList<qint64> record(const char* base, qsizetype from, qsizetype to)
     recording.base = base;
     const MD_PARSER parser{0,      kDialect, onEnterBlock, onLeaveBlock, onSpan,
                            onSpan, onText,   nullptr,      nullptr};
-    if (md_parse(base + from, MD_SIZE(to - from), &parser, &recording) != 0)
+    if (MarkdownReads::parse(base + from, to - from, parser, &recording) != 0)
         return {-1};
     return recording.events;
 }
@@ -274,7 +276,7 @@ bool MarkdownStructure::beginsWithEmptyHeading(QStringView markdown)
     FirstBlock first;
     const MD_PARSER parser{0,      kDialect,    onFirstEnter, onFirstLeave, onSpan,
                            onSpan, onFirstText, nullptr,      nullptr};
-    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &first);
+    MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &first);
     return first.empty;
 }
 
@@ -284,7 +286,7 @@ bool MarkdownStructure::showsNothing(QStringView markdown)
     bool shows = false;
     const MD_PARSER parser{0,         kDialect,  onAnyBlock, onAnyBlock, onAnySpan,
                            onAnySpan, onAnyText, nullptr,    nullptr};
-    return md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shows) == 0 && !shows;
+    return MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &shows) == 0 && !shows;
 }
 
 QList<MarkdownStructure::Shown> MarkdownStructure::shownTexts(const QByteArray& utf8)
@@ -294,7 +296,7 @@ QList<MarkdownStructure::Shown> MarkdownStructure::shownTexts(const QByteArray& 
     later.size = utf8.size();
     const MD_PARSER parser{0,      kDialect,    onLaterEnter, onLaterLeave, onSpan,
                            onSpan, onLaterText, nullptr,      nullptr};
-    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &later);
+    MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &later);
     std::sort(later.texts.begin(), later.texts.end(),
               [](const Shown& a, const Shown& b) { return a.at < b.at; });
     return later.texts;
@@ -321,7 +323,7 @@ char MarkdownStructure::openFence(QStringView markdown)
     watch.at = utf8.constData() + utf8.size() - 2;
     const MD_PARSER parser{0,      kDialect,    onFenceEnter, onShownBlock, onSpan,
                            onSpan, onFenceText, nullptr,      nullptr};
-    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &watch);
+    MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &watch);
     return watch.found;
 }
 
@@ -356,7 +358,7 @@ QList<bool> MarkdownStructure::shownBytes(const QByteArray& utf8)
     ShownBytes shown{utf8.constData(), utf8.size(), &bytes};
     const MD_PARSER parser{0,      kDialect,    onShownBlock, onShownBlock, onSpan,
                            onSpan, onShownText, nullptr,      nullptr};
-    md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &shown);
+    MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &shown);
     return bytes;
 }
 

@@ -24,17 +24,24 @@ QHash<int, QByteArray> PlainPieces::roleNames() const
     return {{PieceRole, "piece"}};
 }
 
-// Where the piece that begins at `from` ends, or -1 while the text cannot tell yet.
+// Where the piece that begins at `from` ends, or -1 while the text cannot tell yet. Only the
+// piece's own characters are looked at, so a line of any length is cut in time in proportion to it.
 qsizetype PlainPieces::cutAfter(QStringView text, qsizetype from)
 {
-    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from + kMinPiece - 1);
-    if (lineEnd >= 0 && lineEnd < from + kMaxPiece)
-        return lineEnd + 1;
+    const qsizetype searchFrom = from + kMinPiece - 1;
+    if (searchFrom < text.size()) {
+        const QStringView window =
+                text.sliced(searchFrom, qMin(text.size(), from + kMaxPiece) - searchFrom);
+        const qsizetype lineEnd = window.indexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0)
+            return searchFrom + lineEnd + 1;
+    }
     if (text.size() < from + kMaxPiece)
         return -1;
-    const qsizetype space = text.lastIndexOf(QLatin1Char(' '), from + kMaxPiece - 1);
-    if (space >= from + kMinPiece)
-        return space + 1;
+    const qsizetype space =
+            text.sliced(from + kMinPiece, kMaxPiece - kMinPiece).lastIndexOf(QLatin1Char(' '));
+    if (space >= 0)
+        return from + kMinPiece + space + 1;
     const qsizetype end = from + kMaxPiece;
     return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
 }

@@ -1,5 +1,7 @@
 #include "assistant/answer/safemarkdown.h"
 
+#include "assistant/answer/markdownreads.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -96,7 +98,7 @@ Findings scan(const QByteArray& utf8)
     findings.size = utf8.size();
     const MD_PARSER parser{0,           kDialect, onEnterBlock, onLeaveBlock, onEnterSpan,
                            onLeaveSpan, onText,   nullptr,      nullptr};
-    findings.failed = md_parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, &findings) != 0;
+    findings.failed = MarkdownReads::parse(utf8.constData(), utf8.size(), parser, &findings) != 0;
     std::sort(findings.shown.begin(), findings.shown.end(),
               [](const Range& a, const Range& b) { return a.from < b.from; });
     return findings;
@@ -222,4 +224,16 @@ QString safeMarkdown(const QString& markdown)
     if (!settled)
         utf8 = escapeAllPunctuation(markdown.toUtf8());
     return QString::fromUtf8(utf8);
+}
+
+QString escapedMarkdown(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 4 + 16);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && isAsciiPunctuation(char(c.unicode())))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
 }

@@ -53,6 +53,10 @@ AssistantWindowCase {
         tryVerify(() => !blocks.pending, Waits.hang, "every row shown")
         verify(blocks.rowCount() > 100, blocks.rowCount())
         compare(rowItems(app).filter(item => !item.shown).length, 0)
+        // The blocks show the answer: its whole text made safe as a whole is never asked for.
+        const answers = findAll(list.contentItem, item => item.hasOwnProperty("maxBubbleWidth") && item.type === "assistant")
+        verify(answers.length > 0)
+        verify(answers.every(item => item.content === ""), "an answer's delegate binds no content")
         tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
         verify(textsInView(app).some(text => text.text.indexOf("Итог недели.") >= 0))
         // Its start is drawn when the owner scrolls to it.

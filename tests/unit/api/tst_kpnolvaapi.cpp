@@ -964,7 +964,9 @@ void TestKPNolvaApi::directoryQueries_data()
             << 3 << remains.arg("true") + "&nomenclature_category_id=3&warehouse_id=2";
     QTest::newRow("remains page") << 4 << remains.arg("true") + "&per-page=20&page=4";
     QTest::newRow("filtered remains page")
-            << 5 << remains.arg("false") + "&nomenclature_category_id=3&warehouse_id=2&per-page=20&page=4";
+            << 5
+            << remains.arg("false")
+                       + "&nomenclature_category_id=3&warehouse_id=2&per-page=20&page=4";
     QTest::newRow("clients page")
             << 6
             << "/marketing/clients?expand=createdBy.userGeneral,discount,actual_percent"

@@ -486,6 +486,8 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
             at += piece;
         }
         streamed.finish();
+        // What one flush brings past a piece is read a step a frame.
+        showAll(streamed);
         streamedBlocks.finish();
         if (maxPiece > 0)
             QCOMPARE(blocksOf(streamedBlocks), blocksOf(wholeBlocks));
@@ -583,6 +585,8 @@ void TestAnswerBlocks::emptyHeadingShowsAsInTheWhole()
         for (qsizetype at = 0; token > 0 && at < text.size(); at += token)
             streamed.append(text.mid(at, token));
         streamed.finish();
+        // What one flush brings past a piece is read a step a frame.
+        showAll(streamed);
         const AnswerBlocks& blocks = token > 0 ? streamed : fromHistory;
         QStringList htmls;
         for (int row = 0; row < blocks.rowCount(); ++row) {
@@ -723,9 +727,11 @@ void TestAnswerBlocks::longOrDenseOpenBlockShowsAsPlainText()
             const QModelIndex index = model->index(row);
             QCOMPARE(index.data(AnswerBlocks::PlainRole).toBool(), plain.at(row));
             QCOMPARE(index.data(AnswerBlocks::SourceRole).toString(), blocks.block(row));
+            // A plain block is not read as Markdown while it shows as text, not even to make it
+            // safe: its Markdown is its text escaped.
             QCOMPARE(index.data(AnswerBlocks::MarkdownRole).toString(),
-                     safeMarkdown(blocks.block(row).toString()));
-            // A plain block is not read as Markdown while it shows as text.
+                     plain.at(row) ? escapedMarkdown(blocks.block(row))
+                                   : safeMarkdown(blocks.block(row).toString()));
             QCOMPARE(index.data(AnswerBlocks::HtmlRole).toString().isEmpty() && !slicesOf(index),
                      plain.at(row));
             // It is shown in pieces that hold its text; the others have none.
