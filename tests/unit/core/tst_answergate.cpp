@@ -99,6 +99,16 @@ void selectComparison(AppCore*, AppEnv* env, const QJSValue&)
     env->comparisonPeriodName = QStringLiteral("День");
 }
 
+void signInToBar(AppCore* core, AppEnv*, const QJSValue& cb)
+{
+    core->auth("bar", "owner@bar.test", "barpass", cb);
+}
+
+void signInToDeli(AppCore* core, AppEnv*, const QJSValue& cb)
+{
+    core->auth("deli", "owner@deli.test", "delipass", cb);
+}
+
 Kind comparisonRead(const QString& path, const QString& queryHas)
 {
     Kind read{{}, "GET", kNolva + path, queryHas, comparison, comparison, true};
@@ -111,29 +121,14 @@ const QHash<QString, Kind>& kinds()
 {
     static const QHash<QString, Kind> table{
             {"sign-in",
-             {"auth",
-              "POST",
-              kNolva + "/oauth/token",
-              {},
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  core->auth("bar", "owner@bar.test", "barpass", cb);
-              },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  core->auth("deli", "owner@deli.test", "delipass", cb);
-              },
-              false,
-              true}},
+             {"auth", "POST", kNolva + "/oauth/token", {}, signInToBar, signInToDeli, false, true}},
             {"domain configuration at sign-in",
              {"auth",
               "GET",
               kNolva + "/domain-config",
               {},
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  core->auth("bar", "owner@bar.test", "barpass", cb);
-              },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  core->auth("deli", "owner@deli.test", "delipass", cb);
-              },
+              signInToBar,
+              signInToDeli,
               false,
               true,
               {},
@@ -144,15 +139,11 @@ const QHash<QString, Kind>& kinds()
               kNolva + "/oauth/token",
               {},
               [](AppCore* core, AppEnv*, const QJSValue& cb) { core->removeAccount(cb); },
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  core->auth("deli", "owner@deli.test", "delipass", cb);
-              },
+              signInToDeli,
               false,
               true,
-              [](AppCore* core, AppEnv*, const QJSValue& cb) {
-                  // Two saved accounts: the removal signs in to the one left.
-                  core->auth("bar", "owner@bar.test", "barpass", cb);
-              }}},
+              // Two saved accounts: the removal signs in to the one left.
+              signInToBar}},
             {"sign-out with the notifications' cleanup",
              {"logoutWithPushCleanup",
               "POST",
