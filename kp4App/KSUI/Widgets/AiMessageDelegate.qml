@@ -24,7 +24,8 @@ Item {
     // An answer's Markdown blocks (a list model of "shownHtml", "plain", "pieces", "slices"), each laid
     // out by an item of its own: a growing answer lays out again only its open last block. Without it the
     // whole `content` is one text. An answer opened from the history shows its rows half a frame a frame
-    // (`blocks.pending`): a row not shown yet takes the height its text is estimated to take.
+    // (`blocks.pending`), and so does a block shown as text its pieces: a row or piece not shown yet
+    // takes the height its text is estimated to take.
     required property var blocks
 
     readonly property bool isUser: type === "user"
@@ -86,6 +87,9 @@ Item {
                 const below = anchor === held ? readOffset : anchor ? topOf(anchor, view) - view.contentY : 0
                 _root.blocks.step()
                 if (anchor) {
+                    // A piece read: the pieces before it in its row are placed first.
+                    if (anchor.parent !== _column)
+                        anchor.parent.forceLayout()
                     _column.forceLayout()
                     view.contentY = topOf(anchor, view) - below
                     readRow = anchor
@@ -117,32 +121,52 @@ Item {
                 return low
             }
 
-            // The first row shown in the viewport, if any: what the owner reads. While the text is
-            // read it is one row, which its rows then replace.
+            // The first row shown in the viewport, if any: what the owner reads; of a row shown as
+            // text, its first piece shown there. While the text is read it is one row, which its rows
+            // then replace.
             function rowRead(view: var, offset: real): var {
-                if (_blockTexts.count < 2)
-                    return null
-                for (let at = rowReaching(view.contentY - offset); at < _blockTexts.count; ++at) {
-                    const row = _blockTexts.itemAt(at)
-                    if (!row || row.y > view.contentY + view.height - offset)
-                        break
-                    if (row.shown)
-                        return row
-                }
-                return null
-            }
-
-            // The runs of rows not shown yet in the band the list draws, each asked for where it
-            // comes nearest the middle of the viewport.
-            function wantDrawn(view: var, offset: real) {
-                const bottom = view.drawnBottom - offset
-                const middle = view.contentY + view.height / 2 - offset
-                for (let at = rowReaching(view.drawnTop - offset); at < _blockTexts.count; ++at) {
+                const top = view.contentY - offset
+                const bottom = view.contentY + view.height - offset
+                for (let at = rowReaching(top); at < _blockTexts.count; ++at) {
                     const row = _blockTexts.itemAt(at)
                     if (!row || row.y > bottom)
                         break
                     if (!row.shown)
-                        _root.blocks.want(at, (middle - row.y) / Math.max(1, row.height))
+                        continue
+                    const pieces = row.pieceTexts
+                    for (let piece = 0; pieces && piece < pieces.count; ++piece) {
+                        const item = pieces.itemAt(piece)
+                        if (item && item.shown && row.y + item.y + item.height >= top && row.y + item.y <= bottom)
+                            return item
+                    }
+                    return row
+                }
+                return null
+            }
+
+            // The runs of rows not shown yet in the band the list draws, and of pieces not shown
+            // yet of the rows shown as text there, each asked for where it comes nearest the middle
+            // of the viewport.
+            function wantDrawn(view: var, offset: real) {
+                const top = view.drawnTop - offset
+                const bottom = view.drawnBottom - offset
+                const middle = view.contentY + view.height / 2 - offset
+                const nearest = (y, height) => (middle - y) / Math.max(1, height)
+                for (let at = rowReaching(top); at < _blockTexts.count; ++at) {
+                    const row = _blockTexts.itemAt(at)
+                    if (!row || row.y > bottom)
+                        break
+                    if (!row.shown) {
+                        _root.blocks.want(at, nearest(row.y, row.height))
+                        continue
+                    }
+                    const pieces = row.pieceTexts
+                    for (let piece = 0; pieces && piece < pieces.count; ++piece) {
+                        const item = pieces.itemAt(piece)
+                        const y = item ? row.y + item.y : 0
+                        if (item && !item.shown && y + item.height >= top && y <= bottom)
+                            _root.blocks.wantPiece(at, piece, nearest(y, item.height))
+                    }
                 }
             }
 
@@ -226,6 +250,8 @@ Item {
 
                             // What the shown content takes, once it is made.
                             property real shownHeight: 0
+                            // The pieces' items, once the row is made (none unless it shows as text).
+                            property Repeater pieceTexts: null
 
                             width: _column.width
                             // Until the row is shown: its lines, and its characters wrapped at the
@@ -258,7 +284,10 @@ Item {
                                     readonly property real shownHeight: _block.plain ? _plainText.height : _block.slices ? _tableSlices.height : _richText.height
 
                                     onShownHeightChanged: _block.shownHeight = shownHeight
-                                    Component.onCompleted: _block.shownHeight = shownHeight
+                                    Component.onCompleted: {
+                                        _block.shownHeight = shownHeight
+                                        _block.pieceTexts = _pieceTexts
+                                    }
 
                                     AiMessageText {
                                         id: _richText
@@ -313,7 +342,8 @@ Item {
                                     }
 
                                     // The text in pieces of a few KB stacked as its lines: a flush lays out
-                                    // only the piece that grew. A piece away from the viewport is not drawn.
+                                    // only the piece that grew. A piece away from the viewport is not drawn;
+                                    // one not shown yet is its estimated height.
                                     Column {
                                         id: _plainText
 
@@ -329,18 +359,21 @@ Item {
                                                 id: _piece
 
                                                 required property string piece
+                                                required property bool shown
+                                                required property int lines
+                                                required property int characters
                                                 required property int index
 
                                                 readonly property real pieceTop: _shownBlock.contentTop + _plainText.y + y
 
                                                 width: _plainText.width
-                                                height: _pieceText.height
+                                                height: shown ? _pieceText.height : (lines + Math.ceil(characters * _answerMetrics.averageCharacterWidth / Math.max(1, width))) * _answerMetrics.lineSpacing
 
                                                 AiMessageText {
                                                     id: _pieceText
 
                                                     width: _piece.width
-                                                    visible: _shownBlock.drawn(_piece.pieceTop, _piece.height)
+                                                    visible: _piece.shown && _shownBlock.drawn(_piece.pieceTop, _piece.height)
                                                     text: _piece.index === _pieceTexts.count - 1 ? _piece.piece + _shownBlock.cursor : _piece.piece
                                                     textFormat: Text.PlainText
                                                     color: Theme.colorTextPrimary

@@ -66,6 +66,7 @@ void AnswerBlocks::clearRows()
     m_rowFound.clear();
     m_wanted.clear();
     m_cursor = 0;
+    m_partial.clear();
     clearPieces();
 }
 
@@ -201,6 +202,7 @@ void AnswerBlocks::append(const QString& text)
 
 void AnswerBlocks::finish()
 {
+    const bool wasPending = pending();
     if (m_reading) {
         // The last piece read ends it.
         m_finished = true;
@@ -209,6 +211,8 @@ void AnswerBlocks::finish()
     } else {
         finishBlocks(m_blocks.closedCount());
     }
+    if (pending() != wasPending)
+        emit pendingChanged();
 }
 
 // The answer's end: its last line counts, its open block is laid out as the whole is.
@@ -322,9 +326,9 @@ void AnswerBlocks::endReading()
     m_unreadCounts = {};
     if (m_finished)
         serveLateDefinitions(false);
+    hideRows();
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
     setOpen(openText, showsPlain(openText, openCounts(), !m_finished));
-    hideRows();
     showRows(false);
 }
 
@@ -333,6 +337,7 @@ void AnswerBlocks::hideRows()
 {
     const qsizetype rows = m_safeClosed.size();
     m_shown.hideAll(rows);
+    m_partial.clear();
     m_cursor = rows;
     m_linesBefore = {0};
     m_charactersBefore = {0};
@@ -342,12 +347,16 @@ void AnswerBlocks::hideRows()
     }
 }
 
-// Shows `row` unless it is shown or would take the step past its budget (one row always fits).
+// Shows `row` unless it is shown or would take the step past its budget (one row always fits). A
+// row shown as text costs what of its pieces is shown with it: its last piece at least, and
+// those before it while they fit; the rest follow in later steps.
 bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
 {
     if (m_shown.isShown(row))
         return true;
-    const double cost = m_countsClosed.at(row).micros();
+    PlainPieces* pieces = m_piecesClosed.at(row);
+    const double cost =
+            pieces ? PlainPieces::micros(pieces->openPiece()) : m_countsClosed.at(row).micros();
     if (*spent > 0 && *spent + cost > kStepUs)
         return false;
     *spent += cost;
@@ -358,9 +367,15 @@ bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
                 emit dataChanged(index(at), index(at));
             }};
     m_shown.show(row, tell ? &notify : nullptr);
+    if (pieces) {
+        showLater(pieces);
+        showPieces(spent, false);
+    }
     return true;
 }
 
+// Half a frame of rows: those wanted, the pieces wanted of rows shown as text, the rest of those
+// pieces (of the latest rows first), then the rows from the end backwards.
 void AnswerBlocks::showRows(bool tell)
 {
     double spent = 0;
@@ -368,8 +383,33 @@ void AnswerBlocks::showRows(bool tell)
     while (served < m_wanted.size() && showRow(m_wanted.at(served), &spent, tell))
         ++served;
     m_wanted.remove(0, served);
+    showPieces(&spent, true);
+    showPieces(&spent, false);
     while (m_cursor > 0 && showRow(m_cursor - 1, &spent, tell))
         --m_cursor;
+}
+
+// The pieces not shown yet of the rows shown as text, those wanted only or all, while the step's
+// budget lasts; pieces all shown are done with.
+void AnswerBlocks::showPieces(double* spent, bool wanted)
+{
+    for (qsizetype i = m_partial.size() - 1; i >= 0; --i) {
+        PlainPieces* pieces = m_partial.at(i);
+        const bool done =
+                wanted ? pieces->showWanted(spent, kStepUs) : pieces->showFromEnd(spent, kStepUs);
+        if (done)
+            m_partial.removeAt(i);
+        else if (!wanted)
+            break;
+    }
+}
+
+// Pieces given anew that the view shows (a row shown, the open block) are shown a step at a
+// time.
+void AnswerBlocks::showLater(PlainPieces* pieces)
+{
+    if (pieces->unshown() > 0 && !m_partial.contains(pieces))
+        m_partial.append(pieces);
 }
 
 void AnswerBlocks::step()
@@ -397,6 +437,19 @@ void AnswerBlocks::step()
         m_wanted.clear();
         emit pendingChanged();
     }
+}
+
+void AnswerBlocks::wantPiece(int modelRow, int pieceRow, qreal at)
+{
+    if (m_reading || modelRow < 0 || modelRow > m_shown.count())
+        return;
+    PlainPieces* pieces = nullptr;
+    if (modelRow == m_shown.count())
+        pieces = m_openPlain ? m_piecesOpen : nullptr;
+    else if (!m_shown.at(modelRow).gap)
+        pieces = m_piecesClosed.at(m_shown.at(modelRow).first);
+    if (pieces)
+        pieces->want(pieceRow, at);
 }
 
 void AnswerBlocks::want(int modelRow, qreal at)
@@ -696,6 +749,7 @@ void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
     } else if (plain) {
         m_piecesClosed.append(newPieces());
         m_piecesClosed.last()->setText(text, false);
+        showLater(m_piecesClosed.last());
     } else {
         m_piecesClosed.append(nullptr);
     }
@@ -743,6 +797,9 @@ void AnswerBlocks::setOpen(QStringView openText, bool plain)
     if (m_openPlain) {
         m_piecesOpen->setText(openText, m_piecesHold);
         m_piecesHold = true;
+        showLater(m_piecesOpen);
+    } else {
+        m_partial.removeOne(m_piecesOpen);
     }
     m_openSize = openText.size();
     m_safeOpenMade = false;

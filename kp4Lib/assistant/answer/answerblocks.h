@@ -116,7 +116,8 @@ public:
 
     bool pending() const
     {
-        return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0;
+        return m_reading || m_unreadAt < m_unread.size() || m_shown.unshown() > 0
+               || !m_partial.isEmpty();
     }
     // Reads the next piece of a text read anew or streamed in, or shows half a frame of the rows
     // still to be shown: those wanted first, in the order asked, then from the end backwards.
@@ -124,6 +125,9 @@ public:
     // The view reaches `row`, a run of rows not shown yet, `at` so far into it (0 its top, 1 its
     // bottom): the row there is shown at the next step.
     Q_INVOKABLE void want(int row, qreal at);
+    // The same for a row shown as text: the view reaches `pieceRow` of its pieces, a run of
+    // pieces not shown yet.
+    Q_INVOKABLE void wantPiece(int row, int pieceRow, qreal at);
 
     // Markdown made safe, as each block is (`safeMarkdown`).
     static QString safe(const QString& markdown);
@@ -176,6 +180,8 @@ private:
     void hideRows();
     bool showRow(qsizetype row, double* spent, bool tell);
     void showRows(bool tell);
+    void showPieces(double* spent, bool wanted);
+    void showLater(PlainPieces* pieces);
     void appendPieces(QStringView text, bool plain, bool grown);
     void closeBlocks(qsizetype closedBefore, bool finished);
     void setOpen(QStringView openText, bool plain);
@@ -243,6 +249,8 @@ private:
     // The slices of each closed row that is a table laid out in slices (null for the others) and of
     // the open block; like the pieces, the open slices hold a start of the open block.
     QList<TableSlices*> m_slicesClosed;
+    // The pieces the view is given with pieces not shown yet, in the order they were given.
+    QList<PlainPieces*> m_partial;
     TableSlices* m_slicesOpen = nullptr;
     bool m_slicesHold = false;
     bool m_openSliced = false;

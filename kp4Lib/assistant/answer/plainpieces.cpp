@@ -1,40 +1,92 @@
 #include "assistant/answer/plainpieces.h"
 
+#include <algorithm>
+
 PlainPieces::PlainPieces(QObject* parent)
     : QAbstractListModel(parent)
 {}
 
 int PlainPieces::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_closed.size()) + 1;
+    return parent.isValid() ? 0 : m_shown.count() + 1;
 }
 
 QVariant PlainPieces::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() > m_closed.size() || role != PieceRole)
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (index.row() == m_closed.size())
-        return m_open;
-    const QString& piece = m_closed.at(index.row());
-    return piece.endsWith(QLatin1Char('\n')) ? piece.chopped(1) : piece;
+    const bool open = index.row() == m_shown.count();
+    const ShownRows::Entry entry = open ? ShownRows::Entry{m_closed.size(), m_closed.size(), false}
+                                        : m_shown.at(index.row());
+    switch (role) {
+    case PieceRole:
+        return entry.gap ? QString()
+               : open    ? shown(m_open, false)
+                         : shown(m_closed.at(entry.first), true);
+    case ShownRole:
+        return !entry.gap;
+    case LinesRole:
+        if (open)
+            return int(shown(m_open, false).count(QLatin1Char('\n')) + 1);
+        return int(m_linesBefore.at(entry.last + 1) - m_linesBefore.at(entry.first));
+    case CharactersRole:
+        if (open)
+            return int(m_open.size());
+        return int(m_charactersBefore.at(entry.last + 1) - m_charactersBefore.at(entry.first));
+    default:
+        return {};
+    }
 }
 
 QHash<int, QByteArray> PlainPieces::roleNames() const
 {
-    return {{PieceRole, "piece"}};
+    return {{PieceRole, "piece"},
+            {ShownRole, "shown"},
+            {LinesRole, "lines"},
+            {CharactersRole, "characters"}};
+}
+
+// Where the line end at `at` ("\n", "\r\n" or a lone "\r") ends, or -1 while the text cannot
+// tell yet (a "\r" at its end).
+qsizetype PlainPieces::lineEndAt(QStringView text, qsizetype at)
+{
+    if (text.at(at) == QLatin1Char('\n'))
+        return at + 1;
+    if (at + 1 == text.size())
+        return -1;
+    return text.at(at + 1) == QLatin1Char('\n') ? at + 2 : at + 1;
+}
+
+// A piece as the view shows it: its line ends as "\n", and a closed one (`cut`) without the line
+// end it was cut at.
+QString PlainPieces::shown(QStringView piece, bool cut)
+{
+    if (cut && piece.endsWith(QLatin1Char('\n')))
+        piece.chop(piece.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    else if (cut && piece.endsWith(QLatin1Char('\r')))
+        piece.chop(1);
+    QString text = piece.toString();
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    return text;
 }
 
 // Where the piece that begins at `from` ends, or -1 while the text cannot tell yet. Only the
-// piece's own characters are looked at, so a line of any length is cut in time in proportion to it.
+// piece's own characters are looked at, so a line of any length is cut in time in proportion to
+// it. A "\r\n" is never split: a piece ending in one may be a character longer than `kMaxPiece`.
 qsizetype PlainPieces::cutAfter(QStringView text, qsizetype from)
 {
     const qsizetype searchFrom = from + kMinPiece - 1;
     if (searchFrom < text.size()) {
         const QStringView window =
-                text.sliced(searchFrom, qMin(text.size(), from + kMaxPiece) - searchFrom);
-        const qsizetype lineEnd = window.indexOf(QLatin1Char('\n'));
-        if (lineEnd >= 0)
-            return searchFrom + lineEnd + 1;
+                text.first(qMin(text.size(), from + kMaxPiece)).sliced(searchFrom);
+        for (qsizetype i = 0; i < window.size(); ++i) {
+            if (window.at(i) != QLatin1Char('\n') && window.at(i) != QLatin1Char('\r'))
+                continue;
+            return lineEndAt(text, searchFrom + i);
+        }
     }
     if (text.size() < from + kMaxPiece)
         return -1;
@@ -46,6 +98,18 @@ qsizetype PlainPieces::cutAfter(QStringView text, qsizetype from)
     return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
 }
 
+// Closed pieces after the others, counted for the heights of the gaps they may fall in.
+void PlainPieces::addClosed(const QStringList& closing)
+{
+    for (const QString& piece : closing) {
+        m_closed.append(piece);
+        m_closedLength += piece.size();
+        const QString text = shown(piece, true);
+        m_linesBefore.append(m_linesBefore.last() + text.count(QLatin1Char('\n')) + 1);
+        m_charactersBefore.append(m_charactersBefore.last() + text.size());
+    }
+}
+
 void PlainPieces::setText(QStringView text, bool grown)
 {
     if (!grown) {
@@ -53,6 +117,9 @@ void PlainPieces::setText(QStringView text, bool grown)
         m_closed.clear();
         m_closedLength = 0;
         m_open.clear();
+        m_linesBefore = {0};
+        m_charactersBefore = {0};
+        m_wanted.clear();
     }
     QStringList closing;
     qsizetype closedLength = m_closedLength;
@@ -63,24 +130,87 @@ void PlainPieces::setText(QStringView text, bool grown)
     }
     const QStringView open = text.sliced(closedLength);
     if (!grown) {
-        m_closed = closing;
-        m_closedLength = closedLength;
+        addClosed(closing);
         m_open = open.toString();
+        m_shown.hideAll(m_closed.size());
+        m_cursor = m_closed.size();
         endResetModel();
         return;
     }
     // The row that was open is the first piece closed now, or still the open one.
-    const int wasOpen = int(m_closed.size());
+    const int wasOpen = m_shown.count();
     const bool changed = !closing.isEmpty() || open != m_open;
     if (!closing.isEmpty()) {
         beginInsertRows(QModelIndex(), wasOpen + 1, wasOpen + int(closing.size()));
-        m_closed += closing;
-        m_closedLength = closedLength;
+        addClosed(closing);
+        for (qsizetype i = 0; i < closing.size(); ++i)
+            m_shown.append();
         m_open = open.toString();
         endInsertRows();
     } else {
         m_open = open.toString();
     }
     if (changed)
-        emit dataChanged(index(wasOpen), index(wasOpen), {PieceRole});
+        emit dataChanged(index(wasOpen), index(wasOpen), {PieceRole, LinesRole, CharactersRole});
+}
+
+double PlainPieces::micros(QStringView piece)
+{
+    return kPerPieceUs + double(piece.size()) * kPerCharacterUs
+           + double(piece.count(QLatin1Char('\n')) + piece.count(QLatin1Char('\r'))) * kPerLineUs;
+}
+
+void PlainPieces::want(int row, qreal at)
+{
+    if (row < 0 || row >= m_shown.count() || !m_shown.at(row).gap)
+        return;
+    // The piece whose characters reach that far into the gap.
+    const ShownRows::Entry gap = m_shown.at(row);
+    const double target = double(m_charactersBefore.at(gap.first))
+                          + qBound(0.0, double(at), 1.0)
+                                    * double(m_charactersBefore.at(gap.last + 1)
+                                             - m_charactersBefore.at(gap.first));
+    const auto reaching = std::lower_bound(m_charactersBefore.cbegin() + gap.first + 1,
+                                           m_charactersBefore.cbegin() + gap.last + 1, target);
+    const qsizetype piece = (reaching - m_charactersBefore.cbegin()) - 1;
+    if (!m_wanted.contains(piece))
+        m_wanted.append(piece);
+}
+
+// Shows `piece` unless it is shown or would take `*spent` past `budget`.
+bool PlainPieces::showPiece(qsizetype piece, double* spent, double budget)
+{
+    if (!m_shown.isShown(piece)) {
+        const double cost = micros(m_closed.at(piece));
+        if (*spent > 0 && *spent + cost > budget)
+            return false;
+        *spent += cost;
+        const ShownRows::Notify notify{
+                [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
+                [this] { endInsertRows(); },
+                [this](int at) {
+                    emit dataChanged(index(at), index(at));
+                }};
+        m_shown.show(piece, &notify);
+    }
+    return true;
+}
+
+bool PlainPieces::showWanted(double* spent, double budget)
+{
+    qsizetype served = 0;
+    while (served < m_wanted.size() && showPiece(m_wanted.at(served), spent, budget))
+        ++served;
+    m_wanted.remove(0, served);
+    return unshown() == 0;
+}
+
+bool PlainPieces::showFromEnd(double* spent, double budget)
+{
+    showWanted(spent, budget);
+    while (m_cursor > 0 && showPiece(m_cursor - 1, spent, budget))
+        --m_cursor;
+    if (unshown() == 0)
+        m_wanted.clear();
+    return unshown() == 0;
 }

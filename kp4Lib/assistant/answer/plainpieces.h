@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/answer/shownrows.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QStringView>
@@ -7,11 +9,18 @@
 
 // A block shown as its plain text, cut into pieces of a few KB for a view that lays out each in
 // a text element of its own: as the block grows only its last piece changes, so a flush lays out
-// what arrived, not the whole block. A piece ends after the first line break past `kMinPiece`
-// characters; a line that runs past `kMaxPiece` is cut after its last space before it (or at it,
-// never inside a surrogate pair). The cuts depend only on the text, so a closed piece never
-// changes; the pieces joined are the text. A piece cut at a line break is shown without it, as the
-// view stacks the pieces.
+// what arrived, not the whole block. A piece ends after the first line end ("\n", "\r\n" or a
+// lone "\r") past `kMinPiece` characters; a line that runs past `kMaxPiece` is cut after its last
+// space before it (or at it, never inside a surrogate pair). The cuts depend only on the text, so
+// a closed piece never changes; the pieces joined are the text. A piece cut at a line end is
+// shown without it, as the view stacks the pieces, and its other line ends as "\n".
+//
+// The pieces that grew on (`setText` with `grown`) are shown at once: they are what arrived. A
+// text given anew (a history, a block cut anew as the answer ends) shows only its open last piece
+// at first; the others are shown by `showWanted` and `showFromEnd`, as much as a step's budget
+// lays out (`micros`), so a block of a mebibyte is laid out over frames, not in one. Until a
+// piece is shown, each run of pieces not shown yet is one model row, a gap (`ShownRows`), which
+// gives only what its height is estimated from ("lines", "characters").
 class PlainPieces : public QAbstractListModel
 {
     Q_OBJECT
@@ -19,13 +28,24 @@ class PlainPieces : public QAbstractListModel
 
 public:
     enum Roles {
-        // The piece as shown.
-        PieceRole = Qt::UserRole + 1
+        // The piece as shown; empty for a gap.
+        PieceRole = Qt::UserRole + 1,
+        // The row is a piece shown, not a gap.
+        ShownRole,
+        // The lines and the characters of the row's text, for a height until it shows.
+        LinesRole,
+        CharactersRole
     };
     Q_ENUM(Roles)
 
     static constexpr qsizetype kMinPiece = 2048;
     static constexpr qsizetype kMaxPiece = 4096;
+    // What a text element takes to lay out a piece as text and make its item (release
+    // libraries, 320 px wide: 4 KB of a line without spaces or of digits about 2.5 to 3 ms, of
+    // 500 short lines 2 ms, of prose 1 ms): an over-estimate, as `MarkdownLayoutCost`'s.
+    static constexpr double kPerPieceUs = 150.0;
+    static constexpr double kPerCharacterUs = 0.75;
+    static constexpr double kPerLineUs = 3.0;
 
     explicit PlainPieces(QObject* parent = nullptr);
 
@@ -40,11 +60,35 @@ public:
     // The pieces as they are in the text, the last one open.
     QStringList pieces() const { return m_closed + QStringList{m_open}; }
     qsizetype closedCount() const { return m_closed.size(); }
+    const QString& openPiece() const { return m_open; }
+    // Closed pieces not shown yet.
+    qsizetype unshown() const { return m_shown.unshown(); }
+
+    // What laying out `piece` as text costs the window.
+    static double micros(QStringView piece);
+    // The view reaches model row `row`, a gap, `at` so far into it (0 its top, 1 its bottom):
+    // the piece there is shown first.
+    void want(int row, qreal at);
+    // Shows the pieces wanted, then those from the end backwards, while `*spent` stays within
+    // `budget` (the first one whatever it costs when nothing is spent yet). True once all are.
+    bool showWanted(double* spent, double budget);
+    bool showFromEnd(double* spent, double budget);
 
 private:
     static qsizetype cutAfter(QStringView text, qsizetype from);
+    static qsizetype lineEndAt(QStringView text, qsizetype at);
+    static QString shown(QStringView piece, bool cut);
+    void addClosed(const QStringList& closing);
+    bool showPiece(qsizetype piece, double* spent, double budget);
 
     QStringList m_closed;
     QString m_open;
     qsizetype m_closedLength = 0;
+    // Which closed pieces are shown; the lines and characters before each, for a gap's height;
+    // the first of the pieces from the end that are all shown, and those the view asked for.
+    ShownRows m_shown;
+    QList<qsizetype> m_linesBefore{0};
+    QList<qsizetype> m_charactersBefore{0};
+    qsizetype m_cursor = 0;
+    QList<qsizetype> m_wanted;
 };

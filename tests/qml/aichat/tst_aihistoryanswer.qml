@@ -8,7 +8,8 @@ import "../aireports"
 // chat page of the real window against the fake AI service. The page makes items only for the
 // rows it shows and the runs of rows between them, shows the answer's end first and the rest a
 // step a frame, and what the owner reads further up stays where it is while the rows above it
-// arrive; another conversation opened after reading further up opens at its end.
+// arrive; another conversation opened after reading further up opens at its end. A block of
+// hundreds of KB shown as text is laid out the same way, its pieces a step a frame.
 AssistantWindowCase {
     id: _case
 
@@ -22,7 +23,17 @@ AssistantWindowCase {
 
     // The answer's rows the page made items of.
     function rowItems(app) {
-        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("shown") && item.hasOwnProperty("characters"))
+        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("shown") && item.hasOwnProperty("characters") && !item.hasOwnProperty("piece"))
+    }
+
+    // The pieces of the rows shown as text the page made items of.
+    function pieceItems(app) {
+        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("piece") && item.hasOwnProperty("shown"))
+    }
+
+    // The characters of the pieces shown, which the page has laid out.
+    function piecesLaidOut(app) {
+        return pieceItems(app).reduce((sum, item) => sum + (item.shown ? item.piece.length : 0), 0)
     }
 
     // The answer's texts the list draws, in its viewport.
@@ -82,6 +93,62 @@ AssistantWindowCase {
         const top = read.mapToItem(list, 0, 0).y
         const text = read.text
         tryVerify(() => !blocks.pending, Waits.hang, "every row shown")
+        waitForRendering(app.chat)
+        compare(read.text, text)
+        fuzzyCompare(read.mapToItem(list, 0, 0).y, top, 1)
+    }
+
+    function test_aBlockShownAsTextIsLaidOutAStepAFrame_data() {
+        return [
+            { tag: "an open fence with blank lines", text: "Разбор.\n\n```sql\n" + "select 1;\n\n".repeat(12000) + "select 2;", end: "select 2;" },
+            { tag: "image lines", text: "Фото.\n\n" + "![a](b)\n".repeat(32000) + "\nИтог.", end: "Итог." },
+            { tag: "a line without spaces", text: "Начало.\n\n" + "*_".repeat(64000) + "*Конец", end: "*Конец" }
+        ]
+    }
+
+    // Opened from the history, a block of some hundred KB shown as text is laid out a step a frame,
+    // its end first: no frame lays out more than a few pieces (all of it at once took 100 ms to
+    // a second), and every piece is shown in the end.
+    function test_aBlockShownAsTextIsLaidOutAStepAFrame(data) {
+        const app = openAssistant()
+        let laidOut = 0
+        let mostInAFrame = 0
+        const window = app.chat.Window.window
+        const frame = () => {
+            const now = piecesLaidOut(app)
+            mostInAFrame = Math.max(mostInAFrame, now - laidOut)
+            laidOut = now
+        }
+        window.frameSwapped.connect(frame)
+        fromHistory("text-" + (++serial) + "-" + data.tag.length, "Длинный текст", data.text)
+        const blocks = lastAnswer().blocks
+        tryVerify(() => textsInView(app).some(text => text.text.indexOf(data.end) >= 0), Waits.hang, "the end in view")
+        tryVerify(() => !blocks.pending, Waits.hang, "every piece shown")
+        waitForRendering(app.chat)
+        window.frameSwapped.disconnect(frame)
+        verify(pieceItems(app).length > 20, pieceItems(app).length)
+        compare(pieceItems(app).filter(item => !item.shown).length, 0)
+        verify(laidOut > 100000, laidOut)
+        verify(mostInAFrame <= 32768, mostInAFrame)
+    }
+
+    // Scrolled into such a block while its pieces still arrive: the piece at the top of the
+    // viewport stays where it is on the screen.
+    function test_whatIsReadOfABlockShownAsTextStaysWhereItIs() {
+        const app = openAssistant()
+        fromHistory("lines-" + (++serial), "Длинный текст", "Фото.\n\n" + "![a](b)\n".repeat(32000) + "\nИтог.")
+        const blocks = lastAnswer().blocks
+        const list = transcript(app)
+        tryVerify(() => pieceItems(app).length > 0, Waits.hang, "the pieces")
+        verify(blocks.pending)
+        list.stickToBottom = false
+        list.positionViewAtIndex(lastAnswer().row, ListView.Center)
+        tryVerify(() => textsInView(app).length > 0, Waits.hang, "pieces shown where the owner is")
+        const read = textsInView(app)[0]
+        const top = read.mapToItem(list, 0, 0).y
+        const text = read.text
+        verify(blocks.pending)
+        tryVerify(() => !blocks.pending, Waits.hang, "every piece shown")
         waitForRendering(app.chat)
         compare(read.text, text)
         fuzzyCompare(read.mapToItem(list, 0, 0).y, top, 1)

@@ -899,10 +899,18 @@ void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText_data()
     QTest::newRow("blank lines and a long line") << QStringLiteral("строка\n\n").repeated(700)
                                                             + QStringLiteral("ы").repeated(9000)
                                                             + QStringLiteral("\r\nконец");
+    // Lines that end in a lone "\r", or in "\r\n", end pieces as "\n" does.
+    QTest::newRow("lone CR line ends") << QStringLiteral("строка выручки\r").repeated(2000);
+    QTest::newRow("CRLF line ends") << QStringLiteral("строка выручки\r\n").repeated(2000);
 }
 
 void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
 {
+    // A piece is shown with its line ends as "\n".
+    const auto shownLines = [](QString piece) {
+        return piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
     QFETCH(QString, text);
     PlainPieces pieces;
     QAbstractItemModelTester tester(&pieces,
@@ -929,13 +937,16 @@ void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
         QVERIFY(piece.size() >= PlainPieces::kMinPiece - 1);
         QVERIFY(piece.size() <= PlainPieces::kMaxPiece);
         QVERIFY(!piece.back().isHighSurrogate());
-        const qsizetype lineEnd =
-                text.indexOf(QLatin1Char('\n'), start + PlainPieces::kMinPiece - 1);
+        // A line end is "\n", "\r\n" or a lone "\r".
+        static const QRegularExpression lineEndChar(QStringLiteral("[\r\n]"));
+        static const QRegularExpression trailingEnd(QStringLiteral("(\r\n|\n|\r)$"));
+        const qsizetype lineEnd = text.indexOf(lineEndChar, start + PlainPieces::kMinPiece - 1);
         const bool lineInReach = lineEnd >= 0 && lineEnd < start + PlainPieces::kMaxPiece;
-        QCOMPARE(piece.endsWith(QLatin1Char('\n')), lineInReach);
-        // Shown without the line break the next piece stands for.
+        const QRegularExpressionMatch trailing = trailingEnd.match(piece);
+        QCOMPARE(trailing.hasMatch(), lineInReach);
+        // Shown without the line end the next piece stands for.
         QCOMPARE(pieces.index(row).data(PlainPieces::PieceRole).toString(),
-                 lineInReach ? piece.chopped(1) : piece);
+                 shownLines(lineInReach ? piece.chopped(trailing.capturedLength()) : piece));
         start += piece.size();
     }
     PlainPieces atOnce;
@@ -1244,11 +1255,15 @@ void TestAnswerBlocks::blockIsReadWithTheDefinitionsItNames()
 QTEST_MAIN(TestAnswerBlocks)
 namespace {
 
-// The model's rows as the view has them: for each, whether it is shown and its text.
+// The model's rows as the view has them: for each, whether it is shown and its text; of a row
+// shown as text, how many of its closed pieces are shown and what the pieces shown cost.
 struct Given
 {
     bool shown = false;
     QString source;
+    bool inPieces = false;
+    qsizetype piecesShown = 0;
+    double piecesCost = 0;
 };
 
 QList<Given> givenRows(const AnswerBlocks& blocks)
@@ -1256,24 +1271,41 @@ QList<Given> givenRows(const AnswerBlocks& blocks)
     QList<Given> rows;
     for (int row = 0; row < blocks.rowCount(); ++row) {
         const QModelIndex index = blocks.index(row);
-        rows.append({index.data(AnswerBlocks::ShownRole).toBool(),
-                     index.data(AnswerBlocks::SourceRole).toString()});
+        Given given{index.data(AnswerBlocks::ShownRole).toBool(),
+                    index.data(AnswerBlocks::SourceRole).toString()};
+        if (const auto* pieces = qobject_cast<PlainPieces*>(
+                    index.data(AnswerBlocks::PiecesRole).value<QObject*>())) {
+            given.inPieces = true;
+            for (int piece = 0; piece < pieces->rowCount(); ++piece) {
+                const QModelIndex at = pieces->index(piece);
+                if (!at.data(PlainPieces::ShownRole).toBool())
+                    continue;
+                given.piecesShown += piece + 1 < pieces->rowCount() ? 1 : 0;
+                given.piecesCost += PlainPieces::micros(at.data(PlainPieces::PieceRole).toString());
+            }
+        }
+        rows.append(given);
     }
     return rows;
 }
 
+// The rows shown and the closed pieces shown of rows shown as text.
 qsizetype shownCount(const QList<Given>& rows)
 {
-    return std::count_if(rows.cbegin(), rows.cend(), [](const Given& row) { return row.shown; });
+    qsizetype shown = 0;
+    for (const Given& row : rows)
+        shown += row.shown ? 1 + row.piecesShown : 0;
+    return shown;
 }
 
-// What the rows shown cost to lay out, each counted once by its text.
+// What the rows shown cost to lay out, each counted once by its text, a row shown as text by the
+// pieces of it shown.
 double shownCost(const QList<Given>& rows)
 {
     double cost = 0;
     for (const Given& row : rows) {
         if (row.shown)
-            cost += MarkdownLayoutCost::micros(row.source);
+            cost += row.inPieces ? row.piecesCost : MarkdownLayoutCost::micros(row.source);
     }
     return cost;
 }
@@ -1301,7 +1333,8 @@ void checkStep(const QList<Given>& before, const QList<Given>& after)
     if (before.size() == 1 && !before.first().shown) {
         if (after.size() > 1) {
             QVERIFY(after.last().shown);
-            QVERIFY(after.at(after.size() - 2).shown);
+            // The row before it too, unless the open row's own pieces took the step.
+            QVERIFY(after.at(after.size() - 2).shown || after.last().inPieces);
             QVERIFY2(shownCost(after) <= AnswerBlocks::kStepUs || shownCount(after) == 2,
                      qPrintable(QString::number(shownCost(after))));
         }
@@ -1374,16 +1407,32 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
     for (; blocks.pending() && steps < 100000; ++steps) {
         checkRowsCover(blocks, text);
         const QList<Given> before = givenRows(blocks);
-        // Once the rows are there, the view asks for the first.
-        if (!wanted && blocks.rowCount() > 2 && !before.first().shown) {
+        // Once the rows are there, the view asks for the first; or, the rows all shown, for the
+        // first piece not shown yet of a row shown as text.
+        const bool wantsRow = !wanted && blocks.rowCount() > 2 && !before.first().shown;
+        if (wantsRow)
             blocks.want(0, 0);
-            wanted = true;
+        PlainPieces* wantedPieces = nullptr;
+        int wantedPiece = -1;
+        for (int row = 0; !wanted && !wantsRow && row < blocks.rowCount() && !wantedPieces; ++row) {
+            auto* pieces = qobject_cast<PlainPieces*>(
+                    blocks.index(row).data(AnswerBlocks::PiecesRole).value<QObject*>());
+            for (int piece = 0; pieces && piece < pieces->rowCount() && !wantedPieces; ++piece) {
+                if (pieces->index(piece).data(PlainPieces::ShownRole).toBool())
+                    continue;
+                blocks.wantPiece(row, piece, 0);
+                wantedPieces = pieces;
+                wantedPiece = piece;
+            }
         }
+        wanted = wanted || wantsRow || wantedPieces;
         blocks.step();
         const QList<Given> after = givenRows(blocks);
         checkStep(before, after);
-        if (wanted && before.size() > 1 && !before.first().shown)
+        if (wantsRow && before.size() > 1)
             QVERIFY(after.first().shown && text.startsWith(after.first().source));
+        if (wantedPieces)
+            QVERIFY(wantedPieces->index(wantedPiece).data(PlainPieces::ShownRole).toBool());
     }
     QVERIFY(!blocks.pending());
     QVERIFY(wanted);

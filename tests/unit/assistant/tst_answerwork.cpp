@@ -12,9 +12,10 @@
 #include <functional>
 
 // Whatever the answer's shape and size, and however it arrives, no call of its model makes md4c
-// or Qt's Markdown reader read more than a bounded piece of it: the work of each call is counted
-// in the bytes that reach them (`MarkdownReads`), never timed. And the rows always add up to the
-// text, and are the text once the answer ends.
+// or Qt's Markdown reader read more than a bounded piece of it, nor gives the view more text to
+// lay out as text than a bounded piece: the work of each call is counted in the bytes that reach
+// them (`MarkdownReads`) and in the characters of pieces the view lays out, never timed. And the
+// rows always add up to the text, and are the text once the answer ends.
 namespace {
 
 // The most one reading takes in (the cutter's reading of a long block's first line, the lines
@@ -23,6 +24,11 @@ namespace {
 // Reading any of these answers whole once took in 16 KB to 1 MiB at a time.
 constexpr qint64 kMaxReadBytes = 32 * 1024;
 constexpr qint64 kMaxCallBytes = 512 * 1024;
+// The most of a block shown as text one call gives the view to lay out: a streamed piece of what
+// arrived (4 K characters for text this costly) with the open piece it grew, or half a frame of
+// pieces (some 11 K characters) with a row's open piece. Showing a mebibyte of text as it opened
+// from the history once laid out all of it in one frame.
+constexpr qsizetype kMaxLaidOut = 16 * 1024;
 
 enum class Drive { Tokens, OneFlush, History, Replay };
 
@@ -47,6 +53,7 @@ private:
     AnswerViewReads* m_view = nullptr;
     qint64 m_largestRead = 0;
     qint64 m_largestCall = 0;
+    qsizetype m_largestLayout = 0;
 };
 
 void TestAnswerWork::init()
@@ -59,11 +66,13 @@ void TestAnswerWork::init()
 void TestAnswerWork::call(const std::function<void()>& work)
 {
     MarkdownReads::startWork();
+    m_view->startLayout();
     work();
     m_view->read();
     const MarkdownReads::Work done = MarkdownReads::work();
     m_largestRead = qMax(m_largestRead, done.largest);
     m_largestCall = qMax(m_largestCall, done.bytes);
+    m_largestLayout = qMax(m_largestLayout, m_view->laidOut());
 }
 
 // The rows, shown or not, add up to the text given so far.
@@ -117,6 +126,7 @@ void TestAnswerWork::noCallReadsMoreThanABoundedPiece()
     m_view = &view;
     m_largestRead = 0;
     m_largestCall = 0;
+    m_largestLayout = 0;
 
     // In tokens of `token` characters; of an answer past 256 KB, tokens of 7 only for its last
     // 64 KB, where its blocks are longest (the rest in tokens of 4 096), to keep the table's time.
@@ -164,6 +174,7 @@ void TestAnswerWork::noCallReadsMoreThanABoundedPiece()
 
     QVERIFY2(m_largestRead <= kMaxReadBytes, qPrintable(QString::number(m_largestRead)));
     QVERIFY2(m_largestCall <= kMaxCallBytes, qPrintable(QString::number(m_largestCall)));
+    QVERIFY2(m_largestLayout <= kMaxLaidOut, qPrintable(QString::number(m_largestLayout)));
     checkRows(text);
     // Once the answer ends, every row is shown and the rows are the text.
     QString joined;
