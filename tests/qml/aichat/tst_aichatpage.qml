@@ -314,12 +314,14 @@ TestCase {
         tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
         // The run's start, then tokens.
         FakeAiService.releaseEvents(26)
-        tryVerify(() => plainPieces(page).length >= 2 && plainPieces(page).map(text => text.text).join("\n").indexOf("select 249 ") >= 0, runMs)
+        // Pieces given anew (the block as it turned to text) are shown a step a frame.
+        const allShown = () => plainPieces(page).every(text => text.parent.shown)
+        tryVerify(() => plainPieces(page).length >= 2 && allShown() && plainPieces(page).map(text => text.text).join("\n").indexOf("select 249 ") >= 0, runMs)
         const first = plainPieces(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.PlainText)
         FakeAiService.releaseEvents(15)
-        tryVerify(() => plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
+        tryVerify(() => allShown() && plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
         verify(plainPieces(page)[0] === first, "a full piece keeps its text element")
         compare(first.text, firstText)
         compare(plainPieces(page).map(text => text.text).join("\n"), code + " ▍")
