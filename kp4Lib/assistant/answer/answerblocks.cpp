@@ -11,7 +11,7 @@
 #include <optional>
 
 AnswerBlocks::AnswerBlocks(QObject* parent)
-    : QAbstractListModel(parent)
+    : ShownRowsModel(parent)
     , m_piecesOpen(newPieces())
     , m_slicesOpen(newSlices())
 {}
@@ -360,12 +360,7 @@ bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
     if (*spent > 0 && *spent + cost > kStepUs)
         return false;
     *spent += cost;
-    const ShownRows::Notify notify{
-            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
-            [this] { endInsertRows(); },
-            [this](int at) {
-                emit dataChanged(index(at), index(at));
-            }};
+    const ShownRows::Notify notify = rowsNotify();
     m_shown.show(row, tell ? &notify : nullptr);
     if (pieces) {
         showLater(pieces);

@@ -4,7 +4,7 @@
 #include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/plainpieces.h"
 #include "assistant/answer/referencedefinitions.h"
-#include "assistant/answer/shownrows.h"
+#include "assistant/answer/shownrowsmodel.h"
 #include "assistant/answer/tableslices.h"
 
 #include <QAbstractListModel>
@@ -51,7 +51,7 @@
 //   TableSlices           a table laid out in slices of its rows
 //   ShownRows             which rows the view is given, and the gaps of those not yet
 //   AnswerBlocks          the rows the transcript lays out
-class AnswerBlocks : public QAbstractListModel
+class AnswerBlocks : public ShownRowsModel
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 PlainPieces::PlainPieces(QObject* parent)
-    : QAbstractListModel(parent)
+    : ShownRowsModel(parent)
 {}
 
 int PlainPieces::rowCount(const QModelIndex& parent) const
@@ -185,12 +185,7 @@ bool PlainPieces::showPiece(qsizetype piece, double* spent, double budget)
         if (*spent > 0 && *spent + cost > budget)
             return false;
         *spent += cost;
-        const ShownRows::Notify notify{
-                [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
-                [this] { endInsertRows(); },
-                [this](int at) {
-                    emit dataChanged(index(at), index(at));
-                }};
+        const ShownRows::Notify notify = rowsNotify();
         m_shown.show(piece, &notify);
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/answer/shownrows.h"
+#include "assistant/answer/shownrowsmodel.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -21,7 +21,7 @@
 // lays out (`micros`), so a block of a mebibyte is laid out over frames, not in one. Until a
 // piece is shown, each run of pieces not shown yet is one model row, a gap (`ShownRows`), which
 // gives only what its height is estimated from ("lines", "characters").
-class PlainPieces : public QAbstractListModel
+class PlainPieces : public ShownRowsModel
 {
     Q_OBJECT
     QML_ANONYMOUS
