@@ -135,12 +135,20 @@ TestCase {
         return findAll(list(page).contentItem, item => item.hasOwnProperty("maxBubbleWidth"))
     }
 
-    // The texts of the last answer, one per Markdown block, in order.
+    // The rows of the last answer the list has made (its blocks, slices and pieces), in order.
+    function answerParts(page) {
+        const parts = findAll(list(page).contentItem, item => item.hasOwnProperty("blockRow") && item.hasOwnProperty("subRow"))
+        const last = parts.reduce((most, part) => Math.max(most, part.message), -1)
+        return parts.filter(part => part.message === last && !part.footer).sort((a, b) => a.parent.y - b.parent.y)
+    }
+
+    // The texts of the last answer the list has made, one per Markdown block, slice or piece, in
+    // order.
     function answerTexts(page) {
-        const rows = rowItems(page).filter(row => row.type === "assistant")
-        if (rows.length === 0)
-            return []
-        return findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere && item.visible)
+        let texts = []
+        for (const part of answerParts(page))
+            texts = texts.concat(findAll(part, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere && item.visible))
+        return texts
     }
 
     function answerText(page) {
@@ -286,13 +294,25 @@ TestCase {
         verify(answerShown(page).indexOf("▍") < 0, answerShown(page))
     }
 
-    // The pieces of the last answer's block shown as text, in order.
+    // The texts of the pieces the list has made of the last answer's blocks shown as text, in
+    // order; each text's parent is its row.
     function plainPieces(page) {
-        const rows = rowItems(page).filter(row => row.type === "assistant")
-        if (rows.length === 0)
-            return []
-        const pieces = findAll(rows[rows.length - 1], item => item.hasOwnProperty("hoveredLink") && item.parent && item.parent.hasOwnProperty("piece"))
-        return pieces.sort((a, b) => a.parent.index - b.parent.index)
+        return answerParts(page).filter(part => part.piece).map(part => find(part, item => item.hasOwnProperty("hoveredLink") && item.textFormat === Text.PlainText))
+    }
+
+    // The last answer's text as the transcript's rows give it, made into items or not: its
+    // pieces' texts joined, or its blocks' and slices' HTML.
+    function answerRowsText(page, partOf) {
+        const rows = list(page).model
+        const last = rows.rowCount() - 1
+        const role = name => Qt.UserRole + 64 + ["part", "message", "blockRow", "subRow", "text"].indexOf(name)
+        const message = rows.data(rows.index(last, 0), role("message"))
+        const texts = []
+        for (let row = rows.rowOfMessage(message); row < last; ++row) {
+            if (rows.data(rows.index(row, 0), role("part")) === partOf)
+                texts.push(rows.data(rows.index(row, 0), role("text")))
+        }
+        return texts
     }
 
     // An open code fence too long to lay out on each flush shows as its text in pieces: they stack
@@ -317,40 +337,42 @@ TestCase {
         // Pieces given anew (the block as it turned to text) are shown a step a frame.
         const allShown = () => plainPieces(page).every(text => text.parent.shown)
         tryVerify(() => plainPieces(page).length >= 2 && allShown() && plainPieces(page).map(text => text.text).join("\n").indexOf("select 249 ") >= 0, runMs)
+        // Read from its start, the first piece keeps its text element and text as the block grows.
+        const view = list(page)
+        view.stickToBottom = false
+        view.positionViewAtBeginning()
+        tryVerify(() => plainPieces(page).length > 0 && plainPieces(page)[0].parent.subRow === 0, runMs, "the first piece made")
         const first = plainPieces(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.PlainText)
         FakeAiService.releaseEvents(15)
-        tryVerify(() => allShown() && plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
+        tryVerify(() => answerRowsText(page, TranscriptRows.PiecePart).join("\n").indexOf("select 399 ") >= 0, runMs)
         verify(plainPieces(page)[0] === first, "a full piece keeps its text element")
         compare(first.text, firstText)
-        compare(plainPieces(page).map(text => text.text).join("\n"), code + " ▍")
+        compare(answerRowsText(page, TranscriptRows.PiecePart).join("\n"), code + " ▍")
+        // Far below it, the rows the list left are released: it makes the rows it shows.
+        verify(plainPieces(page).length < answerRowsText(page, TranscriptRows.PiecePart).length)
+        view.positionViewAtEnd()
+        tryVerify(() => allShown() && plainPieces(page).map(text => text.text).join("\n").indexOf("select 399 ") >= 0, runMs)
+        view.stickToBottom = true
         FakeAiService.releaseEvents(10)
         tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
         // Ended, the code is laid out as Markdown once.
         tryVerify(() => answerShown(page).indexOf("select 399 as point") >= 0, runMs)
     }
 
-    // The texts of the last answer's table slices in the order of its rows: the order of their
-    // repeater, not of their places, which their column sets only as it is next polished.
+    // The texts of the slices the list has made of the last answer's table, in the order of its
+    // rows; each text's parent is its row.
     function tableSlices(page) {
-        const rows = rowItems(page).filter(row => row.type === "assistant")
-        if (rows.length === 0)
-            return []
-        const isSlice = item => item && item.hasOwnProperty("html") && !item.hasOwnProperty("slices")
-        const slices = find(rows[rows.length - 1], item => typeof item.itemAt === "function" && item.count > 0 && isSlice(item.itemAt(0)))
-        const texts = []
-        for (let i = 0; slices && i < slices.count; ++i)
-            texts.push(find(slices.itemAt(i), item => item.hasOwnProperty("hoveredLink")))
-        return texts
+        return answerParts(page).filter(part => part.slice).map(part => find(part, item => item.hasOwnProperty("hoveredLink") && item.textFormat === Text.RichText))
     }
 
-    // A long table streams as a table in slices of its rows: a slice once full keeps its text
-    // element and text, the slices stack edge on edge as one table, and one far above the view
-    // is not drawn until the view comes to it.
+    // A long table streams as a table in slices of its rows, each a row of the list: a slice once
+    // full keeps its text element and text, the slices stack edge on edge as one table, and one
+    // far above the view is released until the view comes to it.
     function test_longTableStreamsInSlices() {
-        // Some 2 400 px of rows: more than two viewports above the view at its end, and within
-        // what is laid out as a table at all.
+        // Some 2 400 px of rows: more than the list keeps made above the view at its end, and
+        // within what is laid out as a table at all.
         const tokens = [{ type: "token", data: { text: "| Точка | Выручка |\n|---|---:|\n" } }]
         for (let token = 0; token < 11; ++token) {
             let text = ""
@@ -363,32 +385,41 @@ TestCase {
         FakeAiService.setRunScript(tokens.concat([{ type: "done", data: {} }]))
         FakeAiService.holdStreams(1)
         const page = openChat().page
+        const view = list(page)
         send(page, "Таблица")
         tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
         // The run's start, then the head and four tokens of rows.
         FakeAiService.releaseEvents(6)
         tryVerify(() => tableSlices(page).length >= 2 && tableSlices(page).some(text => text.text.indexOf("Точка 39") >= 0), runMs)
+        // Read from its top, the first slice keeps its text element and text as the table grows.
+        view.stickToBottom = false
+        view.positionViewAtBeginning()
+        tryVerify(() => tableSlices(page).length > 0 && tableSlices(page)[0].parent.subRow === 0, runMs, "the first slice made")
         const first = tableSlices(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.RichText)
         verify(firstText.indexOf("Точка 0") >= 0)
         FakeAiService.releaseEvents(15)
         tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
-        const slices = tableSlices(page)
         // Identity: compare() of two items walks their properties, parents and children, without end.
-        verify(slices[0] === first, "a full slice keeps its text element")
+        verify(tableSlices(page)[0] === first, "a full slice keeps its text element")
         compare(first.text, firstText)
-        verify(slices[slices.length - 1].text.indexOf("Точка 109") >= 0)
-        verify(slices[slices.length - 1].text.indexOf("▍") < 0)
-        // The slices' places are set as their column is polished, before the frame that shows them.
-        verify(waitForItemPolished(first.parent.parent, runMs))
+        const html = answerRowsText(page, TranscriptRows.SlicePart)
+        verify(html.length > tableSlices(page).length, "slices far below the view are not made")
+        verify(html[html.length - 1].indexOf("Точка 109") >= 0)
+        verify(html.every(text => text.indexOf("▍") < 0))
+        // Each slice's text on the edge of the one above: their border, spacing and border overlap.
+        const slices = tableSlices(page)
+        const top = text => text.mapToItem(view.contentItem, 0, 0).y
         for (let i = 1; i < slices.length; ++i)
-            compare(slices[i].parent.y, slices[i - 1].parent.y + slices[i - 1].parent.height - 4, "slice " + i + " on the edge of the one above")
-        // At the end of the answer the table's top is far above the view.
-        list(page).positionViewAtEnd()
-        tryCompare(first, "visible", false)
-        list(page).positionViewAtBeginning()
-        tryCompare(first, "visible", true)
+            compare(top(slices[i]), top(slices[i - 1]) + slices[i - 1].height - 4, "slice " + i + " on the edge of the one above")
+        // At the end of the answer the table's top is far above the view: released, and made again
+        // when the view comes back to it.
+        view.positionViewAtEnd()
+        tryVerify(() => !tableSlices(page).some(text => text.parent.subRow === 0), runMs, "the first slice released")
+        verify(tableSlices(page).some(text => text.text.indexOf("Точка 109") >= 0))
+        view.positionViewAtBeginning()
+        tryVerify(() => tableSlices(page).some(text => text.parent.subRow === 0 && text.text === firstText), runMs, "the first slice made again")
     }
 
     function test_answerHtmlAndImagesFetchNothing() {

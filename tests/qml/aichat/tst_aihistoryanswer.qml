@@ -6,10 +6,11 @@ import "../aireports"
 
 // A conversation whose answer is thousands of tiny paragraphs, opened from the history on the
 // chat page of the real window against the fake AI service. The page makes items only for the
-// rows it shows and the runs of rows between them, shows the answer's end first and the rest a
-// step a frame, and what the owner reads further up stays where it is while the rows above it
-// arrive; another conversation opened after reading further up opens at its end. A block of
-// hundreds of KB shown as text is laid out the same way, its pieces a step a frame.
+// rows it shows and the runs of rows between them that lie in its cache, shows the answer's end
+// first and the rest a step a frame, and what the owner reads further up stays where it is while
+// the rows above it arrive; another conversation opened after reading further up opens at its
+// end. A block of hundreds of KB shown as text is laid out the same way, its pieces a step a
+// frame.
 AssistantWindowCase {
     id: _case
 
@@ -21,31 +22,56 @@ AssistantWindowCase {
     readonly property string answer: "Разбор по дням.\n\n" + "пK\n\n".repeat(4000) + "Итог недели."
     property int serial: 0
 
-    // The answer's rows the page made items of.
+    // The answer's parts the page made items of.
+    function partItems(app) {
+        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("blockRow") && item.hasOwnProperty("subRow"))
+    }
+
+    // The answer's rows (blocks, runs of blocks not shown yet) the page made items of.
     function rowItems(app) {
-        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("shown") && item.hasOwnProperty("characters") && !item.hasOwnProperty("piece"))
+        return partItems(app).filter(item => !item.piece && !item.slice && !item.footer)
     }
 
     // The pieces of the rows shown as text the page made items of.
     function pieceItems(app) {
-        return findAll(transcript(app).contentItem, item => item.hasOwnProperty("piece") && item.hasOwnProperty("shown"))
+        return partItems(app).filter(item => item.piece)
+    }
+
+    // The transcript's rows of pieces, made into items or not, and those of them shown.
+    function pieceRows(app, shownOnly) {
+        const rows = transcript(app).model
+        const role = name => Qt.UserRole + 64 + ["part", "message", "blockRow", "subRow", "text", "shown"].indexOf(name)
+        let count = 0
+        for (let row = 0; row < rows.rowCount(); ++row) {
+            const at = rows.index(row, 0)
+            if (rows.data(at, role("part")) === TranscriptRows.PiecePart && (!shownOnly || rows.data(at, role("shown"))))
+                ++count
+        }
+        return count
     }
 
     // The characters of the pieces shown, which the page has laid out.
     function piecesLaidOut(app) {
-        return pieceItems(app).reduce((sum, item) => sum + (item.shown ? item.piece.length : 0), 0)
+        return pieceItems(app).reduce((sum, item) => sum + (item.shown ? item.text.length : 0), 0)
     }
 
     // The answer's texts the list draws, in its viewport.
     function textsInView(app) {
         const list = transcript(app)
         let texts = []
-        for (const row of rowItems(app).filter(row => row.item))
-            texts = texts.concat(findAll(row.item, item => item.hasOwnProperty("hoveredLink") && item.visible && item.text !== ""))
+        for (const part of partItems(app))
+            texts = texts.concat(findAll(part, item => item.hasOwnProperty("hoveredLink") && item.visible && item.text !== ""))
         return texts.filter(text => {
             const top = text.mapToItem(list, 0, 0).y
             return top + text.height > 0 && top < list.height
         })
+    }
+
+    // Centres the view on the middle row of the last answer.
+    function centreOnTheAnswer(app) {
+        const list = transcript(app)
+        const first = list.model.rowOfMessage(lastAnswer().row)
+        list.positionViewAtIndex((first + list.model.rowCount() - 1) >> 1, ListView.Center)
     }
 
     function open(app) {
@@ -64,10 +90,8 @@ AssistantWindowCase {
         tryVerify(() => !blocks.pending, Waits.hang, "every row shown")
         verify(blocks.rowCount() > 100, blocks.rowCount())
         compare(rowItems(app).filter(item => !item.shown).length, 0)
-        // The blocks show the answer: its whole text made safe as a whole is never asked for.
-        const answers = findAll(list.contentItem, item => item.hasOwnProperty("maxBubbleWidth") && item.type === "assistant")
-        verify(answers.length > 0)
-        verify(answers.every(item => item.content === ""), "an answer's delegate binds no content")
+        // The answer is its rows: no one item holds it.
+        verify(findAll(list.contentItem, item => item.hasOwnProperty("maxBubbleWidth") && item.type === "assistant").length === 0)
         tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
         verify(textsInView(app).some(text => text.text.indexOf("Итог недели.") >= 0))
         // Its start is drawn when the owner scrolls to it.
@@ -87,7 +111,7 @@ AssistantWindowCase {
         tryVerify(() => rowItems(app).length > 2, Waits.hang, "the rows")
         verify(blocks.pending)
         list.stickToBottom = false
-        list.positionViewAtIndex(lastAnswer().row, ListView.Center)
+        centreOnTheAnswer(app)
         tryVerify(() => textsInView(app).length > 0, Waits.hang, "rows shown where the owner is")
         const read = textsInView(app)[0]
         const top = read.mapToItem(list, 0, 0).y
@@ -126,9 +150,12 @@ AssistantWindowCase {
         tryVerify(() => !blocks.pending, Waits.hang, "every piece shown")
         waitForRendering(app.chat)
         window.frameSwapped.disconnect(frame)
-        verify(pieceItems(app).length > 20, pieceItems(app).length)
+        // Every piece shown, of which the page made only those in its cache.
+        verify(pieceRows(app, false) > 20, pieceRows(app, false))
+        compare(pieceRows(app, true), pieceRows(app, false))
         compare(pieceItems(app).filter(item => !item.shown).length, 0)
-        verify(laidOut > 100000, laidOut)
+        verify(pieceItems(app).length < pieceRows(app, false), pieceItems(app).length)
+        verify(laidOut > 0, laidOut)
         verify(mostInAFrame <= 32768, mostInAFrame)
     }
 
@@ -142,7 +169,7 @@ AssistantWindowCase {
         tryVerify(() => pieceItems(app).length > 0, Waits.hang, "the pieces")
         verify(blocks.pending)
         list.stickToBottom = false
-        list.positionViewAtIndex(lastAnswer().row, ListView.Center)
+        centreOnTheAnswer(app)
         tryVerify(() => textsInView(app).length > 0, Waits.hang, "pieces shown where the owner is")
         const read = textsInView(app)[0]
         const top = read.mapToItem(list, 0, 0).y
