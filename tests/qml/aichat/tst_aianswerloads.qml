@@ -64,10 +64,13 @@ AssistantWindowCase {
         return events.concat([{ type: "done", data: {} }])
     }
 
-    // Every text element of the transcript's answers, drawn or not.
+    // Every text element of the transcript's answers the list has made, drawn or not.
     function answerTexts(app) {
         return findAll(transcript(app).contentItem, item => item.hasOwnProperty("hoveredLink") && item.wrapMode === Text.WrapAtWordBoundaryOrAnywhere)
     }
+
+    // The texts of the answers the list made while it was moved through them.
+    property var seenTexts: []
 
     function newConversation() {
         const shown = AppCore.aiChat.currentConversationId
@@ -87,15 +90,25 @@ AssistantWindowCase {
         verify(FakeOwnerApi.waitForIdle())
     }
 
-    // The whole transcript drawn once, top to bottom, so every text has been laid out in view,
-    // once the answer from the history is given to the view whole.
+    // The whole transcript drawn once, top to bottom a viewport at a time, so every text has been
+    // laid out in view, once the answer from the history is given to the view whole; the texts
+    // made on the way are kept in `seenTexts`.
     function drawAll(app) {
         const list = transcript(app)
         tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
+        list.stickToBottom = false
         list.positionViewAtBeginning()
         waitForRendering(app.chat)
+        for (;;) {
+            seenTexts = seenTexts.concat(answerTexts(app).map(shown => shown.text))
+            if (list.atYEnd)
+                break
+            list.contentY = Math.min(list.contentY + list.height, list.originY + list.contentHeight - list.height)
+            waitForRendering(app.chat)
+        }
         list.positionViewAtEnd()
         waitForRendering(app.chat)
+        list.stickToBottom = true
     }
 
     function test_noAnswerAsksForAnAddress_data() {
@@ -114,13 +127,14 @@ AssistantWindowCase {
             ask(app, tokens(text, piece))
             drawAll(app)
         }
+        seenTexts = []
         fromHistory("loads-" + (++serial), "Картинки", text)
         drawAll(app)
-        const texts = answerTexts(app)
+        const texts = seenTexts
         verify(texts.length > 10)
-        const images = texts.filter(shown => shown.text.indexOf("<img") >= 0)
-        compare(images.length, 0, images.length > 0 ? images[0].text : "")
-        verify(texts.some(shown => shown.text.indexOf("график") >= 0))
+        const images = texts.filter(shown => shown.indexOf("<img") >= 0)
+        compare(images.length, 0, images.length > 0 ? images[0] : "")
+        verify(texts.some(shown => shown.indexOf("график") >= 0))
         // The counter is live on this engine: a real image load shows up in it, after any the
         // answers would have asked for.
         const probe = createTemporaryObject(_probe, _case, { source: "http://ai.example.net/probe.png" })

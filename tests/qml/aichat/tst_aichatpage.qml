@@ -341,15 +341,15 @@ TestCase {
         const view = list(page)
         view.stickToBottom = false
         view.positionViewAtBeginning()
-        tryVerify(() => plainPieces(page).length > 0 && plainPieces(page)[0].parent.subRow === 0, runMs, "the first piece made")
+        tryVerify(() => plainPieces(page).length > 0 && plainPieces(page)[0].parent.subRow === 0 && plainPieces(page)[0].parent.shown, runMs, "the first piece shown")
         const first = plainPieces(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.PlainText)
         FakeAiService.releaseEvents(15)
-        tryVerify(() => answerRowsText(page, TranscriptRows.PiecePart).join("\n").indexOf("select 399 ") >= 0, runMs)
+        // Every piece shown in the end, made into an item or not: the text as it arrived.
+        tryVerify(() => answerRowsText(page, TranscriptRows.PiecePart).join("\n") === code + " ▍", runMs, "the pieces")
         verify(plainPieces(page)[0] === first, "a full piece keeps its text element")
         compare(first.text, firstText)
-        compare(answerRowsText(page, TranscriptRows.PiecePart).join("\n"), code + " ▍")
         // Far below it, the rows the list left are released: it makes the rows it shows.
         verify(plainPieces(page).length < answerRowsText(page, TranscriptRows.PiecePart).length)
         view.positionViewAtEnd()
@@ -394,7 +394,7 @@ TestCase {
         // Read from its top, the first slice keeps its text element and text as the table grows.
         view.stickToBottom = false
         view.positionViewAtBeginning()
-        tryVerify(() => tableSlices(page).length > 0 && tableSlices(page)[0].parent.subRow === 0, runMs, "the first slice made")
+        tryVerify(() => tableSlices(page).length > 0 && tableSlices(page)[0].parent.subRow === 0 && tableSlices(page)[0].text !== "", runMs, "the first slice made")
         const first = tableSlices(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.RichText)
