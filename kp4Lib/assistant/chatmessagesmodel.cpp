@@ -46,13 +46,9 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
     case ContentRole:
         if (row.type == kTool)
             return ToolLabels::label(row.content);
-        // An answer read as Markdown: made safe as a whole, so no reference in one block to a
-        // definition in another makes an image, and no raw HTML.
-        if (row.type != kAssistant)
-            return row.content;
-        if (!row.safeContent)
-            row.safeContent = AnswerBlocks::safe(row.content);
-        return *row.safeContent;
+        // An answer is read through its blocks, each made safe on its own: its whole text is
+        // never made safe, nor given unsafe, in one call.
+        return row.type == kAssistant ? QString() : row.content;
     case IsStreamingRole:
         return row.isStreaming;
     case ToolStatusRole:
@@ -114,9 +110,7 @@ void ChatMessagesModel::appendToLastText(const QString& text)
         row.capped = text.size() > room;
         const QString piece = row.capped ? cappedEnd(row.content, text, room) : text;
         row.content += piece;
-        row.safeContent.reset();
-        // The blocks tell the view what grew. The row's content is told once the answer ends:
-        // reading it would make the whole answer safe again at every flush.
+        // The blocks tell the view what grew.
         row.blocks->append(piece);
         return;
     }
@@ -163,7 +157,6 @@ void ChatMessagesModel::truncateLastText(int length)
     if (length >= content.size())
         return;
     content.truncate(qMax(0, length));
-    m_rows.last().safeContent.reset();
     m_rows.last().capped = false; // the note goes with what it followed
     m_rows.last().blocks->setText(content, !m_rows.last().isStreaming);
     changed(int(m_rows.size()) - 1, ContentRole);
@@ -235,7 +228,7 @@ void ChatMessagesModel::finalizeStream(const QString& runId)
         m_rows[i].isStreaming = false;
         if (m_rows.at(i).blocks)
             m_rows.at(i).blocks->finish();
-        emit dataChanged(index(i), index(i), {ContentRole, IsStreamingRole});
+        emit dataChanged(index(i), index(i), {IsStreamingRole});
     }
     const int answer = lastIndexOfType(kAssistant);
     if (runId.isEmpty() || answer < 0)

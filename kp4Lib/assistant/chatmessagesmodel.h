@@ -7,7 +7,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-#include <optional>
 
 class AnswerBlocks;
 Q_MOC_INCLUDE("assistant/answer/answerblocks.h")
@@ -36,9 +35,6 @@ public:
         std::shared_ptr<AnswerBlocks> blocks;
         // The answer reached `kMaxAnswerLength` and ends with the note: nothing more goes in.
         bool capped = false;
-        // An answer made safe as a whole, as its "content" role gives it: made when first read
-        // after its text changed.
-        mutable std::optional<QString> safeContent;
     };
 
     // An answer is kept up to 1 MiB of text (a million characters, some thousand pages); the
@@ -69,8 +65,8 @@ public:
 
     void clearModel();
     void appendUser(const QString& text, const QVariantList& attachments);
-    // Grows the streaming answer through its blocks; its `content` change is announced when it
-    // ends (`finalizeStream`).
+    // Grows the streaming answer through its blocks (an answer's "content" role is empty: its
+    // blocks give it).
     void appendToLastText(const QString& text);
     int trailingTextLength() const;
     // The last row is an answer still receiving text, which the next text extends.

@@ -136,8 +136,11 @@ void TestChatMessagesModel::answersAreShownWithoutRawHtml()
     m_model->appendUser(QStringLiteral("<b>я</b>"), {});
     m_model->appendToLastText(QStringLiteral("<b>x</b>"));
     QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), QStringLiteral("<b>я</b>"));
-    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(),
-             QStringLiteral("\\<b\\>x\\<\\/b\\>"));
+    // An answer gives no content: its blocks show it, each made safe.
+    QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(), QString());
+    auto* blocks = qobject_cast<AnswerBlocks*>(m_model->index(1).data(Roles::BlocksRole).value<QObject*>());
+    QVERIFY(blocks);
+    QCOMPARE(blocks->safeText(), QStringLiteral("\\<b\\>x\\<\\/b\\>"));
     QCOMPARE(m_model->trailingTextLength(), 8);
 }
 
@@ -163,7 +166,11 @@ void TestChatMessagesModel::truncateLastText()
     m_model->appendToLastText(QStringLiteral("hello"));
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->truncateLastText(length);
-    QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), expected);
+    QCOMPARE(m_model->rows().first().content, expected);
+    auto* blocks = qobject_cast<AnswerBlocks*>(m_model->index(0).data(Roles::BlocksRole).value<QObject*>());
+    while (blocks->pending())
+        blocks->step();
+    QCOMPARE(blocks->safeText(), expected);
     QCOMPARE(changed.size(), signalled ? 1 : 0);
 }
 
@@ -230,8 +237,7 @@ void TestChatMessagesModel::finalizeStreamWithoutRunIdOnlyEndsStreaming()
     m_model->appendToLastText(QStringLiteral("Ответ"));
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->finalizeStream(QString());
-    // The content too, which was not announced while the answer grew.
-    QCOMPARE(changedRoles(changed), (QList<int>{Roles::ContentRole, Roles::IsStreamingRole}));
+    QCOMPARE(changedRoles(changed), (QList<int>{Roles::IsStreamingRole}));
     QCOMPARE(describeTranscript(*m_model), QStringList{"assistant|Ответ"});
 }
 

@@ -86,8 +86,9 @@ QString shownText(const QString& html)
     return readHtml(document, html)->toPlainText();
 }
 
-// Where an answer row shows or gives an image: its content read as Markdown, each block's
-// Markdown alone, each HTML a block or a slice of a table gives. Empty when nowhere.
+// Where an answer row shows or gives an image: its content (empty for an answer) read as
+// Markdown, each block's Markdown alone, each HTML a block or a slice of a table gives. Empty
+// when nowhere.
 QString imageIn(const ChatMessagesModel& model, int row, QStringList* htmls = nullptr)
 {
     const QModelIndex index = model.index(row);
