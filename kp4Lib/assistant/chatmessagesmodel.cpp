@@ -2,6 +2,7 @@
 
 #include "assistant/answer/answerblocks.h"
 #include "assistant/toollabels.h"
+#include "platform/freedmemory.h"
 
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -336,12 +337,14 @@ ChatMessagesModel::ChatRow ChatMessagesModel::makeAnswer(const QString& text, bo
     row.capped = capped;
     row.isStreaming = streaming;
     // Views may still hold the blocks while the row goes: they are deleted from the event loop,
-    // or with the transcript.
+    // or with the transcript, and what they held is given back to the system.
     auto* blocks = new AnswerBlocks(this);
     QQmlEngine::setObjectOwnership(blocks, QQmlEngine::CppOwnership);
     blocks->setText(row.content, !streaming);
-    row.blocks =
-            std::shared_ptr<AnswerBlocks>(blocks, [](AnswerBlocks* gone) { gone->deleteLater(); });
+    row.blocks = std::shared_ptr<AnswerBlocks>(blocks, [](AnswerBlocks* gone) {
+        QObject::connect(gone, &QObject::destroyed, [] { FreedMemory::giveBackSoon(); });
+        gone->deleteLater();
+    });
     return row;
 }
 

@@ -260,6 +260,66 @@ bool costlyAnswers()
     return true;
 }
 
+// Row 7 of the shapes that held the window in the view, at 64 and 256 KB, streamed at 400
+// characters a flush and opened from the history (one run each).
+bool shapedAnswers()
+{
+    const char* names[] = {"table3",  "table24",   "small tables", "emoji prose", "emoji line",
+                           "long word", "long cells", "links",       "cr"};
+    for (const char* name : names) {
+        for (const int kib : {64, 256}) {
+            for (const bool history : {false, true}) {
+                QStringList args{QStringLiteral("--answer"),
+                                 QStringLiteral("shape:%1:%2").arg(QLatin1String(name)).arg(kib)};
+                if (history)
+                    args.append(QStringLiteral("history"));
+                const Run frames = session(args);
+                if (!frames.ok)
+                    return false;
+                const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
+                const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
+                std::printf("frame gaps: idle %.1f ms, %s of %d KB %s %.1f ms\n", idle, name, kib,
+                            history ? "opened from the history" : "streaming", busy);
+                const QByteArray what = QByteArray("longest frame gap, ") + name + " of "
+                                        + QByteArray::number(kib) + " KB"
+                                        + (history ? " opened from the history" : " streaming")
+                                        + " / idle";
+                goal("7", what.constData(), busy / idle, "<= 2");
+            }
+        }
+    }
+    return true;
+}
+
+// Rows 13 and 14: scrolling back through 20 answers of 256 KB once shown, three viewports a
+// frame; the resident memory once a conversation of 10 answers of 1 MiB is closed, against
+// before it opened.
+bool transcriptRows()
+{
+    const Run scroll = session({QStringLiteral("--scroll")});
+    if (!scroll.ok)
+        return false;
+    const double idle = scroll.values.value(QStringLiteral("idle_gap_ms"));
+    const double busy = scroll.values.value(QStringLiteral("scroll_gap_ms"));
+    std::printf("frame gaps: idle %.1f ms, scrolling back through 20 answers of 256 KB %.1f ms "
+                "(%.0f ms to the top)\n",
+                idle, busy, scroll.values.value(QStringLiteral("scroll_ms")));
+    goal("13", "longest frame gap scrolling back through 20 answers of 256 KB / idle", busy / idle,
+         "<= 2");
+    const Run closing = session({QStringLiteral("--closing")});
+    if (!closing.ok)
+        return false;
+    const double before = closing.values.value(QStringLiteral("before_rss_kib"));
+    const double open = closing.values.value(QStringLiteral("open_rss_kib"));
+    const double after = closing.values.value(QStringLiteral("after_rss_kib"));
+    std::printf("resident memory: %.0f MiB before a conversation of 10 answers of 1 MiB, %.0f MiB "
+                "shown, %.0f MiB once another is shown\n",
+                before / 1024, open / 1024, after / 1024);
+    goal("14", "resident memory after closing 10 answers of 1 MiB / before opening them",
+         after / before, "<= 1.2");
+    return true;
+}
+
 // An orders page of 200 000 rows for a page of twenty, as page 1 and as a later page: the
 // longest frame gap while it is read (and refused) against the same window idle.
 bool oversizedPages(const QString& dir)
@@ -464,5 +524,5 @@ int main(int argc, char** argv)
                                 + shape.what + " / idle";
         goal(shape.row, what.constData(), median(busy) / median(idle), "<= 2");
     }
-    return costlyAnswers() ? 0 : 1;
+    return costlyAnswers() && shapedAnswers() && transcriptRows() ? 0 : 1;
 }

@@ -15,7 +15,12 @@
 //                          (comment, fence, list, reference, paragraphs); SHAPE "history":
 //                          the paragraphs' conversation opened from its history instead;
 //                          "costly:NAME" one of `CostlyAnswers`, and after it "history" to
-//                          open it from the history
+//                          open it from the history; "shape:NAME:KIB" one of `shapedAnswer`
+//                          streamed at 400 characters a flush (or, with "history", opened)
+//   --scroll               20 answers of 256 KB opened and shown, then the list scrolled from
+//                          its end to its top three viewports a frame: the longest frame gap
+//   --closing              the resident memory before a conversation of 10 answers of 1 MiB
+//                          opens, once it is shown and read through, and once another is shown
 //   --hostile PORT         the summary's orders read from a server of answers at their cap
 //                          that cost nothing to send: the peak resident memory above the
 //                          signed-in client, the records budget and how the read ended
@@ -26,6 +31,7 @@
 // Each prints "key value" lines on stdout.
 #include "api/asynchttpreply.h"
 #include "api/badanswerexception.h"
+#include "assistant/answer/answerblocks.h"
 #include "assistant/chatmessagesmodel.h"
 #include "core/appcore.h"
 #include "core/appenv.h"
@@ -81,7 +87,7 @@ import QtQuick
 import "../Widgets"
 Window {
     width: 400; height: 720; visible: true
-    AiTranscriptView { anchors.fill: parent; model: transcript }
+    AiTranscriptView { objectName: "transcript"; anchors.fill: parent; model: transcript }
     Rectangle {
         width: 120; height: 120; anchors.centerIn: parent; color: "steelblue"
         RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
@@ -110,6 +116,52 @@ QString longAnswer()
                               .arg(1000 * row)
                               .arg(row);
         answer += QStringLiteral("\n- кофе <i>и</i> чай\n- выпечка\n\n");
+    }
+    return answer;
+}
+
+// A table of `columns` columns whose cells hold `cell`, rows numbered, to `size` characters.
+QString tableOf(int columns, const QString& cell, qsizetype size)
+{
+    QString table = QStringLiteral("|") + QStringLiteral(" Столбец |").repeated(columns)
+                    + QStringLiteral("\n|") + QStringLiteral("---|").repeated(columns) + QLatin1Char('\n');
+    for (int row = 0; table.size() < size; ++row) {
+        table += QLatin1Char('|');
+        for (int column = 0; column < columns; ++column)
+            table += QStringLiteral(" %1 %2 |").arg(cell).arg(row * columns + column);
+        table += QLatin1Char('\n');
+    }
+    return table;
+}
+
+// The shapes that held the window in the view: tables of 3 and 24 columns, many small tables,
+// prose and one line of emoji, a word without spaces, cells of a 3 000-character word, lines of
+// links, CR-only line ends; each to `kib` KB.
+QString shapedAnswer(const QString& name, int kib)
+{
+    const qsizetype size = qsizetype(kib) * 1024;
+    QString answer = QStringLiteral("Разбор выручки.\n\n");
+    if (name == QLatin1String("table3"))
+        return answer + tableOf(3, QStringLiteral("Точка"), size);
+    if (name == QLatin1String("table24"))
+        return answer + tableOf(24, QStringLiteral("т"), size);
+    if (name == QLatin1String("long cells"))
+        return answer + tableOf(3, QStringLiteral("выручка").repeated(430), size);
+    while (answer.size() < size) {
+        if (name == QLatin1String("small tables"))
+            answer += tableOf(2, QStringLiteral("Точка"), 60) + QLatin1Char('\n');
+        else if (name == QLatin1String("emoji prose"))
+            answer += QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.\n\n");
+        else if (name == QLatin1String("emoji line"))
+            answer += QStringLiteral("🍰☕📈🥐😊🎉");
+        else if (name == QLatin1String("long word"))
+            answer += QStringLiteral("выручкаточки");
+        else if (name == QLatin1String("links"))
+            answer += QStringLiteral("[Точка %1](https://help.example.net/p%1)\n").arg(answer.size());
+        else if (name == QLatin1String("cr"))
+            answer += QStringLiteral("Выручка за день ровная.\r\rГости довольны.\r");
+        else
+            return QString();
     }
     return answer;
 }
@@ -413,6 +465,25 @@ int frames(quint16 port)
     return 0;
 }
 
+// The transcript window with an animation, its idle frame gap measured; null when no window came.
+QQuickWindow* transcriptWindow(QQmlApplicationEngine& engine, ChatMessagesModel& transcript,
+                               QElapsedTimer& clock, qint64& longest, double* idle)
+{
+    engine.rootContext()->setContextProperty(QStringLiteral("transcript"), &transcript);
+    engine.loadData(kTranscriptWindow,
+                    QUrl(QStringLiteral("qrc:/qt/qml/kp4App/KSUI/Pages/BenchAnswer.qml")));
+    QQuickWindow* window = firstWindow(engine);
+    if (!window)
+        return nullptr;
+    clock.start();
+    watchFrameGaps(window, clock, longest);
+    waitFor([&] { return clock.elapsed() > 1000; });
+    longest = 0;
+    waitFor([&] { return clock.elapsed() > 4000; });
+    *idle = longest / 1e6;
+    return window;
+}
+
 // The conversation of `text` shown from its history at once, as a switch to it does.
 int openedFromHistory(ChatMessagesModel& transcript, const QString& text,
                       const QElapsedTimer& clock, qint64& longest, double idle)
@@ -438,32 +509,28 @@ int answer(const QString& shape, bool fromHistory)
 {
     ChatMessagesModel transcript;
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("transcript"), &transcript);
-    engine.loadData(kTranscriptWindow,
-                    QUrl(QStringLiteral("qrc:/qt/qml/kp4App/KSUI/Pages/BenchAnswer.qml")));
-    QQuickWindow* window = firstWindow(engine);
-    if (!window)
-        return 1;
     QElapsedTimer clock;
-    clock.start();
     qint64 longest = 0;
-    watchFrameGaps(window, clock, longest);
-    waitFor([&] { return clock.elapsed() > 1000; });
-    longest = 0;
-    waitFor([&] { return clock.elapsed() > 4000; });
-    const double idle = longest / 1e6;
+    double idle = 0;
+    if (!transcriptWindow(engine, transcript, clock, longest, &idle))
+        return 1;
 
     const QString costly = shape.startsWith(QLatin1String("costly:")) ? shape.mid(7) : QString();
-    const QString text = shape.isEmpty()    ? longAnswer()
-                         : costly.isEmpty() ? hostileAnswer(shape)
-                                            : CostlyAnswers::answer(costly);
+    const QStringList shaped = shape.startsWith(QLatin1String("shape:")) ? shape.split(QLatin1Char(':'))
+                                                                          : QStringList();
+    const QString text = shape.isEmpty()        ? longAnswer()
+                         : shaped.size() == 3   ? shapedAnswer(shaped.at(1), shaped.at(2).toInt())
+                         : costly.isEmpty()     ? hostileAnswer(shape)
+                                                : CostlyAnswers::answer(costly);
+    if (text.isEmpty())
+        return 2;
     if (fromHistory || shape == QLatin1String("history"))
         return openedFromHistory(transcript, text, clock, longest, idle);
     // As a run streams: the tokens of 80 ms go into the transcript at once; a large answer in
     // some 150 flushes; the mebibyte of paragraphs in one.
-    const qsizetype kPerFlush = costly == QLatin1String("paragraphs")
-                                        ? text.size()
-                                        : qMax<qsizetype>(400, text.size() / 150);
+    const qsizetype kPerFlush = costly == QLatin1String("paragraphs") ? text.size()
+                                : !shaped.isEmpty()                   ? 400
+                                                                      : qMax<qsizetype>(400, text.size() / 150);
     transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
     longest = 0;
     QElapsedTimer streaming;
@@ -494,6 +561,117 @@ int answer(const QString& shape, bool fromHistory)
     print("end_gap_ms", longest / 1e6);
     print("answer_ms", double(streaming.elapsed()));
     print("answer_kib", text.size() / 1024.0);
+    return 0;
+}
+
+// A conversation of `answers` questions, each answered by `text`.
+QJsonArray conversationOf(int answers, const QString& text)
+{
+    QJsonArray messages;
+    for (int at = 0; at < answers; ++at) {
+        messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("Вопрос %1").arg(at)}});
+        messages.append(QJsonObject{{"role", "assistant"}, {"content", text}});
+    }
+    return messages;
+}
+
+// Every answer's rows shown, as the view shows them once read.
+void showEveryRow(const ChatMessagesModel& transcript)
+{
+    for (const ChatMessagesModel::ChatRow& row : transcript.rows()) {
+        while (row.blocks && row.blocks->pending())
+            row.blocks->step();
+    }
+}
+
+QObject* transcriptList(QQuickWindow* window)
+{
+    QObject* view = window->findChild<QObject*>(QStringLiteral("transcript"));
+    return view ? view->property("list").value<QObject*>() : nullptr;
+}
+
+// Moves the list `viewports` viewports a frame towards its top until it is there.
+bool scrollToTop(QObject* list, double viewports)
+{
+    QTimer step;
+    step.setInterval(16);
+    QObject::connect(&step, &QTimer::timeout, list, [list, viewports, &step] {
+        const qreal height = list->property("height").toReal();
+        const qreal top = list->property("originY").toReal();
+        const qreal at = list->property("contentY").toReal() - viewports * height;
+        list->setProperty("contentY", qMax(top, at));
+        if (at <= top)
+            step.stop();
+    });
+    step.start();
+    return waitFor([&] { return !step.isActive(); });
+}
+
+int scrollBack()
+{
+    ChatMessagesModel transcript;
+    QQmlApplicationEngine engine;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    double idle = 0;
+    QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
+    QObject* list = window ? transcriptList(window) : nullptr;
+    if (!list)
+        return 1;
+    QString text;
+    while (text.size() < 256 * 1024)
+        text += longAnswer();
+    transcript.loadFromMessagesJson(conversationOf(20, text));
+    showEveryRow(transcript);
+    const qint64 shown = clock.elapsed();
+    waitFor([&] { return clock.elapsed() > shown + 1000; });
+    longest = 0;
+    QElapsedTimer scrolling;
+    scrolling.start();
+    if (!scrollToTop(list, 3))
+        return 1;
+    const qint64 top = clock.elapsed();
+    waitFor([&] { return clock.elapsed() > top + 500; });
+    print("idle_gap_ms", idle);
+    print("scroll_gap_ms", longest / 1e6);
+    print("scroll_ms", double(scrolling.elapsed()));
+    return 0;
+}
+
+int closing()
+{
+    ChatMessagesModel transcript;
+    QQmlApplicationEngine engine;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    double idle = 0;
+    QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
+    QObject* list = window ? transcriptList(window) : nullptr;
+    if (!list)
+        return 1;
+    const auto settle = [&clock](int ms) {
+        const qint64 from = clock.elapsed();
+        waitFor([&] { return clock.elapsed() > from + ms; });
+    };
+    transcript.loadFromMessagesJson(conversationOf(1, QStringLiteral("Короткий ответ.")));
+    settle(1000);
+    printMemory("before");
+    QString text;
+    while (text.size() < 1000 * 1024)
+        text += longAnswer();
+    transcript.clearModel();
+    transcript.loadFromMessagesJson(conversationOf(10, text.left(1000 * 1024)));
+    showEveryRow(transcript);
+    settle(500);
+    if (!scrollToTop(list, 1))
+        return 1;
+    settle(500);
+    printMemory("open");
+    // Another conversation shown, as a switch to it does.
+    transcript.clearModel();
+    transcript.loadFromMessagesJson(conversationOf(1, QStringLiteral("Другой ответ.")));
+    settle(2000);
+    printMemory("after");
     return 0;
 }
 
@@ -706,6 +884,10 @@ int main(int argc, char** argv)
         return frames(port);
     if (mode == QLatin1String("--answer"))
         return answer(args.value(2), args.value(3) == QLatin1String("history"));
+    if (mode == QLatin1String("--scroll"))
+        return scrollBack();
+    if (mode == QLatin1String("--closing"))
+        return closing();
     if (mode == QLatin1String("--refresh"))
         return refresh(port, args.value(3));
     if (mode == QLatin1String("--records"))
