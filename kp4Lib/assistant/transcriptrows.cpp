@@ -18,8 +18,9 @@ void follow(QAbstractItemModel* model, QObject* receiver, Inserted inserted, Cha
             Reset reset)
 {
     QObject::disconnect(model, nullptr, receiver, nullptr);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, receiver,
-                     [inserted](const QModelIndex&, int first, int last) { inserted(first, last); });
+    QObject::connect(
+            model, &QAbstractItemModel::rowsInserted, receiver,
+            [inserted](const QModelIndex&, int first, int last) { inserted(first, last); });
     QObject::connect(model, &QAbstractItemModel::dataChanged, receiver,
                      [changed](const QModelIndex& from, const QModelIndex& to,
                                const QList<int>& roles) { changed(from.row(), to.row(), roles); });
@@ -107,8 +108,8 @@ TranscriptRows::Message TranscriptRows::messageAt(int row)
 {
     Message message;
     const QModelIndex index = m_source->index(row);
-    auto* blocks = qobject_cast<AnswerBlocks*>(
-            index.data(MessageRoles::BlocksRole).value<QObject*>());
+    auto* blocks =
+            qobject_cast<AnswerBlocks*>(index.data(MessageRoles::BlocksRole).value<QObject*>());
     if (!blocks || index.data(MessageRoles::TypeRole).toString() == QLatin1String("user"))
         return message;
     message.blocks = blocks;
@@ -140,7 +141,8 @@ TranscriptRows::BlockRow TranscriptRows::blockRowAt(AnswerBlocks* blocks, int ro
 void TranscriptRows::watch(AnswerBlocks* blocks)
 {
     follow(
-            blocks, this, [this, blocks](int first, int last) { blocksInserted(blocks, first, last); },
+            blocks, this,
+            [this, blocks](int first, int last) { blocksInserted(blocks, first, last); },
             [this, blocks](int first, int last, const QList<int>&) {
                 blocksChanged(blocks, first, last);
             },
@@ -204,7 +206,8 @@ TranscriptRows::Place TranscriptRows::place(int row) const
     if (row < 0 || row >= rowCount())
         return at;
     messageStart(0);
-    at.message = int(std::upper_bound(m_before.cbegin(), m_before.cend(), row) - m_before.cbegin()) - 1;
+    at.message =
+            int(std::upper_bound(m_before.cbegin(), m_before.cend(), row) - m_before.cbegin()) - 1;
     const Message& message = m_messages.at(at.message);
     if (!message.blocks)
         return at;
@@ -281,7 +284,8 @@ QVariant TranscriptRows::data(const QModelIndex& index, int role) const
     case OpensRole:
         return offset == 0;
     case BeginsBlockRole:
-        return at.part == BlockPart || ((at.part == SlicePart || at.part == PiecePart) && at.sub == 0);
+        return at.part == BlockPart
+               || ((at.part == SlicePart || at.part == PiecePart) && at.sub == 0);
     case EndsTextRole:
         return message.blocks && offset == message.count() - 2;
     default:
@@ -291,7 +295,8 @@ QVariant TranscriptRows::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> TranscriptRows::roleNames() const
 {
-    QHash<int, QByteArray> names = m_source ? m_source->roleNames() : ChatMessagesModel().roleNames();
+    QHash<int, QByteArray> names =
+            m_source ? m_source->roleNames() : ChatMessagesModel().roleNames();
     names.insert({{PartRole, "part"},
                   {MessageRole, "message"},
                   {BlockRowRole, "blockRow"},
@@ -372,7 +377,8 @@ void TranscriptRows::messagesChanged(int first, int last, const QList<int>& role
             auto* blocks = qobject_cast<AnswerBlocks*>(
                     index.data(MessageRoles::BlocksRole).value<QObject*>());
             const bool answer =
-                    blocks && index.data(MessageRoles::TypeRole).toString() != QLatin1String("user");
+                    blocks
+                    && index.data(MessageRoles::TypeRole).toString() != QLatin1String("user");
             if ((answer ? blocks : nullptr) != m_messages.at(row).blocks.data()) {
                 const int start = messageStart(row);
                 beginRemoveRows(QModelIndex(), start, start + m_messages.at(row).count() - 1);

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-
 class AnswerBlocks;
 class ChatMessagesModel;
 Q_MOC_INCLUDE("assistant/chatmessagesmodel.h")

@@ -264,8 +264,8 @@ bool costlyAnswers()
 // characters a flush and opened from the history (one run each).
 bool shapedAnswers()
 {
-    const char* names[] = {"table3",  "table24",   "small tables", "emoji prose", "emoji line",
-                           "long word", "long cells", "links",       "cr"};
+    const char* names[] = {"table3",    "table24",    "small tables", "emoji prose", "emoji line",
+                           "long word", "long cells", "links",        "cr"};
     for (const char* name : names) {
         for (const int kib : {64, 256}) {
             for (const bool history : {false, true}) {
@@ -280,10 +280,9 @@ bool shapedAnswers()
                 const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
                 std::printf("frame gaps: idle %.1f ms, %s of %d KB %s %.1f ms\n", idle, name, kib,
                             history ? "opened from the history" : "streaming", busy);
-                const QByteArray what = QByteArray("longest frame gap, ") + name + " of "
-                                        + QByteArray::number(kib) + " KB"
-                                        + (history ? " opened from the history" : " streaming")
-                                        + " / idle";
+                const QByteArray what =
+                        QByteArray("longest frame gap, ") + name + " of " + QByteArray::number(kib)
+                        + " KB" + (history ? " opened from the history" : " streaming") + " / idle";
                 goal("7", what.constData(), busy / idle, "<= 2");
             }
         }

@@ -124,7 +124,8 @@ QString longAnswer()
 QString tableOf(int columns, const QString& cell, qsizetype size)
 {
     QString table = QStringLiteral("|") + QStringLiteral(" Столбец |").repeated(columns)
-                    + QStringLiteral("\n|") + QStringLiteral("---|").repeated(columns) + QLatin1Char('\n');
+                    + QStringLiteral("\n|") + QStringLiteral("---|").repeated(columns)
+                    + QLatin1Char('\n');
     for (int row = 0; table.size() < size; ++row) {
         table += QLatin1Char('|');
         for (int column = 0; column < columns; ++column)
@@ -151,13 +152,15 @@ QString shapedAnswer(const QString& name, int kib)
         if (name == QLatin1String("small tables"))
             answer += tableOf(2, QStringLiteral("Точка"), 60) + QLatin1Char('\n');
         else if (name == QLatin1String("emoji prose"))
-            answer += QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.\n\n");
+            answer += QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                                     "😊🎉.\n\n");
         else if (name == QLatin1String("emoji line"))
             answer += QStringLiteral("🍰☕📈🥐😊🎉");
         else if (name == QLatin1String("long word"))
             answer += QStringLiteral("выручкаточки");
         else if (name == QLatin1String("links"))
-            answer += QStringLiteral("[Точка %1](https://help.example.net/p%1)\n").arg(answer.size());
+            answer +=
+                    QStringLiteral("[Точка %1](https://help.example.net/p%1)\n").arg(answer.size());
         else if (name == QLatin1String("cr"))
             answer += QStringLiteral("Выручка за день ровная.\r\rГости довольны.\r");
         else
@@ -516,12 +519,13 @@ int answer(const QString& shape, bool fromHistory)
         return 1;
 
     const QString costly = shape.startsWith(QLatin1String("costly:")) ? shape.mid(7) : QString();
-    const QStringList shaped = shape.startsWith(QLatin1String("shape:")) ? shape.split(QLatin1Char(':'))
-                                                                          : QStringList();
-    const QString text = shape.isEmpty()        ? longAnswer()
-                         : shaped.size() == 3   ? shapedAnswer(shaped.at(1), shaped.at(2).toInt())
-                         : costly.isEmpty()     ? hostileAnswer(shape)
-                                                : CostlyAnswers::answer(costly);
+    const QStringList shaped = shape.startsWith(QLatin1String("shape:"))
+                                       ? shape.split(QLatin1Char(':'))
+                                       : QStringList();
+    const QString text = shape.isEmpty()      ? longAnswer()
+                         : shaped.size() == 3 ? shapedAnswer(shaped.at(1), shaped.at(2).toInt())
+                         : costly.isEmpty()   ? hostileAnswer(shape)
+                                              : CostlyAnswers::answer(costly);
     if (text.isEmpty())
         return 2;
     if (fromHistory || shape == QLatin1String("history"))
@@ -530,7 +534,7 @@ int answer(const QString& shape, bool fromHistory)
     // some 150 flushes; the mebibyte of paragraphs in one.
     const qsizetype kPerFlush = costly == QLatin1String("paragraphs") ? text.size()
                                 : !shaped.isEmpty()                   ? 400
-                                                                      : qMax<qsizetype>(400, text.size() / 150);
+                                                    : qMax<qsizetype>(400, text.size() / 150);
     transcript.appendUser(QStringLiteral("Разбери выручку по точкам"), {});
     longest = 0;
     QElapsedTimer streaming;
@@ -569,7 +573,8 @@ QJsonArray conversationOf(int answers, const QString& text)
 {
     QJsonArray messages;
     for (int at = 0; at < answers; ++at) {
-        messages.append(QJsonObject{{"role", "user"}, {"content", QStringLiteral("Вопрос %1").arg(at)}});
+        messages.append(
+                QJsonObject{{"role", "user"}, {"content", QStringLiteral("Вопрос %1").arg(at)}});
         messages.append(QJsonObject{{"role", "assistant"}, {"content", text}});
     }
     return messages;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import kp4Lib
 import "../Shared"
 import "../UIKit"

@@ -69,6 +69,8 @@ MarkdownLayoutCost::Counts& MarkdownLayoutCost::Counts::operator+=(const Counts&
     items += other.items;
     lines += other.lines;
     textLines += other.textLines;
+    symbolUnits += other.symbolUnits;
+    unbroken += other.unbroken;
     return *this;
 }
 
@@ -77,7 +79,8 @@ double MarkdownLayoutCost::Counts::micros() const
     const double listItems = double(items);
     return double(characters) * kPerCharacterUs + double(marks) * kPerInlineMarkUs
            + double(bars) * kPerCellBarUs + double(lines) * kPerLineUs
-           + listItems * listItems * kPerListItemPairUs;
+           + listItems * listItems * kPerListItemPairUs + double(symbolUnits) * kPerSymbolUnitUs
+           + double(unbroken) * kPerUnbrokenUs;
 }
 
 MarkdownLayoutCost::Counts MarkdownLayoutCost::count(QStringView markdown)
@@ -86,8 +89,12 @@ MarkdownLayoutCost::Counts MarkdownLayoutCost::count(QStringView markdown)
     counts.characters = markdown.size();
     bool lineStart = true;
     bool lineHasText = false;
+    qsizetype word = 0;
     for (qsizetype i = 0; i < markdown.size(); ++i) {
         const QChar c = markdown.at(i);
+        word = c.isSpace() ? 0 : word + 1;
+        counts.unbroken += word > kWordLength ? 1 : 0;
+        counts.symbolUnits += isSymbolUnit(c) ? 1 : 0;
         if (lineStart && beginsListItem(markdown, i))
             ++counts.items;
         lineStart = endsLine(markdown, i);

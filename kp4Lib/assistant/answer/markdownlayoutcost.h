@@ -10,8 +10,13 @@
 // begins an inline piece (a link, an escape, an entity, an emphasis, a code span, a comment
 // opener, a character reference), each table cell bar (a table row of three cells takes Qt
 // about 0.8 ms) and each line break; a list costs Qt time with the square of its items (reading
-// it and laying it out), counted as the square of the list items in the block. An
-// over-estimate, so a block said to fit fits.
+// it and laying it out), counted as the square of the list items in the block. Two kinds of
+// text Qt lays out far slower than prose are counted apart: emoji and symbols, which it shapes
+// from a fallback font (a 16 KB line of emoji took 205 ms, 2 KB of prose with them 17 ms), and
+// a word too long for a line, which it breaks anywhere only after trying every word boundary
+// (16 KB took 0.2 to 0.47 s; 512 characters of comment openers lay out within the
+// estimate of their marks): each of their characters past the 512th. An over-estimate, so a
+// block said to fit fits.
 class MarkdownLayoutCost
 {
 public:
@@ -23,6 +28,12 @@ public:
     static constexpr double kPerLineUs = 150.0;
     // 2 000 items took 0.8 s to read and lay out, 1 000 items 0.22 s.
     static constexpr double kPerListItemPairUs = 0.3;
+    // Each UTF-16 unit of an emoji or symbol (a surrogate, U+2190 to U+2BFF, a variation
+    // selector), above the character's own cost.
+    static constexpr double kPerSymbolUnitUs = 9.0;
+    // Each character of a run without spaces past its 512th, above the character's own cost.
+    static constexpr double kPerUnbrokenUs = 8.0;
+    static constexpr qsizetype kWordLength = 512;
     // One frame at 60 Hz.
     static constexpr double kFrameUs = 16667.0;
 
@@ -35,6 +46,8 @@ public:
         qsizetype bars = 0;
         qsizetype items = 0;
         qsizetype lines = 0;
+        qsizetype symbolUnits = 0;
+        qsizetype unbroken = 0;
         // Lines that hold more than spaces, for a height estimated before the layout.
         qsizetype textLines = 0;
 
@@ -42,6 +55,12 @@ public:
         double micros() const;
     };
     static Counts count(QStringView markdown);
+    // The UTF-16 unit is part of an emoji or a symbol Qt shapes from a fallback font.
+    static bool isSymbolUnit(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return c.isSurrogate() || (u >= 0x2190 && u <= 0x2BFF) || u == 0xFE0F;
+    }
     static double micros(QStringView markdown) { return count(markdown).micros(); }
     // The block can be laid out again on each flush within half a frame, so the flush and the
     // frame it changes fit about two frames together.

@@ -1,5 +1,7 @@
 #include "assistant/answer/plainpieces.h"
 
+#include "assistant/answer/markdownlayoutcost.h"
+
 #include <algorithm>
 
 PlainPieces::PlainPieces(QObject* parent)
@@ -156,8 +158,11 @@ void PlainPieces::setText(QStringView text, bool grown)
 
 double PlainPieces::micros(QStringView piece)
 {
+    const qsizetype symbols =
+            std::count_if(piece.begin(), piece.end(), MarkdownLayoutCost::isSymbolUnit);
     return kPerPieceUs + double(piece.size()) * kPerCharacterUs
-           + double(piece.count(QLatin1Char('\n')) + piece.count(QLatin1Char('\r'))) * kPerLineUs;
+           + double(piece.count(QLatin1Char('\n')) + piece.count(QLatin1Char('\r'))) * kPerLineUs
+           + double(symbols) * kPerSymbolUnitUs;
 }
 
 void PlainPieces::want(int row, qreal at)

@@ -46,6 +46,9 @@ public:
     static constexpr double kPerPieceUs = 150.0;
     static constexpr double kPerCharacterUs = 0.75;
     static constexpr double kPerLineUs = 3.0;
+    // Each UTF-16 unit of an emoji or symbol, shaped from a fallback font (a 16 KB line of them
+    // held the window 0.7 to 1.1 s).
+    static constexpr double kPerSymbolUnitUs = 9.0;
 
     explicit PlainPieces(QObject* parent = nullptr);
 

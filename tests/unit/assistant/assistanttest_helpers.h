@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // One line per transcript row, as QML reads it: type, shown content (of an answer, which its
-// blocks show, its text as kept) and the fields that are set, e.g. "assistant|Ответ|run=run-1|sources=2".
+// blocks show, its text as kept) and the fields that are set, e.g.
+// "assistant|Ответ|run=run-1|sources=2".
 inline QStringList describeTranscript(const ChatMessagesModel& model)
 {
     using Roles = ChatMessagesModel::ChatRoles;
@@ -14,9 +15,10 @@ inline QStringList describeTranscript(const ChatMessagesModel& model)
     for (int i = 0; i < model.rowCount(); ++i) {
         const QModelIndex index = model.index(i);
         const QString type = index.data(Roles::TypeRole).toString();
-        QString line = type + QLatin1Char('|')
-                       + (type == QLatin1String("assistant") ? model.rows().at(i).content
-                                                              : index.data(Roles::ContentRole).toString());
+        QString line =
+                type + QLatin1Char('|')
+                + (type == QLatin1String("assistant") ? model.rows().at(i).content
+                                                      : index.data(Roles::ContentRole).toString());
         if (index.data(Roles::IsStreamingRole).toBool())
             line += QStringLiteral("|streaming");
         const auto add = [&line](const char* name, const QString& value) {

@@ -800,6 +800,17 @@ void TestAnswerBlocks::layoutCostDecidesTheOpenBlock_data()
     QTest::newRow("16 KB of character references")
             << QStringLiteral("&#x3c;").repeated(2730) << false;
     QTest::newRow("400 items in a quote") << QStringLiteral("> - пункт\n").repeated(400) << false;
+    // Emoji and long words cost Qt far more than prose of their length: 1.5 KB of prose fits,
+    // of prose with emoji or of one word it does not.
+    QTest::newRow("1.5 KB of prose")
+            << QStringLiteral("Выручка ровная, гости рады. ").repeated(54) << true;
+    QTest::newRow("1.5 KB of prose with emoji")
+            << QStringLiteral("Выручка 🍰 ровная ☕📈, гости 😊. ").repeated(54) << false;
+    QTest::newRow("a line of emoji")
+            << QStringLiteral("🍰☕📈🥐😊🎉").repeated(64) << false;
+    QTest::newRow("1.5 KB of words of 60 letters")
+            << (QStringLiteral("в").repeated(60) + QLatin1Char(' ')).repeated(25) << true;
+    QTest::newRow("a word of 1.5 KB") << QStringLiteral("выручка").repeated(220) << false;
 }
 
 void TestAnswerBlocks::layoutCostDecidesTheOpenBlock()

@@ -138,7 +138,8 @@ void TestChatMessagesModel::answersAreShownWithoutRawHtml()
     QCOMPARE(m_model->index(0).data(Roles::ContentRole).toString(), QStringLiteral("<b>я</b>"));
     // An answer gives no content: its blocks show it, each made safe.
     QCOMPARE(m_model->index(1).data(Roles::ContentRole).toString(), QString());
-    auto* blocks = qobject_cast<AnswerBlocks*>(m_model->index(1).data(Roles::BlocksRole).value<QObject*>());
+    auto* blocks = qobject_cast<AnswerBlocks*>(
+            m_model->index(1).data(Roles::BlocksRole).value<QObject*>());
     QVERIFY(blocks);
     QCOMPARE(blocks->safeText(), QStringLiteral("\\<b\\>x\\<\\/b\\>"));
     QCOMPARE(m_model->trailingTextLength(), 8);
@@ -167,7 +168,8 @@ void TestChatMessagesModel::truncateLastText()
     QSignalSpy changed(m_model, &QAbstractItemModel::dataChanged);
     m_model->truncateLastText(length);
     QCOMPARE(m_model->rows().first().content, expected);
-    auto* blocks = qobject_cast<AnswerBlocks*>(m_model->index(0).data(Roles::BlocksRole).value<QObject*>());
+    auto* blocks = qobject_cast<AnswerBlocks*>(
+            m_model->index(0).data(Roles::BlocksRole).value<QObject*>());
     while (blocks->pending())
         blocks->step();
     QCOMPARE(blocks->safeText(), expected);

@@ -24,9 +24,12 @@ QStringList expectedRows(const ChatMessagesModel& messages)
     QStringList rows;
     for (int message = 0; message < messages.rowCount(); ++message) {
         const QModelIndex at = messages.index(message);
-        auto* blocks = qobject_cast<AnswerBlocks*>(at.data(MessageRoles::BlocksRole).value<QObject*>());
+        auto* blocks =
+                qobject_cast<AnswerBlocks*>(at.data(MessageRoles::BlocksRole).value<QObject*>());
         if (!blocks) {
-            rows.append(QStringLiteral("message|%1|%2").arg(message).arg(at.data(MessageRoles::ContentRole).toString()));
+            rows.append(QStringLiteral("message|%1|%2")
+                                .arg(message)
+                                .arg(at.data(MessageRoles::ContentRole).toString()));
             continue;
         }
         const bool streaming = at.data(MessageRoles::IsStreamingRole).toBool();
@@ -35,7 +38,8 @@ QStringList expectedRows(const ChatMessagesModel& messages)
             const QModelIndex block = blocks->index(row);
             const bool plain = block.data(AnswerBlocks::PlainRole).toBool();
             auto* sub = qobject_cast<QAbstractItemModel*>(
-                    block.data(plain ? AnswerBlocks::PiecesRole : AnswerBlocks::SlicesRole).value<QObject*>());
+                    block.data(plain ? AnswerBlocks::PiecesRole : AnswerBlocks::SlicesRole)
+                            .value<QObject*>());
             if (!sub) {
                 text.append(QStringLiteral("block|%1|%2|%3|%4")
                                     .arg(row)
@@ -72,7 +76,9 @@ QStringList flatRows(const TranscriptRows& rows)
     QStringList described;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QModelIndex at = rows.index(row);
-        const auto role = [&at](int role) { return at.data(role); };
+        const auto role = [&at](int role) {
+            return at.data(role);
+        };
         switch (Rows::Part(role(Rows::PartRole).toInt())) {
         case Rows::MessagePart:
             described.append(QStringLiteral("message|%1|%2")
@@ -122,16 +128,18 @@ void checkPlaces(const TranscriptRows& rows)
             QCOMPARE(rows.rowOfMessage(now), row);
         message = now;
         const auto part = Rows::Part(at.data(Rows::PartRole).toInt());
-        const bool beforeFooter = row + 1 < rows.rowCount()
-                                  && rows.index(row + 1).data(Rows::PartRole).toInt() == Rows::FooterPart;
+        const bool beforeFooter =
+                row + 1 < rows.rowCount()
+                && rows.index(row + 1).data(Rows::PartRole).toInt() == Rows::FooterPart;
         QCOMPARE(at.data(Rows::EndsTextRole).toBool(), part != Rows::MessagePart && beforeFooter);
     }
 }
 
 QString table(int rows, int columns)
 {
-    QString text = QStringLiteral("|") + QStringLiteral(" Столбец |").repeated(columns) + QLatin1Char('\n')
-                   + QStringLiteral("|") + QStringLiteral("---|").repeated(columns) + QLatin1Char('\n');
+    QString text = QStringLiteral("|") + QStringLiteral(" Столбец |").repeated(columns)
+                   + QLatin1Char('\n') + QStringLiteral("|")
+                   + QStringLiteral("---|").repeated(columns) + QLatin1Char('\n');
     for (int row = 0; row < rows; ++row) {
         text += QLatin1Char('|');
         for (int column = 0; column < columns; ++column)
@@ -144,10 +152,11 @@ QString table(int rows, int columns)
 QString answerShape(const QString& shape)
 {
     if (shape == QLatin1String("prose"))
-        return QStringLiteral("Выручка за неделю выросла на 8%, средний чек тоже. 🍰\n\n").repeated(120);
+        return QStringLiteral("Выручка за неделю выросла на 8%, средний чек тоже. 🍰\n\n")
+                .repeated(120);
     if (shape == QLatin1String("fence"))
-        return QStringLiteral("Вот запрос:\n\n```sql\n") + QStringLiteral("select 1;\n\n").repeated(1600)
-               + QStringLiteral("```\n\nИтог.");
+        return QStringLiteral("Вот запрос:\n\n```sql\n")
+               + QStringLiteral("select 1;\n\n").repeated(1600) + QStringLiteral("```\n\nИтог.");
     if (shape == QLatin1String("table"))
         return QStringLiteral("Разбор по точкам.\n\n") + table(300, 3) + QStringLiteral("\nИтог.");
     if (shape == QLatin1String("wide table"))
@@ -216,7 +225,8 @@ void TestTranscriptRows::rowsFollowTheModelsUnderThem()
             QCOMPARE(flatRows(rows), expectedRows(messages));
         }
         QCOMPARE(flatRows(rows), expectedRows(messages));
-        sawSub = sawSub || flatRows(rows).join(QLatin1Char('\n')).contains(QLatin1String("\npiece|"))
+        sawSub = sawSub
+                 || flatRows(rows).join(QLatin1Char('\n')).contains(QLatin1String("\npiece|"))
                  || flatRows(rows).join(QLatin1Char('\n')).contains(QLatin1String("\nslice|"));
     }
     while (blocks->pending()) {
@@ -253,8 +263,8 @@ void TestTranscriptRows::aFlushOnlyInsertsAndChangesTheLastRows()
             });
     QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-    const QString answer = QStringLiteral("\n\nАбзац о выручке за день.").repeated(200) + QStringLiteral("\n\n")
-                           + table(120, 3);
+    const QString answer = QStringLiteral("\n\nАбзац о выручке за день.").repeated(200)
+                           + QStringLiteral("\n\n") + table(120, 3);
     int firstChanged = rows.rowCount();
     for (qsizetype at = 0; at < answer.size(); at += 61) {
         const int before = rows.rowCount();
@@ -280,7 +290,8 @@ void TestTranscriptRows::historyRowsFollowTheStepsWhereverTheViewAsks()
         ChatMessagesModel messages;
         TranscriptRows rows;
         rows.setSource(&messages);
-        QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&rows,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QString answer = answerShape(QString::fromLatin1(shape)).repeated(3);
         messages.loadFromMessagesJson(historyOf(answer));
         QCOMPARE(flatRows(rows), expectedRows(messages));
@@ -292,7 +303,8 @@ void TestTranscriptRows::historyRowsFollowTheStepsWhereverTheViewAsks()
             const QModelIndex at = rows.index(middle);
             if (!at.data(Rows::ShownRole).toBool()) {
                 if (at.data(Rows::PartRole).toInt() == Rows::PiecePart)
-                    blocks->wantPiece(at.data(Rows::BlockRowRole).toInt(), at.data(Rows::SubRowRole).toInt(), 0.5);
+                    blocks->wantPiece(at.data(Rows::BlockRowRole).toInt(),
+                                      at.data(Rows::SubRowRole).toInt(), 0.5);
                 else if (at.data(Rows::PartRole).toInt() == Rows::BlockPart)
                     blocks->want(at.data(Rows::BlockRowRole).toInt(), 0.5);
             }
@@ -319,8 +331,8 @@ void TestTranscriptRows::messagesAroundTheAnswersAreRowsOfTheirOwn()
     messages.markToolDone(QStringLiteral("get_sales"));
     messages.appendFile(QStringLiteral("file-1"), QStringLiteral("отчёт.xlsx"));
     messages.appendToLastText(QStringLiteral("Ещё ответ."));
-    messages.setSourcesOnLastText(
-            QVariantList{QVariant(QVariantMap{{QStringLiteral("title"), QStringLiteral("Справка")}})});
+    messages.setSourcesOnLastText(QVariantList{
+            QVariant(QVariantMap{{QStringLiteral("title"), QStringLiteral("Справка")}})});
     messages.finalizeStream(QStringLiteral("run-1"));
     messages.appendInfo(QStringLiteral("Остановлено"));
     QCOMPARE(flatRows(rows), expectedRows(messages));
@@ -332,8 +344,10 @@ void TestTranscriptRows::messagesAroundTheAnswersAreRowsOfTheirOwn()
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QModelIndex at = rows.index(row);
         const int message = at.data(Rows::MessageRole).toInt();
-        QCOMPARE(at.data(MessageRoles::TypeRole), messages.index(message).data(MessageRoles::TypeRole));
-        QCOMPARE(at.data(MessageRoles::RunIdRole), messages.index(message).data(MessageRoles::RunIdRole));
+        QCOMPARE(at.data(MessageRoles::TypeRole),
+                 messages.index(message).data(MessageRoles::TypeRole));
+        QCOMPARE(at.data(MessageRoles::RunIdRole),
+                 messages.index(message).data(MessageRoles::RunIdRole));
         if (at.data(Rows::PartRole).toInt() != Rows::MessagePart)
             QCOMPARE(at.data(MessageRoles::ContentRole).toString(), QString());
     }
