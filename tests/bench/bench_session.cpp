@@ -152,8 +152,9 @@ QString shapedAnswer(const QString& name, int kib)
         if (name == QLatin1String("small tables"))
             answer += tableOf(2, QStringLiteral("Точка"), 60) + QLatin1Char('\n');
         else if (name == QLatin1String("emoji prose"))
-            answer += QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
-                                     "😊🎉.\n\n");
+            answer += QStringLiteral(
+                    "Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                    "😊🎉.\n\n");
         else if (name == QLatin1String("emoji line"))
             answer += QStringLiteral("🍰☕📈🥐😊🎉");
         else if (name == QLatin1String("long word"))

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQml.Models
 import kp4Lib
 import "../Shared"
 import "../UIKit"
@@ -141,7 +140,9 @@ Item {
 
         Connections {
             function onAfterAnimating() {
+                // qmllint disable
                 Qt.callLater(_list.showMore)
+                // qmllint enable
             }
 
             target: _rows.pending || _list.readRow ? _root.Window.window : null
@@ -158,7 +159,7 @@ Item {
             required property int part
 
             width: ListView.view ? ListView.view.width : 0
-            height: item ? item.height : 0
+            height: item ? (item as Item).height : 0
             sourceComponent: part === TranscriptRows.MessagePart ? _messageRow : _answerPart
 
             Component {
