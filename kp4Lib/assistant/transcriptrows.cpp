@@ -121,16 +121,22 @@ TranscriptRows::Message TranscriptRows::messageAt(int row)
     return message;
 }
 
-// A row of an answer's blocks: its pieces while it shows as text, its slices while it is a
-// table in slices (a row each), else one row.
-TranscriptRows::BlockRow TranscriptRows::blockRowAt(AnswerBlocks* blocks, int row)
+// What a row of an answer's blocks is shown as: its pieces while it shows as text, its slices
+// while it is a table in slices, else nothing but itself.
+QAbstractItemModel* TranscriptRows::subOf(const AnswerBlocks* blocks, int row)
 {
     const QModelIndex index = blocks->index(row);
     QObject* sub = index.data(AnswerBlocks::PlainRole).toBool()
                            ? index.data(AnswerBlocks::PiecesRole).value<QObject*>()
                            : index.data(AnswerBlocks::SlicesRole).value<QObject*>();
+    return qobject_cast<QAbstractItemModel*>(sub);
+}
+
+// A row of an answer's blocks as rows: a row each of its pieces or slices, watched, else one.
+TranscriptRows::BlockRow TranscriptRows::blockRowAt(AnswerBlocks* blocks, int row)
+{
     BlockRow block;
-    block.sub = qobject_cast<QAbstractItemModel*>(sub);
+    block.sub = subOf(blocks, row);
     if (block.sub) {
         watch(block.sub);
         block.count = block.sub->rowCount();
@@ -483,13 +489,10 @@ void TranscriptRows::blocksReset(AnswerBlocks* blocks)
 void TranscriptRows::resetBlockRow(int message, int block)
 {
     AnswerBlocks* blocks = m_messages.at(message).blocks;
-    const QModelIndex index = blocks->index(block);
-    QObject* now = index.data(AnswerBlocks::PlainRole).toBool()
-                           ? index.data(AnswerBlocks::PiecesRole).value<QObject*>()
-                           : index.data(AnswerBlocks::SlicesRole).value<QObject*>();
-    BlockRow& row = m_messages[message].rows[block];
+    QAbstractItemModel* now = subOf(blocks, block);
+    const BlockRow& row = m_messages.at(message).rows.at(block);
     const int start = blockStart(message, block);
-    const int newCount = now ? qobject_cast<QAbstractItemModel*>(now)->rowCount() : 1;
+    const int newCount = now ? now->rowCount() : 1;
     // Pieces and slices tell their own changes: the rows of a long table are not all told
     // changed at every flush.
     if (row.sub.data() == now && row.count == newCount) {
@@ -497,24 +500,33 @@ void TranscriptRows::resetBlockRow(int message, int block)
             changeRows(start, start);
         return;
     }
-    if (row.count > 0) {
-        beginRemoveRows(QModelIndex(), start, start + row.count - 1);
-        row.count = 0;
+    if (row.sub && row.sub != now)
+        disconnect(row.sub, nullptr, this, nullptr);
+    replaceBlockRow(message, block, blockRowAt(blocks, block));
+}
+
+// The rows of a block row replaced by those of `now`: the old ones removed, then the new ones
+// inserted.
+void TranscriptRows::replaceBlockRow(int message, int block, const BlockRow& now)
+{
+    const int start = blockStart(message, block);
+    const auto recount = [this, message, block](const BlockRow& row) {
+        m_messages[message].rows[block] = row;
         m_messages[message].dirty = true;
         m_dirty = true;
+    };
+    const BlockRow old = m_messages.at(message).rows.at(block);
+    if (old.count > 0) {
+        beginRemoveRows(QModelIndex(), start, start + old.count - 1);
+        recount(BlockRow{old.sub, 0});
         endRemoveRows();
     }
-    BlockRow fresh = blockRowAt(blocks, block);
-    if (row.sub && row.sub != fresh.sub)
-        disconnect(row.sub, nullptr, this, nullptr);
-    if (fresh.count > 0)
-        beginInsertRows(QModelIndex(), start, start + fresh.count - 1);
-    m_messages[message].rows[block] = fresh;
-    m_messages[message].dirty = true;
-    m_dirty = true;
-    if (fresh.count > 0)
+    if (now.count > 0)
+        beginInsertRows(QModelIndex(), start, start + now.count - 1);
+    recount(now);
+    if (now.count > 0)
         endInsertRows();
-    changeRows(start, start + fresh.count - 1);
+    changeRows(start, start + now.count - 1);
 }
 
 void TranscriptRows::subInserted(QAbstractItemModel* sub, int first, int last)
@@ -557,22 +569,5 @@ void TranscriptRows::subReset(QAbstractItemModel* sub)
     int block = -1;
     if (!find(sub, &message, &block))
         return;
-    BlockRow& row = m_messages[message].rows[block];
-    const int start = blockStart(message, block);
-    if (row.count > 0) {
-        beginRemoveRows(QModelIndex(), start, start + row.count - 1);
-        row.count = 0;
-        m_messages[message].dirty = true;
-        m_dirty = true;
-        endRemoveRows();
-    }
-    const int count = sub->rowCount();
-    if (count > 0) {
-        beginInsertRows(QModelIndex(), start, start + count - 1);
-        m_messages[message].rows[block].count = count;
-        m_messages[message].dirty = true;
-        m_dirty = true;
-        endInsertRows();
-    }
-    changeRows(start, start + count - 1);
+    replaceBlockRow(message, block, BlockRow{sub, sub->rowCount()});
 }

@@ -104,6 +104,7 @@ private:
 
     void rebuild();
     Message messageAt(int row);
+    static QAbstractItemModel* subOf(const AnswerBlocks* blocks, int row);
     BlockRow blockRowAt(AnswerBlocks* blocks, int row);
     void watch(AnswerBlocks* blocks);
     void watch(QAbstractItemModel* sub);
@@ -124,6 +125,7 @@ private:
     void subChanged(QAbstractItemModel* sub, int first, int last);
     void subReset(QAbstractItemModel* sub);
     void resetBlockRow(int message, int block);
+    void replaceBlockRow(int message, int block, const BlockRow& now);
     void tellPending();
 
     QPointer<ChatMessagesModel> m_source;

@@ -228,6 +228,20 @@ bool recordsOverHttp(const QString& dir)
     return firstOrdersPage(*fakes[1], dir);
 }
 
+// One run of `bench_session --answer` with `args`: the longest frame gap against the window idle,
+// printed and given as row `row` of `what`.
+bool answerGap(const char* row, const QStringList& args, const QByteArray& what)
+{
+    const Run frames = session(args);
+    if (!frames.ok)
+        return false;
+    const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
+    const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
+    std::printf("frame gaps: idle %.1f ms, %s %.1f ms\n", idle, what.constData(), busy);
+    goal(row, ("longest frame gap, " + what + " / idle").constData(), busy / idle, "<= 2");
+    return true;
+}
+
 // Row 7m: the longest frame gap while each answer that once held the window streams in, and
 // while it opens from the history, against the window idle in the same run (one run each: the
 // answers are many and each streams for some 12 s).
@@ -244,17 +258,10 @@ bool costlyAnswers()
                              QStringLiteral("costly:") + QLatin1String(name)};
             if (history)
                 args.append(QStringLiteral("history"));
-            const Run frames = session(args);
-            if (!frames.ok)
+            if (!answerGap("7m", args,
+                           QByteArray(name)
+                                   + (history ? " opened from the history" : " streaming")))
                 return false;
-            const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
-            const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
-            std::printf("frame gaps: idle %.1f ms, %s %s %.1f ms\n", idle, name,
-                        history ? "opened from the history" : "streaming", busy);
-            const QByteArray what = QByteArray("longest frame gap, ") + name
-                                    + (history ? " opened from the history" : " streaming")
-                                    + " / idle";
-            goal("7m", what.constData(), busy / idle, "<= 2");
         }
     }
     return true;
@@ -273,17 +280,10 @@ bool shapedAnswers()
                                  QStringLiteral("shape:%1:%2").arg(QLatin1String(name)).arg(kib)};
                 if (history)
                     args.append(QStringLiteral("history"));
-                const Run frames = session(args);
-                if (!frames.ok)
+                if (!answerGap("7", args,
+                               QByteArray(name) + " of " + QByteArray::number(kib) + " KB"
+                                       + (history ? " opened from the history" : " streaming")))
                     return false;
-                const double idle = frames.values.value(QStringLiteral("idle_gap_ms"));
-                const double busy = frames.values.value(QStringLiteral("answer_gap_ms"));
-                std::printf("frame gaps: idle %.1f ms, %s of %d KB %s %.1f ms\n", idle, name, kib,
-                            history ? "opened from the history" : "streaming", busy);
-                const QByteArray what =
-                        QByteArray("longest frame gap, ") + name + " of " + QByteArray::number(kib)
-                        + " KB" + (history ? " opened from the history" : " streaming") + " / idle";
-                goal("7", what.constData(), busy / idle, "<= 2");
             }
         }
     }

@@ -613,51 +613,61 @@ bool scrollToTop(QObject* list, double viewports)
     return waitFor([&] { return !step.isActive(); });
 }
 
-int scrollBack()
+// The transcript window with an animation and its list, its idle frame gap measured.
+struct TranscriptBench
 {
     ChatMessagesModel transcript;
     QQmlApplicationEngine engine;
     QElapsedTimer clock;
     qint64 longest = 0;
     double idle = 0;
-    QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
-    QObject* list = window ? transcriptList(window) : nullptr;
-    if (!list)
+    QObject* list = nullptr;
+
+    bool open()
+    {
+        QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
+        list = window ? transcriptList(window) : nullptr;
+        return list;
+    }
+    // The event loop runs `ms` on.
+    void settle(int ms)
+    {
+        const qint64 from = clock.elapsed();
+        waitFor([&] { return clock.elapsed() > from + ms; });
+    }
+};
+
+int scrollBack()
+{
+    TranscriptBench bench;
+    if (!bench.open())
         return 1;
     QString text;
     while (text.size() < 256 * 1024)
         text += longAnswer();
-    transcript.loadFromMessagesJson(conversationOf(20, text));
-    showEveryRow(transcript);
-    const qint64 shown = clock.elapsed();
-    waitFor([&] { return clock.elapsed() > shown + 1000; });
-    longest = 0;
+    bench.transcript.loadFromMessagesJson(conversationOf(20, text));
+    showEveryRow(bench.transcript);
+    bench.settle(1000);
+    bench.longest = 0;
     QElapsedTimer scrolling;
     scrolling.start();
-    if (!scrollToTop(list, 3))
+    if (!scrollToTop(bench.list, 3))
         return 1;
-    const qint64 top = clock.elapsed();
-    waitFor([&] { return clock.elapsed() > top + 500; });
-    print("idle_gap_ms", idle);
-    print("scroll_gap_ms", longest / 1e6);
+    bench.settle(500);
+    print("idle_gap_ms", bench.idle);
+    print("scroll_gap_ms", bench.longest / 1e6);
     print("scroll_ms", double(scrolling.elapsed()));
     return 0;
 }
 
 int closing()
 {
-    ChatMessagesModel transcript;
-    QQmlApplicationEngine engine;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-    double idle = 0;
-    QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
-    QObject* list = window ? transcriptList(window) : nullptr;
-    if (!list)
+    TranscriptBench bench;
+    if (!bench.open())
         return 1;
-    const auto settle = [&clock](int ms) {
-        const qint64 from = clock.elapsed();
-        waitFor([&] { return clock.elapsed() > from + ms; });
+    ChatMessagesModel& transcript = bench.transcript;
+    const auto settle = [&bench](int ms) {
+        bench.settle(ms);
     };
     transcript.loadFromMessagesJson(conversationOf(1, QStringLiteral("Короткий ответ.")));
     settle(1000);
@@ -669,7 +679,7 @@ int closing()
     transcript.loadFromMessagesJson(conversationOf(10, text.left(1000 * 1024)));
     showEveryRow(transcript);
     settle(500);
-    if (!scrollToTop(list, 1))
+    if (!scrollToTop(bench.list, 1))
         return 1;
     settle(500);
     printMemory("open");
