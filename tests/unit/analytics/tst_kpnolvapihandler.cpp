@@ -287,8 +287,9 @@ QJsonObject noonOrders(const QDate& first, const QDate& last, qint64 amount)
                  QJsonArray{QJsonObject{
                          {"type", "sale"},
                          {"is_paid", true},
-                         {"receiptItems", QJsonArray{QJsonObject{{"menu", QJsonObject{{"name", "Борщ"}}},
-                                                                 {"total", amount}}}},
+                         {"receiptItems",
+                          QJsonArray{QJsonObject{{"menu", QJsonObject{{"name", "Борщ"}}},
+                                                 {"total", amount}}}},
                          {"receiptPayments",
                           QJsonArray{QJsonObject{{"paymentType", QJsonObject{{"type", "cash"}}},
                                                  {"amount", amount},
@@ -327,26 +328,25 @@ void TestKPNolvApiHandler::everyComparisonDayFallsInAColumn_data()
     row("a day beside the day before", {2024, 5, 2}, {2024, 5, 2}, {2024, 5, 1}, {2024, 5, 1},
         "hour", 24);
     row("a day beside two", {2024, 5, 3}, {2024, 5, 3}, {2024, 5, 1}, {2024, 5, 2}, "hour", 24);
-    row("a week beside the week before", {2024, 5, 8}, {2024, 5, 14}, {2024, 5, 1},
-        {2024, 5, 7}, "day", 7);
-    row("28 days beside 29", {2025, 2, 1}, {2025, 2, 28}, {2025, 1, 1}, {2025, 1, 29}, "day",
-        29);
+    row("a week beside the week before", {2024, 5, 8}, {2024, 5, 14}, {2024, 5, 1}, {2024, 5, 7},
+        "day", 7);
+    row("28 days beside 29", {2025, 2, 1}, {2025, 2, 28}, {2025, 1, 1}, {2025, 1, 29}, "day", 29);
     // The month before 28 February to 28 March 2025: 28 January to 28 February, 32 days, a
     // period of weeks on its own.
-    row("29 days beside the 32 of the month before", {2025, 2, 28}, {2025, 3, 28},
-        {2025, 1, 28}, {2025, 2, 28}, "day", 32);
-    row("March beside February", {2025, 3, 1}, {2025, 3, 31}, {2025, 2, 1}, {2025, 2, 28},
-        "day", 28);
+    row("29 days beside the 32 of the month before", {2025, 2, 28}, {2025, 3, 28}, {2025, 1, 28},
+        {2025, 2, 28}, "day", 32);
+    row("March beside February", {2025, 3, 1}, {2025, 3, 31}, {2025, 2, 1}, {2025, 2, 28}, "day",
+        28);
     row("13 weeks beside the same of a leap year", {2025, 1, 1}, {2025, 3, 31}, {2024, 1, 1},
         {2024, 3, 31}, "week", 13);
-    row("5 weeks beside 38 days", {2025, 2, 4}, {2025, 3, 10}, {2025, 1, 4}, {2025, 2, 10},
-        "week", 6);
+    row("5 weeks beside 38 days", {2025, 2, 4}, {2025, 3, 10}, {2025, 1, 4}, {2025, 2, 10}, "week",
+        6);
     row("9 weeks beside 8", {2025, 3, 1}, {2025, 4, 29}, {2025, 1, 1}, {2025, 2, 25}, "week", 8);
     // 181 days would be a period of months on their own.
     row("180 days beside 181", {2025, 1, 1}, {2025, 6, 29}, {2024, 1, 1}, {2024, 6, 29}, "week",
         26);
-    row("a year beside the year before", {2024, 3, 1}, {2025, 2, 28}, {2023, 3, 1},
-        {2024, 2, 28}, "month", 12);
+    row("a year beside the year before", {2024, 3, 1}, {2025, 2, 28}, {2023, 3, 1}, {2024, 2, 28},
+        "month", 12);
     row("7 months beside 8", {2025, 3, 1}, {2025, 9, 30}, {2024, 12, 15}, {2025, 7, 31}, "month",
         8);
     row("a year beside 11 months", {2024, 1, 1}, {2024, 12, 31}, {2023, 2, 1}, {2023, 12, 31},

@@ -603,10 +603,14 @@ void TestAiChatController::steeringARunningRun_data()
     QTest::addColumn<QString>("steered");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("text") << "  и за вчера  " << "и за вчера" << false;
-    QTest::newRow("text, refused") << "  и за вчера  " << "и за вчера" << true;
-    QTest::newRow("blanks, files pending") << " \n " << "" << false;
-    QTest::newRow("blanks, files pending, refused") << " \n " << "" << true;
+    QTest::newRow("text") << "  и за вчера  "
+                          << "и за вчера" << false;
+    QTest::newRow("text, refused") << "  и за вчера  "
+                                   << "и за вчера" << true;
+    QTest::newRow("blanks, files pending") << " \n "
+                                           << "" << false;
+    QTest::newRow("blanks, files pending, refused") << " \n "
+                                                    << "" << true;
 }
 
 void TestAiChatController::steeringARunningRun()

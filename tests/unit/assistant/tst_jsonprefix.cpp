@@ -30,9 +30,10 @@ void addBodies()
     QTest::addColumn<QByteArray>("text");
 
     QTest::newRow("plain") << QByteArray(R"({"runId":"run-9","error":"Уже идёт"})");
-    QTest::newRow("spaced") << QByteArray(" {\n \"runId\" :\t\"run-9\" ,\r\n \"retryable\" : true } ");
-    QTest::newRow("every kind of value")
-            << QByteArray(R"({"a":1.5e3,"b":-2,"c":null,"d":false,"e":[1,[2,{"f":"]"}]],"g":{"h":{"i":"}"}},"j":""})");
+    QTest::newRow("spaced") << QByteArray(
+            " {\n \"runId\" :\t\"run-9\" ,\r\n \"retryable\" : true } ");
+    QTest::newRow("every kind of value") << QByteArray(
+            R"({"a":1.5e3,"b":-2,"c":null,"d":false,"e":[1,[2,{"f":"]"}]],"g":{"h":{"i":"}"}},"j":""})");
     QTest::newRow("escapes in keys and texts")
             << QByteArray(R"({"x\"y":"\"runId\": \"no\"","runId":"r\\\"1\u00e9","k\\":"\\"})");
     QTest::newRow("a key twice") << QByteArray(R"({"runId":"first","runId":"last"})");
@@ -91,14 +92,15 @@ void TestJsonPrefix::cutTexts_data()
             << QJsonObject{{"detail", QString::fromLatin1(pad)}};
     QTest::newRow("run id cut") << QByteArray(R"({"error":"x","runId":"run-)")
                                 << object(R"({"error":"x"})");
-    QTest::newRow("number that may go on") << QByteArray(R"({"runId":"r","count":12)")
-                                           << object(R"({"runId":"r"})");
+    QTest::newRow("number that may go on")
+            << QByteArray(R"({"runId":"r","count":12)") << object(R"({"runId":"r"})");
     QTest::newRow("literal cut") << QByteArray(R"({"runId":"r","retryable":tr)")
                                  << object(R"({"runId":"r"})");
     QTest::newRow("run id of an inner object only")
-            << QByteArray(R"({"meta":{"runId":"inner"},"detail":")" + pad) << object(R"({"meta":{"runId":"inner"}})");
-    QTest::newRow("inner object cut") << QByteArray(R"({"meta":{"runId":"inner","n":[1,)")
-                                      << QJsonObject();
+            << QByteArray(R"({"meta":{"runId":"inner"},"detail":")" + pad)
+            << object(R"({"meta":{"runId":"inner"}})");
+    QTest::newRow("inner object cut")
+            << QByteArray(R"({"meta":{"runId":"inner","n":[1,)") << QJsonObject();
     QTest::newRow("not JSON after a member")
             << QByteArray(R"({"runId":"r", oops "error":"x"})") << object(R"({"runId":"r"})");
     QTest::newRow("a value that is no JSON")

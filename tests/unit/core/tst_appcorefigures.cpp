@@ -228,24 +228,28 @@ void TestAppCoreFigures::comparisonColumnsFollowTheCurrent_data()
     const QDate today = QDate::currentDate();
     // The month before 31 January to 2 March 2025 runs from 31 December to 2 February: 34 days,
     // a period of weeks on its own.
-    QTest::newRow("31 days against 34")
-            << QDate(2025, 1, 31) << QDate(2025, 3, 2) << "Месяц" << "day" << 34;
+    QTest::newRow("31 days against 34") << QDate(2025, 1, 31) << QDate(2025, 3, 2) << "Месяц"
+                                        << "day" << 34;
     // 30 and 31 March both move back to 28 February: one day, a period of hours on its own.
-    QTest::newRow("two days against one")
-            << QDate(2025, 3, 30) << QDate(2025, 3, 31) << "Месяц" << "day" << 1;
-    QTest::newRow("March against February")
-            << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "Месяц" << "day" << 28;
-    QTest::newRow("February against January")
-            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << "Месяц" << "day" << 28;
-    QTest::newRow("a day against the day before") << today << today << "День" << "hour" << 24;
-    QTest::newRow("eight days against the week before")
-            << today.addDays(-7) << today << "Неделя" << "day" << 8;
+    QTest::newRow("two days against one") << QDate(2025, 3, 30) << QDate(2025, 3, 31) << "Месяц"
+                                          << "day" << 1;
+    QTest::newRow("March against February") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "Месяц"
+                                            << "day" << 28;
+    QTest::newRow("February against January") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << "Месяц"
+                                              << "day" << 28;
+    QTest::newRow("a day against the day before") << today << today << "День"
+                                                  << "hour" << 24;
+    QTest::newRow("eight days against the week before") << today.addDays(-7) << today << "Неделя"
+                                                        << "day" << 8;
     QTest::newRow("180 days against a month before")
-            << QDate(2025, 3, 31) << QDate(2025, 9, 26) << "Месяц" << "week" << 26;
+            << QDate(2025, 3, 31) << QDate(2025, 9, 26) << "Месяц"
+            << "week" << 26;
     QTest::newRow("a leap year's months against the year before")
-            << QDate(2024, 3, 1) << QDate(2025, 2, 28) << "Год" << "month" << 12;
+            << QDate(2024, 3, 1) << QDate(2025, 2, 28) << "Год"
+            << "month" << 12;
     QTest::newRow("seven months against a month before")
-            << QDate(2025, 1, 31) << QDate(2025, 8, 31) << "Месяц" << "month" << 8;
+            << QDate(2025, 1, 31) << QDate(2025, 8, 31) << "Месяц"
+            << "month" << 8;
 }
 
 // The chart sets the comparison's columns beside the current ones by position: whatever the
