@@ -563,13 +563,16 @@ TestCase {
         FakeAiService.setRunScript([{ type: "token", data: { text: "Списано." } }, { type: "done", data: {} }])
         FakeAiService.holdStreams(1)
         const starts = FakeAiService.bodiesOf("POST", chatPath).length
-        mouseClick(find(planCard, item => item.hasOwnProperty("contentWidth") && item.text === "Подтвердить"))
+        planCard.confirmClicked(planCard.planOperations, "")
         tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
         FakeAiService.releaseEvents(2) // "start" and the first words
         tryVerify(() => lastRow().type === "assistant" && lastRow().isStreaming, runMs)
+        tryCompare(planCard, "visible", false, Waits.hang)
         verify(AppCore.aiChat.busy)
         verify(card.visible && card.enabled)
         compare(findAll(card, item => item.visible && item.text === "Дождитесь окончания ответа").length, 0)
+        // The plan card has gone from the column below the card: clicks land once it is laid out.
+        verify(waitForItemPolished(card.parent, runMs))
         mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === "Бар"))
         mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
         tryVerify(() => FakeAiService.bodiesOf("POST", "/api/chat/v2/steer").length === 1, runMs)
