@@ -190,7 +190,7 @@ TestCase {
         return [
             { tag: "default", value: null, underIcon: false },
             { tag: "preset", value: "7 дней", underIcon: false },
-            { tag: "custom period", value: "01.12.26-10.12.26", underIcon: true },
+            { tag: "custom period", value: "01.12.26-10.12.26", underIcon: false },
             { tag: "long point name", value: "Кофейня на Большой Конюшенной улице", underIcon: true }
         ]
     }

@@ -163,7 +163,7 @@ DemoCase {
         tryVerify(() => !AppCore.aiChat.busy && transcript().some(text => text.indexOf("списание проведено") >= 0), Waits.hang, "the write-off was not confirmed")
         const written = Array.from(FakeOwnerApi.dataOf("writeOffs", "bistro"))
         compare(written.length, served.length + 1)
-        verify(transcript()[transcript().length - 1].indexOf(moneyText(written[0].amount)) >= 0)
+        verify(transcript()[transcript().length - 1].indexOf(moneyText(written[0].amount).replace(/ /g, "\u00A0")) >= 0)
         openTab(mainPage, "Отчёты")
         tapText(mainPage, "Склад")
         const menu = waitForTop(item => item !== mainPage && textItem(item, "Остатки") !== null, "the warehouse menu did not open")
