@@ -97,7 +97,6 @@ QJsonObject takingsFigures(const DemoFacts& facts, DemoDays days, DemoDays befor
              figure(QStringLiteral("Гости"), QString::number(facts.guests(days)))});
 }
 
-
 QJsonObject dishTable(const QList<DemoDishSales>& dishes)
 {
     QJsonArray rows;

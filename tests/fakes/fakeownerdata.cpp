@@ -470,8 +470,7 @@ QJsonObject Generator::shiftFigures(const Figures& f) const
             {QStringLiteral("clientsCount"),
              QJsonObject{{QStringLiteral("number_guests"), f.guests}}},
             {QStringLiteral("tablesCount"),
-             QJsonObject{{QStringLiteral("all"), 12},
-                         {QStringLiteral("occupied"), f.tablesTaken}}},
+             QJsonObject{{QStringLiteral("all"), 12}, {QStringLiteral("occupied"), f.tablesTaken}}},
             {QStringLiteral("ordersCount"),
              QJsonObject{{QStringLiteral("all"), f.orders}, {QStringLiteral("closed"), f.closed}}},
             {QStringLiteral("paymentTypes"), paymentTypes}};
@@ -756,21 +755,21 @@ void Generator::makeStock()
                                             : QStringLiteral("%1, партия %2")
                                                       .arg(QString::fromUtf8(g.name))
                                                       .arg(round + 1);
-            m_data.remainings.append(QJsonObject{
-                    {QStringLiteral("has_movements"),
-                     round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
-                    {QStringLiteral("id"), next()},
-                    {QStringLiteral("quantity"), quantity},
-                    {QStringLiteral("price"), price},
-                    {QStringLiteral("warehouse_id"), p + 1},
-                    {QStringLiteral("is_low_quantity"), quantity < 5.0},
-                    {QStringLiteral("nomenclature"),
-                     QJsonObject{{QStringLiteral("id"), 200 + goodIndex},
-                                 {QStringLiteral("name"), name},
-                                 {QStringLiteral("category_id"), g.categoryId},
-                                 {QStringLiteral("measurementUnit"),
-                                  QJsonObject{{QStringLiteral("short_name"),
-                                               QString::fromUtf8(g.unit)}}}}}});
+            m_data.remainings.append(
+                    QJsonObject{{QStringLiteral("has_movements"),
+                                 round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
+                                {QStringLiteral("id"), next()},
+                                {QStringLiteral("quantity"), quantity},
+                                {QStringLiteral("price"), price},
+                                {QStringLiteral("warehouse_id"), p + 1},
+                                {QStringLiteral("is_low_quantity"), quantity < 5.0},
+                                {QStringLiteral("nomenclature"),
+                                 QJsonObject{{QStringLiteral("id"), 200 + goodIndex},
+                                             {QStringLiteral("name"), name},
+                                             {QStringLiteral("category_id"), g.categoryId},
+                                             {QStringLiteral("measurementUnit"),
+                                              QJsonObject{{QStringLiteral("short_name"),
+                                                           QString::fromUtf8(g.unit)}}}}}});
         }
         m_data.warehouses.append(QJsonObject{
                 {QStringLiteral("id"), p + 1},

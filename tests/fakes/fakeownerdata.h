@@ -126,9 +126,9 @@ struct FakeOwnerData
 
     // A processed write-off of a warehouse at `moment`, as the service records one: a new row
     // first in `writeOffs`, made by the owner, each line's good at its remains' price, and
-    // those remains (and the warehouse's stock value) lowered by what went, never below zero. Lines of other
-    // warehouses or unknown rows are left out; nothing is recorded without a line. Gives the
-    // row, or an empty object.
+    // those remains (and the warehouse's stock value) lowered by what went, never below zero. Lines
+    // of other warehouses or unknown rows are left out; nothing is recorded without a line. Gives
+    // the row, or an empty object.
     QJsonObject writeOff(int warehouseId, const QList<FakeWriteOffLine>& lines,
                          const QString& reason, const QString& comment, const QDateTime& moment);
 

@@ -362,8 +362,7 @@ QString streamed(const QList<FakeAiEvent>& run)
 // "Имя Фамилия" of a row that names a person, as a guest, a staff member or a "createdBy".
 QString personOf(const QJsonObject& row)
 {
-    const QJsonObject named =
-            row.contains("userGeneral") ? row["userGeneral"].toObject() : row;
+    const QJsonObject named = row.contains("userGeneral") ? row["userGeneral"].toObject() : row;
     return named["firstname"].toString() + ' ' + named["lastname"].toString();
 }
 
@@ -401,8 +400,8 @@ void TestDemoFigures::pointsAreListedBestFirst()
     const FakeOwnerData& data = m_fake.dataOf(domain);
     int lists = 0;
     for (const QJsonValue& report : DemoReports::of(DemoFacts(data, now.date()), now)) {
-        const QJsonArray bars = blockOf(report.toObject(), "bars", "Выручка по точкам")["items"]
-                                        .toArray();
+        const QJsonArray bars =
+                blockOf(report.toObject(), "bars", "Выручка по точкам")["items"].toArray();
         for (qsizetype i = 1; i < bars.size(); ++i)
             QVERIFY2(bars[i - 1]["value"].toDouble() >= bars[i]["value"].toDouble(),
                      qPrintable(report["title"].toString() + ": " + bars[i]["label"].toString()));
@@ -438,8 +437,7 @@ void TestDemoFigures::leastSoldAreTheLeastSold()
     m_fake.useDemoData(now);
     const FakeOwnerData& data = m_fake.dataOf(domain);
     const DemoFacts facts(data, now.date());
-    const QJsonArray messages =
-            FakeAiService::demoTranscripts(data, now).value("conv-demo-long");
+    const QJsonArray messages = FakeAiService::demoTranscripts(data, now).value("conv-demo-long");
     const QRegularExpression named(QStringLiteral("\\*\\*(.+?)\\*\\* \\((\\d+) шт\\.\\)"));
     int weeks = 0;
     for (const QJsonValue& message : messages) {
@@ -573,15 +571,14 @@ void TestDemoFigures::writeOffsSayWhatFitsTheirGoods()
     }
     QVERIFY(reasons.contains("Истёк срок годности") && reasons.size() >= 3);
     QJsonArray operations;
-    for (const FakeAiEvent& event : FakeAiService::demoScriptFor(
-                 data, now, {{"message", "Спиши просроченное на складе"}})) {
+    for (const FakeAiEvent& event :
+         FakeAiService::demoScriptFor(data, now, {{"message", "Спиши просроченное на складе"}})) {
         if (event.type == "plan")
             operations = event.data["plan"]["operations"].toArray();
     }
     QVERIFY(!operations.isEmpty());
     const DemoFacts facts(data, now.date());
-    const QList<DemoGood> goods =
-            facts.goods(facts.firstWarehouse()["id"].toInt());
+    const QList<DemoGood> goods = facts.goods(facts.firstWarehouse()["id"].toInt());
     for (const QJsonValue& operation : operations) {
         const QString label = operation["label"].toString();
         const auto named = std::find_if(goods.begin(), goods.end(), [&label](const DemoGood& g) {
@@ -590,9 +587,9 @@ void TestDemoFigures::writeOffsSayWhatFitsTheirGoods()
         QVERIFY2(named != goods.end(), qPrintable(label));
         QVERIFY2(FakeOwnerData::perishes(named->name), qPrintable(label));
     }
-    const QJsonObject recorded = data.writeOff(facts.firstWarehouse()["id"].toInt(),
-                                               {{goods.first().remainingId, 1}},
-                                               "Истёк срок годности", "По плану ассистента", now);
+    const QJsonObject recorded =
+            data.writeOff(facts.firstWarehouse()["id"].toInt(), {{goods.first().remainingId, 1}},
+                          "Истёк срок годности", "По плану ассистента", now);
     QVERIFY(!data.owner.isEmpty());
     QCOMPARE(recorded["createdBy"].toObject(), data.owner);
     QVERIFY(!peopleOf(m_fake.dataOf(domain == "demo" ? "bistro" : "demo"))
@@ -726,8 +723,7 @@ void TestDemoFigures::goodsKeepTheirPriceAcrossBatches()
             if (!category["deleted_at"].isNull())
                 continue;
             QVERIFY2(held.contains({warehouse["id"].toInt(), category["id"].toInt()}),
-                     qPrintable(warehouse["name"].toString() + ": "
-                                + category["name"].toString()));
+                     qPrintable(warehouse["name"].toString() + ": " + category["name"].toString()));
         }
     }
 }
