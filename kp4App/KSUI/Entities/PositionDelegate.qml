@@ -3,8 +3,8 @@ import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
 
-// One goods row: name (one line, elided at the right), quantity with its unit (red while the remains
-// are critical) and the value of the stock.
+// One goods row: name (one line, elided at the right), quantity with its unit (red while the
+// remains are critical) and the value of the stock.
 Rectangle {
     id: _root
 
