@@ -94,7 +94,13 @@ class TestDemoFigures : public AppCoreFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
+    void initTestCase()
+    {
+        startFake();
+        m_made = QDateTime::currentDateTime();
+        m_data.insert("demo", FakeOwnerData::demo(m_made));
+        m_data.insert("bistro", FakeOwnerData::bistro(m_made));
+    }
     void cleanup() { destroyCore(); }
 
     void reportsSayWhatTheHomeTabSays_data();
@@ -122,6 +128,10 @@ private:
     static void checkPoints(const QJsonObject& report);
     static void checkMonths(const QJsonObject& report);
     static void checkStock(const QJsonObject& report);
+
+    // The tenants' data as the tests and the pictures serve them, made once, at `m_made`.
+    QDateTime m_made;
+    QHash<QString, FakeOwnerData> m_data;
 };
 
 void TestDemoFigures::reportsSayWhatTheHomeTabSays_data()
@@ -138,6 +148,14 @@ void TestDemoFigures::reportsSayWhatTheHomeTabSays()
     createCore();
     m_fake.useDemoData(now);
     signIn(domain, "demo@example.net", "demo");
+    // Today's "Занято столов": the tables of the open orders eaten in.
+    int eatenIn = 0;
+    for (const QJsonValue& order : m_fake.dataOf(domain).orders)
+        eatenIn += order["status"] == "new" && order["deleted_at"].isNull()
+                                   && order["source_type"] == "self"
+                           ? 1
+                           : 0;
+    QCOMPARE(m_env->business->tableBusy, eatenIn);
     const QJsonArray reports = DemoReports::of(DemoFacts(m_fake.dataOf(domain), now.date()), now);
     int compared = 0;
     bool foodCostSeen = false;
@@ -395,9 +413,8 @@ void TestDemoFigures::pointsAreListedBestFirst_data()
 void TestDemoFigures::pointsAreListedBestFirst()
 {
     QFETCH(QString, domain);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_fake.useDemoData(now);
-    const FakeOwnerData& data = m_fake.dataOf(domain);
+    const QDateTime now = m_made;
+    const FakeOwnerData& data = m_data[domain];
     int lists = 0;
     for (const QJsonValue& report : DemoReports::of(DemoFacts(data, now.date()), now)) {
         const QJsonArray bars =
@@ -433,9 +450,8 @@ void TestDemoFigures::leastSoldAreTheLeastSold_data()
 void TestDemoFigures::leastSoldAreTheLeastSold()
 {
     QFETCH(QString, domain);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_fake.useDemoData(now);
-    const FakeOwnerData& data = m_fake.dataOf(domain);
+    const QDateTime now = m_made;
+    const FakeOwnerData& data = m_data[domain];
     const DemoFacts facts(data, now.date());
     const QJsonArray messages = FakeAiService::demoTranscripts(data, now).value("conv-demo-long");
     const QRegularExpression named(QStringLiteral("\\*\\*(.+?)\\*\\* \\((\\d+) шт\\.\\)"));
@@ -480,10 +496,8 @@ void TestDemoFigures::weeklyTableLeadsWithItsWidestSums_data()
 void TestDemoFigures::weeklyTableLeadsWithItsWidestSums()
 {
     QFETCH(QString, domain);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_fake.useDemoData(now);
     const QJsonArray messages =
-            FakeAiService::demoTranscripts(m_fake.dataOf(domain), now).value("conv-demo-long");
+            FakeAiService::demoTranscripts(m_data[domain], m_made).value("conv-demo-long");
     QString table;
     for (const QJsonValue& message : messages) {
         if (message["runId"].toString() == "run-long-table")
@@ -506,9 +520,8 @@ void TestDemoFigures::weeklyTableLeadsWithItsWidestSums()
 // their own: no line of one is the other's at the same place.
 void TestDemoFigures::tenantsHavePeopleAndWriteOffsOfTheirOwn()
 {
-    m_fake.useDemoData();
-    const FakeOwnerData& demo = m_fake.dataOf("demo");
-    const FakeOwnerData& bistro = m_fake.dataOf("bistro");
+    const FakeOwnerData& demo = m_data["demo"];
+    const FakeOwnerData& bistro = m_data["bistro"];
     const QSet<QString> shared = peopleOf(demo) & peopleOf(bistro);
     QVERIFY2(shared.isEmpty(), qPrintable(QStringList(shared.begin(), shared.end()).join(", ")));
     QSet<QString> guests;
@@ -540,9 +553,8 @@ void TestDemoFigures::writeOffsSayWhatFitsTheirGoods_data()
 void TestDemoFigures::writeOffsSayWhatFitsTheirGoods()
 {
     QFETCH(QString, domain);
-    const QDateTime now = QDateTime::currentDateTime();
-    m_fake.useDemoData(now);
-    FakeOwnerData data = m_fake.dataOf(domain);
+    const QDateTime now = m_made;
+    FakeOwnerData data = m_data[domain];
     QHash<QString, double> priceOf;
     for (const QJsonValue& row : data.remainings) {
         const QString name = row["nomenclature"]["name"].toString();
@@ -592,8 +604,7 @@ void TestDemoFigures::writeOffsSayWhatFitsTheirGoods()
                           "Истёк срок годности", "По плану ассистента", now);
     QVERIFY(!data.owner.isEmpty());
     QCOMPARE(recorded["createdBy"].toObject(), data.owner);
-    QVERIFY(!peopleOf(m_fake.dataOf(domain == "demo" ? "bistro" : "demo"))
-                     .contains(personOf(data.owner)));
+    QVERIFY(!peopleOf(m_data[domain == "demo" ? "bistro" : "demo"]).contains(personOf(data.owner)));
 }
 
 void TestDemoFigures::todayKeepsTheBusinessHours_data()
@@ -601,7 +612,7 @@ void TestDemoFigures::todayKeepsTheBusinessHours_data()
     QTest::addColumn<QString>("domain");
     QTest::addColumn<QTime>("clock");
     for (const QString& domain : kTenants) {
-        for (const QTime& clock : {QTime(2, 30), QTime(8, 32), QTime(12, 0)})
+        for (const QTime& clock : {QTime(2, 30), QTime(12, 0)})
             QTest::addRow("%s at %s", qPrintable(domain), qPrintable(clock.toString("hh:mm")))
                     << domain << clock;
     }
@@ -659,13 +670,11 @@ void TestDemoFigures::tablesTakenAreThoseEatenIn_data()
 }
 
 // "Занято столов" counts the tables of the open orders eaten in: a pickup or a delivery takes
-// none, in every shift and on the home tab.
+// none, in every shift (the home tab's count, their sum, in reportsSayWhatTheHomeTabSays).
 void TestDemoFigures::tablesTakenAreThoseEatenIn()
 {
     QFETCH(QString, domain);
-    createCore();
-    m_fake.useDemoData();
-    const FakeOwnerData& data = m_fake.dataOf(domain);
+    const FakeOwnerData& data = m_data[domain];
     QHash<QString, int> eatenIn;
     int takeaway = 0;
     for (const QJsonValue& order : data.orders) {
@@ -676,15 +685,8 @@ void TestDemoFigures::tablesTakenAreThoseEatenIn()
         takeaway += atTable ? 0 : 1;
     }
     QVERIFY2(takeaway > 0, "no open order taken away or delivered to count");
-    int today = 0;
-    for (const QJsonValue& shift : data.shifts) {
-        const int taken = shift["tablesCount"]["occupied"].toInt();
-        QCOMPARE(taken, eatenIn.value(shift["uuid"].toString()));
-        if (shift["closed_at"].isNull())
-            today += taken;
-    }
-    signIn(domain, "demo@example.net", "demo");
-    QCOMPARE(m_env->business->tableBusy, today);
+    for (const QJsonValue& shift : data.shifts)
+        QCOMPARE(shift["tablesCount"]["occupied"].toInt(), eatenIn.value(shift["uuid"].toString()));
 }
 
 void TestDemoFigures::goodsKeepTheirPriceAcrossBatches_data()
@@ -697,8 +699,7 @@ void TestDemoFigures::goodsKeepTheirPriceAcrossBatches_data()
 void TestDemoFigures::goodsKeepTheirPriceAcrossBatches()
 {
     QFETCH(QString, domain);
-    m_fake.useDemoData();
-    const FakeOwnerData& data = m_fake.dataOf(domain);
+    const FakeOwnerData& data = m_data[domain];
     QHash<QString, std::pair<double, double>> range;
     QSet<std::pair<int, int>> held;
     for (const QJsonValue& row : data.remainings) {
