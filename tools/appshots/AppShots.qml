@@ -1150,14 +1150,21 @@ Item {
         }
     ]
 
-    // The transcript as plain rows: { type, content, isStreaming, sources, ... }.
+    // The transcript as plain rows: { type, content, isStreaming, sources, ... }; an answer's
+    // content is what its blocks give (their safe Markdown, role "markdown").
     function chatRows() {
         const model = AppCore.aiChat.messages
-        const roles = ["type", "content", "isStreaming", "toolStatus", "sources", "runId", "feedback", "attachments", "fileId"]
+        const roles = ["type", "content", "isStreaming", "toolStatus", "sources", "runId", "feedback", "attachments", "fileId", "blocks"]
         const rows = []
         for (let i = 0; i < model.rowCount(); ++i) {
             const row = {}
             roles.forEach((role, n) => row[role] = model.data(model.index(i, 0), Qt.UserRole + 1 + n))
+            if (row.blocks) {
+                const texts = []
+                for (let block = 0; block < row.blocks.rowCount(); ++block)
+                    texts.push(row.blocks.data(row.blocks.index(block, 0), Qt.UserRole + 1))
+                row.content = texts.join("")
+            }
             rows.push(row)
         }
         return rows

@@ -15,7 +15,7 @@ DemoCase {
         tryVerify(() => AppCore.aiChat.ready && !AppCore.aiChat.initializing, Waits.hang, "the assistant is not set up")
         const page = parts.chatPage(window)
         verify(page, "no chat page")
-        // The answer's text, as the transcript holds it (role "content").
+        // The answer's text, as its blocks give it (their safe Markdown).
         const answer = ask("Какая выручка сегодня?")
         verify(answer.indexOf("**" + revenue.replace(/ /g, "\u00A0") + "\u00A0₽**") >= 0, answer)
         FakeAiService.useDemoRuns(false)
@@ -37,9 +37,11 @@ DemoCase {
         return rows
     }
 
-    // Every row's text of the transcript shown (role "content").
+    // Every row's text of the transcript shown: an answer's as its blocks give it (role
+    // "markdown", their safe Markdown; an answer's "content" is empty), any other row's "content".
     function transcript() {
-        return rowsOf(AppCore.aiChat.messages, Qt.UserRole + 2).map(String)
+        const model = AppCore.aiChat.messages
+        return rowsOf(model, Qt.UserRole + 10).map((blocks, row) => blocks ? rowsOf(blocks, Qt.UserRole + 1).join("") : String(model.data(model.index(row, 0), Qt.UserRole + 2)))
     }
 
     function openAssistant(mainPage) {
