@@ -87,6 +87,43 @@ QStringView firstLineAt(QStringView text, qsizetype from, qsizetype before)
     return line;
 }
 
+// The last line start in `(from, to]`, else -1.
+qsizetype lastLineStartIn(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = to; at > from; --at) {
+        const QChar before = text.at(at - 1);
+        if (before == QLatin1Char('\n')
+            || (before == QLatin1Char('\r') && (at == text.size() || text.at(at) != QLatin1Char('\n'))))
+            return at;
+    }
+    return -1;
+}
+
+QByteArray MarkdownBlocks::carried(QStringView text, qsizetype* at, qsizetype line,
+                                   QByteArray standing)
+{
+    while (line - *at > kReadLength) {
+        qsizetype next = lastLineStartIn(text, *at, *at + kReadLength);
+        QByteArray read = standing;
+        if (next < 0) {
+            // A line longer than a step is read as its start and its end.
+            const qsizetype end = MarkdownStructure::lineEnd(text, *at, &next);
+            qsizetype head = *at + kReadLength / 2;
+            if (text.at(head - 1).isHighSurrogate())
+                --head;
+            qsizetype tail = end - kReadLength / 2;
+            if (text.at(tail).isLowSurrogate())
+                ++tail;
+            read += text.sliced(*at, head - *at).toUtf8() + text.sliced(tail, next - tail).toUtf8();
+        } else {
+            read += text.sliced(*at, next - *at).toUtf8();
+        }
+        standing = MarkdownStructure::standIn(read, kReadLength);
+        *at = next;
+    }
+    return standing;
+}
+
 QString MarkdownBlocks::endOf(QStringView text)
 {
     if (text.size() <= 2 * kReadLength)
@@ -111,24 +148,31 @@ QString MarkdownBlocks::endOf(QStringView text)
             break;
         at = next;
     }
-    return firstLineAt(text, first, tail).toString() + QLatin1String("\n\n")
-           + text.sliced(tail).toString();
+    // Beyond its steps the block's first line, a blank line, stands for it.
+    QByteArray standing;
+    qsizetype at = first;
+    const qsizetype reach = tail - qsizetype(kEndSteps) * kReadLength;
+    if (reach > first) {
+        standing = firstLineAt(text, first, tail).toUtf8() + "\n\n";
+        at = lineStartFrom(text, reach, tail);
+    }
+    standing = carried(text, &at, tail, standing);
+    return QString::fromUtf8(standing) + text.sliced(at).toString();
 }
 
-MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end) const
+MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end)
 {
     const QStringView text(m_text);
     const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
-    Reading reading;
-    reading.from = base;
-    if (line - base > kReadLength) {
-        // The block's first line stands for what md4c would read before the part read: an open
-        // fence, HTML block or comment stays open over the blank line after it, anything else
-        // closes there.
-        reading.utf8 = firstLineAt(text, base, line).toUtf8() + "\n\n";
-        reading.fromBytes = reading.utf8.size();
-        reading.from = lineStartFrom(text, line - kReadLength, line);
+    if (m_standingAt < base) {
+        m_standingAt = base;
+        m_standing.clear();
     }
+    m_standing = carried(text, &m_standingAt, line, m_standing);
+    Reading reading;
+    reading.from = m_standingAt;
+    reading.utf8 = m_standing;
+    reading.fromBytes = reading.utf8.size();
     reading.utf8 += text.sliced(reading.from, end - reading.from).toUtf8();
     return reading;
 }

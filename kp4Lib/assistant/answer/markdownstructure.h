@@ -34,6 +34,13 @@ public:
         bool operator<(qsizetype offset) const { return at < offset; }
     };
     static QList<Shown> shownTexts(const QByteArray& utf8);
+    // A short text that leaves open for the lines after it what `utf8` leaves open at its end, so
+    // that md4c reads a line after a blank line after it as after `utf8`: the line that opened
+    // the fenced code or HTML block `utf8` ends inside; else the first line of its last block
+    // (of a list, of its last item; of one begun by a fence, the fence's line), none after
+    // closed code or HTML; each ends in a line end, and a blank line follows where `utf8` ends
+    // with one. A line longer than `longest` bytes stands as its start and its end.
+    static QByteArray standIn(const QByteArray& utf8, qsizetype longest);
     // md4c reads the text as nothing that shows: no block, span or text (only definitions,
     // blank lines).
     static bool showsNothing(QStringView markdown);

@@ -245,6 +245,8 @@ private slots:
     void historyIsShownHalfAFrameAStep_data();
     void historyIsShownHalfAFrameAStep();
     void streamingOnReadsTheHistoryFirst();
+    void openerOnAnyLineIsFound_data();
+    void openerOnAnyLineIsFound();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -1456,6 +1458,114 @@ void TestAnswerBlocks::streamingOnReadsTheHistoryFirst()
     replayed.finish();
     showAll(replayed);
     compareWithStreamed(replayed, text);
+}
+
+
+// What opens code or HTML over blank lines, with lines that would be blocks of their own outside
+// it, and the line that closes it.
+struct Opener
+{
+    const char* name;
+    QString open;
+    QString indent;
+    QString close;
+};
+
+// An answer whose second block holds `opener` on its first line, on its second, or after more
+// than 4 096 characters of a paragraph, and runs past 4 096 characters after it: the blocks
+// md4c reads in it, one by one.
+QStringList openerAnswer(const Opener& opener, int position)
+{
+    QString block;
+    if (position == 1)
+        block = QStringLiteral("Вот запрос:\n");
+    if (position == 2) {
+        for (int line = 0; line < 45; ++line)
+            block += QStringLiteral("Строка %1 пояснения: что запрос выбирает, из каких таблиц и "
+                                    "почему именно так, с примерами.\n")
+                             .arg(line);
+    }
+    block += opener.open + QLatin1Char('\n');
+    for (int line = 0; line < 50; ++line)
+        block += opener.indent
+                 + QStringLiteral("select * from orders where id = %1 and point = 'Вокзал' order "
+                                  "by created_at desc;\n\n")
+                           .arg(line)
+                 + opener.indent
+                 + (line % 2 ? QStringLiteral("# не заголовок %1\n\n")
+                             : QStringLiteral("- не пункт %1\n\n"))
+                           .arg(line);
+    block += opener.close + QStringLiteral("\n\n");
+    // No cut falls before a list item: it may go on with a list before it.
+    const QString start = QStringLiteral("Начало.\n\n");
+    if (block.at(0).isDigit())
+        return {start + block, QStringLiteral("После *так*.\n\n"),
+                QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Итог.")};
+    return {start, block, QStringLiteral("После *так*.\n\n"),
+            QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Итог.")};
+}
+
+// Wherever on the lines of a block a fence, `<pre>` or comment opens, however far the block
+// runs, the cuts fall around it as md4c reads the whole answer: streamed by 7 and by 400
+// characters, and from the history, the same blocks show the same as the whole.
+void TestAnswerBlocks::openerOnAnyLineIsFound_data()
+{
+    QTest::addColumn<QStringList>("blocks");
+    const QList<Opener> openers = {
+            {"backtick fence", QStringLiteral("```sql  запрос"), {}, QStringLiteral("```")},
+            {"tilde fence", QStringLiteral("~~~~ python x=1"), {}, QStringLiteral("~~~~~")},
+            {"fence in a list item", QStringLiteral("1. Выполните:\n   ```sql"),
+             QStringLiteral("   "), QStringLiteral("   ```")},
+            {"pre", QStringLiteral("<pre class=\"sql\">"), {}, QStringLiteral("</pre>")},
+            {"comment", QStringLiteral("<!-- заметка"), {}, QStringLiteral("-->")},
+    };
+    const char* positions[] = {"on the first line", "on a later line", "past 4 096 characters"};
+    for (const Opener& opener : openers) {
+        for (int position = 0; position < 3; ++position)
+            QTest::addRow("%s %s", opener.name, positions[position])
+                    << openerAnswer(opener, position);
+    }
+}
+
+void TestAnswerBlocks::openerOnAnyLineIsFound()
+{
+    QFETCH(QStringList, blocks);
+    const QString text = blocks.join(QString());
+    QVERIFY(text.size() - text.indexOf(QLatin1String("select")) > MarkdownBlocks::kReadLength + 512);
+    const QStringList whole = describedHtml(markdownHtml(safeMarkdown(text)));
+    AnswerBlocks fromHistory;
+    QAbstractItemModelTester historyTester(&fromHistory,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fromHistory.setText(text, true);
+    showAll(fromHistory);
+    // Whole, streamed by up to 7 and 400 characters, and from the history (0).
+    for (const int maxPiece : {int(text.size()), 7, 400, 0}) {
+        AnswerBlocks streamed;
+        QAbstractItemModelTester tester(&streamed,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        MarkdownBlocks cut;
+        QRandomGenerator random(20261218);
+        for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
+            const qsizetype piece =
+                    qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
+            streamed.append(text.mid(at, piece));
+            cut.append(QStringView(text).mid(at, piece));
+            at += piece;
+        }
+        cut.finish();
+        streamed.finish();
+        showAll(streamed);
+        if (maxPiece > 0)
+            QCOMPARE(blocksOf(cut), blocks);
+        const AnswerBlocks& shown = maxPiece > 0 ? streamed : fromHistory;
+        QStringList described;
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            QVERIFY(!shown.index(row).data(AnswerBlocks::PlainRole).toBool());
+            described += describedHtmls(shownHtmls(shown.index(row)));
+        }
+        QCOMPARE(described, whole);
+        QCOMPARE(shown.safeText(), fromHistory.safeText());
+    }
 }
 
 #include "tst_answerblocks.moc"
