@@ -53,6 +53,8 @@ void MarkdownBlocks::append(QStringView text)
 {
     m_text += text;
     scan();
+    // What stands for the block follows the lines decided, so no later call carries it far.
+    carryTo(m_checked);
 }
 
 void MarkdownBlocks::finish()
@@ -93,7 +95,8 @@ qsizetype lastLineStartIn(QStringView text, qsizetype from, qsizetype to)
     for (qsizetype at = to; at > from; --at) {
         const QChar before = text.at(at - 1);
         if (before == QLatin1Char('\n')
-            || (before == QLatin1Char('\r') && (at == text.size() || text.at(at) != QLatin1Char('\n'))))
+            || (before == QLatin1Char('\r')
+                && (at == text.size() || text.at(at) != QLatin1Char('\n'))))
             return at;
     }
     return -1;
@@ -160,15 +163,20 @@ QString MarkdownBlocks::endOf(QStringView text)
     return QString::fromUtf8(standing) + text.sliced(at).toString();
 }
 
-MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end)
+void MarkdownBlocks::carryTo(qsizetype line)
 {
-    const QStringView text(m_text);
     const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
     if (m_standingAt < base) {
         m_standingAt = base;
         m_standing.clear();
     }
-    m_standing = carried(text, &m_standingAt, line, m_standing);
+    m_standing = carried(m_text, &m_standingAt, line, m_standing);
+}
+
+MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end)
+{
+    const QStringView text(m_text);
+    carryTo(line);
     Reading reading;
     reading.from = m_standingAt;
     reading.utf8 = m_standing;

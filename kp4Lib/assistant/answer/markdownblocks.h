@@ -58,6 +58,9 @@ private:
         qsizetype fromBytes = 0;
     };
     Reading readingFor(qsizetype line, qsizetype end);
+    // What stands for the open block carried to the first line start at most `kReadLength`
+    // before `line`.
+    void carryTo(qsizetype line);
     // What stands for `text` from `*at` on, `standing` standing for what is before it, carried to
     // the first line start at most `kReadLength` before `line` (a line start after `*at`).
     static QByteArray carried(QStringView text, qsizetype* at, qsizetype line, QByteArray standing);

@@ -392,7 +392,9 @@ QByteArray lineWithEnd(const QByteArray& utf8, qsizetype start, qsizetype longes
     const qsizetype end = lineEndOf(utf8, start);
     if (end - start <= longest)
         return utf8.sliced(start, end - start) + '\n';
-    const auto continues = [&utf8](qsizetype at) { return (uchar(utf8.at(at)) & 0xC0) == 0x80; };
+    const auto continues = [&utf8](qsizetype at) {
+        return (uchar(utf8.at(at)) & 0xC0) == 0x80;
+    };
     qsizetype head = start + longest / 2;
     while (head > start && continues(head))
         --head;
@@ -425,13 +427,14 @@ QByteArray MarkdownStructure::standIn(const QByteArray& utf8, qsizetype longest)
     watch.base = probed.constData();
     watch.size = probed.size();
     watch.probeAt = probed.size() - 2;
-    const MD_PARSER parser{0,      kDialect,       onStandInEnter, onStandInLeave, onSpan,
+    const MD_PARSER parser{0,      kDialect,      onStandInEnter, onStandInLeave, onSpan,
                            onSpan, onStandInText, nullptr,        nullptr};
     MarkdownReads::parse(probed.constData(), probed.size(), parser, &watch);
-    const bool open =
-            watch.probeSeen && (watch.probe.type == MD_BLOCK_CODE || watch.probe.type == MD_BLOCK_HTML);
+    const bool open = watch.probeSeen
+                      && (watch.probe.type == MD_BLOCK_CODE || watch.probe.type == MD_BLOCK_HTML);
     const TopBlock last = open ? watch.probe : watch.previous;
-    if (!open && (last.type == MD_BLOCK_CODE || last.type == MD_BLOCK_HTML || last.type == MD_BLOCK_DOC))
+    if (!open
+        && (last.type == MD_BLOCK_CODE || last.type == MD_BLOCK_HTML || last.type == MD_BLOCK_DOC))
         return {};
     qsizetype line = -1;
     if (last.anchor < 0)

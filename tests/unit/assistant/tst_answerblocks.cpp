@@ -1460,7 +1460,6 @@ void TestAnswerBlocks::streamingOnReadsTheHistoryFirst()
     compareWithStreamed(replayed, text);
 }
 
-
 // What opens code or HTML over blank lines, with lines that would be blocks of their own outside
 // it, and the line that closes it.
 struct Opener
@@ -1501,8 +1500,8 @@ QStringList openerAnswer(const Opener& opener, int position)
     if (block.at(0).isDigit())
         return {start + block, QStringLiteral("После *так*.\n\n"),
                 QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Итог.")};
-    return {start, block, QStringLiteral("После *так*.\n\n"),
-            QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Итог.")};
+    return {start, block, QStringLiteral("После *так*.\n\n"), QStringLiteral("```\nкод\n```\n\n"),
+            QStringLiteral("Итог.")};
 }
 
 // Wherever on the lines of a block a fence, `<pre>` or comment opens, however far the block
@@ -1531,7 +1530,8 @@ void TestAnswerBlocks::openerOnAnyLineIsFound()
 {
     QFETCH(QStringList, blocks);
     const QString text = blocks.join(QString());
-    QVERIFY(text.size() - text.indexOf(QLatin1String("select")) > MarkdownBlocks::kReadLength + 512);
+    QVERIFY(text.size() - text.indexOf(QLatin1String("select"))
+            > MarkdownBlocks::kReadLength + 512);
     const QStringList whole = describedHtml(markdownHtml(safeMarkdown(text)));
     AnswerBlocks fromHistory;
     QAbstractItemModelTester historyTester(&fromHistory,
