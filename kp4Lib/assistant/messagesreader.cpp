@@ -100,7 +100,8 @@ void MessagesReader::take(const QByteArray& piece)
 
 void MessagesReader::hold()
 {
-    m_largestHeld = qMax(m_largestHeld, m_value.bytes.size() + m_key.bytes.size() + m_others.size());
+    m_largestHeld =
+            qMax(m_largestHeld, m_value.bytes.size() + m_key.bytes.size() + m_others.size());
 }
 
 void MessagesReader::takeByte(char c)

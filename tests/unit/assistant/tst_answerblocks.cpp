@@ -450,6 +450,24 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("image named by a reference defined in another block")
             << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
             << 3 << 1000;
+    // CommonMark's examples of hard line breaks, one after another and as blocks of their own.
+    const QStringList breaks = {"foo  \nbaz\n",
+                                "foo\\\nbaz\n",
+                                "foo       \nbaz\n",
+                                "foo  \n     bar\n",
+                                "foo\\\n     bar\n",
+                                "*foo  \nbar*\n",
+                                "*foo\\\nbar*\n",
+                                "`code  \nspan`\n",
+                                "`code\\\nspan`\n",
+                                "<a href=\"foo  \nbar\">\n",
+                                "<a href=\"foo\\\nbar\">\n",
+                                "foo\\\n",
+                                "foo  \n",
+                                "### foo\\\n",
+                                "### foo  \n"};
+    QTest::newRow("hard line breaks joined") << breaks.join(QString()) << 1 << 1000;
+    QTest::newRow("hard line breaks as blocks") << breaks.join(QLatin1Char('\n')) << 1 << 1000;
     for (const LabelCase& item : labelCases())
         QTest::newRow(item.name) << item.text << 1 << 1000;
     // Short blocks share rows: a few per answer, not one each.

@@ -87,7 +87,8 @@ void TestMessagesReader::holdsOneMessageAtATime()
     QCOMPARE(answer.value("messages").toArray().at(19).toObject().value("content").toString(),
              content);
     QCOMPARE(answer.value("contextPressure").toBool(), true);
-    QVERIFY2(reader.largestHeld() < message.size() + 64, qPrintable(QString::number(reader.largestHeld())));
+    QVERIFY2(reader.largestHeld() < message.size() + 64,
+             qPrintable(QString::number(reader.largestHeld())));
 }
 
 // One character more than the transcript shows tells it that the answer was longer; a message of
