@@ -255,14 +255,16 @@ void MarkdownBlocks::scan()
     }
 }
 
-// md4c reads the open block up to `line` as closed there, the line (to `end`) starting anew.
+// md4c reads the open block up to `line` as closed there, the line (to `end`) starting anew, and
+// Qt's reader would not take the line into a list item left empty before it.
 bool MarkdownBlocks::cutsBefore(qsizetype line, qsizetype end)
 {
     const Reading reading = readingFor(line, end);
     const qsizetype lineBytes =
             reading.fromBytes
             + QStringView(m_text).sliced(reading.from, line - reading.from).toUtf8().size();
-    return MarkdownStructure::splitsAt(reading.utf8, lineBytes, reading.utf8.size());
+    return MarkdownStructure::splitsAt(reading.utf8, lineBytes, reading.utf8.size())
+           && !MarkdownStructure::endsInEmptyItem(reading.utf8, lineBytes);
 }
 
 bool MarkdownBlocks::endsInside() const

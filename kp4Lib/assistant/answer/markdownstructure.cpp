@@ -417,7 +417,48 @@ bool endsWithBlankLine(const QByteArray& utf8)
     return blankBytes(utf8, lineStartOf(utf8, end), end);
 }
 
+// Whether the last list item md4c left held no text, and none came after it.
+struct EmptyItem
+{
+    bool hasText = false;
+    bool pending = false;
+};
+
+int onItemEnter(MD_BLOCKTYPE type, void*, void* user)
+{
+    if (type == MD_BLOCK_LI)
+        static_cast<EmptyItem*>(user)->hasText = false;
+    return 0;
+}
+
+int onItemLeave(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* item = static_cast<EmptyItem*>(user);
+    if (type == MD_BLOCK_LI) {
+        item->pending = !item->hasText;
+        item->hasText = true;
+    }
+    return 0;
+}
+
+int onItemText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
+{
+    auto* item = static_cast<EmptyItem*>(user);
+    item->hasText = true;
+    item->pending = false;
+    return 0;
+}
+
 } // namespace
+
+bool MarkdownStructure::endsInEmptyItem(const QByteArray& utf8, qsizetype at)
+{
+    EmptyItem item;
+    const MD_PARSER parser{0,      kDialect,   onItemEnter, onItemLeave, onSpan,
+                           onSpan, onItemText, nullptr,     nullptr};
+    MarkdownReads::parse(utf8.constData(), at, parser, &item);
+    return item.pending;
+}
 
 QByteArray MarkdownStructure::standIn(const QByteArray& utf8, qsizetype longest)
 {

@@ -15,6 +15,9 @@ public:
     // those of `utf8[at, end)`, with the same kinds, levels, lists, fences and the same code and
     // raw HTML text: `utf8[0, at)` is complete and closed where `at` begins. `at` is a line start.
     static bool splitsAt(const QByteArray& utf8, qsizetype at, qsizetype end);
+    // The last thing md4c reads in `utf8[0, at)` is a list item without text: Qt's reader puts
+    // the next text it reads, a paragraph after the list too, into that item.
+    static bool endsInEmptyItem(const QByteArray& utf8, qsizetype at);
     // A paragraph after the text and a blank line would be a block of its own: the text does
     // not end inside fenced code, an HTML block or a list item that would take it in.
     static bool endsClosed(QStringView markdown);

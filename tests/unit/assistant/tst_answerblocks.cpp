@@ -466,6 +466,16 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
                                 "foo  \n",
                                 "### foo\\\n",
                                 "### foo  \n"};
+    // Qt's reader puts the text after a list item left empty into that item: no cut there
+    // (shapes a fuzzer found, with vertical tabs, NUL and lone surrogates).
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("empty item, vertical tabs, lone surrogates")
+            << high + "\v\n\n\na\n*     \n\n\v\n" + low + low << 1 << 1000;
+    QTest::newRow("empty item, NUL, vertical tabs")
+            << "\n\n*\v\v\na" + high + "\v\n\n" + QChar(0) + "a\n" + high + "*\n\n*\n\na" + high
+                       + "\t  "
+            << 1 << 1000;
     QTest::newRow("hard line breaks joined") << breaks.join(QString()) << 1 << 1000;
     QTest::newRow("hard line breaks as blocks") << breaks.join(QLatin1Char('\n')) << 1 << 1000;
     for (const LabelCase& item : labelCases())
