@@ -48,6 +48,22 @@ void showAll(AnswerBlocks& blocks)
     QVERIFY(!blocks.pending());
 }
 
+// `text` given to both in pieces of 1 to `maxPiece` characters (none when it is 0), then
+// finished.
+void streamInPieces(const QString& text, int maxPiece, quint32 seed, AnswerBlocks& blocks,
+                    MarkdownBlocks& cut)
+{
+    QRandomGenerator random(seed);
+    for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
+        const qsizetype piece = qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
+        blocks.append(text.mid(at, piece));
+        cut.append(QStringView(text).mid(at, piece));
+        at += piece;
+    }
+    blocks.finish();
+    cut.finish();
+}
+
 QStringList blocksOf(const MarkdownBlocks& blocks)
 {
     QStringList texts;
@@ -507,18 +523,9 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
         QAbstractItemModelTester tester(&streamed,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         MarkdownBlocks streamedBlocks;
-        QRandomGenerator random(20261217);
-        for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
-            const qsizetype piece =
-                    qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
-            streamed.append(text.mid(at, piece));
-            streamedBlocks.append(QStringView(text).mid(at, piece));
-            at += piece;
-        }
-        streamed.finish();
+        streamInPieces(text, maxPiece, 20261217, streamed, streamedBlocks);
         // What one flush brings past a piece is read a step a frame.
         showAll(streamed);
-        streamedBlocks.finish();
         if (maxPiece > 0)
             QCOMPARE(blocksOf(streamedBlocks), blocksOf(wholeBlocks));
         const AnswerBlocks& blocks = maxPiece > 0 ? streamed : fromHistory;
@@ -1572,16 +1579,7 @@ void TestAnswerBlocks::openerOnAnyLineIsFound()
         QAbstractItemModelTester tester(&streamed,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         MarkdownBlocks cut;
-        QRandomGenerator random(20261218);
-        for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
-            const qsizetype piece =
-                    qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
-            streamed.append(text.mid(at, piece));
-            cut.append(QStringView(text).mid(at, piece));
-            at += piece;
-        }
-        cut.finish();
-        streamed.finish();
+        streamInPieces(text, maxPiece, 20261218, streamed, cut);
         showAll(streamed);
         if (maxPiece > 0)
             QCOMPARE(blocksOf(cut), blocks);
