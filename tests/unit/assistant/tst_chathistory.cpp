@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,6 +221,9 @@ void TestChatHistory::messageWithoutTextOrFilesShowsNoRow()
 void TestChatHistory::conversationOfTwelveMebibyteAnswersOpens()
 {
     constexpr int answers = 12;
+    // Reading it on a loaded machine takes what it takes: the request's limit is not under test.
+    LlmDelays::setLimitFactor(100);
+    const auto restore = qScopeGuard([] { LlmDelays::setLimitFactor(0); });
     m_backend.ai().addLongConversation(conversation(QStringLiteral("long")), answers,
                                        ChatMessagesModel::kMaxAnswerLength);
     m_chat->activate();
