@@ -179,9 +179,11 @@ bool breaksBefore(const QByteArray& utf8, const Findings& findings, const QList<
 {
     breaks->clear();
     for (const qsizetype start : starts) {
-        // Spaces and tabs at a line's end show as the line break they make, or as nothing.
+        // Spaces and tabs at a line's end show as the line break they make, or as nothing; a
+        // NUL shows as the replacement character md4c gives for it, never text of the input.
         qsizetype first = start;
-        while (first < utf8.size() && (utf8.at(first) == ' ' || utf8.at(first) == '\t'))
+        while (first < utf8.size()
+               && (utf8.at(first) == ' ' || utf8.at(first) == '\t' || utf8.at(first) == '\0'))
             ++first;
         if (first == utf8.size() || utf8.at(first) == '\n' || utf8.at(first) == '\r'
             || isShown(findings, first))
