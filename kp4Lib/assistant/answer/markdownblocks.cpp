@@ -109,8 +109,11 @@ QByteArray MarkdownBlocks::carried(QStringView text, qsizetype* at, qsizetype li
         qsizetype next = lastLineStartIn(text, *at, *at + kReadLength);
         QByteArray read = standing;
         if (next < 0) {
-            // A line longer than a step is read as its start and its end.
+            // A line longer than a step is read as its start and its end; one that runs on past
+            // `line` (the end of a text, not a line start) is read from its start.
             const qsizetype end = MarkdownStructure::lineEnd(text, *at, &next);
+            if (next < 0 || next > line)
+                break;
             qsizetype head = *at + kReadLength / 2;
             if (text.at(head - 1).isHighSurrogate())
                 --head;

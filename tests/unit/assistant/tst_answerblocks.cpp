@@ -1200,6 +1200,9 @@ void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen_data()
             {"open comment at the cut", upTo(QStringLiteral("<!--\n"), code)},
             {"surrogate pair at the cut",
              QStringLiteral("а").repeated(cap - 1) + QStringLiteral("🙂🙂 конец")},
+            {"long last line after a blank line",
+             upTo(QStringLiteral("Начало.\n\n").repeated(cap / 9 - 4000),
+                  QStringLiteral("слово "))},
             {"paragraph after a closed fence",
              upTo(QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Выручка. "))},
     };
