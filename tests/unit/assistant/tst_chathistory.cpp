@@ -233,7 +233,8 @@ void TestChatHistory::conversationOfTwelveMebibyteAnswersOpens()
     for (int i = 0; i < answers; ++i) {
         const QModelIndex answer = m_chat->messages()->index(2 * i + 1);
         QCOMPARE(answer.data(ChatMessagesModel::TypeRole).toString(), QStringLiteral("assistant"));
-        QVERIFY(answer.data(ChatMessagesModel::ContentRole).toString()
+        // The answer as kept (its "content" role is empty: its blocks show it).
+        QVERIFY(m_chat->messages()->rows().at(2 * i + 1).content
                 == FakeAiService::longAnswer(i, ChatMessagesModel::kMaxAnswerLength));
     }
 }
