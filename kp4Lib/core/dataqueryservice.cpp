@@ -283,8 +283,8 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
             addSaturating(sum.lowQuantity, rowValue);
     }
     // Rounded once, at the end: rounding each row would drift by up to half a unit a row.
-    sum.total = std::round(sum.total);
-    sum.lowQuantity = std::round(sum.lowQuantity);
+    sum.total = double(wholeKopecks(sum.total));
+    sum.lowQuantity = double(wholeKopecks(sum.lowQuantity));
     return sum;
 }
 

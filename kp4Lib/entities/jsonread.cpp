@@ -80,28 +80,17 @@ bool isDeleted(const QJsonObject& object)
     return !toText(object.value(QLatin1String("deleted_at"))).isEmpty();
 }
 
-QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
+QDateTime toDateTime(const QJsonValue& value)
 {
+    // The owner API's own form is read by hand (WallClock::fromPattern) before any of Qt's
+    // parsers: the orders lists read two dates per order on the GUI thread.
     const QString text = toText(value);
-    if (text.isEmpty())
-        return {};
-    // The owner API's own form is read by hand: Qt's pattern parser takes tens of microseconds
-    // a date, and the orders lists read two dates per order on the GUI thread. Its wall time
-    // also reads right in the hours a clock change skips or repeats, and is held with its
-    // offset, so neither reading it nor showing it looks the zone up again.
-    if (pattern == dateTimePattern()) {
-        const QDateTime read = WallClock::fromPattern(text).fixedMoment();
-        if (read.isValid())
-            return read;
-    }
-    // fromString with a pattern reads local time.
-    const QDateTime parsed = QDateTime::fromString(text, pattern);
-    return parsed.isValid() ? parsed : QDateTime();
+    return text.isEmpty() ? QDateTime() : WallClock::fromText(text).moment();
 }
 
 double roundHalfAway(double value)
 {
-    return std::round(value);
+    return double(wholeKopecks(value));
 }
 
 } // namespace JsonRead

@@ -108,9 +108,12 @@ WallClock WallClock::fromText(const QString& text)
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = QDateTime::fromString(text, Qt::ISODate);
-    // A local time a clock change skips is invalid in Qt yet keeps its wall time.
-    if (!moment.isValid() && moment.timeSpec() == Qt::LocalTime)
-        return WallClock{moment.date(), moment.time()};
+    // A local time is its wall time as written, also where a clock change skips it (Qt then
+    // calls it invalid) or repeats it (Qt would pick an occurrence by a guess).
+    if (moment.timeSpec() == Qt::LocalTime) {
+        const WallClock clock{moment.date(), moment.time()};
+        return clock.isValid() ? clock : WallClock{};
+    }
     return of(moment);
 }
 
@@ -128,22 +131,21 @@ QDateTime WallClock::moment() const
 {
     if (!isValid())
         return {};
-    return QDateTime::fromMSecsSinceEpoch(
-            readingOf(wallMsecs(date, time), ZoneOffsets::current()).instant, Qt::LocalTime);
-}
-
-QDateTime WallClock::fixedMoment() const
-{
-    if (!isValid())
-        return {};
     const Reading reading = readingOf(wallMsecs(date, time), ZoneOffsets::current());
     return QDateTime::fromMSecsSinceEpoch(reading.instant, Qt::OffsetFromUTC, reading.offset);
 }
 
+QDateTime WallClock::fixedAt(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC,
+                                          ZoneOffsets::current().offsetAt(msecs));
+}
+
 QDateTime WallClock::now()
 {
+    ZoneOffsets::followSystemZone();
     const QDateTime& set = setMoment();
-    return set.isValid() ? set.toLocalTime() : QDateTime::currentDateTime();
+    return fixedAt(set.isValid() ? set.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch());
 }
 
 void WallClock::setNow(const QDateTime& moment)
@@ -158,6 +160,8 @@ QDateTime WallClock::dayStart(QDate day)
 
 QDateTime WallClock::dayEnd(QDate day)
 {
+    // The millisecond before the next day's first instant, with the offset in force at it: a
+    // change at that first instant is not the day's.
     const QDateTime next = dayStart(day.addDays(1));
-    return next.isValid() ? next.addMSecs(-1) : QDateTime();
+    return next.isValid() ? fixedAt(next.toMSecsSinceEpoch() - 1) : QDateTime();
 }

@@ -70,7 +70,10 @@ void TestPeriodDays::dayRange()
     const QDateTime end = PeriodDays::dayEnd(moment);
     QCOMPARE(start, day.startOfDay());
     QCOMPARE(end, QDateTime(day, QTime(23, 59, 59, 999)));
-    QCOMPARE(start.timeSpec(), Qt::LocalTime);
+    // Held with the offset in force, as every instant the day code makes.
+    QCOMPARE(start.timeSpec(), Qt::OffsetFromUTC);
+    QCOMPARE(start.offsetFromUtc(), day.startOfDay().offsetFromUtc());
+    QCOMPARE(start.time(), QTime(0, 0));
 }
 
 void TestPeriodDays::customName_data()
@@ -249,7 +252,7 @@ void TestPeriodDays::serviceTimesOverClockChanges()
     QFETCH(QString, text);
     QFETCH(QString, moment);
     const TestEnvironment::LocalZone local(zone);
-    QTEST(stamp(JsonRead::toDateTime(QJsonValue(text), JsonRead::dateTimePattern())), "moment");
+    QTEST(stamp(JsonRead::toDateTime(QJsonValue(text))), "moment");
     QTEST(stamp(WallClock::fromText(text).moment()), "moment");
     // The same wall time written as ISO 8601 without an offset reads alike.
     QString iso = text;
