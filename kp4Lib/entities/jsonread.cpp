@@ -90,7 +90,9 @@ QDateTime toDateTime(const QJsonValue& value)
 
 double roundHalfAway(double value)
 {
-    return double(wholeKopecks(value));
+    // The money rule of wholeKopecks, kept a double: an amount past every number stays one, so
+    // the total it joins says so.
+    return std::round(value);
 }
 
 } // namespace JsonRead
