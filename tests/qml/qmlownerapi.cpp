@@ -253,6 +253,13 @@ QVariantList QmlOwnerApi::sampleLinks() const
     return links;
 }
 
+void QmlOwnerApi::setPeople(const QString& list, const QJsonArray& rows)
+{
+    FakeOwnerData data = m_fake.data();
+    (list == QLatin1String("users") ? data.users : data.clients) = rows;
+    m_fake.setData(data);
+}
+
 void QmlOwnerApi::setPeopleCount(int users, int clients)
 {
     FakeOwnerData::Size size;
