@@ -235,7 +235,7 @@ TestCase {
     function nameOnlyOnPageThree(kind) {
         const people = FakeOwnerApi.dataOf(kind.key)
         people[53].firstname = "Шафран"
-        FakeOwnerApi.setPeople(kind.key, people)
+        FakeOwnerApi.setList(kind.key, people)
         return "шафран"
     }
 

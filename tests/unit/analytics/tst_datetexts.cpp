@@ -49,9 +49,14 @@ WallClock chartHourOf(const QString& text)
 QList<QPair<const char*, Reader>> readers()
 {
     return {
-            {"WallClock::fromText", [](const QString& text) { return WallClock::fromText(text); }},
+            {"WallClock::fromText",
+             [](const QString& text) {
+                 return WallClock::fromText(text);
+             }},
             {"JsonRead::toDateTime",
-             [](const QString& text) { return wallOf(JsonRead::toDateTime(text)); }},
+             [](const QString& text) {
+                 return wallOf(JsonRead::toDateTime(text));
+             }},
             {"an order's opening",
              [](const QString& text) {
                  Order order;
@@ -82,20 +87,23 @@ QList<QPair<const char*, Reader>> readers()
                  OrderRecords records;
                  OrderRecordsReader reader(records);
                  const QJsonObject order{{QStringLiteral("closed_at"), text}};
-                 reader.addPage(QJsonDocument(QJsonObject{{QStringLiteral("items"),
-                                                           QJsonArray{order}}})
-                                        .toJson(),
-                                QString());
+                 reader.addPage(
+                         QJsonDocument(QJsonObject{{QStringLiteral("items"), QJsonArray{order}}})
+                                 .toJson(),
+                         QString());
                  return records.orders().empty() ? WallClock{} : records.orders().front().moment;
              }},
             {"the shift totals' latest shift",
              [](const QString& text) {
                  // The later shift's tables count only when its opening reads as later.
                  ShiftTotals totals;
-                 totals.addShift({{QStringLiteral("created_at"), QStringLiteral("2024-03-04 09:00:00")},
-                                  {QStringLiteral("tablesCount"), QJsonObject{{QStringLiteral("all"), 1}}}});
+                 totals.addShift(
+                         {{QStringLiteral("created_at"), QStringLiteral("2024-03-04 09:00:00")},
+                          {QStringLiteral("tablesCount"),
+                           QJsonObject{{QStringLiteral("all"), 1}}}});
                  totals.addShift({{QStringLiteral("created_at"), text},
-                                  {QStringLiteral("tablesCount"), QJsonObject{{QStringLiteral("all"), 2}}}});
+                                  {QStringLiteral("tablesCount"),
+                                   QJsonObject{{QStringLiteral("all"), 2}}}});
                  return totals.tableAll == 2 ? WallClock::fromText(text) : WallClock{};
              }},
     };
@@ -154,9 +162,9 @@ void TestDateTexts::everyReaderReadsAlike()
                                        ? QTime(time.hour(), time.minute(), time.second())
                                        : time;
         QVERIFY2(wall.date == date && wall.time == expected,
-                 qPrintable(QStringLiteral("%1 read %2 %3").arg(QLatin1String(name),
-                                                                wall.date.toString(Qt::ISODate),
-                                                                wall.time.toString(Qt::ISODateWithMs))));
+                 qPrintable(QStringLiteral("%1 read %2 %3")
+                                    .arg(QLatin1String(name), wall.date.toString(Qt::ISODate),
+                                         wall.time.toString(Qt::ISODateWithMs))));
     }
     // The chart counts by the hour: its column is the hour of the time read.
     const WallClock hour = chartHourOf(text);
