@@ -82,10 +82,9 @@ bool isDeleted(const QJsonObject& object)
 
 QDateTime toDateTime(const QJsonValue& value)
 {
-    // The owner API's own form is read by hand (WallClock::fromPattern) before any of Qt's
-    // parsers: the orders lists read two dates per order on the GUI thread.
-    const QString text = toText(value);
-    return text.isEmpty() ? QDateTime() : WallClock::fromText(text).moment();
+    // Read by hand (WallClock::fromPattern), not by Qt's pattern parser: the orders lists read
+    // two dates per order on the GUI thread.
+    return WallClock::fromText(toText(value)).moment();
 }
 
 double roundHalfAway(double value)

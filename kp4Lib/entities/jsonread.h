@@ -30,9 +30,9 @@ QJsonArray toArray(const QJsonValue& value);
 QJsonObject toObject(const QJsonValue& value);
 // Follows a path of keys through nested objects; a missing or non-object step reads as empty.
 QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path);
-// An owner-API date text as WallClock::fromText reads it, the one reader of them all: the
-// wall time's moment (WallClock::moment), the local instant held with its offset; a text it
-// refuses (or no text) gives a null value.
+// An owner-API date text ("yyyy-MM-dd hh:mm:ss", local time) as WallClock::fromText reads it,
+// the one reader of them all: the wall time's moment (WallClock::moment), the local instant
+// held with its offset; a text it refuses (or no text) gives a null value.
 QDateTime toDateTime(const QJsonValue& value);
 
 // "deleted_at" read as text and non-empty: the object counts nowhere any more.

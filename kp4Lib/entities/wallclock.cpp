@@ -100,23 +100,6 @@ WallClock WallClock::fromPattern(QStringView text)
     return clock.isValid() ? clock : WallClock{};
 }
 
-WallClock WallClock::fromText(const QString& text)
-{
-    const WallClock clock = fromPattern(text);
-    if (clock.isValid() || text.isEmpty())
-        return clock;
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, Qt::ISODate);
-    // A local time is its wall time as written, also where a clock change skips it (Qt then
-    // calls it invalid) or repeats it (Qt would pick an occurrence by a guess).
-    if (moment.timeSpec() == Qt::LocalTime) {
-        const WallClock clock{moment.date(), moment.time()};
-        return clock.isValid() ? clock : WallClock{};
-    }
-    return of(moment);
-}
-
 WallClock WallClock::of(const QDateTime& moment)
 {
     if (!moment.isValid())

@@ -27,10 +27,11 @@ struct WallClock
 
     // "yyyy-MM-dd hh:mm:ss", local time; invalid when the text does not match exactly.
     static WallClock fromPattern(QStringView text);
-    // The one reader of the owner API's date texts: the pattern above, failing that ISO 8601
-    // with milliseconds, failing that ISO 8601; a time with UTC or an offset is moved to local
-    // time (by the zone's spans, as `of`). Every other text is invalid, for every reader.
-    static WallClock fromText(const QString& text);
+    // The one reader of the owner API's date texts, which it sends in that pattern alone: every
+    // other text (ISO 8601 with a "T", a zone or an offset, fractions, no seconds, a date
+    // alone, "24:00:00") is invalid, for every reader of them, so no order counts in a figure
+    // that its list shows without a time.
+    static WallClock fromText(QStringView text) { return fromPattern(text); }
     static WallClock of(const QDateTime& moment);
 
     // The local instant this wall time reads as. A time a clock change skips reads as the first

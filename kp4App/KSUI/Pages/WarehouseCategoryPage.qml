@@ -8,8 +8,8 @@ import "../Features"
 import "../Widgets"
 
 // The goods of one category, in the warehouse chosen on the remains page (0: every
-// warehouse), read page by page while the list is scrolled or not filled, with the value of the category's
-// remains at the bottom. The page narrows and orders the shared remains view; an answer is
+// warehouse), read page by page while the list is scrolled or not filled, with the value of
+// the category's remains at the bottom. The page narrows and orders the shared remains view; an answer is
 // used only while it belongs to this page and to the switch state it shows.
 Rectangle {
     id: _page

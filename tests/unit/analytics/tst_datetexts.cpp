@@ -1,7 +1,6 @@
-// One table of the date texts the owner API may send, through every reader of them: the row
-// entities (orders, cash-journal entries, write-offs, shifts, a point's open shift), the orders
-// records of the figures, the revenue chart and the shift totals. Each reads a text as the
-// same wall time, or each refuses it.
+// One table of date texts through every reader of the owner API's: the row entities (orders,
+// cash-journal entries, write-offs, shifts), the orders records of the figures, the revenue
+// chart and the shift totals. Each reads a text as the same wall time, or each refuses it.
 #include "analytics/revenuebuckets.h"
 #include "analytics/shifttotals.h"
 #include "api/orderrecordsreader.h"
@@ -123,7 +122,7 @@ private slots:
 void TestDateTexts::everyReaderReadsAlike_data()
 {
     QTest::addColumn<QString>("text");
-    // The wall time every reader gives (Moscow, three hours ahead of UTC), or none.
+    // The wall time every reader gives (in Moscow), or none.
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
     const auto read = [](const char* text, QDate date, QTime time) {
@@ -133,15 +132,23 @@ void TestDateTexts::everyReaderReadsAlike_data()
         QTest::newRow(text) << QString::fromUtf8(text) << QDate() << QTime();
     };
     const QDate day(2024, 3, 5);
+    // The owner API writes its times in one pattern, local time; every other form is refused
+    // by every reader, so no figure counts an order its list shows without a time.
     read("2024-03-05 10:00:00", day, {10, 0});
-    read("2024-03-05T10:00:00", day, {10, 0});
-    read("2024-03-05T07:00:00Z", day, {10, 0});
-    read("2024-03-05T10:00:00+03:00", day, {10, 0});
-    read("2024-03-05T09:00:00+02:00", day, {10, 0});
-    read("2024-03-05T10:00:00.250", day, {10, 0, 0, 250});
-    read("2024-03-05T10:00", day, {10, 0});
-    read("2024-03-04T24:00:00", day, {0, 0});
-    read("2024-03-05", day, {0, 0});
+    read("2024-03-05 00:00:00", day, {0, 0});
+    read("2024-03-05 23:59:59", day, {23, 59, 59});
+    refused("2024-03-05T10:00:00");
+    refused("2024-03-05T07:00:00Z");
+    refused("2024-03-05T10:00:00+03:00");
+    refused("2024-03-05 10:00:00+03:00");
+    refused("2024-03-05T10:00:00.250");
+    refused("2024-03-05 10:00:00.250");
+    refused("2024-03-05T10:00");
+    refused("2024-03-05 10:00");
+    refused("2024-03-04T24:00:00");
+    refused("2024-03-04 24:00:00");
+    refused("2024-03-05");
+    refused("2024-03-05 10:00:00 ");
     refused("");
     refused("05.03.2024 10:00");
     refused("2024-02-30 10:00:00");
@@ -157,11 +164,7 @@ void TestDateTexts::everyReaderReadsAlike()
     const TestEnvironment::LocalZone local("Europe/Moscow");
     for (const auto& [name, reader] : readers()) {
         const WallClock wall = reader(text);
-        // A shift holds its opening in whole seconds.
-        const QTime expected = qstrcmp(name, "a shift's opening") == 0 && time.isValid()
-                                       ? QTime(time.hour(), time.minute(), time.second())
-                                       : time;
-        QVERIFY2(wall.date == date && wall.time == expected,
+        QVERIFY2(wall.date == date && wall.time == time,
                  qPrintable(QStringLiteral("%1 read %2 %3")
                                     .arg(QLatin1String(name), wall.date.toString(Qt::ISODate),
                                          wall.time.toString(Qt::ISODateWithMs))));

@@ -254,10 +254,11 @@ void TestPeriodDays::serviceTimesOverClockChanges()
     const TestEnvironment::LocalZone local(zone);
     QTEST(stamp(JsonRead::toDateTime(QJsonValue(text))), "moment");
     QTEST(stamp(WallClock::fromText(text).moment()), "moment");
-    // The same wall time written as ISO 8601 without an offset reads alike.
+    // The same wall time written as ISO 8601 is none of the owner API's texts: refused.
     QString iso = text;
     iso[10] = u'T';
-    QTEST(stamp(WallClock::fromText(iso).moment()), "moment");
+    QVERIFY(!WallClock::fromText(iso).isValid());
+    QVERIFY(JsonRead::toDateTime(QJsonValue(iso)).isNull());
 }
 
 int main(int argc, char** argv)
