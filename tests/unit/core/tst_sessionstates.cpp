@@ -59,13 +59,26 @@ struct Screen
 const QList<Screen>& screens()
 {
     static const QList<Screen> all{
-            {"home (pull)", [](AppCore* core, const QJSValue& cb) { core->update(cb); }},
+            {"home (pull)",
+             [](AppCore* core, const QJSValue& cb) {
+                 core->update(cb);
+             }},
             {"remains",
-             [](AppCore* core, const QJSValue& cb) { core->getRemainings(false, 0, 0, cb); }},
+             [](AppCore* core, const QJSValue& cb) {
+                 core->getRemainings(false, 0, 0, cb);
+             }},
             {"notifications",
-             [](AppCore* core, const QJSValue& cb) { core->getTransactionsInfo(cb); }},
-            {"settings", [](AppCore* core, const QJSValue& cb) { core->loadPushSettings(cb); }},
-            {"sales", [](AppCore* core, const QJSValue& cb) { core->getSellsInfo(cb); }},
+             [](AppCore* core, const QJSValue& cb) {
+                 core->getTransactionsInfo(cb);
+             }},
+            {"settings",
+             [](AppCore* core, const QJSValue& cb) {
+                 core->loadPushSettings(cb);
+             }},
+            {"sales",
+             [](AppCore* core, const QJSValue& cb) {
+                 core->getSellsInfo(cb);
+             }},
     };
     return all;
 }
@@ -101,9 +114,9 @@ bool expiresFirst(State state)
 
 bool anyListFailed(const ListFailures* failures)
 {
-    return failures->points || failures->orderStatuses || failures->orders
-           || failures->warehouses || failures->categories || failures->shifts || failures->staff
-           || failures->clients || failures->remains;
+    return failures->points || failures->orderStatuses || failures->orders || failures->warehouses
+           || failures->categories || failures->shifts || failures->staff || failures->clients
+           || failures->remains;
 }
 
 } // namespace
@@ -204,9 +217,8 @@ void TestSessionStates::settleThrough(State state)
     if (state == State::Paused) {
         QTRY_VERIFY_WITH_TIMEOUT(m_fake.heldCount() > 0, kHangMs);
         // Each pass ends the waits of the moment; what they lead to is asked and held anew.
-        QTRY_VERIFY_WITH_TIMEOUT((AsyncHttpReply::expireWaitingRequests(),
-                                  TestEnvironment::poolIdle()),
-                                 kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                (AsyncHttpReply::expireWaitingRequests(), TestEnvironment::poolIdle()), kHangMs);
     }
     QVERIFY(settlePool());
 }
