@@ -169,8 +169,9 @@ void TestSessionStates::signInAs(State state)
     if (expiresFirst(state))
         m_fake.expiresIn = 0; // expired the moment it is given
     signIn("cafe", "owner@cafe.test", "secret");
-    m_fake.expiresIn = 3600;
+    // Every read of the sign-in settled first: a renewal still to come would hold an hour.
     QVERIFY(settlePool());
+    m_fake.expiresIn = 3600;
 }
 
 void TestSessionStates::enter(State state)
