@@ -278,11 +278,22 @@ QFuture<QNetworkReply*> IKPApi::sendWithToken(const Session& session,
                                               const QByteArray& verb, const QByteArray& body)
 {
     return send(request, verb, body)
-            .then([this, generation = session.generation](QNetworkReply* reply) {
-                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401)
+            .then([this, generation = session.generation,
+                   token = session.accessToken](QNetworkReply* reply) {
+                // Refused is the token the session holds as good; an older one, or one past its
+                // time, the next request renews.
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401
+                    && holdsGoodToken(generation, token))
                     refuseSession(generation);
                 return reply;
             });
+}
+
+bool IKPApi::holdsGoodToken(quint64 generation, const QString& token) const
+{
+    QMutexLocker locker(&m_sessionLock);
+    return m_session.generation == generation && m_session.accessToken == token
+           && currentSecs() <= m_session.tokenExpiry;
 }
 
 void IKPApi::refuseSession(quint64 generation)

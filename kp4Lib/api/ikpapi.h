@@ -123,11 +123,13 @@ protected:
     QNetworkRequest makeRequest(const Session& session, const QString& path, Headers headers,
                                 bool http2Allowed) const;
     QFuture<QNetworkReply*> get(const Session& session, const QString& path, bool http2Allowed);
-    // A request with the standard headers for `session`: its answer of 401 refuses the session.
+    // A request with the standard headers for `session`: its answer of 401 refuses the session
+    // while the token it was sent with is the one held, within its time.
     QFuture<QNetworkReply*> sendWithToken(const Session& session, const QNetworkRequest& request,
                                           const QByteArray& verb, const QByteArray& body);
     // Tells sessionRefused once for the session of `generation` while it is still held.
     void refuseSession(quint64 generation);
+    bool holdsGoodToken(quint64 generation, const QString& token) const;
     QFuture<QNetworkReply*> postToken(const QString& domain, QJsonObject fields);
     // Password grant for a domain that is one label; on success the session becomes this
     // account's. Fails with AccountDomainException (nothing sent) or NetworkException.
