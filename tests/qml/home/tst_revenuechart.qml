@@ -553,8 +553,8 @@ TestCase {
     function test_bigTotals() {
         const chart = createChart({ hours: series("day", 2, 2147483647, "d"), previousHours: series("day", 3, 2147483647, "p"), isComparisonVisible: true })
         compare(chart.totalValue, 4294967294)
-        compare(findByName(chart, "totalLabel").text, "42\u00A0949\u00A0672,94")
-        compare(findByName(chart, "comparisonRow").previousText, "64\u00A0424\u00A0509,41")
+        compare(findByName(chart, "totalLabel").text, "42 949 672,94")
+        compare(findByName(chart, "comparisonRow").previousText, "64 424 509,41")
         compare(chart.totalPercent, -33)
     }
 
