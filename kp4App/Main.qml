@@ -140,10 +140,7 @@ ApplicationWindow {
     }
 
     function showError(title, error) {
-        const dialog = _errorDialog.popup()
-        dialog.text = title
-        dialog.body = String(error)
-        dialog.open()
+        _errorDialog.popup().tell(title, error)
     }
 
     function openNotifications() {
@@ -281,10 +278,17 @@ ApplicationWindow {
         target: AppCore
 
         // What the core raises that no screen asked for and none tells in its own failure
-        // state (a password the keychain would not save or remove, a session that could not
-        // be renewed): the window's error dialog says it.
+        // state (a password a running keychain would not save or remove): the window's error
+        // dialog says it.
         function onError(message) {
             _app.showError(qsTr("Ошибка"), message)
+        }
+
+        // The service refused the session: the sign-in page opens with the account's domain
+        // and user name, and says once why.
+        function onSignInRequired(message) {
+            _authPage.notice = message
+            _app.openAuthPage()
         }
 
         function onPushPayloadOpened(payload) {
@@ -321,6 +325,7 @@ ApplicationWindow {
 
         visible: false
         onSigned: {
+            notice = ""
             _app.openMainPage()
             _app.processPendingPushIfNeeded()
         }

@@ -46,6 +46,8 @@ public:
         PushSettingsRead,
         PushSettingChange,
         SignOutWithCleanup,
+        // The domain configuration read again after its read failed.
+        DomainConfig,
         // The AI service's answers, asked with the token of the owner-API session they are
         // under.
         AiConversations,

@@ -269,7 +269,44 @@ QFuture<QNetworkReply*> IKPApi::send(const QNetworkRequest& request, const QByte
 
 QFuture<QNetworkReply*> IKPApi::get(const Session& session, const QString& path, bool http2Allowed)
 {
-    return send(makeRequest(session, path, Headers::Standard, http2Allowed), "GET", {});
+    return sendWithToken(session, makeRequest(session, path, Headers::Standard, http2Allowed),
+                         "GET", {});
+}
+
+QFuture<QNetworkReply*> IKPApi::sendWithToken(const Session& session,
+                                              const QNetworkRequest& request,
+                                              const QByteArray& verb, const QByteArray& body)
+{
+    return send(request, verb, body)
+            .then([this, generation = session.generation,
+                   token = session.accessToken](QNetworkReply* reply) {
+                // Refused is the token the session holds as good; an older one, or one past its
+                // time, the next request renews.
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401
+                    && holdsGoodToken(generation, token))
+                    refuseSession(generation);
+                return reply;
+            });
+}
+
+bool IKPApi::holdsGoodToken(quint64 generation, const QString& token) const
+{
+    QMutexLocker locker(&m_sessionLock);
+    return m_session.generation == generation && m_session.accessToken == token
+           && currentSecs() <= m_session.tokenExpiry;
+}
+
+void IKPApi::refuseSession(quint64 generation)
+{
+    {
+        QMutexLocker locker(&m_sessionLock);
+        if (m_session.generation != generation || m_session.domain.isEmpty()
+            || m_refusedGeneration == generation)
+            return;
+        m_refusedGeneration = generation;
+    }
+    qCWarning(lcApi) << "the service refused the session";
+    emit sessionRefused(generation);
 }
 
 QFuture<QNetworkReply*> IKPApi::postToken(const QString& domain, QJsonObject fields)
@@ -341,8 +378,14 @@ APIFuture IKPApi::refreshTokens()
                 // every request that tried again with the same refresh token; nothing of a
                 // session that has ended, or of none (no refresh token: signed out).
                 const bool stale = dynamic_cast<const StaleAnswerException*>(&e) != nullptr
-                                   || !isCurrent(held) || held.refreshToken.isEmpty();
-                if (!stale && firstRefreshFailure(held))
+                                   || !isCurrent(held);
+                const auto* network = dynamic_cast<const NetworkException*>(&e);
+                if (!stale && network
+                    && (network->error() == QNetworkReply::AuthenticationRequiredError
+                        || network->error() == QNetworkReply::ProtocolInvalidOperationError)) {
+                    // The service turned the renewal down: the session is over there.
+                    refuseSession(held.generation);
+                } else if (!stale && !held.refreshToken.isEmpty() && firstRefreshFailure(held))
                     reportError(e.message());
                 else if (!stale)
                     qCDebug(lcApi) << "IKPApi::refreshTokens failed again" << e.message();

@@ -56,6 +56,12 @@ public:
     static constexpr qint64 maxListBytes = 128LL * 1024 * 1024;
     static constexpr int maxPages = int(maxListItems);
 
+signals:
+    // The service refused the session `generation`: its renewal was turned down (401, or 400
+    // for a refused grant), or a request sent with its token was refused as unauthenticated
+    // (401). Once per session; a failure to reach the service is no refusal.
+    void sessionRefused(quint64 generation);
+
 public slots:
     virtual APIFuture requestAuth(const QString& domain, const QString& login,
                                   const QString& password) = 0;
@@ -117,6 +123,13 @@ protected:
     QNetworkRequest makeRequest(const Session& session, const QString& path, Headers headers,
                                 bool http2Allowed) const;
     QFuture<QNetworkReply*> get(const Session& session, const QString& path, bool http2Allowed);
+    // A request with the standard headers for `session`: its answer of 401 refuses the session
+    // while the token it was sent with is the one held, within its time.
+    QFuture<QNetworkReply*> sendWithToken(const Session& session, const QNetworkRequest& request,
+                                          const QByteArray& verb, const QByteArray& body);
+    // Tells sessionRefused once for the session of `generation` while it is still held.
+    void refuseSession(quint64 generation);
+    bool holdsGoodToken(quint64 generation, const QString& token) const;
     QFuture<QNetworkReply*> postToken(const QString& domain, QJsonObject fields);
     // Password grant for a domain that is one label; on success the session becomes this
     // account's. Fails with AccountDomainException (nothing sent) or NetworkException.
@@ -220,6 +233,8 @@ private:
     quint64 m_failedRefreshGeneration = 0;
     QString m_failedRefreshToken;
     bool m_refreshFailureReported = false;
+    // The session whose refusal has been told.
+    quint64 m_refusedGeneration = 0;
     // Counts the sign-ins asked for: only the latest may start a session.
     quint64 m_signInAttempts = 0;
 };

@@ -188,7 +188,7 @@ APIFuture KPNolvaApi::exchange(const QByteArray& verb, const QString& path, cons
         if (stop.stopped())
             return QtFuture::makeExceptionalFuture<QJsonObject>(StaleAnswerException());
         const QNetworkRequest request = makeRequest(held, path, Headers::Standard, http2Allowed);
-        return send(request, verb, body)
+        return sendWithToken(held, request, verb, body)
                 .then([read, overtaken](QNetworkReply* reply) {
                     const QJsonObject answer = read(reply);
                     if (overtaken())

@@ -23,6 +23,8 @@
 
 #include <QJsonArray>
 
+#include <utility>
+
 AiChatController::AiChatController(QObject* parent)
     : AiChatController(new KPLlmApi, parent)
 {}
@@ -220,6 +222,7 @@ void AiChatController::activate()
                       emit readyChanged();
                       m_conversations->refresh();
                       loadReports();
+                      rereadShownConversation();
                   })
             // The text reaches the user through the client's errorRequest.
             .onFailed(this, [setUpFailed](const KPException&) { setUpFailed(); })
@@ -229,6 +232,7 @@ void AiChatController::activate()
 void AiChatController::resetState()
 {
     ++m_generation;
+    m_rereadShown = false;
     m_run->reset();
     m_llmApi->clearSession();
     m_ready = false;
@@ -246,6 +250,41 @@ void AiChatController::resetState()
     m_attachments->reset();
     m_conversations->setContextPressure(false);
     emit readyChanged();
+}
+
+void AiChatController::endSessionWaits()
+{
+    ++m_generation;
+    m_run->reset();
+    m_llmApi->clearSession();
+    if (m_initializing) {
+        m_initializing = false;
+        m_activated = false;
+        emit initializingChanged();
+    }
+    m_feedback->overtakeAll();
+    m_reports->reset();
+    m_links->reset();
+    m_attachments->reset();
+    m_rereadShown = !m_conversations->currentId().isEmpty();
+}
+
+void AiChatController::renewSession()
+{
+    endSessionWaits();
+    m_ready = false;
+    m_activated = false;
+    emit readyChanged();
+}
+
+void AiChatController::rereadShownConversation()
+{
+    const QString shown = m_conversations->currentId();
+    if (!std::exchange(m_rereadShown, false) || shown.isEmpty() || m_run->busy())
+        return;
+    // Read anew, not added to what it showed: the rows come back as the service holds them.
+    clearShownConversation();
+    m_conversations->requestHistory(shown);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -79,6 +79,13 @@ public:
     // Sign-out or another account: ends any run locally, drops the session and every piece of
     // chat state; `readyChanged` comes last, so its handler may activate again.
     void resetState();
+    // The session the assistant's token was made with has ended for the same account: what
+    // waited for it ends (the turn, the set-up, an upload, an opened report), while the
+    // conversations and the one shown stay. Nothing is asked for until the next activation.
+    void endSessionWaits();
+    // The same account has a new session: its waits end as above, and the assistant sets up
+    // again (`readyChanged` comes last), reading the list and the shown conversation anew.
+    void renewSession();
 
     ChatMessagesModel* messages() const { return m_messages; }
     ConversationsModel* conversations() const;
@@ -155,6 +162,7 @@ private:
     void pickConversationAfterRefresh();
     void showHistory(const QString& conversationId, const QJsonObject& answer);
     void attachToRecordedRun(const QString& conversationId, qint64 replayMark);
+    void rereadShownConversation();
     void clearShownConversation();
     void showNewConversation(const QJsonObject& conversation);
     void ensureConversation(Continuation continuation, quint64 turn);
@@ -164,6 +172,8 @@ private:
     bool m_initializing = false;
     bool m_ready = false;
     bool m_activated = false;
+    // The shown conversation is read again once the assistant is set up anew.
+    bool m_rereadShown = false;
     KPLlmApi* m_llmApi;
     ChatMessagesModel* m_messages;
     ChatConversations* m_conversations;

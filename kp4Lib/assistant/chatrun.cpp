@@ -102,7 +102,8 @@ void ChatRun::abandonTurn(quint64 turn)
 
 void ChatRun::start(const QJsonObject& body)
 {
-    m_unsentMessage.clear(); // posted now: the service has it
+    // Posted now: the service has it, unless the start gets no answer at all.
+    m_postedMessage = std::exchange(m_unsentMessage, {});
     m_lastStartBody = body;
     m_lastStartBody.insert(QStringLiteral("channel"), QLatin1String(kChannel));
     m_authRestartDone = false;
@@ -249,6 +250,7 @@ void ChatRun::reset()
     ++m_followSerial;
     m_queuedSteers.clear();
     m_unsentMessage.clear();
+    m_postedMessage.clear();
     m_attachQueued = false;
     m_streamClient->abortLocal();
     m_currentRunId.clear();
@@ -285,6 +287,7 @@ void ChatRun::handleStreamEvent(const SseEvent& event)
 void ChatRun::applyEvent(const QString& type, const QJsonObject& data)
 {
     if (type == QLatin1String("start")) {
+        m_postedMessage.clear();
         m_currentRunId = text(data, "runId");
         m_recordKept = true;
         m_startPending = false;
@@ -464,6 +467,10 @@ void ChatRun::reportRefusal(int status, const QJsonObject& body)
         endRunWithInfo(tr("Ошибка сервера: %1").arg(status));
     else
         endRunWithInfo(tr("Ошибка сети"));
+    // The start got no answer: its message goes back into the input, one tap from being sent
+    // again.
+    if (status == 0 && !m_postedMessage.isEmpty())
+        emit unsentReturned(std::exchange(m_postedMessage, {}));
 }
 
 void ChatRun::handleStreamFinished(bool terminalSeen, bool aborted)

@@ -110,6 +110,9 @@ private:
     QStringList m_queuedSteers;
     // The message of a turn still waiting for its conversation, not yet posted.
     QString m_unsentMessage;
+    // The message posted by the start on its way, until the service names its run: a start
+    // that got no answer gives it back, to be sent again.
+    QString m_postedMessage;
     // Bumped whenever the run followed is let go (stop, switch, reset): a re-send queued for
     // it gives its text back instead of posting it into another conversation.
     quint64 m_followSerial = 0;

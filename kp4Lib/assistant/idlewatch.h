@@ -14,6 +14,11 @@ class IdleWatch : public QObject
 
 public:
     explicit IdleWatch(QObject* parent = nullptr);
+    ~IdleWatch() override;
+
+    // Every watch counting now reaches its limit at once, as if the silence had lasted it.
+    // Only for tests, which drive the time-out with it instead of waiting for it.
+    static void expireAll();
 
     // (Re)starts counting silence from zero.
     void start(int limitMs);

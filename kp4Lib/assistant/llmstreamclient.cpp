@@ -160,6 +160,7 @@ void LlmStreamClient::open(const QNetworkRequest& request, const QByteArray& bod
     m_errorBody.clear();
     m_errorBodyCut = false;
     m_isResume = resume;
+    m_silenceEnded = false;
     m_progressAtOpen = m_progress;
     QNetworkReply* reply = resume ? m_network.get(request) : m_network.post(request, body);
     m_reply = reply;
@@ -253,6 +254,7 @@ void LlmStreamClient::onIdleTimeout()
     if (!m_reply)
         return;
     qCWarning(lcAiTransport) << Q_FUNC_INFO << "SSE idle timeout";
+    m_silenceEnded = true;
     abortReply();
 }
 
@@ -279,6 +281,15 @@ void LlmStreamClient::onReplyFinished()
     } else if (status == 200) {
         // The stream ended before the run had an id: nothing to resume.
         failRun(0, {});
+    } else if (status == 0 && m_silenceEnded) {
+        // Taken by a service that then says nothing for the whole idle limit: asking again
+        // would only wait that long once more, so the run ends here.
+        if (m_isResume) {
+            failRun(0, {});
+        } else {
+            resetRunState();
+            emit httpStatus(0, {});
+        }
     } else {
         const QJsonObject body = errorBody();
         if (m_isResume) {
@@ -395,6 +406,7 @@ void LlmStreamClient::resetRunState()
     m_historyLoaded = false;
     m_retryPending = false;
     m_isResume = false;
+    m_silenceEnded = false;
     m_status = 0;
     m_errorBody.clear();
     m_errorBodyCut = false;

@@ -117,6 +117,8 @@ private:
     bool m_historyLoaded = false;
     bool m_retryPending = false;
     bool m_isResume = false;
+    // The open connection was ended by the idle time-out.
+    bool m_silenceEnded = false;
     int m_status = 0;
     QByteArray m_errorBody;
     bool m_errorBodyCut = false;

@@ -9,6 +9,7 @@
 #include "core/corelog.h"
 #include "core/dataqueryservice.h"
 #include "core/filtersmodel.h"
+#include "core/listfailures.h"
 #include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/client.h"
@@ -159,8 +160,12 @@ AppCore::AppCore(QObject* parent)
     // `error` carries what no screen asked for and none tells in its own failure state; the
     // window's error dialog says it. Every other failure reaches its screen with its answer (a
     // list's "error", a callback's text, AppEnv.listFailures), and the assistant's page tells
-    // the assistant's own, so none is told twice.
-    connect(&nolvaApi, &KPNolvaApi::errorRequest, this, &AppCore::error);
+    // the assistant's own, so none is told twice. A renewal that failed to reach the service
+    // is told by the requests that waited for it, on their screens; one the service refused
+    // ends the session (signInRequired).
+    // A session the service refused ends here, once, whichever thread met the refusal.
+    connect(&nolvaApi, &IKPApi::sessionRefused, this, &AppCore::endRefusedSession,
+            Qt::QueuedConnection);
     // A password the platform's store could not save or remove.
     CredentialStore::defaultStore()->setFailureHandler(
             this, [this](const QString& message) { emit error(message); });
@@ -233,6 +238,17 @@ QVariantMap AppCore::takePendingPushPayload()
 void AppCore::auth(const QString& domain, const QString& username, const QString& password,
                    const QJSValue& callback)
 {
+    m_renewingByPassword = false;
+    signIn(
+            domain, username, password, [callback] { callBack(callback); },
+            [callback](const QString& message, bool loginRefused) {
+                callBack(callback, {message, loginRefused});
+            });
+}
+
+void AppCore::signIn(const QString& domain, const QString& username, const QString& password,
+                     SignedIn signedInDone, Refused refused)
+{
     const QString label = AppEnv::normalizedDomain(domain);
     // The session this sign-in starts. A sign-out or another session meanwhile ends this one
     // without a word (the account it was asked for never comes). Once its session has begun,
@@ -263,43 +279,93 @@ void AppCore::auth(const QString& domain, const QString& username, const QString
                   })
             .unwrap()
             .then(qApp,
-                  [this, ticket, callback] {
+                  [this, ticket, signedInDone] {
                       if (!gate.holds(ticket))
                           throw StaleAnswerException();
-                      callBack(callback);
+                      signedInDone();
                   })
-            .onFailed(qApp, [this, ticket, callback](const std::exception& error) {
+            .onFailed(qApp, [this, ticket, refused](const std::exception& error) {
                 const AnswerGate::Verdict verdict = failedSignIn(ticket, error);
                 logFailure(QStringLiteral("AppCore::auth"), verdict, error);
                 if (verdict == AnswerGate::Verdict::Apply)
-                    callBack(callback, {messageOf(error), refusedLogin(error)});
+                    refused(messageOf(error), refusedLogin(error));
             });
+}
+
+void AppCore::endRefusedSession(quint64 generation)
+{
+    if (generation != nolvaApi.accountGeneration() || m_signingOut || env->domain.isEmpty())
+        return;
+    // Nothing more leaves with the refused token, and what waited for it lands nowhere; the
+    // assistant's waits end with it (its chat stays for the same account).
+    nolvaApi.endSession();
+    m_aiChat->endSessionWaits();
+    if (m_sessionRenewedByPassword || env->password.isEmpty()) {
+        askToSignInAgain();
+        return;
+    }
+    qCInfo(lcCore) << "session refused: signing in again with the stored password";
+    m_renewingByPassword = true;
+    signIn(
+            env->domain, env->username, env->password, [] {},
+            [this](const QString&, bool) { askToSignInAgain(); });
+}
+
+// The account stays named (the sign-in page shows its domain and user name) while nothing of
+// its session does: the pull ends, the lists empty, and the next sign-in reads every screen.
+void AppCore::askToSignInAgain()
+{
+    const QString domain = env->domain;
+    const QString username = env->username;
+    const QString password = env->password;
+    nolvaApi.endSession();
+    resetAccount(AppEnv::AccountReset::SignOut);
+    env->domain = domain;
+    env->username = username;
+    env->password = password;
+    env->notify(AppEnv::AllGroups);
+    emit signInRequired(tr("Сервер завершил сеанс. Войдите снова."));
+}
+
+void AppCore::readDomainConfigAgain()
+{
+    if (!env->domenConfigFailed || env->domain.isEmpty())
+        return;
+    readDomainConfig(gate.ask(AnswerGate::Kind::DomainConfig))
+            .onFailed(qApp, [](const StaleAnswerException&) {});
 }
 
 // The sign-in goes on without the configuration: the account page tells that it could not be
 // read, rather than showing an unknown subscription as the server's answer.
 QFuture<void> AppCore::readDomainConfig(const AnswerGate::Ticket& ticket)
 {
-    return nolvaApi.requestDomenConfig().then(qApp, [this, ticket](QFuture<QJsonObject> read) {
-        QJsonObject config;
-        bool failed = false;
-        try {
-            config = read.result();
-        } catch (const StaleAnswerException&) {
-            throw;
-        } catch (const std::exception& error) {
-            if (!gate.accountHolds(ticket))
-                throw StaleAnswerException();
-            failed = true;
-            logFailure(QStringLiteral("AppCore::readDomainConfig"), AnswerGate::Verdict::Apply,
-                       error);
-        }
-        if (!gate.accountHolds(ticket))
-            throw StaleAnswerException();
-        env->domenConfig = config;
-        env->domenConfigFailed = failed;
-        env->notify(AppEnv::Account);
-    });
+    // The sign-in's read stands while its session does; a read again, while no newer one was
+    // asked either.
+    const auto applies = [this](const AnswerGate::Ticket& asked) {
+        return asked.kind == AnswerGate::Kind::SignIn ? gate.accountHolds(asked)
+                                                      : gate.holds(asked);
+    };
+    return nolvaApi.requestDomenConfig().then(
+            qApp, [this, ticket, applies](QFuture<QJsonObject> read) {
+                QJsonObject config;
+                bool failed = false;
+                try {
+                    config = read.result();
+                } catch (const StaleAnswerException&) {
+                    throw;
+                } catch (const std::exception& error) {
+                    if (!applies(ticket))
+                        throw StaleAnswerException();
+                    failed = true;
+                    logFailure(QStringLiteral("AppCore::readDomainConfig"),
+                               AnswerGate::Verdict::Apply, error);
+                }
+                if (!applies(ticket))
+                    throw StaleAnswerException();
+                env->domenConfig = config;
+                env->domenConfigFailed = failed;
+                env->notify(AppEnv::Account);
+            });
 }
 
 // Every failure but a refused sign-in comes after the session began, cut short (stale): the
@@ -328,10 +394,14 @@ void AppCore::signedIn(const QString& domain, const QString& username, const QSt
     if (accountChanged) {
         resetAccount(AppEnv::AccountReset::AccountChange);
     } else if (m_sessionBegun) {
-        m_aiChat->resetState();
+        // The same account keeps its chat: only what waited ends, and the conversation shown
+        // is read again.
+        m_aiChat->renewSession();
         resetAccount(AppEnv::AccountReset::SignOut);
     }
     m_sessionBegun = true;
+    m_sessionRenewedByPassword = m_renewingByPassword;
+    m_renewingByPassword = false;
     env->domain = domain;
     env->username = username;
     env->password = password;
@@ -379,6 +449,7 @@ QFuture<void> AppCore::update()
 
 void AppCore::update(const QJSValue& callback)
 {
+    readDomainConfigAgain();
     QFuture<void> refresh = update();
     // The ticket update() has just taken.
     const AnswerGate::Ticket ticket = gate.standing(AnswerGate::Kind::FullRefresh);
@@ -587,19 +658,35 @@ void AppCore::logoutWithPushCleanup(const QJSValue& callback)
 {
     const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::SignOutWithCleanup);
     const auto overtaken = withoutData(callback);
+    const auto signedOut = [this, ticket, callback, overtaken] {
+        gate.pass(
+                ticket,
+                [&] {
+                    logout();
+                    callBack(callback, {false});
+                },
+                overtaken);
+    };
+    const auto failed =
+            failedThroughGate(&gate, ticket, callback, "AppCore::logoutWithPushCleanup");
+    m_signingOut = true;
     nolvaApi.requestLogout()
-            .then(qApp,
-                  [this, ticket, callback, overtaken](const QJsonObject&) {
-                      gate.pass(
-                              ticket,
-                              [&] {
-                                  logout();
-                                  callBack(callback, {false});
-                              },
-                              overtaken);
-                  })
+            .then(qApp, [signedOut](const QJsonObject&) { signedOut(); })
             .onFailed(qApp,
-                      failedThroughGate(&gate, ticket, callback, "AppCore::logoutWithPushCleanup"));
+                      [this, signedOut, failed](const std::exception& error) {
+                          // A session the service no longer knows has nothing left to sign out of
+                          // there.
+                          const auto* network = dynamic_cast<const NetworkException*>(&error);
+                          if (network
+                              && network->error() == QNetworkReply::AuthenticationRequiredError)
+                              signedOut();
+                          else
+                              failed(error);
+                      })
+            .then(qApp, [this, ticket] {
+                if (gate.standing(AnswerGate::Kind::SignOutWithCleanup).number == ticket.number)
+                    m_signingOut = false;
+            });
 }
 
 void AppCore::removeAccount(const QJSValue& callback)
@@ -744,7 +831,9 @@ void AppCore::applyShiftRoute(const QString& shiftUuid, const QJSValue& callback
 {
     const QVariantMap shift = shiftPayloadByUuid(env->shiftModel, shiftUuid);
     if (shift.isEmpty()) {
-        callBack(callback, {tr("Смена не найдена")});
+        // Only a list that was read can say the shift is not in it.
+        callBack(callback, {env->listFailures->shifts ? tr("Не удалось загрузить смены")
+                                                      : tr("Смена не найдена")});
         return;
     }
     clearFiltersForShiftDeepLink(env, m_selectedFiltersModel);

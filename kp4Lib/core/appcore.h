@@ -15,6 +15,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 class AiChatController;
@@ -68,6 +69,9 @@ public slots:
     void auth(const QString& domain, const QString& username, const QString& password,
               const QJSValue& callback);
     QFuture<void> update();
+    // Reads the domain configuration again while its last read failed (the account page as
+    // it opens; the pull does it too).
+    void readDomainConfigAgain();
     // The same refresh, calling back once it has ended: with false after its answers were
     // applied, without data when a newer full refresh overtook it, never when its account has
     // gone (AnswerGate). The pull to refresh follows the refresh it started by it.
@@ -125,6 +129,9 @@ signals:
     void clientChanged();
     // A failure no screen asked for and none tells itself: the window's error dialog shows it.
     void error(QString message);
+    // The service refused the session and signing in with the stored password did not mend it
+    // (or there is none): the owner signs in again, the account's domain and user name kept.
+    void signInRequired(QString message);
     void changed();
     void updateFinished();
     void pushPayloadOpened(QVariantMap payload);
@@ -143,7 +150,18 @@ private:
     // Every answer of the owner API passes it before it reaches the state or a callback.
     AnswerGate gate;
 
+    // Ends as `signedIn` (the account shown) or `refused` (its text, and whether the server
+    // turned the login and password down); neither when overtaken or its account has gone.
+    using SignedIn = std::function<void()>;
+    using Refused = std::function<void(const QString& message, bool loginRefused)>;
+    void signIn(const QString& domain, const QString& username, const QString& password,
+                SignedIn signedIn, Refused refused);
     void signedIn(const QString& domain, const QString& username, const QString& password);
+    // The service refused the session `generation`: it ends, and the same account signs in
+    // once more with the password the credential store holds, unless that session was itself
+    // such a sign-in's or there is no password; otherwise the owner is asked to sign in.
+    void endRefusedSession(quint64 generation);
+    void askToSignInAgain();
     // The domain configuration of the session `ticket` began, or the failure to read it, kept
     // while that session stands; it fails only as stale.
     QFuture<void> readDomainConfig(const AnswerGate::Ticket& ticket);
@@ -175,4 +193,10 @@ private:
     // A session has begun since the start or the last sign-out: the next one ends what waits
     // for it.
     bool m_sessionBegun = false;
+    // The sign-in on its way, and the session it began, used the stored password after the
+    // service refused the session before.
+    bool m_renewingByPassword = false;
+    bool m_sessionRenewedByPassword = false;
+    // A sign-out at the service is on its way: a refusal it meets ends the session anyway.
+    bool m_signingOut = false;
 };

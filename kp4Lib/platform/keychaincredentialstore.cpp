@@ -3,6 +3,8 @@
 #include "platform/platformlog.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSet>
@@ -30,6 +32,25 @@ QString writeFailed()
 QString removalFailed()
 {
     return QStringLiteral("Не удалось удалить пароль из защищённого хранилища: %1");
+}
+
+// Whether a keychain service could answer at all: a session bus with a Secret Service or
+// KWallet on it, running or to be started. Without one a failure is no refusal to tell: the
+// passwords are kept in memory, as the start's read found.
+bool keychainServiceRuns()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QStringList services{QStringLiteral("org.freedesktop.secrets"),
+                               QStringLiteral("org.kde.kwalletd5"),
+                               QStringLiteral("org.kde.kwalletd6")};
+    const QStringList activatable = bus.interface()->activatableServiceNames();
+    for (const QString& service : services) {
+        if (bus.interface()->isServiceRegistered(service) || activatable.contains(service))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -188,6 +209,10 @@ void KeychainCredentialStore::send(const QString& key)
                          // has been asked for since: that one is newer.
                          if (m_latest.value(key) == operation)
                              m_failed.insert(key);
+                         if (!keychainServiceRuns()) {
+                             markUnavailable(finished->errorString());
+                             return;
+                         }
                          fail(removal ? removalFailed() : writeFailed(), finished->errorString());
                      });
     start(job);

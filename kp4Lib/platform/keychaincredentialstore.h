@@ -34,6 +34,9 @@ public:
     void writePassword(const QString& domain, const QString& username,
                        const QString& password) override;
     void removePassword(const QString& domain, const QString& username) override;
+    // No keychain service answers: the passwords of the run are kept in memory only, which the
+    // console has said once. A failed write or removal is then no refusal to tell.
+    bool inMemoryOnly() const { return m_unavailable; }
 
 protected:
     // Seam for tests: the one place every job of the store, made ready (it deletes itself once

@@ -347,7 +347,9 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
             return;
         }
     };
-    if (fault.hold && m_passedHolds[faultKey]++ >= fault.holdAfter)
+    if (m_paused)
+        m_held.append({exact, act});
+    else if (fault.hold && m_passedHolds[faultKey]++ >= fault.holdAfter)
         m_held.append({exact, act});
     else if (fault.delayMs > 0)
         QTimer::singleShot(fault.delayMs, this, act);

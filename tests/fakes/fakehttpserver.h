@@ -121,6 +121,9 @@ public:
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
     // Drops every fault; answers already held back stay held until released.
     void clearFaults();
+    // While paused, every request is parked as a held one, whatever its route or fault: a
+    // server stopped (SIGSTOP) keeps the connection open and sends no byte.
+    void setPaused(bool paused) { m_paused = paused; }
     // Requests parked by a holding fault, and answering them (in arrival order).
     int heldCount() const { return int(m_held.size()); }
     void releaseHeld();
@@ -147,6 +150,7 @@ private:
     static QString routeKey(const QByteArray& method, const QString& path);
 
     QTcpServer m_server;
+    bool m_paused = false;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QHash<QString, Handler> m_routes;
     QList<std::tuple<QByteArray, QString, Handler>> m_prefixRoutes;

@@ -3,6 +3,7 @@
 #include "kp4config.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -203,7 +204,7 @@ QString FakeOwnerApi::tenantOf(const RecordedRequest& request) const
 bool FakeOwnerApi::authorized(const RecordedRequest& request) const
 {
     const QByteArray header = request.header("Authorization");
-    if (!header.startsWith("Bearer "))
+    if (!header.startsWith("Bearer ") || refuseAccessTokens)
         return false;
     const auto grant = m_accessTokens.constFind(QString::fromLatin1(header.mid(7)));
     return grant != m_accessTokens.cend() && grant->domain == tenantOf(request);
@@ -254,11 +255,22 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
           });
 }
 
+void FakeOwnerApi::forgetTokens()
+{
+    m_accessTokens.clear();
+    m_refreshTokens.clear();
+    m_run.clear();
+}
+
 QJsonObject FakeOwnerApi::issueTokens(const Grant& grant)
 {
     ++m_tokenCounter;
-    const QString access = QStringLiteral("at-%1-%2").arg(grant.domain).arg(m_tokenCounter);
-    const QString refresh = QStringLiteral("rt-%1-%2").arg(grant.domain).arg(m_tokenCounter);
+    if (m_run.isEmpty())
+        m_run = QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString access =
+            QStringLiteral("at-%1-%2-%3").arg(grant.domain, m_run).arg(m_tokenCounter);
+    const QString refresh =
+            QStringLiteral("rt-%1-%2-%3").arg(grant.domain, m_run).arg(m_tokenCounter);
     m_accessTokens.insert(access, grant);
     QJsonObject answer{{QStringLiteral("access_token"), access},
                        {QStringLiteral("token_type"), QStringLiteral("Bearer")}};

@@ -39,6 +39,9 @@ public:
     // answers without "refresh_token".
     int expiresIn = 3600;
     bool refuseRefresh = false;
+    // Every request with a bearer token is refused as unauthenticated (401), however fresh the
+    // token: a service that renews sessions it then refuses.
+    bool refuseAccessTokens = false;
     bool omitRefreshToken = false;
 
     // Answers one page of a list path ("/nolva/v1/orders") with an error status.
@@ -59,6 +62,10 @@ public:
     void announcePages(const QString& path, int pages) { m_announcedPages.insert(path, pages); }
     // Forgets every access token, as a server does when it expires them early.
     void revokeAccessTokens() { m_accessTokens.clear(); }
+    // Forgets every token it issued, access and refresh, as the demo services do when they
+    // start again: the sessions of before are unknown from then on, the accounts still sign
+    // in. The tokens of one run never come again in another (each run names its own).
+    void forgetTokens();
 
     // Query of a recorded request, decoded, with "+" kept as sent.
     static QUrlQuery queryOf(const RecordedRequest& request);
@@ -120,4 +127,6 @@ private:
     QHash<QString, int> m_announcedPages;
     QHash<QString, QHash<int, int>> m_filledPages;
     int m_tokenCounter = 0;
+    // Names the tokens of one run of the server.
+    QString m_run;
 };

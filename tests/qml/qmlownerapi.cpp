@@ -170,6 +170,7 @@ void QmlOwnerApi::clearFaults()
 {
     m_fake.clearFaults();
     m_fake.clearPageFaults();
+    m_fake.refuseAccessTokens = false;
     // A screen test that drops its faults expects whatever they held back to arrive.
     m_fake.releaseHeld();
 }

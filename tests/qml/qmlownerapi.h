@@ -49,8 +49,12 @@ public:
     // Lets the route's next requests through at once; those held so far wait for release().
     Q_INVOKABLE void stopHolding(const QString& method, const QString& path);
     Q_INVOKABLE int heldCount(const QString& method, const QString& path) const;
-    // Also sends every answer still held back.
+    // Also sends every answer still held back, and serves sessions again.
     Q_INVOKABLE void clearFaults();
+    // Every request with a token is refused as unauthenticated, however fresh the token.
+    Q_INVOKABLE void refuseSessions(bool refused) { m_fake.refuseAccessTokens = refused; }
+    // Forgets every token issued, as a restarted service does.
+    Q_INVOKABLE void forgetTokens() { m_fake.forgetTokens(); }
     // Every request waiting for its answer fails now as at its time limit
     // (AsyncHttpReply::expireWaitingRequests), so a test drives the limit instead of waiting.
     Q_INVOKABLE void expireWaitingRequests();

@@ -119,10 +119,19 @@ Item {
             enter: () => submit(demoDomain, demoUser, "wrong"),
             ready: () => Parts.isOpened(Parts.errorDialog(authPage()))
         },
+        // The service refused the session: the sign-in page asks again with the account filled.
+        {
+            name: "signin-refused",
+            enter: () => {
+                Parts.errorDialog(authPage()).close()
+                Parts.fill(authPage(), demoDomain, demoUser, demoPassword)
+                authPage().notice = qsTr("Сервер завершил сеанс. Войдите снова.")
+            },
+            ready: () => !Parts.isOpened(Parts.errorDialog(authPage()))
+        },
         {
             name: "signin-loading",
             enter: () => {
-                Parts.errorDialog(authPage()).close()
                 // Held for the picture; the sign-in then goes on as usual.
                 services.hold("POST", "/nolva/v1/oauth/token")
                 submit(demoDomain, demoUser, demoPassword)

@@ -86,9 +86,7 @@ Page {
     }
 
     function _showError(title, body) {
-        _errorDialog.text = title
-        _errorDialog.body = String(body)
-        _errorDialog.open()
+        _errorDialog.tell(title, body)
     }
 
     component AccountCaption: Label {
@@ -107,6 +105,9 @@ Page {
         font.pixelSize: DpiSettings.scaling(16)
         font.weight: Font.Medium
     }
+
+    // A configuration whose last read failed is read again as the page opens.
+    Component.onCompleted: AppCore.readDomainConfigAgain()
 
     background: Rectangle {
         color: Theme.colorBackgroundPrimary

@@ -59,8 +59,7 @@ Page {
                 _page._askForPassword(saved, { "notice": qsTr("Сохранённый пароль не принят сервером. Введите новый, чтобы войти.") })
                 return
             }
-            _errorDialog.body = error
-            _errorDialog.open()
+            _errorDialog.tell(qsTr("Не удалось войти в аккаунт"), error)
             return
         }
         _page.accountClicked()

@@ -35,9 +35,7 @@ Rectangle {
     }
 
     function showError(message) {
-        _errorDialog.text = qsTr("AI-ассистент")
-        _errorDialog.body = message
-        _errorDialog.open()
+        _errorDialog.tell(qsTr("AI-ассистент"), message)
     }
 
     // Text the controller could not hand to the service comes back before what was typed since.

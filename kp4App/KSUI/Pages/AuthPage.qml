@@ -74,8 +74,7 @@ Rectangle {
     function _finishAuth(error, typed) {
         _loadingDialog.close()
         if (error !== undefined && error !== null && error !== false && String(error) !== "") {
-            _errorDialog.popup().body = String(error)
-            _errorDialog.open()
+            _errorDialog.popup().tell(qsTr("Ошибка"), error)
             return
         }
         if (typed && _root.additionalDomen) {

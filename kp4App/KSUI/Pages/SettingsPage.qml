@@ -65,8 +65,7 @@ Page {
         _syncServerRows()
         if (!error)
             return
-        _changeErrorDialog.body = String(error)
-        _changeErrorDialog.open()
+        _changeErrorDialog.tell(qsTr("Не удалось изменить настройку"), error)
         loadPushSettings()
     }
 

@@ -58,7 +58,7 @@ Rectangle {
             if (error === undefined)
                 return
             if (error) {
-                _page.categoryError = String(error)
+                _page.categoryError = qsTr("Не удалось открыть категорию «%1»: %2").arg(categoryName).arg(String(error))
                 return
             }
             _page.createWarehouseSubCategoryPage({
@@ -146,8 +146,9 @@ Rectangle {
 
             objectName: "categoriesView"
             x: DpiSettings.scaling(8)
-            // Below the notice of a list the refresh could not read, while there is one.
-            y: DpiSettings.scaling(104) + (_stockLoadFailed.visible ? _stockLoadFailed.height + DpiSettings.scaling(12) : 0)
+            // Below the notices of a list the refresh could not read and of a category that
+            // could not be opened, while there are any.
+            y: _categoryError.y + (_categoryError.visible ? _categoryError.height + DpiSettings.scaling(12) : 0)
             width: _inititalItem.width - DpiSettings.scaling(16)
             // Ends above the total bar, so the last category can be scrolled into view.
             height: _inititalItem.height - y - (_totalBar.visible ? _totalBar.height : DpiSettings.scaling(4))
@@ -176,9 +177,12 @@ Rectangle {
         }
 
         Label {
+            id: _categoryError
+
             objectName: "categoryError"
-            anchors.centerIn: _categoriesView
-            width: _categoriesView.width - DpiSettings.scaling(32)
+            x: DpiSettings.scaling(16)
+            y: DpiSettings.scaling(104) + (_stockLoadFailed.visible ? _stockLoadFailed.height + DpiSettings.scaling(12) : 0)
+            width: _inititalItem.width - DpiSettings.scaling(32)
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             visible: _page.categoryError !== ""

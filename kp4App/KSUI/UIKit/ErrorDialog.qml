@@ -12,6 +12,12 @@ Dialog {
     property color color: Theme.colorRed
     property bool overlayEnabled: false
 
+    // A failure told through the window's one turn of dialogs (ErrorTurns): shown now, or once
+    // the dialog on screen is closed.
+    function tell(title, message) {
+        ErrorTurns.tell(_root, title, String(message))
+    }
+
     parent: Overlay.overlay
     modal: true
     focus: true
@@ -23,6 +29,8 @@ Dialog {
     header: null
     footer: null
     title: ""
+    onClosed: ErrorTurns.closed(_root)
+    Component.onDestruction: ErrorTurns.forget(_root)
 
     background: Rectangle {
         color: _root.color

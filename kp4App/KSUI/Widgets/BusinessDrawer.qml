@@ -57,7 +57,8 @@ BottomDrawer {
 
         objectName: "pointList"
         x: DpiSettings.scaling(16)
-        y: _search.y + _search.height + DpiSettings.scaling(12)
+        // Under the failure note, so the points kept from an earlier read stay readable.
+        y: _failedNote.visible ? _failedNote.y + _failedNote.height + DpiSettings.scaling(12) : _failedNote.y
         width: _root.width - DpiSettings.scaling(32)
         height: Math.max(0, _root.height - y - DpiSettings.scaling(110))
         clip: true
@@ -78,10 +79,12 @@ BottomDrawer {
     }
 
     LoadFailedNote {
+        id: _failedNote
+
         objectName: "pointsLoadFailed"
-        x: _list.x
-        y: _list.y + DpiSettings.scaling(12)
-        width: _list.width
+        x: DpiSettings.scaling(16)
+        y: _search.y + _search.height + DpiSettings.scaling(12)
+        width: _root.width - DpiSettings.scaling(32)
         failed: _root.loadFailed
     }
 

@@ -209,7 +209,8 @@ BottomDrawer {
             id: _shiftView
 
             objectName: "shiftView"
-            y: _search.y + _search.height + DpiSettings.scaling(12)
+            // Under the failure note, so the shifts kept from an earlier read stay readable.
+            y: _shiftsFailedNote.visible ? _shiftsFailedNote.y + _shiftsFailedNote.height + DpiSettings.scaling(12) : _shiftsFailedNote.y
             width: _shiftPage.width
             height: Math.max(0, _shiftPage.height - y)
             // Rows only while the page is on show: the shift list is reset by every refresh.
@@ -220,9 +221,11 @@ BottomDrawer {
         }
 
         LoadFailedNote {
+            id: _shiftsFailedNote
+
             objectName: "shiftsLoadFailed"
             x: DpiSettings.scaling(16)
-            y: _shiftView.y + DpiSettings.scaling(12)
+            y: _search.y + _search.height + DpiSettings.scaling(12)
             width: _shiftPage.width - DpiSettings.scaling(32)
             failed: _root.shiftsFailed
         }

@@ -49,6 +49,43 @@ AccountCase {
             compare(byObjectName(page, "paidToDate").text, AppCore.env.domenConfig.paid_to_date)
     }
 
+    // Once the service answers again, the configuration whose read failed is read again by a
+    // pull and by the account page as it opens; the note goes.
+    function test_domainConfigReadAgain_data() {
+        return [
+            { tag: "pull", reopen: false },
+            { tag: "account page opened again", reopen: true }
+        ]
+    }
+
+    function test_domainConfigReadAgain(data) {
+        FakeOwnerApi.fail("GET", "/nolva/v1/domain-config", 500)
+        const app = openWindow()
+        let page = accountPageOf(app)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(AppCore.env.domenConfigFailed, true)
+        FakeOwnerApi.clearFaults()
+        const reads = FakeOwnerApi.requestCount("/nolva/v1/domain-config")
+        if (data.reopen) {
+            page.backClicked()
+            tryVerify(() => !app.stack.busy, Waits.hang)
+            app.stack.currentItem.accountClicked()
+            tryVerify(() => !app.stack.busy && app.stack.depth === 2, Waits.hang)
+            page = app.stack.currentItem
+        } else {
+            AppCore.update(() => {})
+        }
+        tryCompare(AppCore.env, "domenConfigFailed", false, Waits.hang)
+        compare(FakeOwnerApi.requestCount("/nolva/v1/domain-config"), reads + 1)
+        verify(!byObjectName(page, "domenConfigFailedNote").visible)
+        compare(byObjectName(page, "paidToDate").text, AppCore.env.domenConfig.paid_to_date)
+        verify(FakeOwnerApi.waitForIdle())
+        // Read: neither a pull nor an opening asks for it again.
+        AppCore.update(() => {})
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount("/nolva/v1/domain-config"), reads + 1)
+    }
+
     function test_domainConfigTexts_data() {
         return [
             { tag: "empty", config: {}, date: "Неизвестно", balance: false },

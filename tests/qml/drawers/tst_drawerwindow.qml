@@ -149,12 +149,13 @@ TestCase {
 
     function test_listsTheRefreshCouldNotRead_data() {
         return [
-            { tag: "points", file: "WindowBusinessDrawer.qml", list: "points", note: "pointsLoadFailed", page: "" },
-            { tag: "shifts", file: "WindowPeriodDrawer.qml", list: "shifts", note: "shiftsLoadFailed", page: "shiftsRow" }
+            { tag: "points", file: "WindowBusinessDrawer.qml", list: "points", note: "pointsLoadFailed", page: "", view: "pointList" },
+            { tag: "shifts", file: "WindowPeriodDrawer.qml", list: "shifts", note: "shiftsLoadFailed", page: "shiftsRow", view: "shiftView" }
         ]
     }
 
-    // The drawer says so where its list stands while the core marks the list failed.
+    // The drawer says so over its list while the core marks the list failed: the rows kept from
+    // an earlier read move down under the note, never drawn beneath it.
     function test_listsTheRefreshCouldNotRead(data) {
         const window = createTemporaryObject(_main, _case)
         const drawer = openIn(window, data.file)
@@ -165,8 +166,14 @@ TestCase {
         AppCore.env.listFailures[data.list] = true
         tryVerify(() => note.visible, Waits.hang)
         compare(note.text, "Не удалось загрузить данные")
+        // The note and the rows share a parent.
+        const view = findChild(drawer, data.view)
+        compare(view.parent, note.parent)
+        tryVerify(() => view.y >= note.y + note.height, Waits.hang, "rows under the note")
         AppCore.env.listFailures[data.list] = false
         verify(!note.visible)
+        // Without the note the rows take its place again.
+        compare(view.y, note.y)
     }
 
     function test_points_data() {

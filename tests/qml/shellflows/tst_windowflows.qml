@@ -141,4 +141,61 @@ FlowCase {
         compare(app.stack.currentItem, mainPage)
         dialog.close()
     }
+
+    // The service refuses the session and the one the stored password signs in to as well: the
+    // sign-in page opens with the account and says why, once; no dialog tells it. Signing in
+    // brings the main page back with every screen read again.
+    function test_refusedSessionAsksToSignInAgain() {
+        const app = openWindow()
+        signIn(app)
+        FakeOwnerApi.refuseSessions(true)
+        AppCore.update()
+        tryCompare(app.stack, "currentItem", app.auth, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(parts.findItem(app.auth, item => item.objectName === "signInNotice").text, "Сервер завершил сеанс. Войдите снова.")
+        compare(AppCore.env.domain, "cafe")
+        compare(AppCore.env.username, "owner@cafe.test")
+        verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)), "told in a dialog too")
+        FakeOwnerApi.refuseSessions(false)
+        press(app.auth)
+        waitForMainPage(app)
+        verify(FakeOwnerApi.waitForIdle())
+        verify(!parts.findItem(app.auth, item => item.objectName === "signInNotice").visible, "the note stayed")
+        compare(AppCore.env.listFailures.points, false)
+    }
+
+    // A restarted service knows none of its tokens: the window signs in again with the stored
+    // password, staying where it is, and tells nothing.
+    function test_restartedServiceSignsInAgainUnseen() {
+        const app = openWindow()
+        const mainPage = signIn(app)
+        const signIns = FakeOwnerApi.requestCount("/nolva/v1/oauth/token")
+        FakeOwnerApi.forgetTokens()
+        AppCore.update()
+        tryVerify(() => FakeOwnerApi.requestCount("/nolva/v1/oauth/token") > signIns, Waits.hang)
+        verify(FakeOwnerApi.waitForIdle())
+        compare(app.stack.currentItem, mainPage)
+        verify(!parts.isOpened(parts.errorDialog(app.window.contentItem)))
+        compare(AppCore.env.listFailures.points, false)
+    }
+
+    // Two failures: the second waits until the first is closed, never replacing it; the same
+    // failure told again while it shows is told once.
+    function test_secondFailureWaitsForTheFirst() {
+        const app = openWindow()
+        signIn(app)
+        app.window.showError("Первая", "одна")
+        app.window.showError("Вторая", "другая")
+        app.window.showError("Первая", "одна")
+        const dialog = openedErrorDialog(app)
+        compare(dialog.text, "Первая")
+        dialog.close()
+        tryCompare(dialog, "text", "Вторая", Waits.hang)
+        tryVerify(() => parts.isOpened(dialog), Waits.hang)
+        compare(dialog.body, "другая")
+        dialog.close()
+        tryVerify(() => !parts.isOpened(dialog), Waits.hang)
+        wait(0)
+        verify(!parts.isOpened(dialog), "told again")
+    }
 }

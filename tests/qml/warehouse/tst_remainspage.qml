@@ -244,6 +244,27 @@ StockCase {
         back(page, goods)
     }
 
+    // A category whose sub-categories could not be read says what failed, above the rows and
+    // never over them; the next tap that opens a category takes the note away.
+    function test_failedCategoryTapSaysWhatFailed() {
+        const page = openPage()
+        const rows = findChild(page, "categoriesView")
+        FakeOwnerApi.fail("GET", "/nolva/v1/nomenclature-categories", 500)
+        page.openCategory(2, "Выпечка")
+        const note = findChild(page, "categoryError")
+        tryVerify(() => note.visible, Waits.hang)
+        compare(note.text, "Не удалось открыть категорию «Выпечка»: Внутренняя ошибка сервера")
+        verify(!page.showsGoods)
+        const noteBottom = note.mapToItem(page, 0, note.height).y
+        verify(rows.mapToItem(page, 0, 0).y >= noteBottom, "over the rows")
+        FakeOwnerApi.clearFaults()
+        page.openCategory(2, "Выпечка")
+        tryVerify(() => page.showsGoods && !goodsStack(page).busy, Waits.hang)
+        verify(!note.visible)
+        verify(rows.mapToItem(page, 0, 0).y < noteBottom)
+        back(page, goodsStack(page).currentItem)
+    }
+
     function test_listsTheRefreshCouldNotRead_data() {
         return [
             { tag: "warehouses", path: "/nolva/v1/warehouses", list: "warehouses" },

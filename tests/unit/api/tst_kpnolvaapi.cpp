@@ -374,6 +374,7 @@ void TestKPNolvaApi::refusedRefreshSendsOneRefreshPerRequest()
     m_fake.refuseRefresh = true;
     m_api->now = QDateTime::currentSecsSinceEpoch() + 7200;
     QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    QSignalSpy refusals(m_api, &IKPApi::sessionRefused);
     for (int round = 0; round < 2; ++round) {
         m_fake.clearRequests();
         APIFuture statuses = m_api->requestOrderStatuses();
@@ -391,8 +392,10 @@ void TestKPNolvaApi::refusedRefreshSendsOneRefreshPerRequest()
     QCOMPARE(pathsSeen(m_fake), (QStringList{kToken, kWarehouses, kWarehouses}));
     QCOMPARE(warehouses.result().value("warehouses").toArray().size(),
              m_fake.data().warehouses.size());
-    // Reported once: the later refreshes failed with the same refresh token.
-    QCOMPARE(errors.size(), 1);
+    // The session is refused once, however many renewals the service turned down; a refusal
+    // is no failure to report besides.
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(errors.size(), 0);
 }
 
 void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh_data()
@@ -404,7 +407,7 @@ void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh_data()
 
 // Requests asked together while the token is expiring, on the GUI thread and in a list task on
 // the pool, wait for one refresh. The fake renews a refresh token once only, so a second grant
-// with it would be refused and reported.
+// with it would be refused; a refused one refuses the session, once.
 void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh()
 {
     QFETCH(bool, refused);
@@ -416,6 +419,7 @@ void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh()
     m_api->now = kNow + 1;
     m_fake.clearRequests();
     QSignalSpy errors(m_api, &KPNolvaApi::errorRequest);
+    QSignalSpy refusals(m_api, &IKPApi::sessionRefused);
     QFuture<std::shared_ptr<OrdersRead>> records = m_api->requestOrderRecords();
     const QList<APIFuture> answers{m_api->requestOrderStatuses(), m_api->requestWarehouses(),
                                    m_api->requestPoints(), m_api->requestUsersByPage(1)};
@@ -428,7 +432,8 @@ void TestKPNolvaApi::requestsFindingTheTokenExpiredShareOneRefresh()
     QCOMPARE(records.result()->error, QString());
     QVERIFY(finishes(token));
     QCOMPARE(m_fake.requestsTo(kToken).size(), 1);
-    QCOMPARE(errors.size(), refused ? 1 : 0);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(refusals.size(), refused ? 1 : 0);
     // Every request went out with the tokens the refresh left: renewed, or the ones held.
     const QString after = m_api->accessToken();
     QCOMPARE(after == before, refused);

@@ -2,6 +2,7 @@
 #include "assistant/chatmessagesmodel.h"
 #include "assistant/chatprompts.h"
 #include "assistant/conversationsmodel.h"
+#include "assistant/idlewatch.h"
 #include "assistant/llmdelays.h"
 #include "assistant/reportsmodel.h"
 #include "assistanttest_helpers.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ private slots:
     void switchingToTheShownConversationReloadsOnlyWhenEmpty();
     void messageSentWhileTheHistoryLoadsStaysAfterIt();
     void messageSentBeforeTheListCameIsSent();
+    void startThatGetsNoAnswerGivesTheMessageBack();
     void newConversationGoesFirstAndIsShown();
     void removingConversations();
     void failedListIsToldApartFromAnEmptyOne_data();
@@ -374,6 +377,30 @@ void TestAiChatController::messageSentBeforeTheListCameIsSent()
     QCOMPARE(requests("POST", kStart).size(), 1);
     QVERIFY(m_chat->currentConversationId() != QLatin1String("c1"));
     QCOMPARE(describeTranscript(*m_chat->messages()).value(0), QStringLiteral("user|Сегодня"));
+}
+
+// The service takes the start and says nothing (paused): once the stream's idle time-out ends
+// the wait (driven here), the turn ends with "Ошибка сети" and the message is back in the input,
+// one tap from being sent again; nothing is posted twice.
+void TestAiChatController::startThatGetsNoAnswerGivesTheMessageBack()
+{
+    m_ai->addConversation(conversation(QStringLiteral("c1")));
+    activate();
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
+    m_server->setPaused(true);
+    m_chat->sendMessage(QStringLiteral("Какая выручка?"));
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", kStart).size(), 1, kHangMs);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onIdleTimeout.*SSE idle timeout"));
+    IdleWatch::expireAll();
+    waitIdle();
+    QCOMPARE(describeTranscript(*m_chat->messages()).last(), QStringLiteral("info|Ошибка сети"));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().first().toString(), QStringLiteral("Какая выручка?"));
+    QCOMPARE(m_errors->size(), 0);
+    m_server->setPaused(false);
+    m_server->releaseHeld();
+    settle();
+    QCOMPARE(requests("POST", kStart).size(), 1);
 }
 
 void TestAiChatController::newConversationGoesFirstAndIsShown()

@@ -1,3 +1,4 @@
+#include "assistant/idlewatch.h"
 #include "assistant/llmdelays.h"
 #include "assistant/llmstreamclient.h"
 #include "fakeaiservice.h"
@@ -146,6 +147,8 @@ private slots:
     void commentsRenewTheBudget();
     void silentStreamTimesOutAndResumes();
     void windowStallIsNoSilence();
+    void serviceThatStopsAnsweringEndsTheRun_data();
+    void serviceThatStopsAnsweringEndsTheRun();
     void attachSendsHistoryLoadedOnEveryResume();
     void resumeQueryIsPercentEncoded();
     void abortWhileWaitingForReconnect();
@@ -576,6 +579,50 @@ void TestLlmStreamClient::windowStallIsNoSilence()
     waitFinished();
     QCOMPARE(m_journal->without("event"), QStringList{"finished 1 0"});
     QVERIFY(m_server->requestsTo(kResume).isEmpty());
+}
+
+void TestLlmStreamClient::serviceThatStopsAnsweringEndsTheRun_data()
+{
+    QTest::addColumn<int>("eventsFirst");
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<int>("resumes");
+    // A start taken and never answered is not posted again: that would wait the whole limit
+    // once more, twice.
+    QTest::newRow("before the first event") << 0 << QStringList{"http 0 idle"} << 0;
+    // A stream gone silent is followed once; a resume that is never answered either ends it.
+    QTest::newRow("between events")
+            << 3 << QStringList{"reconnecting 1", "replay", "http 0 idle", "finished 0 0"} << 1;
+}
+
+// The service is paused (SIGSTOP): connections open, no byte comes. The idle time-out is
+// driven by the test (IdleWatch::expireAll), never waited for.
+void TestLlmStreamClient::serviceThatStopsAnsweringEndsTheRun()
+{
+    QFETCH(int, eventsFirst);
+    QFETCH(QStringList, journal);
+    QFETCH(int, resumes);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onIdleTimeout.*SSE idle timeout"));
+    if (eventsFirst > 0) {
+        m_ai->queueStreamPlan(breakAfter(eventsFirst, FakeStreamPlan::Ending::Silent));
+        m_client->startChat(kBody);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_journal->events.size()), eventsFirst, kHangMs);
+        m_server->setPaused(true);
+    } else {
+        m_server->setPaused(true);
+        m_client->startChat(kBody);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, kHangMs);
+    }
+    IdleWatch::expireAll();
+    if (resumes > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->heldCount(), 1, kHangMs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onIdleTimeout.*SSE idle timeout"));
+        IdleWatch::expireAll();
+    }
+    waitIdle();
+    QCOMPARE(m_journal->without("event"), journal);
+    QCOMPARE(int(m_server->requestsTo(kStart).size()), 1);
+    QCOMPARE(int(m_server->requestsTo(kResume).size()), resumes);
+    m_server->setPaused(false);
 }
 
 void TestLlmStreamClient::attachSendsHistoryLoadedOnEveryResume()

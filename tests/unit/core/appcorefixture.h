@@ -134,6 +134,8 @@ protected:
         m_fake.clearFaults();
         m_fake.expiresIn = 3600;
         m_fake.refuseRefresh = false;
+        m_fake.refuseAccessTokens = false;
+        m_fake.setPaused(false);
         QSettings().clear();
         TestEnvironment::credentialStore()->clear();
         m_core = new AppCore(nullptr);

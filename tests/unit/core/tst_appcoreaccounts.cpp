@@ -99,13 +99,18 @@ void TestAppCoreAccounts::logoutWithPushCleanup_data()
     QTest::addColumn<bool>("callable");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("domainAfter");
+    QTest::addColumn<bool>("sessionUnknown");
 
-    QTest::newRow("signed out") << false << true << QStringList{"false"} << QString();
-    QTest::newRow("not a function") << false << false << QStringList() << QString();
+    QTest::newRow("signed out") << false << true << QStringList{"false"} << QString() << false;
+    QTest::newRow("not a function") << false << false << QStringList() << QString() << false;
     QTest::newRow("server refuses")
             << true << true
-            << QStringList{NetworkException(QNetworkReply::InternalServerError).message()}
-            << "cafe";
+            << QStringList{NetworkException(QNetworkReply::InternalServerError).message()} << "cafe"
+            << false;
+    // The service no longer knows the session (it started again): nothing is left to end there,
+    // and the sign-out ends here without a word, signing in again with nothing.
+    QTest::newRow("session unknown to the service")
+            << false << true << QStringList{"false"} << QString() << true;
 }
 
 void TestAppCoreAccounts::logoutWithPushCleanup()
@@ -114,8 +119,13 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
     QFETCH(bool, callable);
     QFETCH(QStringList, calls);
     QFETCH(QString, domainAfter);
+    QFETCH(bool, sessionUnknown);
 
     signIn("cafe", "owner@cafe.test", "secret");
+    QSignalSpy signInRequired(m_core, &AppCore::signInRequired);
+    QSignalSpy errors(m_core, &AppCore::error);
+    if (sessionUnknown)
+        m_fake.forgetTokens();
     if (serverRefuses)
         m_fake.setFault("POST", kNolva + "/oauth/logout", FakeFault::answer(500, "{}"));
     m_fake.clearRequests();
@@ -132,6 +142,9 @@ void TestAppCoreAccounts::logoutWithPushCleanup()
             QJsonDocument::fromJson(m_fake.requestsTo(kNolva + "/oauth/logout").first().body)
                     .object();
     QVERIFY(body.contains("push_token"));
+    QCOMPARE(signInRequired.count(), 0);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(m_fake.requestsTo(kNolva + "/oauth/token").size(), 0);
 }
 
 void TestAppCoreAccounts::removeAccount_data()

@@ -338,7 +338,8 @@ void TestAppCoreFlows::fullRefreshWithTheTokenExpiringRefreshesOnce_data()
 
 // A pull to refresh with the access token within 60 s of its end: the steps, asked for at
 // once, wait for one refresh grant. The fake renews a refresh token once only, so a second
-// grant would be refused; a refresh refused by the server is reported once.
+// grant would be refused; a refresh refused by the server ends the session, and the account
+// signs in again with its stored password without a word.
 void TestAppCoreFlows::fullRefreshWithTheTokenExpiringRefreshesOnce()
 {
     QFETCH(bool, refused);
@@ -356,13 +357,14 @@ void TestAppCoreFlows::fullRefreshWithTheTokenExpiringRefreshesOnce()
     RefreshWatch refresh(m_core, m_fake);
     m_core->update();
     QTRY_COMPARE_WITH_TIMEOUT(refresh.finished, 1, kHangMs);
+    QVERIFY(settlePool());
     settleSummary();
     if (refused)
         QVERIFY(refreshGrants(m_fake.requests()) > 0);
     else
         QCOMPARE(refreshGrants(m_fake.requests()), 1);
-    QCOMPARE(errors.size(), refused ? 1 : 0);
-    // The token the client held was still good: every list landed.
+    QCOMPARE(errors.size(), 0);
+    // Every list landed, read with the token renewed or the new session's.
     QCOMPARE(failedLists(m_env->listFailures), QStringList());
     QCOMPARE(m_env->warehouseModel->rowCount(), m_fake.data().warehouses.size());
     QCOMPARE(m_env->userModel->rowCount(), m_fake.data().users.size());

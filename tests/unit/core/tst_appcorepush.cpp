@@ -56,6 +56,8 @@ private slots:
     void shiftRouteRefreshesForAShiftNotLoadedYet();
     void shiftRouteForAMissingShiftKeepsTheSelection();
     void shiftRouteWithoutPointSelectsTheWholeBusiness();
+    void shiftRouteSaysNotFoundOnlyOfAReadList_data();
+    void shiftRouteSaysNotFoundOnlyOfAReadList();
     void loadPushSettings_data();
     void loadPushSettings();
     void setPushSetting();
@@ -187,6 +189,41 @@ void TestAppCorePush::shiftRouteForAMissingShiftKeepsTheSelection()
     QVERIFY(m_env->isUsePeriodFilter);
     QCOMPARE(m_env->selectedPeriodName, QStringLiteral("Всё время"));
     QVERIFY(m_env->selectedShiftUuids.isEmpty());
+}
+
+void TestAppCorePush::shiftRouteSaysNotFoundOnlyOfAReadList_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<FakeFault>("shifts");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("id");
+    QTest::newRow("missing from a list read")
+            << false << FakeFault() << QStringLiteral("Смена не найдена") << 9003;
+    QTest::newRow("shifts answered 500") << true << FakeFault::answer(500, "{}")
+                                         << QStringLiteral("Не удалось загрузить смены") << 9004;
+    QTest::newRow("shifts dropped") << true << FakeFault::dropConnection()
+                                    << QStringLiteral("Не удалось загрузить смены") << 9005;
+}
+
+// A shift link whose shift exists, while the shifts could not be read, is no shift not found.
+void TestAppCorePush::shiftRouteSaysNotFoundOnlyOfAReadList()
+{
+    QFETCH(bool, exists);
+    QFETCH(FakeFault, shifts);
+    QFETCH(QString, told);
+    QFETCH(int, id);
+    const QString uuid = QStringLiteral("6a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b%1").arg(id);
+    if (exists)
+        addShiftLike(uuid, id);
+    m_fake.setFault("GET", kNolva + "/shifts", shifts);
+    clearRequestsWhenSettled();
+    const QList<QString> chosen = m_env->selectedShiftUuids;
+    QCOMPARE(routeToShift(uuid), told);
+    QCOMPARE(m_env->selectedShiftUuids, chosen);
+    m_fake.clearFaults();
+    // The lists are read again for the tests after.
+    m_core->update();
+    QVERIFY(settlePool());
 }
 
 void TestAppCorePush::shiftRouteWithoutPointSelectsTheWholeBusiness()

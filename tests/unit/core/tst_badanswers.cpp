@@ -185,13 +185,19 @@ void TestBadAnswers::hugeTokenLifetimeIsClamped()
     m_fake.setFault("POST", kNolva + "/oauth/token",
                     FakeFault::answer(200, R"({"access_token":"t","refresh_token":"r",)"
                                            R"("expires_in":9223372036854775807})"));
+    QSignalSpy signInRequired(m_core, &AppCore::signInRequired);
     CallbackRecorder recorder;
     m_core->auth("cafe", "owner@cafe.test", "secret", recorder.function());
-    QTRY_COMPARE_WITH_TIMEOUT(m_fake.requestsTo(kNolva + "/oauth/token").size(), 1, kHangMs);
-    // The token "t" is the fake's to refuse; what matters is that nothing overflowed and no
-    // refresh was asked for before the requests.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls().size(), 1, kHangMs);
-    QCOMPARE(m_fake.requestsTo(kNolva + "/oauth/token").size(), 1);
+    // The token "t" is the fake's to refuse: the session ends refused, is signed in once more
+    // with the password, refused again, and the owner is asked to sign in. What matters is that
+    // nothing overflowed and no refresh was asked for before the requests.
+    QTRY_COMPARE_WITH_TIMEOUT(signInRequired.size(), 1, kHangMs);
+    QVERIFY(settlePool());
+    const auto tokenRequests = m_fake.requestsTo(kNolva + "/oauth/token");
+    QCOMPARE(tokenRequests.size(), 2);
+    for (const auto& request : tokenRequests)
+        QVERIFY2(!request.body.contains("refresh_token"), request.body.constData());
+    QCOMPARE(signInRequired.size(), 1);
 }
 
 // A server that announces more pages than it has ends the list at its first empty page.

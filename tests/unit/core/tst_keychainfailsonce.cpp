@@ -1,11 +1,13 @@
 #include "appcorefixture.h"
 #include "core/appstartup.h"
+#include "core/qttranslations.h"
 #include "platform/deferredcredentialstore.h"
 #include "refusingkeychainstore.h"
 #include "testenvironment.h"
 #include "throwawaykeyring.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace AppCoreTest;
@@ -40,6 +42,7 @@ private slots:
     void cleanupTestCase();
     void refusedWriteIsToldAndDoneWithTheNextOne();
     void refusedRemovalIsToldAndDoneWithTheNextOne();
+    void keychainTextsReadRussian();
 
 private:
     // Until the callback has been called, with no failure.
@@ -126,6 +129,27 @@ void TestKeychainFailsOnce::refusedRemovalIsToldAndDoneWithTheNextOne()
     QCOMPARE(inKeychain("cafe", "owner@cafe.test"), QStringLiteral("secret"));
     QVERIFY(settlePool());
     QCOMPARE(errors.size(), 1);
+}
+
+// QtKeychain's own texts (the reason a refusal gives) come from its Russian catalogue, loaded
+// with Qt's whatever the system's language.
+void TestKeychainFailsOnce::keychainTextsReadRussian()
+{
+    QVERIFY(QtTranslations::install());
+    QStringList translated;
+    for (const char* context :
+         {"QKeychain::JobPrivate", "QKeychain::ReadPasswordJobPrivate",
+          "QKeychain::WritePasswordJobPrivate", "QKeychain::DeletePasswordJobPrivate"}) {
+        for (const char* text : {"Entry not found", "Password entry not found", "Unknown error",
+                                 "Access to keychain denied", "No keychain service available"}) {
+            const QString shown = QCoreApplication::translate(context, text);
+            if (shown != QLatin1String(text))
+                translated.append(shown);
+        }
+    }
+    QVERIFY(!translated.isEmpty());
+    for (const QString& shown : std::as_const(translated))
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(shown));
 }
 
 int main(int argc, char** argv)

@@ -16,14 +16,14 @@ class TestKeychainUnavailable : public QObject
 private slots:
     void passwordsStayInMemoryWithAWarning();
     void readOfSeveralPasswordsAnswersWithWhatIsKnown();
-    void everyWriteAndRemovalTriesAgain();
+    void writesAndRemovalsAreNeverTold();
 };
 
 void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
 {
     const QRegularExpression warning(QStringLiteral("^No keychain service is available"));
-    const QRegularExpression failedWrite(QStringLiteral("^Keychain: Не удалось сохранить пароль"));
-    QTest::ignoreMessage(QtWarningMsg, failedWrite);
+    // The one console line; nothing reaches the screen.
+    QTest::ignoreMessage(QtWarningMsg, warning);
     KeychainCredentialStore store;
     QObject context;
     QStringList failures;
@@ -32,10 +32,8 @@ void TestKeychainUnavailable::passwordsStayInMemoryWithAWarning()
                         QStringLiteral("s3cret"));
     QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
              QStringLiteral("s3cret"));
-    // The failed write is told once it has finished.
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kHangMs);
-    QVERIFY2(failures.first().startsWith(QStringLiteral("Не удалось сохранить пароль")),
-             qPrintable(failures.first()));
+    QTRY_VERIFY_WITH_TIMEOUT(store.inMemoryOnly(), kHangMs);
+    QCOMPARE(failures, QStringList());
     QTest::ignoreMessage(QtWarningMsg, warning);
     KeychainCredentialStore fresh;
     QCOMPARE(fresh.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
@@ -75,34 +73,28 @@ void TestKeychainUnavailable::readOfSeveralPasswordsAnswersWithWhatIsKnown()
     QCOMPARE(answers.last().value({"demo", "owner@example.org"}), QStringLiteral("s3cret"));
 }
 
-// A failure fails that one operation: the next write or removal goes to the keychain again, and
-// a removal that failed is tried again with it.
-void TestKeychainUnavailable::everyWriteAndRemovalTriesAgain()
+// Without a service no write or removal is a refusal to tell: each is kept in memory, the
+// console says once that the passwords stay there, and nothing reaches the screen.
+void TestKeychainUnavailable::writesAndRemovalsAreNeverTold()
 {
     KeychainCredentialStore store;
     QObject context;
     QStringList failures;
     store.setFailureHandler(&context, [&failures](const QString& text) { failures.append(text); });
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
+                         QRegularExpression(QStringLiteral("^No keychain service is available")));
     store.writePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"),
                         QStringLiteral("s3cret"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, kHangMs);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Keychain: Не удалось удалить")));
+    QTRY_VERIFY_WITH_TIMEOUT(store.inMemoryOnly(), kHangMs);
     store.removePassword(QStringLiteral("demo"), QStringLiteral("owner@example.org"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, kHangMs);
-    QVERIFY(failures.last().startsWith(QStringLiteral("Не удалось удалить пароль")));
-    // The next write of another account tries it and the removal that failed.
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Keychain: Не удалось удалить")));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Keychain: Не удалось сохранить")));
     store.writePassword(QStringLiteral("other"), QStringLiteral("boss@example.org"),
                         QStringLiteral("pa55"));
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 4, kHangMs);
+    QVERIFY(TestEnvironment::waitForPostedEvents());
     QCOMPARE(store.readPassword(QStringLiteral("demo"), QStringLiteral("owner@example.org")),
              QString());
+    QCOMPARE(store.readPassword(QStringLiteral("other"), QStringLiteral("boss@example.org")),
+             QStringLiteral("pa55"));
+    QCOMPARE(failures, QStringList());
 }
 
 int main(int argc, char** argv)
