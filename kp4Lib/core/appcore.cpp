@@ -9,6 +9,7 @@
 #include "core/corelog.h"
 #include "core/dataqueryservice.h"
 #include "core/filtersmodel.h"
+#include "core/listfailures.h"
 #include "core/perioddays.h"
 #include "entities/business.h"
 #include "entities/client.h"
@@ -369,6 +370,8 @@ QFuture<void> AppCore::update()
     followToday(env);
     // A newer full refresh reapplies the selection and runs the summary itself.
     const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::FullRefresh);
+    // Every figure is read again: none shows until the summary after the refresh brings it.
+    updatePageService.showSummaryLoading();
     return updatePageService.updateAll().then(qApp, [this, ticket] {
         if (!gate.holds(ticket))
             return;
@@ -468,6 +471,20 @@ void AppCore::disableComparisonPeriod()
 {
     env->showPreviousPeriodAmounts = false;
     env->notify(AppEnv::Selection);
+}
+
+void AppCore::retrySummary()
+{
+    updatePageService.updateSummaryPage();
+}
+
+void AppCore::retryOrders()
+{
+    // The statuses give the rows their colours: without them page 1 is not read either.
+    if (env->listFailures->orderStatuses)
+        update();
+    else
+        updatePageService.updateOrdersPage();
 }
 
 void AppCore::selectedOrderStatuses()

@@ -58,6 +58,9 @@ public slots:
     void updateSummaryAfterRefresh();
     void updateOrdersPage();
     void updateComparisonData();
+    // Every figure of the summary shows its loading state, as from a new choice, until the
+    // summary run that follows brings its answers (a full refresh's, or a run of its own).
+    void showSummaryLoading();
 
 signals:
     void updateAllFinished();
