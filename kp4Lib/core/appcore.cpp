@@ -347,6 +347,8 @@ void AppCore::signedIn(const QString& domain, const QString& username, const QSt
     env->accountsArray = apiHandler.selectAccountsArray(entry);
     env->save();
     env->selectEntity = QStringLiteral("business");
+    // The account's figures are on their way: none of what stood before shows meanwhile.
+    updatePageService.showAccountLoading();
     env->notify(AppEnv::AllGroups);
 }
 

@@ -519,6 +519,14 @@ void UpdatePageService::showSummaryLoading()
     emitChanged();
 }
 
+void UpdatePageService::showAccountLoading()
+{
+    showSummaryLoading();
+    env->ordersCountKnown = false;
+    env->listFailures->set(ListFailures::List::Orders, false);
+    env->notify(AppEnv::Figures);
+}
+
 void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
 {
     auto run = std::make_shared<SummaryRun>();

@@ -216,8 +216,10 @@ Rectangle {
         height: DpiSettings.scaling(16)
         spacing: DpiSettings.scaling(5)
 
+        // The note and its "Повторить" take the count's line while page 1 could not be read.
         Label {
             anchors.verticalCenter: parent.verticalCenter
+            visible: !_root.isFirstPageFailed
             text: qsTr("Всего заказов:")
             textFormat: Text.PlainText
             color: Theme.colorTextSecondary

@@ -417,8 +417,8 @@ TestCase {
                 if (shown)
                     texts.push(item.text)
             }
-            for (const child of item.children)
-                walk(child)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
         }
         walk(page)
         return texts

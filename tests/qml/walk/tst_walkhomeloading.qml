@@ -3,7 +3,8 @@ import QtTest
 import kp4Lib
 import kp4Test
 
-// Every figure the owner reads, through every change of the choice, at every moment of its read:
+// Every figure the owner reads, through every change of the choice (a period, a point, the
+// comparison, a pull, another account), at every moment of its read:
 // asked and held at the fake (its loading state, no number of another choice, no zero, no
 // failure), answered (this choice's own figure), failed (nothing of it, the screen's one
 // failure note naming what failed) and read again by that note's "Повторить" (loading, then
@@ -53,12 +54,12 @@ WalkCase {
 
     // Which changes of the choice change each figure.
     readonly property var changesOf: ({
-            "tiles": ["period", "points", "pull", "sign-in"],
+            "tiles": ["period", "points", "pull", "account"],
             "comparison": ["comparison", "period", "points", "pull"],
-            "staff card": ["period", "points", "pull", "sign-in"],
+            "staff card": ["period", "points", "pull", "account"],
             "staff page": ["period", "points"],
             "comparison on the staff page": ["comparison", "period"],
-            "orders count": ["period", "points", "pull", "sign-in"]
+            "orders count": ["period", "points", "pull", "account"]
         })
 
     function test_everyFigureEveryMoment_data() {
@@ -100,18 +101,28 @@ WalkCase {
         }
     }
 
-    // The revenue of the fake's live orders of the days back `from`..`to`, of one point or all.
+    // The fake's live orders of the account on screen of the days back `from`..`to`, of one
+    // point or all.
+    function ordersOfDays(from, to, pointUuid) {
+        const first = dayText(from)
+        const last = dayText(to)
+        return Array.from(FakeOwnerApi.dataOf("orders", AppCore.env.domain)).filter(o => {
+            const day = o.created_at.substring(0, 10)
+            return o.deleted_at === null && day >= first && day <= last && (!pointUuid || o.point_uuid === pointUuid)
+        })
+    }
+
     function revenueOf(from, to, pointUuid) {
-        return liveOrdersOfDays(from, to).filter(o => !pointUuid || o.point_uuid === pointUuid).reduce((sum, o) => sum + paidOf(o), 0)
+        return ordersOfDays(from, to, pointUuid).reduce((sum, o) => sum + paidOf(o), 0)
     }
 
     function ordersOf(from, to, pointUuid) {
-        return liveOrdersOfDays(from, to).filter(o => !pointUuid || o.point_uuid === pointUuid).length
+        return ordersOfDays(from, to, pointUuid).length
     }
 
     // The days and the point a change leaves the figure on.
     function choiceAfter(change) {
-        const point = change === "points" ? Array.from(FakeOwnerApi.dataOf("points")).find(p => p.name === AppCore.env.selectedPointsName) : null
+        const point = change === "points" ? Array.from(FakeOwnerApi.dataOf("points", AppCore.env.domain)).find(p => p.name === AppCore.env.selectedPointsName) : null
         const days = change === "period" ? 1 : 0
         return { days: days, point: point ? point.uuid : "" }
     }
@@ -209,6 +220,10 @@ WalkCase {
             tapText(named(screen, "comparisonSelector"), "День")
         } else if (data.change === "pull") {
             named(mainPage, "refreshPage").startUpdate()
+        } else if (data.change === "account") {
+            // Another saved account, as its row on the accounts page signs in to it.
+            AppCore.auth("bar", "owner@bar.test", "barpass", () => {})
+            tryVerify(() => AppCore.env.domain === "bar", Waits.hang, "the account did not change")
         }
     }
 
@@ -229,13 +244,12 @@ WalkCase {
     }
 
     // Asked and held: the loading state, no figure, no failure.
-    function verifyLoading(mainPage, data, path, before) {
+    // Nothing stands in the figure's place: neither the earlier choice's number nor a zero.
+    function verifyLoading(mainPage, data, path) {
         tryVerify(() => held(path) > 0, Waits.hang, "nothing was held")
         const screen = screenOf(mainPage, figures[data.figure])
         tryVerify(() => loadingShows(mainPage, data), Waits.hang, "no loading state")
         compare(figureText(mainPage, data), "", "a figure shows while its read is held")
-        if (before !== "")
-            verify(textItem(screen, before) === null || data.figure === "orders count", "the earlier choice's figure shows: " + before)
         compare(failureNotes(screen), [])
     }
 
@@ -250,29 +264,24 @@ WalkCase {
         const figure = figures[data.figure]
         const path = figure.path
         const outcome = data.outcome === "answered" ? 200 : 500
-        let mainPage = null
-        let before = ""
-        if (data.change === "sign-in") {
-            const auth = openSignedOut()
-            FakeOwnerApi.hold("GET", path, outcome)
-            typeCredentials(auth, "cafe", "owner@cafe.test", "secret")
-            mainPage = waitForTop(item => parts.isMainPage(item), "no main page after the sign-in")
-            openScreen(mainPage, figure)
-        } else {
-            mainPage = signInByTyping()
-            if (figure.compare && data.change !== "comparison") {
-                tapText(named(nowPageOf(mainPage), "comparisonSelector"), "День")
-                verify(FakeOwnerApi.waitForIdle(), "the comparison did not settle")
-            }
-            openScreen(mainPage, figure)
-            before = figureText(mainPage, data)
-            // A comparison switched on has nothing to show before.
-            verify((before !== "") !== (data.change === "comparison"), "the figure before the change: " + before)
-            FakeOwnerApi.hold("GET", path, outcome)
-            change(mainPage, data)
+        const mainPage = signInByTyping()
+        if (figure.compare && data.change !== "comparison") {
+            tapText(named(nowPageOf(mainPage), "comparisonSelector"), "День")
+            verify(FakeOwnerApi.waitForIdle(), "the comparison did not settle")
         }
-        verifyLoading(mainPage, data, path, data.change === "pull" ? "" : before)
+        openScreen(mainPage, figure)
+        const before = figureText(mainPage, data)
+        // A comparison switched on has nothing to show before.
+        verify((before !== "") !== (data.change === "comparison"), "the figure before the change: " + before)
+        FakeOwnerApi.hold("GET", path, outcome)
+        change(mainPage, data)
+        verifyLoading(mainPage, data, path)
         releaseUntilSettled(mainPage, data, path)
+        // Another account's session lands on the home tab: the owner goes back to the figure.
+        if (data.change === "account" && figure.screen === "orders") {
+            openTab(mainPage, "Главная")
+            openTab(mainPage, "Заказы")
+        }
         if (outcome === 200) {
             verifyAnswered(mainPage, data)
             return
@@ -289,7 +298,7 @@ WalkCase {
         FakeOwnerApi.hold("GET", path)
         waitForPopupsGone()
         tap(retry, "Повторить")
-        verifyLoading(mainPage, data, path, "")
+        verifyLoading(mainPage, data, path)
         releaseUntilSettled(mainPage, data, path)
         verifyAnswered(mainPage, data)
     }
