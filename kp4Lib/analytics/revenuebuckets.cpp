@@ -28,30 +28,37 @@ RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, boo
     const qint64 days = m_fixed ? qMax<qint64>(1, m_start.date.daysTo(m_end.date) + 1) : 1;
     if (days <= 1) {
         m_type = kHour;
-        m_count = 24;
     } else if (days <= 31) {
         m_type = kDay;
-        m_count = int(days);
     } else if (days <= 180) {
         m_type = kWeek;
         m_step = 7;
-        m_count = int((days + m_step - 1) / m_step);
     } else {
         // Calendar months, so that each month is one column whatever its length.
         m_type = kMonth;
-        m_count = monthIndex(m_end.date) - monthIndex(m_start.date) + 1;
     }
+    m_count = columnCount();
 }
 
 RevenueBuckets::RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed,
                                const Shape& shape)
     : RevenueBuckets(start, end, fixed)
 {
-    if (!m_fixed && shape.type != kHour)
+    if (!m_fixed)
         return;
     m_type = shape.type;
     m_step = qMax(1, shape.step);
-    m_count = qMax(0, shape.count);
+    m_count = columnCount();
+}
+
+int RevenueBuckets::columnCount() const
+{
+    if (m_type == kHour)
+        return 24;
+    if (m_type == kMonth)
+        return qMax(1, monthIndex(m_end.date) - monthIndex(m_start.date) + 1);
+    const qint64 days = qMax<qint64>(1, m_start.date.daysTo(m_end.date) + 1);
+    return int((days + m_step - 1) / m_step);
 }
 
 void RevenueBuckets::setSelection(const QList<QString>& pointUuids,

@@ -12,25 +12,25 @@
 class RevenueBuckets
 {
 public:
-    // The kind of the columns, the days each holds and how many there are.
+    // The kind of the columns and the days each holds; how many there are follows the period.
     struct Shape
     {
         QString type;
         int step = 1;
-        int count = 24;
 
         bool operator==(const Shape& other) const
         {
-            return type == other.type && step == other.step && count == other.count;
+            return type == other.type && step == other.step;
         }
     };
 
     // `fixed` is false when neither a period nor shifts bound the figures: orders then fall
     // into the hours of the day, whatever their date.
     RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed);
-    // The columns of `shape` laid from `start` on: a comparison period takes the current
-    // period's, so the two series stand column for column whatever their own lengths. What
-    // falls past the last column counts in none. A period that is not fixed keeps its hours.
+    // Columns of `shape`'s kind laid from `start` on, as many as the period's own days take, so
+    // every day of it falls in one: a comparison period takes the current period's kind, and
+    // the two series stand like beside like whatever their lengths. A period that is not fixed
+    // keeps its hours.
     RevenueBuckets(const QDateTime& start, const QDateTime& end, bool fixed, const Shape& shape);
 
     // Only orders of these points and shifts count (an empty list counts all).
@@ -38,7 +38,7 @@ public:
 
     QString bucketType() const { return m_type; }
     int bucketCount() const { return m_count; }
-    Shape shape() const { return {m_type, m_step, m_count}; }
+    Shape shape() const { return {m_type, m_step}; }
 
     // {"bucketType", "bucketKey", "label", "revenue"} per bucket, from the paid amounts of
     // flat orders.
@@ -51,6 +51,8 @@ public:
     QJsonArray toJson(const QList<qint64>& sums) const;
 
 private:
+    // The columns the period's days take in the kind chosen.
+    int columnCount() const;
     int bucketOf(const WallClock& moment) const;
     QString labelOf(int bucket) const;
 

@@ -23,8 +23,8 @@ struct SummarySelection
     QDateTime bucketsFrom;
     QDateTime bucketsTo;
     bool bucketsFixed = false;
-    // The columns revenue over time is laid in when they are not the period's own: the
-    // comparison takes the current period's.
+    // The kind of the columns revenue over time is laid in when it is not the period's own:
+    // the comparison takes the current period's (as many columns as its own days take).
     std::optional<RevenueBuckets::Shape> bucketsShape;
     // The top dishes come from the orders' receipts rather than the sales report.
     bool dishesFromOrders = false;

@@ -341,9 +341,9 @@ void AiChatController::sendMessage(const QString& text)
     if (trimmed.isEmpty() && m_attachments->pending().isEmpty())
         return;
     if (m_run->busy()) {
-        // Attachments cannot join a running turn; they wait for the next message.
-        if (!trimmed.isEmpty())
-            m_run->steer(trimmed);
+        // Attachments cannot join a running turn; they wait for the next message, and the text
+        // steers the run even when only the files made it worth sending (then it is empty).
+        m_run->steer(trimmed);
         return;
     }
     sendNewMessage(trimmed);
@@ -411,9 +411,9 @@ void AiChatController::resumeIfNeeded()
 // ---------------------------------------------------------------------------------------------
 // Plans, questions, attachments, reports, feedback and links
 
-// The cards answer the turn that ended with them; while another turn goes they wait (the page
-// shows them disabled), so nothing is started beside a running turn.
-bool AiChatController::cardsEnabled() const
+// The plan card answers the turn that ended with it; while another turn goes it waits (the page
+// shows it disabled), so no run is started beside a running one.
+bool AiChatController::planEnabled() const
 {
     return !m_run->busy();
 }
@@ -421,7 +421,7 @@ bool AiChatController::cardsEnabled() const
 void AiChatController::confirmPlan(const QVariantList& operations, const QString& comment)
 {
     const QString shown = m_conversations->currentId();
-    if (shown.isEmpty() || !cardsEnabled())
+    if (shown.isEmpty() || !planEnabled())
         return;
     m_prompts->setPendingPlan({});
     m_run->start({{QStringLiteral("conversationId"), shown},
@@ -431,14 +431,13 @@ void AiChatController::confirmPlan(const QVariantList& operations, const QString
 
 void AiChatController::rejectPlan()
 {
-    if (cardsEnabled())
+    if (planEnabled())
         m_prompts->setPendingPlan({});
 }
 
+// An ordinary message: while a run goes it steers that run and starts none.
 void AiChatController::answerAsk(const QString& formattedAnswer)
 {
-    if (!cardsEnabled())
-        return;
     m_prompts->setPendingAsk({});
     sendMessage(formattedAnswer);
 }

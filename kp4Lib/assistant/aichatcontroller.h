@@ -41,8 +41,9 @@ class AiChatController : public QObject
     Q_PROPERTY(ConversationsModel* conversations READ conversations CONSTANT)
     Q_PROPERTY(ReportsModel* reports READ reports CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // The plan and question cards can be acted on: no other turn is going.
-    Q_PROPERTY(bool cardsEnabled READ cardsEnabled NOTIFY busyChanged)
+    // The plan card can be acted on: no other turn is going. (Its confirmation starts a run;
+    // an answer to the question card joins a running one as a steer, so that card always acts.)
+    Q_PROPERTY(bool planEnabled READ planEnabled NOTIFY busyChanged)
     Q_PROPERTY(bool initializing READ initializing NOTIFY initializingChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
@@ -83,7 +84,7 @@ public:
     ConversationsModel* conversations() const;
     ReportsModel* reports() const;
     bool busy() const;
-    bool cardsEnabled() const;
+    bool planEnabled() const;
     bool initializing() const { return m_initializing; }
     bool ready() const { return m_ready; }
     QString statusText() const;

@@ -160,12 +160,12 @@ void ChatRun::steer(const QString& text)
                       const QJsonValue message = answer.value(QLatin1String("message"));
                       emit errorOccurred(message.isString() ? message.toString()
                                                             : tr("Не удалось дописать сообщение"));
-                      emit unsentReturned(text);
+                      giveBack(text);
                   })
             .onFailed(this, [this, text](const KPException& failure) {
                 if (ServiceAnswer::mustTell(failure, Q_FUNC_INFO))
                     emit errorOccurred(tr("Не удалось дописать сообщение"));
-                emit unsentReturned(text);
+                giveBack(text);
             });
 }
 
@@ -183,15 +183,23 @@ void ChatRun::dropQueuedSteers()
 }
 
 // Texts of the turn that no run has taken go back to the owner, in the order they were sent.
+// An empty steer (files were pending) has nothing to give back.
 bool ChatRun::returnUnsent()
 {
     QStringList texts = std::exchange(m_queuedSteers, {});
     if (!m_unsentMessage.isEmpty())
         texts.prepend(std::exchange(m_unsentMessage, {}));
+    texts.removeAll(QString());
     if (texts.isEmpty())
         return false;
     emit unsentReturned(texts.join(QLatin1Char('\n')));
     return true;
+}
+
+void ChatRun::giveBack(const QString& text)
+{
+    if (!text.isEmpty())
+        emit unsentReturned(text);
 }
 
 void ChatRun::stop()

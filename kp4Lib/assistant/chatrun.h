@@ -71,6 +71,7 @@ private:
     void sendQueuedSteers();
     void dropQueuedSteers();
     bool returnUnsent();
+    void giveBack(const QString& text);
     void postStartBody();
     void handleStreamEvent(const SseEvent& event);
     void applyEvent(const QString& type, const QJsonObject& data);

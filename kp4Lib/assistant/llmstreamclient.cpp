@@ -1,6 +1,7 @@
 #include "assistant/llmstreamclient.h"
 
 #include "assistant/ailog.h"
+#include "assistant/jsonprefix.h"
 #include "assistant/llmdelays.h"
 
 #include <QJsonDocument>
@@ -11,7 +12,8 @@
 namespace {
 
 // A refused stream's body is only read for a few JSON fields; a server that keeps talking
-// must not fill the memory.
+// must not fill the memory. A longer body counts for the members that lie whole within the
+// cap (a 409's "runId" among them, or not at all).
 constexpr qsizetype kMaxErrorBodyBytes = 64 * 1024;
 
 bool endsRun(const SseEvent& event, const QJsonObject& data)
@@ -156,6 +158,7 @@ void LlmStreamClient::open(const QNetworkRequest& request, const QByteArray& bod
     m_parser.reset();
     m_status = 0;
     m_errorBody.clear();
+    m_errorBodyCut = false;
     m_isResume = resume;
     m_progressAtOpen = m_progress;
     QNetworkReply* reply = resume ? m_network.get(request) : m_network.post(request, body);
@@ -192,7 +195,7 @@ void LlmStreamClient::onReadyRead()
         m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
     if (m_status != 200) {
-        m_errorBody += bytes.left(kMaxErrorBodyBytes - m_errorBody.size());
+        keepErrorBody(bytes);
         return;
     }
     m_idleWatch.start(LlmDelays::limit(kIdleTimeoutMs));
@@ -209,6 +212,21 @@ void LlmStreamClient::onReadyRead()
     }
     if (m_terminalSeen && reply->isRunning())
         abortReply();
+}
+
+void LlmStreamClient::keepErrorBody(const QByteArray& bytes)
+{
+    const qsizetype room = kMaxErrorBodyBytes - m_errorBody.size();
+    if (bytes.size() > room)
+        m_errorBodyCut = true;
+    m_errorBody += bytes.left(room);
+}
+
+QJsonObject LlmStreamClient::errorBody() const
+{
+    if (m_errorBodyCut)
+        return JsonPrefix::wholeMembers(m_errorBody);
+    return QJsonDocument::fromJson(m_errorBody).object();
 }
 
 void LlmStreamClient::handleEvent(const SseEvent& event)
@@ -247,7 +265,7 @@ void LlmStreamClient::onReplyFinished()
     if (m_status == 0)
         m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
-        m_errorBody += reply->readAll().left(kMaxErrorBodyBytes - m_errorBody.size());
+        keepErrorBody(reply->readAll());
     m_reply = nullptr;
     reply->deleteLater();
 
@@ -262,7 +280,7 @@ void LlmStreamClient::onReplyFinished()
         // The stream ended before the run had an id: nothing to resume.
         failRun(0, {});
     } else {
-        const QJsonObject body = QJsonDocument::fromJson(m_errorBody).object();
+        const QJsonObject body = errorBody();
         if (m_isResume) {
             finishResumeFailure(status, body);
         } else if (!scheduleStartRetry(status, body)) {
@@ -379,5 +397,6 @@ void LlmStreamClient::resetRunState()
     m_isResume = false;
     m_status = 0;
     m_errorBody.clear();
+    m_errorBodyCut = false;
     ++m_runSerial;
 }

@@ -84,6 +84,9 @@ private:
     void open(const QNetworkRequest& request, const QByteArray& body, bool resume);
     void abortReply();
     void handleEvent(const SseEvent& event);
+    // A refused connection's body, kept up to its cap.
+    void keepErrorBody(const QByteArray& bytes);
+    QJsonObject errorBody() const;
     void finishResumeFailure(int status, const QJsonObject& body);
     void failRun(int status, const QJsonObject& body);
     bool reconnectAllowed(bool answered);
@@ -116,6 +119,7 @@ private:
     bool m_isResume = false;
     int m_status = 0;
     QByteArray m_errorBody;
+    bool m_errorBodyCut = false;
     // Changes whenever the run state is reset, so code that emitted a signal can tell that a
     // handler ended the run (or started the next one) meanwhile.
     quint64 m_runSerial = 0;

@@ -295,7 +295,8 @@ void KPNolvApiHandler::updateRevenueByHours(const QJsonObject& answer)
 
 void KPNolvApiHandler::updatePreviousRevenueByHours(const QJsonObject& answer)
 {
-    // Laid in the current period's columns: the chart sets the two series side by side.
+    // In columns of the current period's kind, as many as the comparison's own days take: the
+    // chart sets the two series side by side, and no day of the comparison falls outside them.
     const BucketsPeriod period = bucketsPeriod(env->previousPeriodStart, env->previousPeriodEnd);
     RevenueBuckets buckets(period.from, period.to, period.fixed, currentBucketsShape());
     buckets.setSelection(env->selectedPointUuids, env->selectedShiftUuids);

@@ -81,7 +81,7 @@ public:
     SummarySelection summarySelection(const QDateTime& start, const QDateTime& end,
                                       bool dishesFromOrders,
                                       const QDateTime& now = QDateTime::currentDateTime()) const;
-    // The comparison period's, its revenue over time laid in the current period's columns.
+    // The comparison period's, its revenue over time in columns of the current period's kind.
     SummarySelection previousSummarySelection() const;
     // The figures of updateRevenueByStaff, updateRevenueByHours and (when they were counted)
     // updateTopDishesFromOrders, worked out elsewhere.

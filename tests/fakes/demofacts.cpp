@@ -179,7 +179,8 @@ QList<DemoGood> DemoFacts::goods(int warehouseId) const
                               .value(QLatin1String("short_name"))
                               .toString(),
                       row.value(QLatin1String("quantity")).toDouble(),
-                      row.value(QLatin1String("price")).toDouble(), names.value(warehouse)});
+                      row.value(QLatin1String("price")).toDouble(), names.value(warehouse),
+                      FakeOwnerData::perishes(nameOf(item))});
     }
     std::stable_sort(goods.begin(), goods.end(),
                      [](const DemoGood& a, const DemoGood& b) { return a.quantity < b.quantity; });

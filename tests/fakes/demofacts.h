@@ -50,6 +50,8 @@ struct DemoGood
     // Kopecks a unit.
     double price = 0;
     QString warehouse;
+    // It keeps only so long: an expiry write-off may speak of it.
+    bool perishes = false;
 };
 
 // One business of the owner API's sample data read as the demo assistant speaks of it: the

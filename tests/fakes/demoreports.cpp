@@ -97,14 +97,6 @@ QJsonObject takingsFigures(const DemoFacts& facts, DemoDays days, DemoDays befor
              figure(QStringLiteral("Гости"), QString::number(facts.guests(days)))});
 }
 
-QJsonObject pointBars(const DemoFacts& facts, DemoDays days)
-{
-    QJsonArray bars;
-    for (const DemoPointTakings& point : facts.byPoint(days))
-        bars.append(bar(point.name, point.revenue));
-    return block(QStringLiteral("bars"), QStringLiteral("Выручка по точкам"), bars);
-}
-
 QJsonObject dishTable(const QList<DemoDishSales>& dishes)
 {
     QJsonArray rows;
@@ -121,6 +113,15 @@ QList<DemoPointTakings> bestFirst(QList<DemoPointTakings> points)
                          return a.revenue > b.revenue;
                      });
     return points;
+}
+
+// The points' takings, the best first, as the words beside them name the best first.
+QJsonObject pointBars(const DemoFacts& facts, DemoDays days)
+{
+    QJsonArray bars;
+    for (const DemoPointTakings& point : bestFirst(facts.byPoint(days)))
+        bars.append(bar(point.name, point.revenue));
+    return block(QStringLiteral("bars"), QStringLiteral("Выручка по точкам"), bars);
 }
 
 // What a summary of days advises and notes: the scarcest good of the first warehouse (the stock

@@ -65,22 +65,33 @@ QString dishesText(const QList<DemoDishSales>& dishes)
     return parts.isEmpty() ? QStringLiteral("продаж не было") : parts.join(QStringLiteral(" и "));
 }
 
-// The quarter's takings week by week, newest first, with each week's best point: a table long
-// enough to be laid out in slices. Its columns take their widths from the first slice, so the
-// busy weeks' longer sums lead.
+// The quarter's takings week by week, the best week first, with each week's best point: a
+// table long enough to be laid out in slices. Its columns take their widths from the first
+// slice, so the best weeks' sums, the widest, lead and no later sum wraps.
 QString quarterTable(const DemoFacts& facts)
 {
-    QString table = QStringLiteral("| Неделя | Выручка | Лучшая точка |\n|---|---:|---|\n");
+    struct Week
+    {
+        DemoDays days;
+        qint64 revenue;
+    };
+    QList<Week> weeks;
     for (int week = 0; week <= 12; ++week) {
         const DemoDays days{7 * week + 6, 7 * week};
-        const QList<DemoPointTakings> points = facts.byPoint(days);
+        weeks.append({days, facts.revenue(days)});
+    }
+    std::stable_sort(weeks.begin(), weeks.end(),
+                     [](const Week& a, const Week& b) { return a.revenue > b.revenue; });
+    QString table = QStringLiteral("| Неделя | Выручка | Лучшая точка |\n|---|---:|---|\n");
+    for (const Week& week : weeks) {
+        const QList<DemoPointTakings> points = facts.byPoint(week.days);
         const auto best =
                 std::max_element(points.begin(), points.end(),
                                  [](const DemoPointTakings& a, const DemoPointTakings& b) {
                                      return a.revenue < b.revenue;
                                  });
         table += QStringLiteral("| %1 | %2 | %3 |\n")
-                         .arg(facts.daysText(days), DemoFacts::money(facts.revenue(days)),
+                         .arg(facts.daysText(week.days), DemoFacts::money(week.revenue),
                               best == points.end() ? QStringLiteral("—") : best->name);
     }
     return table;
@@ -94,9 +105,16 @@ QJsonArray quarterTranscript(const DemoFacts& facts)
     for (int week = 12; week >= 0; --week) {
         const DemoDays days{7 * week + 6, 7 * week};
         QList<DemoDishSales> dishes = facts.topDishes(days);
+        // The dish that took the most is never among the least sold, whatever its count.
+        const QList<DemoDishSales> others = dishes.mid(1);
         std::stable_sort(dishes.begin(), dishes.end(),
                          [](const DemoDishSales& a, const DemoDishSales& b) {
                              return a.quantity > b.quantity;
+                         });
+        QList<DemoDishSales> least = others;
+        std::stable_sort(least.begin(), least.end(),
+                         [](const DemoDishSales& a, const DemoDishSales& b) {
+                             return a.quantity < b.quantity;
                          });
         const QString id = QStringLiteral("run-long-%1").arg(13 - week);
         messages.append(message(
@@ -109,7 +127,7 @@ QJsonArray quarterTranscript(const DemoFacts& facts)
         messages.append(
                 message(QStringLiteral("assistant"),
                         QStringLiteral("Меньше всего продали %1.")
-                                .arg(dishesText(dishes.size() > 2 ? dishes.mid(dishes.size() - 2)
+                                .arg(dishesText(dishes.size() > 4 ? least.mid(0, 2)
                                                                   : QList<DemoDishSales>())),
                         id + QStringLiteral("-worst")));
     }
@@ -302,7 +320,14 @@ QList<FakeAiEvent> comparisonScript(const DemoFacts& facts, const Period& period
                                    facts.daysText(period.days.before()))};
     qint64 total = 0;
     qint64 totalBefore = 0;
-    for (qsizetype i = 0; i < now.size(); ++i) {
+    // The best point first, as every list of the points' takings the demo gives.
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&now](qsizetype a, qsizetype b) {
+        return now.at(a).revenue > now.at(b).revenue;
+    });
+    for (const qsizetype i : std::as_const(order)) {
         const QString delta = DemoFacts::change(now.at(i).revenue, before.at(i).revenue);
         total += now.at(i).revenue;
         totalBefore += before.at(i).revenue;
@@ -318,8 +343,8 @@ QList<FakeAiEvent> comparisonScript(const DemoFacts& facts, const Period& period
     return salesAnswer(parts);
 }
 
-// A write-off of the first warehouse's scarcest goods, to confirm, and what confirming it
-// records.
+// A write-off of the first warehouse's scarcest goods that keep only so long, to confirm, and
+// what confirming it records.
 struct WriteOffPlan
 {
     int warehouseId = 0;
@@ -331,8 +356,10 @@ QList<FakeAiEvent> planScript(const DemoFacts& facts, WriteOffPlan* draft)
 {
     const QJsonObject warehouse = facts.firstWarehouse();
     const QString warehouseName = warehouse.value(QLatin1String("name")).toString();
-    const QList<DemoGood> goods =
-            facts.goods(warehouse.value(QLatin1String("id")).toInt()).mid(0, 3);
+    // The scarcest of the goods that keep only so long: what an expiry write-off speaks of.
+    QList<DemoGood> goods = facts.goods(warehouse.value(QLatin1String("id")).toInt());
+    goods.removeIf([](const DemoGood& good) { return !good.perishes; });
+    goods = goods.mid(0, 3);
     QJsonArray operations;
     WriteOffPlan plan{warehouse.value(QLatin1String("id")).toInt(), warehouseName, {}};
     for (qsizetype i = 0; i < goods.size(); ++i) {
@@ -497,6 +524,16 @@ QList<FakeAiEvent> FakeAiService::demoScriptFor(const FakeOwnerData& data, const
     return runFor(facts, startBody, nullptr, DemoReports::of(facts, now));
 }
 
+QHash<QString, QJsonArray> FakeAiService::demoTranscripts(const FakeOwnerData& data,
+                                                          const QDateTime& now)
+{
+    const DemoFacts facts(data, now.date());
+    return {{QStringLiteral("conv-demo-long"),
+             DemoFacts::nestedQuotes(quarterTranscript(facts)).toArray()},
+            {QStringLiteral("conv-demo"),
+             DemoFacts::nestedQuotes(bestShiftTranscript(facts)).toArray()}};
+}
+
 void FakeAiService::addDemoData(FakeOwnerApi& ownerApi, const QDateTime& now)
 {
     // Paced like a real agent, so the demo shows the answer growing.
@@ -533,18 +570,20 @@ void FakeAiService::addDemoData(FakeOwnerApi& ownerApi, const QDateTime& now)
         // Both held earlier today, about days up to today: never ahead of the clock, nor
         // before the day they speak of.
         const QDateTime dayStart(now.date(), QTime(0, 0));
+        const QHash<QString, QJsonArray> transcripts =
+                demoTranscripts(ownerApi.dataOf(domain), now);
         addConversationTo(
                 store,
                 {{QStringLiteral("id"), QStringLiteral("conv-demo-long")},
                  {QStringLiteral("title"), QStringLiteral("Разбор меню за квартал")},
                  {QStringLiteral("updatedAt"), stamp(std::max(dayStart, now.addSecs(-2 * 3600)))}},
-                DemoFacts::nestedQuotes(quarterTranscript(facts)).toArray());
+                transcripts.value(QStringLiteral("conv-demo-long")));
         addConversationTo(
                 store,
                 {{QStringLiteral("id"), QStringLiteral("conv-demo")},
                  {QStringLiteral("title"), QStringLiteral("Лучшая смена недели")},
                  {QStringLiteral("updatedAt"), stamp(std::max(dayStart, now.addSecs(-3600)))}},
-                DemoFacts::nestedQuotes(bestShiftTranscript(facts)).toArray());
+                transcripts.value(QStringLiteral("conv-demo")));
         store.reports = reports;
     }
 }

@@ -127,6 +127,11 @@ public:
     // "месяц", "квартал") the comparison; anything else gets today's revenue.
     static QList<FakeAiEvent> demoScriptFor(const FakeOwnerData& data, const QDateTime& now,
                                             const QJsonObject& startBody);
+    // The messages of the demo's finished conversations about `data` as of `now`, by the
+    // conversation's id ("conv-demo-long": the menu over the quarter, "conv-demo": the best
+    // shift).
+    static QHash<QString, QJsonArray> demoTranscripts(const FakeOwnerData& data,
+                                                      const QDateTime& now);
 
     // Tenants: a request whose "X-KorvelPOS-Domain" names a tenant added here
     // ("<domain>.<owner-API host>") reaches that tenant's conversations, reports and runs only;

@@ -39,6 +39,31 @@ bool isPieces(const char* unit)
     return qstrcmp(unit, "шт") == 0;
 }
 
+// The goods a warehouse keeps: name, unit, category id, the usual price of a unit in kopecks,
+// whether it keeps only so long, and the two reasons its write-offs give, taken in turn.
+struct Good
+{
+    const char* name;
+    const char* unit;
+    int categoryId;
+    int price;
+    bool perishes;
+    std::array<const char*, 2> reasons;
+};
+
+constexpr std::array<Good, 10> kGoods{{
+        {"Молоко 3,2%", "л", 10, 9500, true, {"Истёк срок годности", "Порча"}},
+        {"Зерно арабика", "кг", 11, 180000, false, {"Дегустация", "Порча"}},
+        {"Мука", "кг", 2, 6500, false, {"Порча", "Порча"}},
+        {"Говядина", "кг", 12, 85000, true, {"Истёк срок годности", "Порча"}},
+        {"Лимоны", "кг", 4, 22000, true, {"Порча", "Истёк срок годности"}},
+        {"Сливки 33%", "л", 10, 48000, true, {"Истёк срок годности", "Порча"}},
+        {"Сахар", "кг", 2, 9000, false, {"Порча", "Порча"}},
+        {"Стаканы 300 мл", "шт", 4, 1200, false, {"Брак", "Брак"}},
+        {"Сироп карамельный", "л", 1, 65000, false, {"Дегустация", "Брак"}},
+        {"Масло сливочное", "кг", 3, 90000, true, {"Истёк срок годности", "Порча"}},
+}};
+
 // Patronymics for the guests past the first rounds of names, the women's and the men's.
 constexpr std::array<const char*, 4> kPatronymicsF{
         {"Андреевна", "Викторовна", "Олеговна", "Павловна"}};
@@ -120,13 +145,13 @@ public:
         , m_orderNumber(size.firstOrderNumber)
     {
         // As it comes, today keeps its usual hours and holds what the clock has reached: the
-        // orders done by now (the last one still open), the rest yet to come. Squeezed, or
-        // before every point has had an order done, today's hours are squeezed into the time up
-        // to now, so that today's open shifts already hold orders even just after midnight.
+        // shifts opened by now, the orders done by then (the last one still open), the rest yet
+        // to come. Squeezed, today's hours are squeezed into the time up to now, so that today's
+        // open shifts already hold orders even just after midnight.
         const qint64 elapsed = now.time().msecsSinceStartOfDay() / 1000;
         if (elapsed >= usualDayEnd())
             return;
-        if (size.today == FakeToday::AsItComes && elapsed >= firstOrdersDone())
+        if (size.today == FakeToday::AsItComes)
             m_todayDueBy = elapsed;
         else
             m_todayScale = double(elapsed) / double(usualDayEnd());
@@ -148,25 +173,28 @@ private:
     {
         qint64 revenue = 0, profit = 0, cost = 0, discount = 0, credited = 0, bonusPaid = 0;
         qint64 expectedRevenue = 0, expectedProfit = 0;
-        int orders = 0, closed = 0, guests = 0;
+        // Tables taken: the open orders eaten in, each at a table of its own.
+        int orders = 0, closed = 0, guests = 0, tablesTaken = 0;
         qint64 byKind[3] = {0, 0, 0};
     };
     QJsonObject makeOrder(const QJsonObject& point, const QJsonObject& shift, const QDate& day,
                           qint64 createdAt, bool open, Figures& figures);
-    static void addToFigures(Figures& figures, const QJsonArray& receipts, bool open, int id,
-                             qint64 total, qint64 cost, qint64 discount, qint64 credited);
+    static void addToFigures(Figures& figures, const QJsonArray& receipts, bool open, bool eatenIn,
+                             int id, qint64 total, qint64 cost, qint64 discount, qint64 credited);
     QJsonObject shiftFigures(const Figures& f) const;
     QJsonObject makePayment(int kind, qint64 amount, bool deleted);
     QJsonArray splitByLine(const QJsonObject& receipt, int orderId) const;
     void makeStock();
+    void makeWriteOffs();
+    double unitPrice(const Good& good, int round) const;
 
     int next() { return ++m_counter; }
     // Uuids and staff of a business of its own: another tenant shares none of them.
     QString uuid(const QString& kind, int n) const { return uuidFor(m_size.uuidSeed + kind, n); }
     QJsonObject person(int n) const;
+    std::array<QString, 3> guestOf(int c) const;
     QString pointName(int p) const;
     qint64 usualDayEnd() const;
-    qint64 firstOrdersDone() const;
     // Whether a moment of a day given on the usual hours has come.
     bool isDue(const QDate& day, qint64 seconds) const
     {
@@ -196,13 +224,6 @@ qint64 Generator::usualDayEnd() const
     return std::max({lastOrderCloses, lastOpens + 5 * 3600, kWriteOffAt});
 }
 
-// When the last point's first order is done on the usual hours.
-qint64 Generator::firstOrdersDone() const
-{
-    return kShiftOpens + kPointsApart * std::max(0, m_size.points - 1) + kFirstOrderAfter
-           + kOrderLasts;
-}
-
 // A moment of a day given on the usual hours; today's, squeezed in order before now, or one yet
 // to come held at now.
 QDateTime Generator::at(const QDate& day, qint64 seconds) const
@@ -222,6 +243,15 @@ QJsonObject Generator::person(int n) const
         return userGeneral(n);
     const QString& name = m_size.staffNames.at(n % m_size.staffNames.size());
     return userGeneral(name.section(QLatin1Char(' '), 0, 0), name.section(QLatin1Char(' '), 1));
+}
+
+// The business's own guests' names when it has them, else the usual ones.
+std::array<QString, 3> Generator::guestOf(int c) const
+{
+    if (m_size.guestNames.isEmpty())
+        return guestName(c + m_size.guestsFrom);
+    const QString& name = m_size.guestNames.at(c % m_size.guestNames.size());
+    return {name.section(QLatin1Char(' '), 0, 0), name.section(QLatin1Char(' '), 1), QString()};
 }
 
 QString Generator::pointName(int p) const
@@ -247,7 +277,7 @@ void Generator::makeDirectories()
     for (int c = 0; c < m_size.clients; ++c) {
         // Who the guest is (name, telephone, mail, card) counts on from the business's first.
         const int g = c + m_size.guestsFrom;
-        const std::array<QString, 3> name = guestName(g);
+        const std::array<QString, 3> name = guestOf(c);
         m_data.clients.append(QJsonObject{
                 {QStringLiteral("id"), c + 1},
                 {QStringLiteral("uuid"), uuid(QStringLiteral("client"), c)},
@@ -301,6 +331,9 @@ void Generator::makeDirectories()
                         {QStringLiteral("value"), QStringLiteral("0")}},
             QJsonObject{{QStringLiteral("key"), QStringLiteral("transactionStorageNotice")},
                         {QStringLiteral("value"), QStringLiteral("1")}}};
+    if (!m_size.ownerName.isEmpty())
+        m_data.owner = userGeneral(m_size.ownerName.section(QLatin1Char(' '), 0, 0),
+                                   m_size.ownerName.section(QLatin1Char(' '), 1));
     m_data.domainConfig = QJsonObject{
             {QStringLiteral("paid_to_date"), m_today.addMonths(2).toString(Qt::ISODate)},
             {QStringLiteral("is_show_balance"), true},
@@ -403,7 +436,9 @@ void Generator::makeShiftsOf(int pointIndex)
                 transactions.append(transaction);
         }
         shift.insert(QStringLiteral("shiftTransactions"), transactions);
-        m_data.shifts.prepend(shift); // newest first, as the service sorts by -created_at
+        // A shift the point has not opened yet is made all the same, and dropped.
+        if (isDue(date, opens))
+            m_data.shifts.prepend(shift); // newest first, as the service sorts by -created_at
     }
 }
 
@@ -435,8 +470,7 @@ QJsonObject Generator::shiftFigures(const Figures& f) const
             {QStringLiteral("clientsCount"),
              QJsonObject{{QStringLiteral("number_guests"), f.guests}}},
             {QStringLiteral("tablesCount"),
-             QJsonObject{{QStringLiteral("all"), 12},
-                         {QStringLiteral("occupied"), f.orders - f.closed}}},
+             QJsonObject{{QStringLiteral("all"), 12}, {QStringLiteral("occupied"), f.tablesTaken}}},
             {QStringLiteral("ordersCount"),
              QJsonObject{{QStringLiteral("all"), f.orders}, {QStringLiteral("closed"), f.closed}}},
             {QStringLiteral("paymentTypes"), paymentTypes}};
@@ -445,8 +479,8 @@ QJsonObject Generator::shiftFigures(const Figures& f) const
 // The shift's revenue is what its orders were paid in cash and cashless, and its payments by
 // kind are those same payments, open orders included: the dashboard works the revenue out of
 // the orders by this measure, so the shift's figures and the orders' never disagree.
-void Generator::addToFigures(Figures& figures, const QJsonArray& receipts, bool open, int id,
-                             qint64 total, qint64 cost, qint64 discount, qint64 credited)
+void Generator::addToFigures(Figures& figures, const QJsonArray& receipts, bool open, bool eatenIn,
+                             int id, qint64 total, qint64 cost, qint64 discount, qint64 credited)
 {
     figures.orders += 1;
     figures.guests += 1 + id % 4;
@@ -473,6 +507,7 @@ void Generator::addToFigures(Figures& figures, const QJsonArray& receipts, bool 
     }
     figures.revenue += paid;
     if (open) {
+        figures.tablesTaken += eatenIn ? 1 : 0;
         figures.expectedRevenue += total;
         figures.expectedProfit += total - cost;
         return;
@@ -604,7 +639,8 @@ QJsonObject Generator::makeOrder(const QJsonObject& point, const QJsonObject& sh
     const QJsonObject client =
             withClient ? m_data.clients.at(id % m_data.clients.size()).toObject() : QJsonObject();
     if (!deletedOrder)
-        addToFigures(figures, receipts, open, id, total, cost, discount, credited);
+        addToFigures(figures, receipts, open, sourceType == QLatin1String("self"), id, total, cost,
+                     discount, credited);
     const int table = 1 + id % 12;
     return {{QStringLiteral("id"), id},
             {QStringLiteral("uuid"), uuid(QStringLiteral("order"), id)},
@@ -702,40 +738,38 @@ void Generator::makeStock()
                  c == 3 ? QJsonValue(QStringLiteral("2024-01-10 12:00:00"))
                         : QJsonValue(QJsonValue::Null)}});
     }
-    const char* goods[][3] = {{"Молоко 3,2%", "л", "10"}, {"Зерно арабика", "кг", "11"},
-                              {"Мука", "кг", "2"},        {"Говядина", "кг", "12"},
-                              {"Лимоны", "кг", "4"},      {"Сливки 33%", "л", "10"},
-                              {"Сахар", "кг", "2"},       {"Стаканы 300 мл", "шт", "4"}};
     for (int p = 0; p < m_size.points; ++p) {
         const QJsonObject point = m_data.points.at(p).toObject();
         qint64 stockValue = 0;
         for (int r = 0; r < m_size.remainsPerWarehouse; ++r) {
-            const auto& g = goods[(p + r) % 8];
+            const int goodIndex = (p + r + m_size.stockFrom) % int(kGoods.size());
+            const Good& g = kGoods[goodIndex];
             // Goods counted in pieces are whole; the rest is weighed or measured.
-            const double quantity = (isPieces(g[1]) ? 2.0 : 2.5) + ((p * 7 + r * 3) % 20);
-            const double price = 4990.0 + 1250.0 * r;
+            const double quantity = (isPieces(g.unit) ? 2.0 : 2.5) + ((p * 7 + r * 3) % 20);
+            // Past the first round of goods, further batches of the same goods, each bought a
+            // little dearer than the one before.
+            const int round = r / int(kGoods.size());
+            const double price = unitPrice(g, round);
             stockValue += qint64(quantity * price);
-            // Past the first round of goods, further batches of the same goods.
-            const int round = r / 8;
-            const QString name = round == 0 ? QString::fromUtf8(g[0])
+            const QString name = round == 0 ? QString::fromUtf8(g.name)
                                             : QStringLiteral("%1, партия %2")
-                                                      .arg(QString::fromUtf8(g[0]))
+                                                      .arg(QString::fromUtf8(g.name))
                                                       .arg(round + 1);
-            m_data.remainings.append(QJsonObject{
-                    {QStringLiteral("has_movements"),
-                     round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
-                    {QStringLiteral("id"), next()},
-                    {QStringLiteral("quantity"), quantity},
-                    {QStringLiteral("price"), price},
-                    {QStringLiteral("warehouse_id"), p + 1},
-                    {QStringLiteral("is_low_quantity"), quantity < 5.0},
-                    {QStringLiteral("nomenclature"),
-                     QJsonObject{{QStringLiteral("id"), 200 + (p + r) % 8},
-                                 {QStringLiteral("name"), name},
-                                 {QStringLiteral("category_id"), QString::fromUtf8(g[2]).toInt()},
-                                 {QStringLiteral("measurementUnit"),
-                                  QJsonObject{{QStringLiteral("short_name"),
-                                               QString::fromUtf8(g[1])}}}}}});
+            m_data.remainings.append(
+                    QJsonObject{{QStringLiteral("has_movements"),
+                                 round == 0 || !m_size.batchesWithoutMovements || r % 3 != 0},
+                                {QStringLiteral("id"), next()},
+                                {QStringLiteral("quantity"), quantity},
+                                {QStringLiteral("price"), price},
+                                {QStringLiteral("warehouse_id"), p + 1},
+                                {QStringLiteral("is_low_quantity"), quantity < 5.0},
+                                {QStringLiteral("nomenclature"),
+                                 QJsonObject{{QStringLiteral("id"), 200 + goodIndex},
+                                             {QStringLiteral("name"), name},
+                                             {QStringLiteral("category_id"), g.categoryId},
+                                             {QStringLiteral("measurementUnit"),
+                                              QJsonObject{{QStringLiteral("short_name"),
+                                                           QString::fromUtf8(g.unit)}}}}}});
         }
         m_data.warehouses.append(QJsonObject{
                 {QStringLiteral("id"), p + 1},
@@ -751,15 +785,33 @@ void Generator::makeStock()
                              {QStringLiteral("uuid"), point.value(QLatin1String("uuid"))},
                              {QStringLiteral("name"), point.value(QLatin1String("name"))}}}});
     }
-    const char* reasons[] = {"Порча", "Истёк срок годности", "Бой посуды", "Дегустация"};
+    makeWriteOffs();
+}
+
+// The business's price of a unit of a good in kopecks, for its batch `round` (0 the first).
+double Generator::unitPrice(const Good& good, int round) const
+{
+    const qint64 first = qint64(good.price) * m_size.pricePercent / 100;
+    return double(first + first * round / 50);
+}
+
+// Write-offs of the business's own goods, one line each, at the price of the goods' first
+// batch: each gives a reason its goods can have, and one of the business's staff made it, or a
+// terminal. Those of today the clock has not reached are made all the same, and dropped.
+void Generator::makeWriteOffs()
+{
     for (int w = 0; w < m_size.writeOffs; ++w) {
         const int warehouse = 1 + w % std::max(1, m_size.points);
         const QDate day = m_today.addDays(-w);
-        const auto& g = goods[w % 8];
-        m_data.writeOffs.append(QJsonObject{
+        const int goodIndex = (w + m_size.stockFrom) % int(kGoods.size());
+        const Good& g = kGoods[goodIndex];
+        const int step = (w + m_size.stockFrom) / int(kGoods.size());
+        const double quantity = isPieces(g.unit) ? 2.0 + step % 5 : 0.5 + 0.5 * (step % 4);
+        const double amount = std::round(quantity * unitPrice(g, 0));
+        const QJsonObject row{
                 {QStringLiteral("id"), w + 1},
                 {QStringLiteral("warehouse_id"), warehouse},
-                {QStringLiteral("amount"), 12500.5 + 1000 * w},
+                {QStringLiteral("amount"), amount},
                 {QStringLiteral("comment"),
                  w % 2 == 0 ? QStringLiteral("Списано по акту") : QString()},
                 {QStringLiteral("is_processed"), w % 3 != 0},
@@ -768,20 +820,22 @@ void Generator::makeStock()
                 {QStringLiteral("created_at"), FakeOwnerData::timeText(at(day, kWriteOffAt - 600))},
                 {QStringLiteral("warehouse"), m_data.warehouses.at(warehouse - 1).toObject()},
                 {QStringLiteral("warehouseWriteoffReason"),
-                 QJsonObject{{QStringLiteral("name"), QString::fromUtf8(reasons[w % 4])}}},
+                 QJsonObject{{QStringLiteral("name"), QString::fromUtf8(g.reasons[step % 2])}}},
                 {QStringLiteral("createdBy"),
                  w % 4 == 2 ? QJsonValue(QJsonValue::Null)
                             : QJsonValue(person(w % std::max(1, m_size.users)))},
                 {QStringLiteral("warehouseWriteoffItems"),
-                 QJsonArray{
-                         QJsonObject{{QStringLiteral("nomenclature_id"), 200 + w % 8},
-                                     {QStringLiteral("quantity"), isPieces(g[1]) ? 2.0 : 1.5},
-                                     {QStringLiteral("amount"), 12500.5 + 1000 * w},
-                                     {QStringLiteral("nomenclature"),
-                                      QJsonObject{{QStringLiteral("name"), QString::fromUtf8(g[0])},
-                                                  {QStringLiteral("measurementUnit"),
-                                                   QJsonObject{{QStringLiteral("short_name"),
-                                                                QString::fromUtf8(g[1])}}}}}}}}});
+                 QJsonArray{QJsonObject{
+                         {QStringLiteral("nomenclature_id"), 200 + goodIndex},
+                         {QStringLiteral("quantity"), quantity},
+                         {QStringLiteral("amount"), amount},
+                         {QStringLiteral("nomenclature"),
+                          QJsonObject{{QStringLiteral("name"), QString::fromUtf8(g.name)},
+                                      {QStringLiteral("measurementUnit"),
+                                       QJsonObject{{QStringLiteral("short_name"),
+                                                    QString::fromUtf8(g.unit)}}}}}}}}};
+        if (isDue(day, w % 3 != 0 ? kWriteOffAt : kWriteOffAt - 600))
+            m_data.writeOffs.append(row);
     }
 }
 
@@ -790,6 +844,15 @@ void Generator::makeStock()
 QString FakeOwnerData::timeText(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+bool FakeOwnerData::perishes(const QString& goodsName)
+{
+    return std::any_of(kGoods.begin(), kGoods.end(), [&goodsName](const Good& good) {
+        const QString name = QString::fromUtf8(good.name);
+        return good.perishes
+               && (goodsName == name || goodsName.startsWith(name + QStringLiteral(", партия")));
+    });
 }
 
 QJsonObject FakeOwnerData::writeOff(int warehouseId, const QList<FakeWriteOffLine>& lines,
@@ -848,7 +911,8 @@ QJsonObject FakeOwnerData::writeOff(int warehouseId, const QList<FakeWriteOffLin
                           {QStringLiteral("warehouse"), warehouse},
                           {QStringLiteral("warehouseWriteoffReason"),
                            QJsonObject{{QStringLiteral("name"), reason}}},
-                          {QStringLiteral("createdBy"), QJsonValue::Null},
+                          {QStringLiteral("createdBy"),
+                           owner.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(owner)},
                           {QStringLiteral("warehouseWriteoffItems"), items}};
     writeOffs.prepend(row);
     return row;
@@ -934,6 +998,7 @@ FakeOwnerData FakeOwnerData::demo(const QDateTime& now, FakeToday today)
     size.remainsPerWarehouse = 48;
     size.batchesWithoutMovements = true;
     size.writeOffs = 60;
+    size.ownerName = QStringLiteral("Георгий Власов");
     FakeOwnerData data = generate(size, now);
     // A second tenant, so the demo can add a domain and switch between saved accounts.
     data.accounts = {
@@ -941,6 +1006,34 @@ FakeOwnerData FakeOwnerData::demo(const QDateTime& now, FakeToday today)
             {QStringLiteral("bistro"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};
     return data;
 }
+
+namespace {
+
+// bistro's guests, women and men by turns, none of them a name of demo()'s people: first names
+// and surnames of their own.
+QStringList bistroGuests()
+{
+    constexpr std::array<const char*, 6> women{
+            {"Ксения", "Дарья", "Алина", "Юлия", "Вероника", "Софья"}};
+    constexpr std::array<const char*, 6> men{
+            {"Максим", "Егор", "Кирилл", "Роман", "Тимофей", "Глеб"}};
+    constexpr std::array<const char*, 4> womenSurnames{
+            {"Волкова", "Зайцева", "Соловьёва", "Киселёва"}};
+    constexpr std::array<const char*, 4> menSurnames{{"Волков", "Зайцев", "Соловьёв", "Киселёв"}};
+    QStringList names;
+    for (int k = 0; k < 12; ++k) {
+        // Each first name with two surnames of its own.
+        const int first = k % 6;
+        const int surname = (k + k / 6) % 4;
+        names.append(QStringLiteral("%1 %2").arg(QString::fromUtf8(women[first]),
+                                                 QString::fromUtf8(womenSurnames[surname])));
+        names.append(QStringLiteral("%1 %2").arg(QString::fromUtf8(men[first]),
+                                                 QString::fromUtf8(menSurnames[surname])));
+    }
+    return names;
+}
+
+} // namespace
 
 FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
 {
@@ -966,6 +1059,11 @@ FakeOwnerData FakeOwnerData::bistro(const QDateTime& now, FakeToday today)
     size.staffNames = {QStringLiteral("Полина Васильева"), QStringLiteral("Артём Громов"),
                        QStringLiteral("Вера Белова"), QStringLiteral("Никита Орлов")};
     size.staffMailDomain = QStringLiteral("bistro.test");
+    size.guestNames = bistroGuests();
+    size.ownerName = QStringLiteral("Тимур Зотов");
+    // Its own stock: the goods in another order, at its own supplier's prices.
+    size.stockFrom = 3;
+    size.pricePercent = 108;
     FakeOwnerData data = generate(size, now);
     data.accounts = {
             {QStringLiteral("bistro"), QStringLiteral("demo@example.net"), QStringLiteral("demo")}};

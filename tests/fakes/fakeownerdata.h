@@ -31,9 +31,9 @@ struct FakeWriteOffLine
 
 // How today's hours stand against the clock. Squeezed: the whole of the usual day is squeezed
 // into the time before now, so every hour has all of today's rows (the tests and the pictures
-// count on them). As it comes: today keeps its usual hours and holds what the clock has reached,
-// so a later start of the same day finds every row of an earlier one where it stood; until each
-// point has had an order done, the day is squeezed all the same, so today is never empty.
+// count on them). As it comes: today keeps the business's usual hours and holds what the clock
+// has reached, so a later start of the same day finds every row of an earlier one where it
+// stood; before a point opens its shift, today holds nothing of it.
 enum class FakeToday { Squeezed, AsItComes };
 
 // What the fake owner API serves: the objects of one business in the service's own shapes
@@ -71,7 +71,16 @@ struct FakeOwnerData
         int firstShiftNumber = 0;
         QString uuidSeed;
         QStringList staffNames;
+        // The guests' names ("Имя Фамилия", in turn, women and men by turns; none: the usual
+        // ones, with patronymics further on).
+        QStringList guestNames;
         int guestsFrom = 0;
+        // Who confirms what the assistant plans ("Имя Фамилия"; none: nobody is named).
+        QString ownerName;
+        // What tells one business's stock from another's: where its warehouses' goods start in
+        // the list of goods, and the share of the usual prices it pays, in percent.
+        int stockFrom = 0;
+        int pricePercent = 100;
         QString staffMailDomain = QStringLiteral("cafe.test");
         FakeToday today = FakeToday::Squeezed;
     };
@@ -87,6 +96,8 @@ struct FakeOwnerData
     QJsonArray remainings;
     QJsonArray writeOffs;
     QJsonArray orderStatuses;
+    // The owner who signs in, as a row's "createdBy" names a person (empty: nobody named).
+    QJsonObject owner;
     QJsonArray nolvaConfig;
     QJsonObject domainConfig;
 
@@ -109,12 +120,15 @@ struct FakeOwnerData
                                 FakeToday today = FakeToday::Squeezed);
 
     static QString timeText(const QDateTime& moment);
+    // Whether goods of that name (a batch's too) keep only so long: those an expiry write-off
+    // speaks of.
+    static bool perishes(const QString& goodsName);
 
     // A processed write-off of a warehouse at `moment`, as the service records one: a new row
-    // first in `writeOffs`, each line's good at its remains' price, and those remains (and the
-    // warehouse's stock value) lowered by what went, never below zero. Lines of other
-    // warehouses or unknown rows are left out; nothing is recorded without a line. Gives the
-    // row, or an empty object.
+    // first in `writeOffs`, made by the owner, each line's good at its remains' price, and
+    // those remains (and the warehouse's stock value) lowered by what went, never below zero. Lines
+    // of other warehouses or unknown rows are left out; nothing is recorded without a line. Gives
+    // the row, or an empty object.
     QJsonObject writeOff(int warehouseId, const QList<FakeWriteOffLine>& lines,
                          const QString& reason, const QString& comment, const QDateTime& moment);
 

@@ -2,7 +2,7 @@ import QtQuick
 import "../Shared"
 
 // How an order was paid and what it earned, for an expanded order card: each amount above 0
-// on its own line, written as money with its label (bonuses accrued with the bonus label).
+// on its own line, written as money with the currency label, the bonuses accrued included.
 OrderInfoPanel {
     id: _root
 
@@ -15,14 +15,13 @@ OrderInfoPanel {
     property int totalBonusReplenishment: 0
     property int totalCostPrice: 0
     property int totalMargin: 0
-    readonly property string bonusLabel: qsTr("б.")
     readonly property var paymentInfoModel: [
         _line(qsTr("Сумма"), totalAmount, currency),
         _line(qsTr("Карта"), totalCashless, currency),
         _line(qsTr("Наличные"), totalCash, currency),
         _line(qsTr("Бонусы"), totalBonuseExpense, currency),
         _line(qsTr("Скидка"), totalDiscount, currency),
-        _line(qsTr("Начислено бонусов"), totalBonusReplenishment, bonusLabel),
+        _line(qsTr("Начислено бонусов"), totalBonusReplenishment, currency),
         _line(qsTr("Себестоимость"), totalCostPrice, currency),
         _line(qsTr("Маржа"), totalMargin, currency)
     ]

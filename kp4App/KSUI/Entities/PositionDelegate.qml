@@ -3,8 +3,8 @@ import QtQuick.Controls
 import "../Shared"
 import "../UIKit"
 
-// One goods row: name (on two lines when long), quantity with its unit (red while the remains
-// are critical) and the value of the stock.
+// One goods row: name (one line, elided at the right), quantity with its unit (red while the
+// remains are critical) and the value of the stock.
 Rectangle {
     id: _root
 
@@ -27,16 +27,12 @@ Rectangle {
         width: _root.width - DpiSettings.scaling(40)
         height: _root.height
 
-        // Goods of several batches differ only at the end of their names ("…, партия 2"):
-        // a long name goes on to a second line before it is shortened at its end.
         Label {
             objectName: "positionName"
             width: _row.width * 0.45
-            height: _root.height
+            height: DpiSettings.scaling(28)
             anchors.verticalCenter: parent.verticalCenter
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
             elide: Text.ElideRight
             text: _root.name
             textFormat: Text.PlainText

@@ -91,17 +91,18 @@ Item {
         return sum
     }
 
-    // Pairs the two series by position and, for hours, trims the empty hours at both ends. The
-    // core lays the comparison in the current series' columns; one of another kind (an answer
-    // of the period before the current one) gives no bars, and positions past the current
-    // series are not shown.
+    // Pairs the two series by position, as many positions as the longer has, and, for hours,
+    // trims the empty hours at both ends. The core lays the comparison in columns of the current
+    // series' kind, as many as its own days take: a position only it reaches shows its label
+    // and its bar alone. One of another kind (an answer of the period before the current one)
+    // gives no bars.
     function buildVisibleBuckets() {
         const current = _records(hours)
         let previous = isComparisonVisible ? _records(previousHours) : []
         const kind = current.length > 0 ? _textOf(current[0].bucketType) : ""
         if (previous.length > 0 && kind !== "" && _textOf(previous[0].bucketType) !== kind)
             previous = []
-        const count = current.length > 0 ? current.length : previous.length
+        const count = Math.max(current.length, previous.length)
         const paired = []
         for (let i = 0; i < count; ++i) {
             const now = i < current.length ? current[i] : null

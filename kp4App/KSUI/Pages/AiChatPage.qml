@@ -170,7 +170,6 @@ Rectangle {
 
             width: _bottomControls.width
             visible: _root.hasPendingAsk
-            enabled: _root.chat.cardsEnabled
             ask: _root.chat.pendingAsk
             onAnswerClicked: formattedAnswer => _root.chat.answerAsk(formattedAnswer)
         }
@@ -180,7 +179,7 @@ Rectangle {
 
             width: _bottomControls.width
             visible: _root.hasPendingPlan
-            enabled: _root.chat.cardsEnabled
+            enabled: _root.chat.planEnabled
             plan: _root.chat.pendingPlan
             onConfirmClicked: (operations, comment) => _root.chat.confirmPlan(operations, comment)
             onRejectClicked: _root.chat.rejectPlan()

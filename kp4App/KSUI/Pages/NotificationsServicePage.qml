@@ -44,13 +44,16 @@ Page {
     Header {
         width: _page.width
         pageName: qsTr("Уведомления")
+        notificationsCount: 8
         onBackClicked: _page.backClicked()
     }
 
     ListView {
         id: _orderersStatusesView
 
-        y: DpiSettings.scaling(64)
+        objectName: "chipsView"
+
+        y: DpiSettings.scaling(108)
         width: _page.width
         height: DpiSettings.scaling(40)
         leftMargin: DpiSettings.scaling(8)
@@ -77,7 +80,8 @@ Page {
 
         objectName: "transactionsView"
         x: DpiSettings.scaling(8)
-        y: _orderersStatusesView.y + _orderersStatusesView.height + DpiSettings.scaling(8)
+        // The band between the chips and the list stays empty.
+        y: DpiSettings.scaling(354)
         width: _page.width - DpiSettings.scaling(16)
         height: _page.height - y
         bottomMargin: DpiSettings.scaling(16)

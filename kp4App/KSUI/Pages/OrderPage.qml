@@ -11,8 +11,8 @@ import "../Shared/orderrules.js" as OrderRules
 // the money rows of the whole order or of the chosen receipt, and its goods, whose markers
 // open a small popup. The page keeps plain copies of what the order model gave it; it starts
 // no request but the guest's, and only emits signals for the window. What the rows show is
-// `shownReceipt` alone: the strip marks that receipt's chip (none for the whole order), so a
-// page opened over this one and closed again finds strip and rows as it left them.
+// `shownReceipt` alone: the strip marks that receipt's chip (the first while the whole order
+// shows), so a page opened over this one and closed again finds strip and rows as it left them.
 Rectangle {
     id: _root
 
@@ -28,6 +28,8 @@ Rectangle {
     // The index in `receiptsModel` of the receipt the money rows and goods show; -1: the whole
     // order.
     property int shownReceipt: -1
+    // The chip the strip marks: the shown receipt's, the first while the whole order shows.
+    readonly property int markedReceipt: Math.max(0, shownReceipt)
 
     signal backClicked
     signal clientInfoClicked(int id)
@@ -181,10 +183,10 @@ Rectangle {
                 boundsBehavior: Flickable.StopAtBounds
                 highlightFollowsCurrentItem: false
                 model: _root.receiptsModel
-                currentIndex: _root.shownReceipt
+                currentIndex: _root.markedReceipt
                 // A new array makes the view take its first entry as current: the page's choice
                 // holds instead.
-                onModelChanged: currentIndex = Qt.binding(() => _root.shownReceipt)
+                onModelChanged: currentIndex = Qt.binding(() => _root.markedReceipt)
 
                 delegate: KPChip {
                     required property var modelData
@@ -192,7 +194,7 @@ Rectangle {
 
                     statusName: modelData.name === undefined || modelData.name === null ? "" : String(modelData.name)
                     uuid: modelData.uuid
-                    isCurrentItem: index === _root.shownReceipt
+                    isCurrentItem: index === _root.markedReceipt
                     onClicked: _root.chooseReceipt(index)
                 }
             }

@@ -48,24 +48,20 @@ QtObject {
         return String(value).padStart(length, "0")
     }
 
-    // The space inside a money text: a no-break one, so a sum never breaks across lines, in a
-    // wrapped text as much as in a narrow cell.
-    readonly property string moneySpace: "\u00A0"
-
     // Amounts are integer kopecks; the arithmetic stays exact up to 2^53, far beyond 2^31.
-    // Digits in groups of three from the right, joined by no-break spaces.
+    // Digits in groups of three from the right, joined by plain spaces (U+0020).
     function _groupThousands(digits) {
         let result = ""
         for (let end = digits.length; end > 0; end -= 3) {
             const group = digits.slice(Math.max(0, end - 3), end)
-            result = result === "" ? group : group + moneySpace + result
+            result = result === "" ? group : group + " " + result
         }
         return result
     }
 
-    // An amount with its currency label after it, held together as one money text.
+    // An amount with its currency label after it in one text, a plain space between them.
     function formatMoneyWith(money, currency) {
-        return formatMoney(money) + moneySpace + currency
+        return formatMoney(money) + " " + currency
     }
 
     // A number that is not finite is a sum the server's amounts took out of range: it reads as

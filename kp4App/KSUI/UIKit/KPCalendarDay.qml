@@ -64,8 +64,9 @@ Label {
             x: _day.isStart ? parent.width / 2 : parent.width / 2 - width
             width: _day._bandWidth / 2
             height: parent.height
-            // A range of one day is its circle alone: no band runs on to a neighbour.
-            visible: _day.calendar.hasSelectedRange && _day.isStart !== _day.isEnd
+            // On both ends of a chosen range, a range of one day included (its start's, to the
+            // right).
+            visible: _day.calendar.hasSelectedRange && (_day.isStart || _day.isEnd)
             color: Theme.colorSelected
         }
     }

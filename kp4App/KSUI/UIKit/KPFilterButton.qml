@@ -15,13 +15,6 @@ Rectangle {
     property int fontPixelSize: 12
     property bool isFillWidth: false
 
-    // The room for the texts in the full-width layout: up to the icon, with a margin.
-    readonly property real _textRoom: Math.max(0, width - _texts.x - _icon.width - DpiSettings.scaling(16))
-    // The value tells one choice from another: in the full-width layout the title gives way
-    // to it when both do not fit ("01.12.26-10.12.26" needs no "Период:" before it), and only
-    // a value too long on its own is shortened, at its end.
-    readonly property bool _titleShown: !isFillWidth || _title.implicitWidth + _texts.spacing + _value.implicitWidth <= _textRoom
-
     signal selectFilterClicked
     signal resetFilterClicked
 
@@ -39,9 +32,6 @@ Rectangle {
         spacing: DpiSettings.scaling(4)
 
         Label {
-            id: _title
-
-            visible: _root._titleShown
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: "%1:".arg(_root.filterTitle)
@@ -51,15 +41,13 @@ Rectangle {
             font.weight: Font.Normal
         }
 
-        // A long value (a point's name) stops short of the icon in the full-width layout.
+        // Neither wrapped nor elided: in the full-width layout a long value runs under the icon.
         Label {
             id: _value
 
             objectName: "filterValue"
-            width: _root.isFillWidth ? Math.min(implicitWidth, _root._textRoom) : implicitWidth
             height: parent.height
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
             text: _root.filterValue ? String(_root.filterValue) : (_root.filterDefaultValue === undefined || _root.filterDefaultValue === null ? "" : String(_root.filterDefaultValue))
             textFormat: Text.PlainText
             color: Theme.colorTextPrimary

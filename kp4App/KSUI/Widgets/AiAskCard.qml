@@ -133,17 +133,6 @@ Rectangle {
             }
         }
 
-        // While another answer runs the card waits: its buttons are disabled, and this says why.
-        Label {
-            width: _content.width
-            visible: !_root.enabled
-            text: qsTr("Дождитесь окончания ответа")
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: Theme.colorTextSecondary
-            font.pixelSize: DpiSettings.fontScaling(13)
-        }
-
         TextButton {
             width: _content.width
             text: qsTr("Ответить")

@@ -115,7 +115,7 @@ Column {
 
             x: _attachButton.width + DpiSettings.scaling(8)
             width: _composer.width - DpiSettings.scaling(112) - (_stopButton.visible ? DpiSettings.scaling(56) : 0)
-            height: Math.min(Math.max(_textArea.implicitHeight, _placeholder.implicitHeight + _textArea.topPadding + _textArea.bottomPadding, DpiSettings.scaling(48)), DpiSettings.scaling(120))
+            height: Math.min(Math.max(_textArea.implicitHeight, DpiSettings.scaling(48)), DpiSettings.scaling(120))
             radius: DpiSettings.scaling(12)
             color: Theme.colorBackgroundSecondary
 
@@ -138,8 +138,8 @@ Column {
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
 
-                    // The control's own placeholder keeps to one line and cuts a long hint;
-                    // this one wraps within the box, which grows to hold it.
+                    // The hint keeps to one line and elides where the box is too narrow for
+                    // it, so the box's height is the typed text's alone.
                     Label {
                         id: _placeholder
 
@@ -150,7 +150,7 @@ Column {
                         visible: _textArea.length === 0 && _textArea.preeditText === ""
                         text: _root.busy ? qsTr("Дописать, пока агент думает…") : qsTr("Спросите о вашем бизнесе…")
                         textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
                         color: Theme.colorTextSecondary
                         font: _textArea.font
                     }

@@ -20,8 +20,8 @@ AccountCase {
         compare(row.isCurrent, false)
         compare(byObjectName(page, "paidToDate").text, AppCore.env.domenConfig.paid_to_date)
         verify(byObjectName(page, "balanceBlock").visible)
-        compare(byObjectName(page, "balanceLine").text, "12\u00A0500,00\u00A0₽")
-        compare(byObjectName(page, "bonusLine").text, "300,00\u00A0бонусов")
+        compare(byObjectName(page, "balanceLine").text, "12 500,00 ₽")
+        compare(byObjectName(page, "bonusLine").text, "300,00 бонусов")
     }
 
     // A configuration the sign-in could not read is told where the subscription would be, never
@@ -52,8 +52,8 @@ AccountCase {
     function test_domainConfigTexts_data() {
         return [
             { tag: "empty", config: {}, date: "Неизвестно", balance: false },
-            { tag: "negative balance", config: { "paid_to_date": "2030-01-01", "is_show_balance": true, "balance": -123456, "bonus": 5000 }, date: "2030-01-01", balance: true, balanceLine: "-1\u00A0234,56\u00A0₽", bonusLine: "50,00\u00A0бонусов" },
-            { tag: "amounts missing", config: { "is_show_balance": true }, date: "Неизвестно", balance: true, balanceLine: "0,00\u00A0₽", bonusLine: "0,00\u00A0бонусов" },
+            { tag: "negative balance", config: { "paid_to_date": "2030-01-01", "is_show_balance": true, "balance": -123456, "bonus": 5000 }, date: "2030-01-01", balance: true, balanceLine: "-1 234,56 ₽", bonusLine: "50,00 бонусов" },
+            { tag: "amounts missing", config: { "is_show_balance": true }, date: "Неизвестно", balance: true, balanceLine: "0,00 ₽", bonusLine: "0,00 бонусов" },
             { tag: "balance off", config: { "paid_to_date": "2030-01-01", "is_show_balance": false, "balance": 100 }, date: "2030-01-01", balance: false },
             { tag: "date of a wrong shape", config: { "paid_to_date": { "x": 1 } }, date: "Неизвестно", balance: false }
         ]

@@ -117,26 +117,33 @@ TestCase {
         compare(area.text, "черновик")
     }
 
-    // The hint while the agent answers is longer than the narrowed box: it wraps, whole,
-    // and the box grows to hold it; the text typed afterwards starts where the hint did.
-    function test_hintWrapsWhole_data() {
+    // The box is as high as the typed text alone, 48 at least: the hint keeps to one line
+    // and elides where the box is narrower than it (the busy box of a 375-pixel window).
+    function test_hintElidesInOneLine_data() {
         return [
-            { tag: "wide", width: 343, busy: false },
-            { tag: "wide, busy", width: 343, busy: true },
-            { tag: "narrow, busy", width: 290, busy: true }
+            { tag: "wide", width: 343, busy: false, elided: false },
+            { tag: "wide, busy", width: 343, busy: true, elided: true },
+            { tag: "narrow, busy", width: 290, busy: true, elided: true },
+            { tag: "narrow", width: 240, busy: false, elided: true }
         ]
     }
 
-    function test_hintWrapsWhole(data) {
+    function test_hintElidesInOneLine(data) {
         const input = createTemporaryObject(_input, _case, { width: data.width, busy: data.busy })
         const hint = placeholder(input)
         const area = textArea(input)
         const box = area.parent.parent.parent
         verify(hint.visible)
-        verify(!hint.truncated)
+        compare(hint.lineCount, 1)
+        compare(hint.truncated, data.elided)
+        compare(hint.implicitWidth > hint.width, data.elided)
         verify(hint.x + hint.width <= area.width, "the hint runs past the box")
+        compare(box.height, Math.min(Math.max(area.implicitHeight, 48), 120))
+        compare(box.height, 48)
         verify(hint.y + hint.height <= box.height, "the box does not hold the hint")
-        compare(hint.implicitWidth > hint.width, hint.lineCount > 1)
+        area.text = "Выручка"
+        verify(!hint.visible)
+        compare(box.height, 48)
     }
 
     function test_boxGrowsThenScrolls() {

@@ -545,6 +545,48 @@ TestCase {
         verify(!page.hasPendingAsk)
     }
 
+    // A conversation ending with a plan and a question: confirming the plan starts a run, and
+    // the question card stays usable while it goes, saying nothing of waiting. Its answer is
+    // sent as a steer of that run, and no run starts beside it.
+    function test_questionAnsweredDuringARunSteersIt() {
+        const operations = [{ kind: "create", label: "Списание", name: "x" }]
+        FakeAiService.addConversation({ id: "c-ask-run", title: "Списание", updatedAt: "2026-01-15T10:00:00Z" }, [
+            { role: "user", content: "Спиши молоко" },
+            { role: "assistant", content: "Предлагаю план", blocks: { plan: { operations: operations }, ask: { question: "Со склада?", options: ["Бар", "Кухня"] } } }
+        ])
+        const page = openChat().page
+        AppCore.aiChat.switchConversation("c-ask-run")
+        tryVerify(() => page.hasPendingAsk && page.hasPendingPlan, runMs, "the plan and the question shown")
+        const card = find(page, item => typeof item.toggleOption === "function")
+        const planCard = find(page, item => item.hasOwnProperty("planOperations"))
+        tryCompare(card, "visible", true, Waits.hang)
+        FakeAiService.setRunScript([{ type: "token", data: { text: "Списано." } }, { type: "done", data: {} }])
+        FakeAiService.holdStreams(1)
+        const starts = FakeAiService.bodiesOf("POST", chatPath).length
+        planCard.confirmClicked(planCard.planOperations, "")
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        FakeAiService.releaseEvents(2) // "start" and the first words
+        tryVerify(() => lastRow().type === "assistant" && lastRow().isStreaming, runMs)
+        tryCompare(planCard, "visible", false, Waits.hang)
+        verify(AppCore.aiChat.busy)
+        verify(card.visible && card.enabled)
+        compare(findAll(card, item => item.visible && item.text === "Дождитесь окончания ответа").length, 0)
+        // The plan card has gone from the column below the card: clicks land once it is laid out.
+        verify(waitForItemPolished(card.parent, runMs))
+        mouseClick(find(card, item => item.hasOwnProperty("ticked") && item.label === "Бар"))
+        mouseClick(find(card, item => item.hasOwnProperty("contentWidth") && item.text === "Ответить"))
+        tryVerify(() => FakeAiService.bodiesOf("POST", "/api/chat/v2/steer").length === 1, runMs)
+        const steer = FakeAiService.bodiesOf("POST", "/api/chat/v2/steer")[0]
+        compare(steer.message, "Бар")
+        compare(steer.runId, FakeAiService.lastRunId())
+        verify(!card.visible)
+        FakeAiService.releaseEvents(10)
+        tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs, "the run ended")
+        compare(FakeAiService.bodiesOf("POST", chatPath).length, starts + 1, "only the confirmation started a run")
+        compare(FakeAiService.bodiesOf("POST", chatPath)[starts].message, "")
+        verify(!page.hasPendingAsk)
+    }
+
     // Answering the question card is the user's turn as a sent message is: the list follows
     // the new answer to its end, also when the answer comes piece by piece after the tall card
     // has gone and left the short question in a list taller than it.

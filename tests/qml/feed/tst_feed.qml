@@ -78,11 +78,11 @@ TestCase {
 
     function test_amountByType_data() {
         return [
-            { tag: "replenishment", type: "replenishment", text: "+1\u00A0500,00", color: Theme.colorGreen, tile: Theme.colorGreen },
-            { tag: "expense", type: "expense", text: "-1\u00A0500,00", color: Theme.colorRed, tile: Theme.colorRed },
-            { tag: "shift open", type: "shiftOpen", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorGreen },
-            { tag: "shift closed", type: "shiftClosed", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorRed },
-            { tag: "unknown", type: "refund", text: "1\u00A0500,00", color: Theme.colorTextPrimary, tile: Theme.colorBackgroundAdditive }
+            { tag: "replenishment", type: "replenishment", text: "+1 500,00", color: Theme.colorGreen, tile: Theme.colorGreen },
+            { tag: "expense", type: "expense", text: "-1 500,00", color: Theme.colorRed, tile: Theme.colorRed },
+            { tag: "shift open", type: "shiftOpen", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorGreen },
+            { tag: "shift closed", type: "shiftClosed", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorRed },
+            { tag: "unknown", type: "refund", text: "1 500,00", color: Theme.colorTextPrimary, tile: Theme.colorBackgroundAdditive }
         ]
     }
 
@@ -129,9 +129,16 @@ TestCase {
         compare(new Set(titles).size, titles.length)
         const today = new Date()
         compare(titles[0], "Сегодня, " + today.toLocaleDateString(Qt.locale("ru_RU"), "dd MMMM"))
-        // No count that nothing counted.
+        // The header's badge always reads 8.
         const header = findAll(page, item => item.hasOwnProperty("pageName"))[0]
-        compare(header.notificationsCount, 0)
+        compare(header.notificationsCount, 8)
+        const badge = findAll(header, item => item.hasOwnProperty("bubbleColor"))[0]
+        verify(badge.visible)
+        compare(badge.text, "8")
+        // The chips under the header, the list well below them.
+        compare(byName(page, "chipsView").y, DpiSettings.scaling(108))
+        compare(view.y, DpiSettings.scaling(354))
+        compare(view.height, page.height - DpiSettings.scaling(354))
 
         AppCore.logout()
         compare(view.count, 0)

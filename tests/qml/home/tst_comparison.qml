@@ -152,8 +152,8 @@ TestCase {
 
     function test_rowValues_data() {
         return [
-            { tag: "money", isMoney: true, value: 123456, previous: 5, shown: "1\u00A0234,56", previousShown: "0,05", currency: "₽" },
-            { tag: "money beyond 32 bits", isMoney: true, value: 300000000000, previous: -123405, shown: "3\u00A0000\u00A0000\u00A0000,00", previousShown: "-1\u00A0234,05", currency: "₽" },
+            { tag: "money", isMoney: true, value: 123456, previous: 5, shown: "1 234,56", previousShown: "0,05", currency: "₽" },
+            { tag: "money beyond 32 bits", isMoney: true, value: 300000000000, previous: -123405, shown: "3 000 000 000,00", previousShown: "-1 234,05", currency: "₽" },
             { tag: "a count", isMoney: false, value: 7, previous: 3, shown: "7", previousShown: "3", currency: "" },
             { tag: "a ready text", isMoney: false, value: "5 из 12", previous: 0, shown: "5 из 12", previousShown: "0", currency: "" },
             { tag: "no value", isMoney: false, value: null, previous: null, shown: "", previousShown: "", currency: "" }
@@ -170,9 +170,9 @@ TestCase {
 
     function test_tile_data() {
         return [
-            { tag: "food cost", value: 3250, previous: 3000, currency: "%", shown: "32,50", previousShown: "30,00\u00A0%" },
-            { tag: "revenue beyond 32 bits", value: 987654321012, previous: 0, currency: "₽", shown: "9\u00A0876\u00A0543\u00A0210,12", previousShown: "0,00\u00A0₽" },
-            { tag: "a loss", value: -50000, previous: 100, currency: "₽", shown: "-500,00", previousShown: "1,00\u00A0₽" }
+            { tag: "food cost", value: 3250, previous: 3000, currency: "%", shown: "32,50", previousShown: "30,00 %" },
+            { tag: "revenue beyond 32 bits", value: 987654321012, previous: 0, currency: "₽", shown: "9 876 543 210,12", previousShown: "0,00 ₽" },
+            { tag: "a loss", value: -50000, previous: 100, currency: "₽", shown: "-500,00", previousShown: "1,00 ₽" }
         ]
     }
 

@@ -132,7 +132,7 @@ TestCase {
 
     function test_figuresFollowTheSelection_data() {
         return [
-            { tag: "whole business", entity: "business", revenue: "1\u00A0234,56", guests: "12" },
+            { tag: "whole business", entity: "business", revenue: "1 234,56", guests: "12" },
             { tag: "chosen points", entity: "point", revenue: "0,05", guests: "3" }
         ]
     }
@@ -158,7 +158,7 @@ TestCase {
         const page = makePage()
         compare(valueOf(row(page, 3)), "5 из 12")
         compare(valueOf(row(page, 1)), "7")
-        compare(valueOf(row(page, 7)), "60\u00A0000\u00A0000,00")
+        compare(valueOf(row(page, 7)), "60 000 000,00")
         compare(valueOf(findChild(page, "foodCostTile")), "32,50")
         compare(findChild(page, "foodCostTile").currency, "%")
     }
@@ -188,16 +188,18 @@ TestCase {
         compare(reset.count, data.isDefault ? 0 : 1)
     }
 
-    function test_longPointNameStopsBeforeTheIcon() {
+    // A long point's name is written whole after its title and runs under the icon.
+    function test_longPointNameRunsUnderTheIcon() {
         AppCore.env.selectEntity = "point"
         AppCore.env.selectedPointsName = "Кафе на Ленина у главного входа в торговый центр"
         const page = makePage()
         const button = findChild(page, "pointsButton")
+        const title = button.children[0].children[0]
         const value = button.children[0].children[1]
-        verify(value.truncated)
-        verify(value.mapToItem(button, value.width, 0).x <= iconOf(button).x)
-        AppCore.env.selectedPointsName = "Бар"
+        verify(title.visible)
+        compare(value.text, AppCore.env.selectedPointsName)
         verify(!value.truncated)
+        verify(value.mapToItem(button, value.width, 0).x > iconOf(button).x)
     }
 
     function test_periodButton_data() {

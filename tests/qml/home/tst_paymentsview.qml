@@ -56,8 +56,8 @@ TestCase {
 
     function test_bigSumsFormatExactly() {
         const view = createView({ paymentTypes: [{ type: "cash", amount: 2147483648 }, { type: "cashless", amount: 1 }] })
-        compare(findChild(view, "total").amountText, "21\u00A0474\u00A0836,49")
-        compare(findChild(findChild(view, "cashRow"), "amount").amountText, "21\u00A0474\u00A0836,48")
+        compare(findChild(view, "total").amountText, "21 474 836,49")
+        compare(findChild(findChild(view, "cashRow"), "amount").amountText, "21 474 836,48")
         compare(findChild(findChild(view, "cashlessRow"), "amount").amountText, "0,01")
     }
 

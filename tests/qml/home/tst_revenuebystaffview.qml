@@ -218,8 +218,8 @@ TestCase {
     function test_bigSumsFormatExactly() {
         const view = createView({ items: [{ name: "Анна", revenue: 3000000000 }, { name: "Борис", revenue: 2000000001 }] })
         compare(view.totalValue, 5000000001)
-        compare(findChild(view, "total").amountText, "50\u00A0000\u00A0000,01")
-        compare(findChild(lineRows(view)[0], "amount").amountText, "30\u00A0000\u00A0000,00")
+        compare(findChild(view, "total").amountText, "50 000 000,01")
+        compare(findChild(lineRows(view)[0], "amount").amountText, "30 000 000,00")
     }
 
     function test_longNameElides() {
@@ -230,7 +230,7 @@ TestCase {
         verify(title.truncated)
         verify(title.width <= row.width - amount.width - 8 + 0.5)
         compare(amount.x + amount.width, row.width)
-        compare(amount.amountText, "1\u00A0234\u00A0567,89")
+        compare(amount.amountText, "1 234 567,89")
     }
 
     function test_failedLoadIsNotNoData() {

@@ -137,7 +137,7 @@ TestCase {
             { tag: "previous hours ignored without comparison", hours: hourSeries({ 12: 100 }), previous: hourSeries({ 9: 100 }), comparison: false, count: 1, first: "12:00", last: "12:00", hasData: true },
             { tag: "days are never trimmed", hours: series("day", 7, 0, "d"), previous: [], comparison: false, count: 7, first: "d0", last: "d6", hasData: false },
             { tag: "31 days against 28", hours: series("day", 31, 100, "c"), previous: series("day", 28, 50, "p"), comparison: true, count: 31, first: "c0", last: "c30", hasData: true },
-            { tag: "28 days against 31", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: true, count: 28, first: "c0", last: "c27", hasData: true },
+            { tag: "28 days against 31", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: true, count: 31, first: "c0", last: "p30", hasData: true },
             { tag: "weeks beside days", hours: series("day", 31, 0, "c"), previous: series("week", 5, 50, "p"), comparison: true, count: 31, first: "c0", last: "c30", hasData: false },
             { tag: "only a previous series", hours: [], previous: series("day", 3, 50, "p"), comparison: true, count: 3, first: "p0", last: "p2", hasData: true },
             { tag: "longer previous without comparison", hours: series("day", 28, 100, "c"), previous: series("day", 31, 50, "p"), comparison: false, count: 28, first: "c0", last: "c27", hasData: true }
@@ -164,8 +164,9 @@ TestCase {
         compare(findByName(chart, "legend").visible, data.hasData && data.comparison)
     }
 
-    // Positions past the end of the previous series pair with nothing from it; the current
-    // series sets the columns, and a previous series of another kind gives no bars.
+    // Positions past the end of either series pair with nothing from it: past the current one
+    // they show the previous period's labels and bars alone, so every day of a longer previous
+    // period has its bar. A previous series of another kind gives no bars.
     function test_pairingPastTheEnds() {
         const longer = createChart({ hours: series("day", 31, 100, "c"), previousHours: series("day", 28, 50, "p"), isComparisonVisible: true })
         compare(longer.visibleBuckets[27].previousRevenue, 50)
@@ -174,11 +175,14 @@ TestCase {
             compare(longer.visibleBuckets[i].previousRevenue, 0)
         }
         const shorter = createChart({ hours: series("day", 28, 100, "c"), previousHours: series("day", 31, 50, "p"), isComparisonVisible: true })
-        compare(shorter.visibleBuckets.length, 28)
-        for (let i = 0; i < 28; ++i) {
-            compare(shorter.visibleBuckets[i].label, "c" + i)
+        compare(shorter.visibleBuckets.length, 31)
+        for (let i = 0; i < 31; ++i) {
+            compare(shorter.visibleBuckets[i].label, (i < 28 ? "c" : "p") + i)
+            compare(shorter.visibleBuckets[i].currentRevenue, i < 28 ? 100 : 0)
             compare(shorter.visibleBuckets[i].previousRevenue, 50)
+            verify(shorter.barRect(i, true).height > 0)
         }
+        compare(shorter.barRect(28, false).height, 0)
         const otherKind = createChart({ hours: series("day", 31, 100, "c"), previousHours: series("week", 5, 50, "p"), isComparisonVisible: true })
         compare(otherKind.visibleBuckets.length, 31)
         for (let i = 0; i < 31; ++i) {
@@ -549,8 +553,8 @@ TestCase {
     function test_bigTotals() {
         const chart = createChart({ hours: series("day", 2, 2147483647, "d"), previousHours: series("day", 3, 2147483647, "p"), isComparisonVisible: true })
         compare(chart.totalValue, 4294967294)
-        compare(findByName(chart, "totalLabel").text, "42\u00A0949\u00A0672,94")
-        compare(findByName(chart, "comparisonRow").previousText, "64\u00A0424\u00A0509,41")
+        compare(findByName(chart, "totalLabel").text, "42 949 672,94")
+        compare(findByName(chart, "comparisonRow").previousText, "64 424 509,41")
         compare(chart.totalPercent, -33)
     }
 

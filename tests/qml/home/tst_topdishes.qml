@@ -151,7 +151,7 @@ TestCase {
         compare(names.length, 2)
         verify(names[0].truncated)
         verify(!names[1].truncated)
-        compare(amounts[0].text, "2\u00A0147\u00A0483\u00A0647,99")
+        compare(amounts[0].text, "2 147 483 647,99")
         compare(amounts[1].text, "0,05")
         // The name ends before the amount starts, whatever its length.
         const row = names[0].parent

@@ -184,29 +184,32 @@ TestCase {
         compare(button.children[1].x, _case.width - 16 - 8)
     }
 
-    // Half the home page's filter row: the value that tells one choice from another shows
-    // whole, the title giving way to it when both do not fit; only a value too long on its own
-    // is shortened, at its end, before the icon.
-    function test_filterButtonValueComesFirst_data() {
+    // Half the home page's filter row: in the fill mode both texts show whole, neither wrapped
+    // nor elided; a text longer than the room runs under the icon.
+    function test_filterButtonFillModeKeepsTextsWhole_data() {
         return [
-            { tag: "default", value: null, title: true, whole: true },
-            { tag: "preset", value: "7 дней", title: true, whole: true },
-            { tag: "custom period", value: "01.12.26-10.12.26", title: false, whole: true },
-            { tag: "long point name", value: "Кофейня на Большой Конюшенной улице", title: false, whole: false }
+            { tag: "default", value: null, underIcon: false },
+            { tag: "preset", value: "7 дней", underIcon: false },
+            { tag: "custom period", value: "01.12.26-10.12.26", underIcon: false },
+            { tag: "long point name", value: "Кофейня на Большой Конюшенной улице", underIcon: true }
         ]
     }
 
-    function test_filterButtonValueComesFirst(data) {
+    function test_filterButtonFillModeKeepsTextsWhole(data) {
         const row = createTemporaryQmlObject("import QtQuick; Item { width: 186; height: 34 }", _case)
         const button = createTemporaryObject(_filterButton, row, { isFillWidth: true, fontPixelSize: 14, filterTitle: "Период", filterDefaultValue: "Сегодня", filterValue: data.value })
         const value = findChild(button, "filterValue")
         const title = button.children[0].children[0]
         compare(title.text, "Период:")
-        compare(title.visible, data.title)
+        verify(title.visible)
         compare(value.text, data.value === null ? "Сегодня" : data.value)
-        compare(value.truncated, !data.whole)
+        verify(!value.truncated)
+        compare(value.width, value.implicitWidth)
+        compare(value.wrapMode, Text.NoWrap)
+        compare(value.x, title.width + 4)
         const icon = button.children[1]
-        verify(value.mapToItem(button, value.width, 0).x <= icon.x, "the value runs under the icon")
+        compare(icon.x, button.width - 16 - 8)
+        compare(value.mapToItem(button, value.width, 0).x > icon.x, data.underIcon)
     }
 
     function test_chipMarksTheCurrentEntry() {

@@ -13,14 +13,14 @@ TestCase {
             { tag: "ten kopecks", value: 10, expected: "0,10" },
             { tag: "one rouble", value: 100, expected: "1,00" },
             { tag: "minus five kopecks", value: -5, expected: "-0,05" },
-            { tag: "negative grouped", value: -123405, expected: "-1\u00A0234,05" },
-            { tag: "thousand", value: 100000, expected: "1\u00A0000,00" },
-            { tag: "million", value: 100000000, expected: "1\u00A0000\u00A0000,00" },
-            { tag: "2^31 kopecks", value: 2147483648, expected: "21\u00A0474\u00A0836,48" },
-            { tag: "2^31 + 1 negative", value: -2147483649, expected: "-21\u00A0474\u00A0836,49" },
-            { tag: "2^53 - 1", value: 9007199254740991, expected: "90\u00A0071\u00A0992\u00A0547\u00A0409,91" },
+            { tag: "negative grouped", value: -123405, expected: "-1 234,05" },
+            { tag: "thousand", value: 100000, expected: "1 000,00" },
+            { tag: "million", value: 100000000, expected: "1 000 000,00" },
+            { tag: "2^31 kopecks", value: 2147483648, expected: "21 474 836,48" },
+            { tag: "2^31 + 1 negative", value: -2147483649, expected: "-21 474 836,49" },
+            { tag: "2^53 - 1", value: 9007199254740991, expected: "90 071 992 547 409,91" },
             { tag: "fraction of a kopeck rounds", value: 1234.6, expected: "12,35" },
-            { tag: "text of a number", value: "250075", expected: "2\u00A0500,75" },
+            { tag: "text of a number", value: "250075", expected: "2 500,75" },
             { tag: "undefined", value: undefined, expected: "0,00" },
             { tag: "not a number", value: "abc", expected: "0,00" },
             { tag: "infinite sum", value: 1.7e308 + 1.7e308, expected: "Сервер прислал ответ неожиданного вида" },
@@ -55,19 +55,20 @@ TestCase {
         compare(list === data.value, data.same)
     }
 
-    // A sum never breaks across lines: its groups, and its currency where it is written with
-    // one, are joined by no-break spaces only.
-    function test_moneyHoldsTogether_data() {
+    // A money text's groups, and its currency where it is written with one, are joined by
+    // plain spaces (U+0020), never no-break ones.
+    function test_moneySpaces_data() {
         return [
-            { tag: "groups", text: Utils.formatMoney(123456789), expected: "1\u00A0234\u00A0567,89" },
-            { tag: "with its currency", text: Utils.formatMoneyWith(-123405, "₽"), expected: "-1\u00A0234,05\u00A0₽" },
-            { tag: "with a word", text: Utils.formatMoneyWith(5000, "бонусов"), expected: "50,00\u00A0бонусов" }
+            { tag: "groups", text: Utils.formatMoney(123456789), expected: "1 234 567,89" },
+            { tag: "with its currency", text: Utils.formatMoneyWith(-123405, "₽"), expected: "-1 234,05 ₽" },
+            { tag: "with a word", text: Utils.formatMoneyWith(5000, "бонусов"), expected: "50,00 бонусов" }
         ]
     }
 
-    function test_moneyHoldsTogether(data) {
+    function test_moneySpaces(data) {
         compare(data.text, data.expected)
-        verify(data.text.indexOf(" ") < 0)
+        verify(data.text.indexOf("\u00A0") < 0)
+        compare(data.text.split(" ").length, data.expected.split("\u0020").length)
     }
 
     function test_phone_data() {

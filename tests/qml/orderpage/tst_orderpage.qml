@@ -111,9 +111,10 @@ SignedInCase {
         compare(strip(page).count, data.chips)
         if (data.chips > 0)
             compare(strip(page).itemAtIndex(0).statusName, order.receipts[0].name)
-        // The whole order until a chip is tapped, and so no chip marked.
-        compare(markedChips(page), [])
-        compare(strip(page).currentIndex, -1)
+        // The whole order until a chip is tapped, with the first chip marked.
+        compare(markedChips(page), data.chips > 0 ? [0] : [])
+        if (data.chips > 0)
+            compare(strip(page).currentIndex, 0)
         compare(JSON.stringify(page.goods), JSON.stringify(AppCore.env.orderModel.receiptItemsByReceipt(order.uuid, "all")))
     }
 
@@ -134,11 +135,11 @@ SignedInCase {
             compare(goodsRows(page).length, page.goods.length)
             compare(JSON.stringify(page.orderModel), details)
         }
-        // Filling again shows the whole order with no chip marked.
+        // Filling again shows the whole order with the first chip marked.
         page.populateDetailes(order)
         compare(page.goods.length, all)
-        compare(markedChips(page), [])
-        compare(strip(page).currentIndex, -1)
+        compare(markedChips(page), [0])
+        compare(strip(page).currentIndex, 0)
     }
 
     function test_rowVisibility_data() {
@@ -185,8 +186,8 @@ SignedInCase {
             { tag: "15%", discount: 1500, cost: 10000, count: 1, text: "15%" },
             { tag: "a third", discount: 1000, cost: 1000, count: 3, text: "33.33%" },
             { tag: "12.5", discount: 125, cost: 1000, count: 1, text: "12.5%" },
-            { tag: "price 0", discount: 500, cost: 0, count: 2, text: "5,00\u00A0₽" },
-            { tag: "quantity 0", discount: 500, cost: 1000, count: 0, text: "5,00\u00A0₽" }
+            { tag: "price 0", discount: 500, cost: 0, count: 2, text: "5,00 ₽" },
+            { tag: "quantity 0", discount: 500, cost: 1000, count: 0, text: "5,00 ₽" }
         ]
     }
 
@@ -289,7 +290,7 @@ SignedInCase {
     function test_quantityAndMoneyTexts() {
         const row = createTemporaryObject(_rowComponent, _case, { name: "Чай", cost: 123450, count: 0.5, totalAmount: 61725 })
         compare(named(row, "countLabel").text, "0.5")
-        compare(named(row, "priceLabel").text, "1\u00A0234,50")
+        compare(named(row, "priceLabel").text, "1 234,50")
         compare(named(row, "sumLabel").text, "617,25")
         verify(!named(row, "noteIcon").visible)
         compare(named(row, "discountBadge").text, "")

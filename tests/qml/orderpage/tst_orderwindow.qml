@@ -178,7 +178,7 @@ SignedInCase {
         const uuid = chip < 0 ? "all" : order.receipts[chip].uuid
         const model = AppCore.env.orderModel
         return {
-            chips: chip < 0 ? [] : [chip],
+            chips: [Math.max(0, chip)],
             money: model.receiptInfoByUuid(order.uuid, uuid).map(row => row.beforeText + " " + row.afterText),
             goods: model.receiptItemsByReceipt(order.uuid, uuid).map(row => row.name + " " + row.total)
         }
@@ -186,7 +186,7 @@ SignedInCase {
 
     function test_receiptAfterTheGuest_data() {
         return [
-            { tag: "whole order", chips: [] },
+            { tag: "whole order, the first chip marked", chips: [] },
             { tag: "first receipt", chips: [0] },
             { tag: "second receipt", chips: [1] },
             { tag: "last receipt", chips: [2] },
@@ -213,7 +213,7 @@ SignedInCase {
         app.stack.currentItem.backClicked()
         tryVerify(() => app.stack.currentItem === page && !app.stack.busy, Waits.hang)
         compare(JSON.stringify(shownReceipt(page)), before)
-        compare(named(page, "receiptStrip").currentIndex, chosen)
+        compare(named(page, "receiptStrip").currentIndex, Math.max(0, chosen))
     }
 
     // A card served as given, loaded and shown through the window.
@@ -257,15 +257,15 @@ SignedInCase {
     function test_sumsBeyondInt() {
         const app = openWindow()
         const page = openClientWith(app, { id: 1, firstname: "Иван", total_spent: 300000000007, bonus_balance: 2147483648 })
-        compare(named(named(page, "totalSpentRow"), "value").text, "3\u00A0000\u00A0000\u00A0000,07")
-        compare(named(named(page, "bonusesRow"), "value").text, "21\u00A0474\u00A0836,48")
+        compare(named(named(page, "totalSpentRow"), "value").text, "3 000 000 000,07")
+        compare(named(named(page, "bonusesRow"), "value").text, "21 474 836,48")
 
         FakeOwnerApi.answer("GET", "/nolva/v1/analytics/sells", { items: [{ menu_name: "Капучино", price: 20000, quantity: 0.5, total: 10000 }], total: 987654321012 })
         page.backClicked()
         tryVerify(() => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy, Waits.hang)
         app.stack.currentItem.salesClicked()
         tryVerify(() => app.stack.currentItem.hasOwnProperty("backClicked") && named(app.stack.currentItem, "salesTotal") !== null && !app.stack.busy, Waits.hang)
-        compare(named(app.stack.currentItem, "salesTotal").text, "9\u00A0876\u00A0543\u00A0210,12")
+        compare(named(app.stack.currentItem, "salesTotal").text, "9 876 543 210,12")
         compare(named(app.stack.currentItem, "salesList").count, 1)
         compare(named(named(app.stack.currentItem, "salesList").itemAtIndex(0), "countLabel").text, "0.5")
         verify(app.stack.enabled)

@@ -298,8 +298,9 @@ TestCase {
         const card = createCard({ totalCashlessAmount: 100000, totalCashAmount: 50000, totalBonusReplenishment: 1250, totalMargin: -500, currency: "€" })
         expand(card)
         const info = find(card, "paymentInfo")
-        compare(findAll(info, "value").map(label => label.text), ["1\u00A0500,00", "1\u00A0000,00", "500,00", "12,50"])
-        compare(findAll(info, "currency").map(label => label.text), ["€", "€", "€", "б."])
+        compare(findAll(info, "value").map(label => label.text), ["1 500,00", "1 000,00", "500,00", "12,50"])
+        // Every amount is money with the currency label, the bonuses accrued too.
+        compare(findAll(info, "currency").map(label => label.text), ["€", "€", "€", "€"])
     }
 
     function test_items() {

@@ -153,8 +153,8 @@ TestCase {
         return days
     }
 
-    // The band covers the chosen range and nothing past it: a one-day range is its circle
-    // alone, a longer one joins its ends through the days between.
+    // The band covers the chosen range and nothing past it: a one-day range is its circle with
+    // the half band to its right, a longer one joins its ends through the days between.
     function test_bandShowsOnlyTheRange_data() {
         return [
             { tag: "one day", taps: [15, 15], first: 15, last: 15 },
@@ -171,10 +171,10 @@ TestCase {
         mouseMove(_case, _case.width - 1, _case.height - 1)
         for (const shown of marchDays(calendar)) {
             const inside = shown.day >= data.first && shown.day <= data.last
-            const ranged = data.first < data.last
+            const ranged = data.taps.length === 2
             compare(shown.band, ranged && inside, "band on " + shown.day)
             compare(shown.halfBandRight, ranged && shown.day === data.first, "half band right of " + shown.day)
-            compare(shown.halfBandLeft, ranged && shown.day === data.last, "half band left of " + shown.day)
+            compare(shown.halfBandLeft, ranged && shown.day === data.last && data.first < data.last, "half band left of " + shown.day)
         }
     }
 

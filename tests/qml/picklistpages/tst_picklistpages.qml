@@ -311,10 +311,10 @@ TestCase {
     function test_shiftLine() {
         const page = openList(lists[1])
         const closed = rows(page).itemAtIndex(1)
-        compare(findChild(closed, "shiftTitle").text, "№12 • 03.02.2025 - 04.02.2025 • 1\u00A0234,56\u00A0₽")
+        compare(findChild(closed, "shiftTitle").text, "№12 • 03.02.2025 - 04.02.2025 • 1 234,56 ₽")
         compare(findChild(closed, "shiftBadge").text, "Закрыта")
         const running = rows(page).itemAtIndex(0)
-        compare(findChild(running, "shiftTitle").text, "№11 • 01.02.2025 • 5,00\u00A0₽")
+        compare(findChild(running, "shiftTitle").text, "№11 • 01.02.2025 • 5,00 ₽")
         compare(findChild(running, "shiftBadge").text, "Открыта")
         // A first line too long for the row is shortened; the badge stays before the tick.
         const overlong = rows(page).itemAtIndex(2)

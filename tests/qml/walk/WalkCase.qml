@@ -227,7 +227,7 @@ TestCase {
         tapText(windowRoot(), text)
     }
 
-    // Money as the app writes it: kopecks, whole roubles grouped by three (joined by no-break
+    // Money as the app writes it: kopecks, whole roubles grouped by three (joined by plain
     // spaces), two decimals.
     function moneyText(amount) {
         const negative = amount < 0
@@ -235,7 +235,7 @@ TestCase {
         let whole = String(Math.floor(absolute / 100))
         let grouped = ""
         while (whole.length > 3) {
-            grouped = "\u00A0" + whole.slice(-3) + grouped
+            grouped = " " + whole.slice(-3) + grouped
             whole = whole.slice(0, -3)
         }
         const cents = String(absolute % 100).padStart(2, "0")

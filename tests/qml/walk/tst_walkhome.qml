@@ -63,7 +63,7 @@ WalkCase {
         // Yesterday, by the same measure as today's revenue.
         const previous = revenueOf(liveOrdersOfDays(1, 1))
         verify(previous > 0)
-        tryCompare(named(tile, "previousValue"), "text", moneyText(previous) + "\u00A0₽", Waits.hang)
+        tryCompare(named(tile, "previousValue"), "text", moneyText(previous) + " ₽", Waits.hang)
         verify(shows(named(tile, "comparisonLine")))
         // The chosen chip's cross ends the comparison.
         const chip = textItem(selector, "День").parent.parent
@@ -112,7 +112,7 @@ WalkCase {
         const shift = shifts[0]
         const ofShift = orders.filter(o => o.shift_uuid === shift.uuid)
         // The row's revenue is what the shift's orders were paid; an open shift shows its day.
-        const title = "№" + shift.number + " • " + Qt.formatDate(dayStart(0), "dd.MM.yyyy") + " • " + moneyText(revenueOf(ofShift)) + "\u00A0₽"
+        const title = "№" + shift.number + " • " + Qt.formatDate(dayStart(0), "dd.MM.yyyy") + " • " + moneyText(revenueOf(ofShift)) + " ₽"
         const titles = () => {
             const found = []
             parts.findItem(list, item => (item.objectName === "shiftTitle" && found.push(item.text), false))

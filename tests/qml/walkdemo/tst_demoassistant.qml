@@ -17,7 +17,7 @@ DemoCase {
         verify(page, "no chat page")
         // The answer's text, as the transcript holds it (role "content").
         const answer = ask("Какая выручка сегодня?")
-        verify(answer.indexOf("**" + revenue + "\u00A0₽**") >= 0, answer)
+        verify(answer.indexOf("**" + revenue.replace(/ /g, "\u00A0") + "\u00A0₽**") >= 0, answer)
         FakeAiService.useDemoRuns(false)
     }
 
@@ -107,7 +107,7 @@ DemoCase {
         }
         newConversation()
         const answer = ask("Какая выручка сегодня?")
-        verify(answer.indexOf("**" + revenue + "\u00A0₽**") >= 0, answer)
+        verify(answer.indexOf("**" + revenue.replace(/ /g, "\u00A0") + "\u00A0₽**") >= 0, answer)
         said += answer + ask("Сравни выручку точек") + JSON.stringify(AppCore.aiChat.pendingAsk)
         for (const name of namesOf(data.domain).slice(0, 2))
             verify(said.indexOf(name) >= 0, data.domain + " never names " + name)
@@ -143,7 +143,7 @@ DemoCase {
             tryVerify(() => !view.moving && view.atYEnd, Waits.hang, "the chat does not show the end of the answer for " + period.label)
             verify(answer.indexOf(period.opens + ", ") === 0, answer)
             if (period.home !== "")
-                verify(answer.indexOf("Вместе: **" + homeRevenue[period.label] + "\u00A0₽**") >= 0, homeRevenue[period.label] + " not in " + answer)
+                verify(answer.indexOf("Вместе: **" + homeRevenue[period.label].replace(/ /g, "\u00A0") + "\u00A0₽**") >= 0, homeRevenue[period.label] + " not in " + answer)
         }
         FakeAiService.useDemoRuns(false)
     }
@@ -163,7 +163,7 @@ DemoCase {
         tryVerify(() => !AppCore.aiChat.busy && transcript().some(text => text.indexOf("списание проведено") >= 0), Waits.hang, "the write-off was not confirmed")
         const written = Array.from(FakeOwnerApi.dataOf("writeOffs", "bistro"))
         compare(written.length, served.length + 1)
-        verify(transcript()[transcript().length - 1].indexOf(moneyText(written[0].amount)) >= 0)
+        verify(transcript()[transcript().length - 1].indexOf(moneyText(written[0].amount).replace(/ /g, "\u00A0")) >= 0)
         openTab(mainPage, "Отчёты")
         tapText(mainPage, "Склад")
         const menu = waitForTop(item => item !== mainPage && textItem(item, "Остатки") !== null, "the warehouse menu did not open")

@@ -320,25 +320,25 @@ StockCase {
         back(page, goods)
     }
 
-    // Batches of the same goods differ only at the end of their names: a long name goes on
-    // to a second line inside its row and shows whole, the batch included; only a name too
-    // long for two lines is shortened, at its end.
-    function test_goodsNameKeepsItsEnd_data() {
+    // A goods name takes one line, 28 high and centred in its row; one too long for its
+    // column is elided at the right.
+    function test_goodsNameOnOneLine_data() {
         return [
-            { tag: "short", name: "Мука", lines: 1, whole: true },
-            { tag: "batch", name: "Молоко 3,2%, партия 2", lines: 2, whole: true },
-            { tag: "batch of a long name", name: "Сливки 33% для взбивания, партия 12", lines: 2, whole: true },
-            { tag: "too long for two lines", name: "Сливки питьевые ультрапастеризованные высокожирные для взбивания и соусов, партия 12", lines: 2, whole: false }
+            { tag: "short", name: "Мука", whole: true },
+            { tag: "batch of a long name", name: "Сливки 33% для взбивания, партия 12", whole: false },
+            { tag: "long", name: "Сливки питьевые ультрапастеризованные высокожирные для взбивания и соусов, партия 12", whole: false }
         ]
     }
 
-    function test_goodsNameKeepsItsEnd(data) {
-        const row = createTemporaryObject(_goodsRow, _case, { name: data.name })
+    function test_goodsNameOnOneLine(data) {
+        const row = createTemporaryObject(_goodsRow, _case, { name: data.name, width: 375 })
         const label = findChild(row, "positionName")
         compare(label.text, data.name)
-        compare(label.lineCount, data.lines)
+        compare(label.lineCount, 1)
+        compare(label.elide, Text.ElideRight)
         compare(label.truncated, !data.whole)
-        verify(label.contentHeight <= row.height, "the name does not fit in its row")
+        compare(label.height, 28)
+        compare(label.mapToItem(row, 0, 0).y, (row.height - 28) / 2)
         const quantity = findChild(row, "positionQuantity")
         verify(label.mapToItem(row, 0, 0).x + label.width <= quantity.mapToItem(row, 0, 0).x, "the name runs into the quantity")
     }

@@ -37,6 +37,8 @@ private slots:
     void revenueByStaffAndClients();
     void revenueByStaffOfChosenShifts();
     void revenueOverTimeOfThePeriod();
+    void everyComparisonDayFallsInAColumn_data();
+    void everyComparisonDayFallsInAColumn();
     void topDishes();
     void comparisonFigures_data();
     void comparisonFigures();
@@ -250,8 +252,8 @@ void TestKPNolvApiHandler::revenueOverTimeOfThePeriod()
     QCOMPARE(m_env->revenueByHours.at(13).toObject().value("revenue").toInteger(), 200);
     QCOMPARE(m_env->revenueByHours.at(14).toObject().value("revenue").toInteger(), 0);
 
-    // The comparison comes in the current period's columns, whatever its own length: a day's
-    // hours beside a day's hours, May's 31 days beside 31 from the first of April.
+    // The comparison comes in columns of the current period's kind, as many as its own days
+    // take: hours beside a day's hours, April's 30 days beside May's 31.
     m_env->previousPeriodStart = QDateTime(QDate(2024, 4, 1), QTime(0, 0));
     m_env->previousPeriodEnd = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59, 999));
     m_handler->updatePreviousRevenueByHours(load("staff_orders"));
@@ -260,11 +262,140 @@ void TestKPNolvApiHandler::revenueOverTimeOfThePeriod()
              "hour");
     m_env->periodEnd = QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59, 999));
     m_handler->updatePreviousRevenueByHours(load("staff_orders"));
-    QCOMPARE(m_env->previousRevenueByHours.size(), 31);
+    QCOMPARE(m_env->previousRevenueByHours.size(), 30);
     QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("bucketType").toString(),
              "day");
     QCOMPARE(m_env->previousRevenueByHours.first().toObject().value("label").toString(), "1 апр");
-    QCOMPARE(m_env->previousRevenueByHours.last().toObject().value("label").toString(), "1 мая");
+    QCOMPARE(m_env->previousRevenueByHours.last().toObject().value("label").toString(), "30 апр");
+}
+
+namespace {
+
+// An orders answer of one order paid at noon of each day from `first` to `last`.
+QJsonObject noonOrders(const QDate& first, const QDate& last, qint64 amount)
+{
+    QJsonArray orders;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const QString date = day.toString(Qt::ISODate);
+        orders.append(QJsonObject{
+                {"uuid", "o-" + date},
+                {"point_uuid", "p1"},
+                {"shift_uuid", "s1"},
+                {"created_at", date + " 12:00:00"},
+                {"closed_at", date + " 12:30:00"},
+                {"receipts",
+                 QJsonArray{QJsonObject{
+                         {"type", "sale"},
+                         {"is_paid", true},
+                         {"receiptItems",
+                          QJsonArray{QJsonObject{{"menu", QJsonObject{{"name", "Борщ"}}},
+                                                 {"total", amount}}}},
+                         {"receiptPayments",
+                          QJsonArray{QJsonObject{{"paymentType", QJsonObject{{"type", "cash"}}},
+                                                 {"amount", amount},
+                                                 {"payment_type_id", 1}}}}}}}});
+    }
+    return QJsonObject{{"orders", orders}};
+}
+
+// The columns that hold money.
+QList<int> columnsWithMoney(const QJsonArray& buckets)
+{
+    QList<int> columns;
+    for (qsizetype i = 0; i < buckets.size(); ++i) {
+        if (buckets.at(i).toObject().value("revenue").toInteger() != 0)
+            columns.append(int(i));
+    }
+    return columns;
+}
+
+} // namespace
+
+void TestKPNolvApiHandler::everyComparisonDayFallsInAColumn_data()
+{
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<QDate>("comparedFirst");
+    QTest::addColumn<QDate>("comparedLast");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("columns");
+
+    const auto row = [](const char* name, QDate first, QDate last, QDate comparedFirst,
+                        QDate comparedLast, const char* kind, int columns) {
+        QTest::newRow(name) << first << last << comparedFirst << comparedLast << QString(kind)
+                            << columns;
+    };
+    row("a day beside the day before", {2024, 5, 2}, {2024, 5, 2}, {2024, 5, 1}, {2024, 5, 1},
+        "hour", 24);
+    row("a day beside two", {2024, 5, 3}, {2024, 5, 3}, {2024, 5, 1}, {2024, 5, 2}, "hour", 24);
+    row("a week beside the week before", {2024, 5, 8}, {2024, 5, 14}, {2024, 5, 1}, {2024, 5, 7},
+        "day", 7);
+    row("28 days beside 29", {2025, 2, 1}, {2025, 2, 28}, {2025, 1, 1}, {2025, 1, 29}, "day", 29);
+    // The month before 28 February to 28 March 2025: 28 January to 28 February, 32 days, a
+    // period of weeks on its own.
+    row("29 days beside the 32 of the month before", {2025, 2, 28}, {2025, 3, 28}, {2025, 1, 28},
+        {2025, 2, 28}, "day", 32);
+    row("March beside February", {2025, 3, 1}, {2025, 3, 31}, {2025, 2, 1}, {2025, 2, 28}, "day",
+        28);
+    row("13 weeks beside the same of a leap year", {2025, 1, 1}, {2025, 3, 31}, {2024, 1, 1},
+        {2024, 3, 31}, "week", 13);
+    row("5 weeks beside 38 days", {2025, 2, 4}, {2025, 3, 10}, {2025, 1, 4}, {2025, 2, 10}, "week",
+        6);
+    row("9 weeks beside 8", {2025, 3, 1}, {2025, 4, 29}, {2025, 1, 1}, {2025, 2, 25}, "week", 8);
+    // 181 days would be a period of months on their own.
+    row("180 days beside 181", {2025, 1, 1}, {2025, 6, 29}, {2024, 1, 1}, {2024, 6, 29}, "week",
+        26);
+    row("a year beside the year before", {2024, 3, 1}, {2025, 2, 28}, {2023, 3, 1}, {2024, 2, 28},
+        "month", 12);
+    row("7 months beside 8", {2025, 3, 1}, {2025, 9, 30}, {2024, 12, 15}, {2025, 7, 31}, "month",
+        8);
+    row("a year beside 11 months", {2024, 1, 1}, {2024, 12, 31}, {2023, 2, 1}, {2023, 12, 31},
+        "month", 11);
+}
+
+// Whatever the two periods' lengths, the comparison comes in columns of the current period's
+// kind, from its own first day to its own last: each of its days' money lands in a column (its
+// first day in the first, its last in the last), the days around it in none, and the columns
+// add up to the period's money.
+void TestKPNolvApiHandler::everyComparisonDayFallsInAColumn()
+{
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(QDate, comparedFirst);
+    QFETCH(QDate, comparedLast);
+    QFETCH(QString, kind);
+    QFETCH(int, columns);
+
+    m_env->periodStart = QDateTime(first, QTime(0, 0));
+    m_env->periodEnd = QDateTime(last, QTime(23, 59, 59, 999));
+    m_env->previousPeriodStart = QDateTime(comparedFirst, QTime(0, 0));
+    m_env->previousPeriodEnd = QDateTime(comparedLast, QTime(23, 59, 59, 999));
+    m_handler->updateRevenueByHours(noonOrders(first, last, 100));
+    QCOMPARE(m_env->revenueByHours.first().toObject().value("bucketType").toString(), kind);
+
+    m_handler->updatePreviousRevenueByHours(
+            noonOrders(comparedFirst.addDays(-1), comparedLast.addDays(1), 100));
+    const QJsonArray all = m_env->previousRevenueByHours;
+    QCOMPARE(all.size(), columns);
+    for (const QJsonValue& column : all)
+        QCOMPARE(column.toObject().value("bucketType").toString(), kind);
+    const qint64 days = comparedFirst.daysTo(comparedLast) + 1;
+    qint64 total = 0;
+    for (const QJsonValue& column : all)
+        total += column.toObject().value("revenue").toInteger();
+    QCOMPARE(total, days * 100);
+
+    for (QDate day = comparedFirst.addDays(-1); day <= comparedLast.addDays(1);
+         day = day.addDays(1)) {
+        m_handler->updatePreviousRevenueByHours(noonOrders(day, day, 100));
+        const QList<int> held = columnsWithMoney(m_env->previousRevenueByHours);
+        const bool inside = day >= comparedFirst && day <= comparedLast;
+        QVERIFY2(held.size() == (inside ? 1 : 0), qPrintable(day.toString(Qt::ISODate)));
+        if (kind != QLatin1String("hour") && day == comparedFirst)
+            QCOMPARE(held, QList<int>{0});
+        if (kind != QLatin1String("hour") && day == comparedLast)
+            QCOMPARE(held, QList<int>{columns - 1});
+    }
 }
 
 void TestKPNolvApiHandler::topDishes()

@@ -53,6 +53,7 @@ private slots:
 
     // runs and stream events
     void streamedRunFillsTheTranscript();
+    void steeringARunningRun_data();
     void steeringARunningRun();
     void steeringTextWaitsForTheRunStart();
     void steerForAFinishedRunBecomesANewMessage();
@@ -79,6 +80,8 @@ private slots:
     void confirmWithoutConversationKeepsThePlan();
     void questionsAnswered_data();
     void questionsAnswered();
+    void questionAnsweredBeforeDuringAndAfterARun_data();
+    void questionAnsweredBeforeDuringAndAfterARun();
     void attachmentsAreUploadedAndSentWithTheNextMessage();
     void attachmentsStayWhenNoConversationCanBeCreated();
     void reportsBeforeReadyAreNotRequested();
@@ -590,8 +593,33 @@ void TestAiChatController::streamedRunFillsTheTranscript()
     QCOMPARE(m_errors->size(), 0);
 }
 
+// Text sent while a run goes steers it, trimmed, and adds no row; the files wait for the next
+// message, also when they alone made a message of blanks (the steer's text is then empty). A
+// steer the service refuses is told, and its text comes back into the input (an empty one has
+// nothing to give back).
+void TestAiChatController::steeringARunningRun_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("steered");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("text") << "  и за вчера  "
+                          << "и за вчера" << false;
+    QTest::newRow("text, refused") << "  и за вчера  "
+                                   << "и за вчера" << true;
+    QTest::newRow("blanks, files pending") << " \n "
+                                           << "" << false;
+    QTest::newRow("blanks, files pending, refused") << " \n "
+                                                    << "" << true;
+}
+
 void TestAiChatController::steeringARunningRun()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, steered);
+    QFETCH(bool, refused);
+    const QString steer = QStringLiteral("/api/chat/v2/steer");
+
     m_ai->setDefaultStreamPlan({0, 0, 0, 3, FakeStreamPlan::Ending::Silent, {}});
     activate();
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
@@ -602,17 +630,28 @@ void TestAiChatController::steeringARunningRun()
              m_chat->currentConversationId());
 
     attachSmallFile(QStringLiteral("steer.txt"), "x");
+    if (refused)
+        m_ai->refuseNext(steer, 500, {});
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
 
     const int rows = m_chat->messages()->rowCount();
-    m_chat->sendMessage(QStringLiteral("  и за вчера  "));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/chat/v2/steer")).size(), 1,
-                              kHangMs);
-    QCOMPARE(bodyOf(requests("POST", QStringLiteral("/api/chat/v2/steer")).first()),
-             (QJsonObject{{"runId", runId}, {"message", "и за вчера"}}));
+    m_chat->sendMessage(typed);
+    QTRY_COMPARE_WITH_TIMEOUT(requests("POST", steer).size(), 1, kHangMs);
+    QCOMPARE(bodyOf(requests("POST", steer).first()),
+             (QJsonObject{{"runId", runId}, {"message", steered}}));
+    settle();
     QCOMPARE(m_chat->messages()->rowCount(), rows);
     QCOMPARE(m_chat->pendingAttachments().size(), 1);
     QVERIFY(m_chat->busy());
     QCOMPARE(requests("POST", kStart).size(), 1);
+    QCOMPARE(m_errors->size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(m_errors->first().first().toString(),
+                 QStringLiteral("Не удалось дописать сообщение"));
+    const bool givenBack = refused && !steered.isEmpty();
+    QCOMPARE(back.size(), givenBack ? 1 : 0);
+    if (givenBack)
+        QCOMPARE(back.first().first().toString(), steered);
     m_chat->stopRun();
 }
 
@@ -963,7 +1002,7 @@ void TestAiChatController::startHeldRunInAConversationWithAPlan()
     m_ai->releaseEvents(2); // "start" and the first words
     QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->trailingTextLength(), 14, kHangMs);
     QVERIFY(m_chat->busy());
-    QVERIFY(!m_chat->cardsEnabled());
+    QVERIFY(!m_chat->planEnabled());
 }
 
 // Whatever the owner does while an answer runs acts on that answer's turn, or waits: what the
@@ -984,7 +1023,8 @@ void TestAiChatController::ownerActsWhileAnAnswerRuns_data()
     QTest::newRow("stop") << "stop" << QStringList{} << true << true << cut;
     QTest::newRow("confirm") << "confirm" << QStringList{} << false << true << answered;
     QTest::newRow("reject") << "reject" << QStringList{} << false << true << answered;
-    QTest::newRow("answer") << "answer" << QStringList{} << false << true << answered;
+    QTest::newRow("answer") << "answer" << QStringList{"Период: Месяц"} << false << true
+                            << answered;
     QTest::newRow("remove chip") << "remove chip" << QStringList{} << false << true << answered;
     QTest::newRow("switch") << "switch" << QStringList{} << false << false << fresh;
     QTest::newRow("new conversation")
@@ -1050,7 +1090,7 @@ void TestAiChatController::ownerActsWhileAnAnswerRuns()
     if (!planKept)
         return;
     m_ai->setRunScript({aiEvent("token", R"({"text": "Списано."})"), aiEvent("done")});
-    QVERIFY(m_chat->cardsEnabled());
+    QVERIFY(m_chat->planEnabled());
     m_chat->confirmPlan(operations, QString());
     waitIdle();
     QCOMPARE(requests("POST", kStart).size(), 2);
@@ -1145,12 +1185,13 @@ void TestAiChatController::refusedConversationGivesBackEveryQueuedMessage()
     m_ai->hold(QStringLiteral("/api/conversations"));
     m_chat->sendMessage(QStringLiteral("Покажи выручку"));
     m_chat->sendMessage(QStringLiteral("и прибыль"));
-    m_chat->answerAsk(QStringLiteral("Период: Месяц")); // no card waits: nothing is sent
+    m_chat->answerAsk(QStringLiteral("Период: Месяц")); // steers the waiting turn as a message
     QTRY_COMPARE_WITH_TIMEOUT(requests("POST", QStringLiteral("/api/conversations")).size(), 1,
                               kHangMs);
     m_ai->release(QStringLiteral("/api/conversations"));
     QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, kHangMs);
-    QCOMPARE(back.first().first().toString(), QStringLiteral("Покажи выручку\nи прибыль"));
+    QCOMPARE(back.first().first().toString(),
+             QStringLiteral("Покажи выручку\nи прибыль\nПериод: Месяц"));
     waitIdle();
     settle();
     QCOMPARE(back.size(), 1);
@@ -1253,6 +1294,81 @@ void TestAiChatController::questionsAnswered()
     waitIdle();
     QCOMPARE(bodyOf(requests("POST", kStart).last()).value("message").toString(),
              QStringLiteral("Точки: Центр, Вокзал"));
+}
+
+// The shown conversation ends with a plan and a question. Confirming the plan starts a run;
+// an answer to the question given meanwhile is an ordinary message: before and after the run it
+// starts a run of its own, while the run starts or goes it steers that run and starts none.
+void TestAiChatController::questionAnsweredBeforeDuringAndAfterARun_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QStringList>("steered");
+
+    const QString answer = QStringLiteral("Бар");
+    QTest::newRow("before the run") << "before" << QStringList{answer} << QStringList{};
+    QTest::newRow("while it starts") << "starting" << QStringList{""} << QStringList{answer};
+    QTest::newRow("while it runs") << "running" << QStringList{""} << QStringList{answer};
+    QTest::newRow("after it ended") << "after" << QStringList{"", answer} << QStringList{};
+}
+
+void TestAiChatController::questionAnsweredBeforeDuringAndAfterARun()
+{
+    QFETCH(QString, moment);
+    QFETCH(QStringList, started);
+    QFETCH(QStringList, steered);
+
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          jsonArray(R"([{"role": "user", "content": "Спиши молоко"},
+            {"role": "assistant", "content": "Предлагаю план", "blocks": {
+                "plan": {"operations": [{"kind": "create", "label": "Списание", "name": "x"}]},
+                "ask": {"question": "Со склада?", "options": ["Бар", "Кухня"]}}}])"));
+    m_ai->setRunScript({aiEvent("token", R"({"text": "Готово."})"), aiEvent("done")});
+    activate();
+    m_chat->switchConversation(QStringLiteral("c1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_chat->pendingAsk().isEmpty(), kHangMs);
+    const QVariantList operations = m_chat->pendingPlan().value("operations").toList();
+    QCOMPARE(operations.size(), 1);
+    QSignalSpy back(m_chat.get(), &AiChatController::unsentTextReturned);
+
+    if (moment == QLatin1String("before")) {
+        m_chat->answerAsk(QStringLiteral("Бар"));
+    } else {
+        FakeStreamPlan held;
+        held.held = true;
+        m_ai->queueStreamPlan(held);
+        m_chat->confirmPlan(operations, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_ai->heldStreams(), 1, kHangMs);
+        if (moment == QLatin1String("running")) {
+            m_ai->releaseEvents(2); // "start" and the first words
+            QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
+        } else if (moment == QLatin1String("after")) {
+            m_ai->releaseEvents(10);
+            waitIdle();
+        }
+        QVERIFY(!m_chat->pendingAsk().isEmpty());
+        QCOMPARE(m_chat->busy(), moment != QLatin1String("after"));
+        m_chat->answerAsk(QStringLiteral("Бар"));
+        m_ai->releaseEvents(10);
+    }
+    QVERIFY(m_chat->pendingAsk().isEmpty());
+    waitIdle();
+    settle();
+
+    const QList<RecordedRequest> starts = requests("POST", kStart);
+    QStringList messages;
+    for (const RecordedRequest& request : starts)
+        messages.append(bodyOf(request).value("message").toString());
+    QCOMPARE(messages, started);
+    QStringList steers;
+    for (const RecordedRequest& request : requests("POST", QStringLiteral("/api/chat/v2/steer"))) {
+        QCOMPARE(bodyOf(request).value("runId").toString(), m_ai->lastRunId());
+        steers.append(bodyOf(request).value("message").toString());
+    }
+    QCOMPARE(steers, steered);
+    QCOMPARE(back.size(), 0);
+    QCOMPARE(m_errors->size(), 0);
+    QVERIFY(m_chat->pendingAsk().isEmpty());
 }
 
 void TestAiChatController::attachmentsAreUploadedAndSentWithTheNextMessage()

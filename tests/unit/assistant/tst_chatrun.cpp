@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -28,7 +29,9 @@ private slots:
     void failedStreamAttachedAgainShowsItsTextOnce();
     void toolCallFlushesBufferedTextFirst();
     void stopEndsTheRunAndForgetsIt();
-    void conflictWithoutRunIdIsReported();
+    void conflictFollowsOnlyARunItNames_data();
+    void conflictFollowsOnlyARunItNames();
+    void startFindingTheStreamOpenEndsTheTurn();
     void secondRefusalOfTheSameStartEndsTheTurn();
     void refusedResumeNeverPostsTheMessageAgain();
     void unavailableRun_data();
@@ -247,14 +250,70 @@ void TestChatRun::stopEndsTheRunAndForgetsIt()
     QCOMPARE(requests("POST", QStringLiteral("/api/chat/v2/stop")).size(), 1);
 }
 
-void TestChatRun::conflictWithoutRunIdIsReported()
+// A start met by a run already going follows the run its refusal names. A refusal's body is
+// read up to 64 KiB: past that only the members that lie whole within it count, so a run id
+// after the cap, or one of an object inside the body, names no run, and the turn ends told.
+void TestChatRun::conflictFollowsOnlyARunItNames_data()
 {
-    m_ai->refuseNext(kStart, 409, json(R"({"error": "Уже идёт"})"));
-    send(QStringLiteral("Снова"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
-    QCOMPARE(m_errors->first().first().toString(),
-             QStringLiteral("По этому диалогу уже идёт запрос"));
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("no run id") << "none" << false;
+    QTest::newRow("run id") << "short" << true;
+    QTest::newRow("run id within the cap of a long body") << "first" << true;
+    QTest::newRow("run id past the cap") << "last" << false;
+    QTest::newRow("run id of an inner object") << "inner" << false;
+}
+
+void TestChatRun::conflictFollowsOnlyARunItNames()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, followed);
+
+    runOnce(); // leaves a run at the fake to follow
+    const QString running = m_ai->lastRunId();
+    const QString pad(100 * 1024, QLatin1Char('x'));
+    // An object's members go out in the order of their keys: "apad" < "runId" < "zpad".
+    QJsonObject body{{"error", "Уже идёт"}};
+    if (shape == QLatin1String("short"))
+        body.insert("runId", running);
+    else if (shape == QLatin1String("first"))
+        body = {{"runId", running}, {"zpad", pad}};
+    else if (shape == QLatin1String("last"))
+        body = {{"apad", pad}, {"runId", running}};
+    else if (shape == QLatin1String("inner"))
+        body = {{"meta", QJsonObject{{"runId", running}}}, {"zpad", pad}};
+    m_ai->refuseNext(kStart, 409, body);
+    m_backend.server().clearRequests();
+    runOnce(QStringLiteral("Снова"));
+    settle();
+
+    const QList<RecordedRequest> resumes = requests("GET", kResume);
+    QCOMPARE(resumes.size(), followed ? 1 : 0);
+    if (followed)
+        QCOMPARE(QUrlQuery(resumes.first().url).queryItemValue("runId"), running);
+    QCOMPARE(m_errors->size(), followed ? 0 : 1);
+    if (!followed)
+        QCOMPARE(m_errors->first().first().toString(),
+                 QStringLiteral("По этому диалогу уже идёт запрос"));
     QVERIFY(!m_run->busy());
+}
+
+// The stream client ignores a start while a connection of its own is open, which would leave the
+// turn waiting for ever: a start whose session comes then ends the turn with "Ошибка сети" and
+// posts nothing.
+void TestChatRun::startFindingTheStreamOpenEndsTheTurn()
+{
+    m_ai->setDefaultStreamPlan({0, 0, 0, 2, FakeStreamPlan::Ending::Silent, {}});
+    send(QStringLiteral("Покажи выручку"));
+    QTRY_VERIFY_WITH_TIMEOUT(hasRunRecord(), kHangMs);
+    QVERIFY(m_run->isStreaming());
+    send(QStringLiteral("Ещё"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_run->busy(), kHangMs);
+    QCOMPARE(describeTranscript(*m_messages).last(), QStringLiteral("info|Ошибка сети"));
+    settle();
+    QCOMPARE(requests("POST", kStart).size(), 1);
+    QCOMPARE(m_errors->size(), 0);
 }
 
 void TestChatRun::secondRefusalOfTheSameStartEndsTheTurn()

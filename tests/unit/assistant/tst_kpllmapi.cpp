@@ -189,6 +189,9 @@ void TestKPLlmApi::setUpRetriesWhileRetryable_data()
     QTest::newRow("retryable once, then a token") << Refusals{{503, busy}} << 2 << QString();
     QTest::newRow("not retryable") << Refusals{{500, {{"error", 5}}}} << 1
                                    << QStringLiteral("Не удалось подключиться к AI-сервису (500)");
+    QTest::newRow("empty text reads the default")
+            << Refusals{{500, {{"error", ""}}}} << 1
+            << QStringLiteral("Не удалось подключиться к AI-сервису (500)");
     QTest::newRow("retryable false")
             << Refusals{{429, {{"retryable", false}, {"error", "Лимит"}, {"code", "quota"}}}} << 1
             << QStringLiteral("Лимит");

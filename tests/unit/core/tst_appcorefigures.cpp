@@ -224,42 +224,44 @@ void TestAppCoreFigures::comparisonColumnsFollowTheCurrent_data()
     QTest::addColumn<QDate>("last");
     QTest::addColumn<QString>("comparison");
     QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("columns");
     const QDate today = QDate::currentDate();
     // The month before 31 January to 2 March 2025 runs from 31 December to 2 February: 34 days,
     // a period of weeks on its own.
     QTest::newRow("31 days against 34") << QDate(2025, 1, 31) << QDate(2025, 3, 2) << "Месяц"
-                                        << "day";
+                                        << "day" << 34;
     // 30 and 31 March both move back to 28 February: one day, a period of hours on its own.
     QTest::newRow("two days against one") << QDate(2025, 3, 30) << QDate(2025, 3, 31) << "Месяц"
-                                          << "day";
+                                          << "day" << 1;
     QTest::newRow("March against February") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "Месяц"
-                                            << "day";
+                                            << "day" << 28;
     QTest::newRow("February against January") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << "Месяц"
-                                              << "day";
+                                              << "day" << 28;
     QTest::newRow("a day against the day before") << today << today << "День"
-                                                  << "hour";
+                                                  << "hour" << 24;
     QTest::newRow("eight days against the week before") << today.addDays(-7) << today << "Неделя"
-                                                        << "day";
+                                                        << "day" << 8;
     QTest::newRow("180 days against a month before")
             << QDate(2025, 3, 31) << QDate(2025, 9, 26) << "Месяц"
-            << "week";
+            << "week" << 26;
     QTest::newRow("a leap year's months against the year before")
             << QDate(2024, 3, 1) << QDate(2025, 2, 28) << "Год"
-            << "month";
+            << "month" << 12;
     QTest::newRow("seven months against a month before")
             << QDate(2025, 1, 31) << QDate(2025, 8, 31) << "Месяц"
-            << "month";
+            << "month" << 8;
 }
 
 // The chart sets the comparison's columns beside the current ones by position: whatever the
-// two periods' lengths, the comparison comes in the current period's kind and count, its
-// columns laid from its own first day.
+// two periods' lengths, the comparison comes in the current period's kind, its columns laid
+// from its own first day, as many as its own days take.
 void TestAppCoreFigures::comparisonColumnsFollowTheCurrent()
 {
     QFETCH(QDate, first);
     QFETCH(QDate, last);
     QFETCH(QString, comparison);
     QFETCH(QString, type);
+    QFETCH(int, columns);
     m_core->selectedPeriod(QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(23, 59, 59, 999)),
                            "Задать свой");
     settleAll();
@@ -271,7 +273,7 @@ void TestAppCoreFigures::comparisonColumnsFollowTheCurrent()
     const QJsonArray current = m_env->revenueByHours;
     const QJsonArray previous = m_env->previousRevenueByHours;
     QCOMPARE(current.first()["bucketType"].toString(), type);
-    QCOMPARE(previous.size(), current.size());
+    QCOMPARE(previous.size(), columns);
     for (const QJsonValue& bucket : previous)
         QCOMPARE(bucket["bucketType"].toString(), type);
     if (type == "day" || type == "week") {

@@ -2,6 +2,7 @@
 #include "demofacts.h"
 #include "demoreports.h"
 #include "entities/business.h"
+#include "fakeaiservice.h"
 #include "testenvironment.h"
 
 #include <QGuiApplication>
@@ -93,19 +94,44 @@ class TestDemoFigures : public AppCoreFixture
     Q_OBJECT
 
 private slots:
-    void initTestCase() { startFake(); }
+    void initTestCase()
+    {
+        startFake();
+        m_made = QDateTime::currentDateTime();
+        m_data.insert("demo", FakeOwnerData::demo(m_made));
+        m_data.insert("bistro", FakeOwnerData::bistro(m_made));
+    }
     void cleanup() { destroyCore(); }
 
     void reportsSayWhatTheHomeTabSays_data();
     void reportsSayWhatTheHomeTabSays();
     void reportWordsFollowTheirFigures_data();
     void reportWordsFollowTheirFigures();
+    void pointsAreListedBestFirst_data();
+    void pointsAreListedBestFirst();
+    void leastSoldAreTheLeastSold_data();
+    void leastSoldAreTheLeastSold();
+    void weeklyTableLeadsWithItsWidestSums_data();
+    void weeklyTableLeadsWithItsWidestSums();
+    void tenantsHavePeopleAndWriteOffsOfTheirOwn();
+    void writeOffsSayWhatFitsTheirGoods_data();
+    void writeOffsSayWhatFitsTheirGoods();
+    void todayKeepsTheBusinessHours_data();
+    void todayKeepsTheBusinessHours();
+    void tablesTakenAreThoseEatenIn_data();
+    void tablesTakenAreThoseEatenIn();
+    void goodsKeepTheirPriceAcrossBatches_data();
+    void goodsKeepTheirPriceAcrossBatches();
 
 private:
     static void checkDishes(const QJsonObject& report);
     static void checkPoints(const QJsonObject& report);
     static void checkMonths(const QJsonObject& report);
     static void checkStock(const QJsonObject& report);
+
+    // The tenants' data as the tests and the pictures serve them, made once, at `m_made`.
+    QDateTime m_made;
+    QHash<QString, FakeOwnerData> m_data;
 };
 
 void TestDemoFigures::reportsSayWhatTheHomeTabSays_data()
@@ -122,6 +148,14 @@ void TestDemoFigures::reportsSayWhatTheHomeTabSays()
     createCore();
     m_fake.useDemoData(now);
     signIn(domain, "demo@example.net", "demo");
+    // Today's "Занято столов": the tables of the open orders eaten in.
+    int eatenIn = 0;
+    for (const QJsonValue& order : m_fake.dataOf(domain).orders)
+        eatenIn += order["status"] == "new" && order["deleted_at"].isNull()
+                                   && order["source_type"] == "self"
+                           ? 1
+                           : 0;
+    QCOMPARE(m_env->business->tableBusy, eatenIn);
     const QJsonArray reports = DemoReports::of(DemoFacts(m_fake.dataOf(domain), now.date()), now);
     int compared = 0;
     bool foodCostSeen = false;
@@ -319,6 +353,380 @@ void TestDemoFigures::checkStock(const QJsonObject& report)
     }
     QVERIFY(pieces > 0);
     QCOMPARE(quoted(report["summary"].toString(), "Меньше всего осталось "), inQuotes(scarcest));
+}
+
+namespace {
+
+const QStringList kTenants{QStringLiteral("demo"), QStringLiteral("bistro")};
+
+void addTenants()
+{
+    QTest::addColumn<QString>("domain");
+    for (const QString& domain : kTenants)
+        QTest::newRow(qPrintable(domain)) << domain;
+}
+
+// The texts a run streams, joined.
+QString streamed(const QList<FakeAiEvent>& run)
+{
+    QString all;
+    for (const FakeAiEvent& event : run) {
+        if (event.type == "token")
+            all += event.data["text"].toString();
+    }
+    return all;
+}
+
+// "Имя Фамилия" of a row that names a person, as a guest, a staff member or a "createdBy".
+QString personOf(const QJsonObject& row)
+{
+    const QJsonObject named = row.contains("userGeneral") ? row["userGeneral"].toObject() : row;
+    return named["firstname"].toString() + ' ' + named["lastname"].toString();
+}
+
+QSet<QString> peopleOf(const FakeOwnerData& data)
+{
+    QSet<QString> people;
+    for (const QJsonArray* rows : {&data.clients, &data.users})
+        for (const QJsonValue& row : *rows)
+            people.insert(personOf(row.toObject()));
+    if (!data.owner.isEmpty())
+        people.insert(personOf(data.owner));
+    return people;
+}
+
+// A good's name without its batch ("Молоко 3,2%, партия 2": "Молоко 3,2%").
+QString goodOf(const QString& name)
+{
+    return name.section(QStringLiteral(", партия "), 0, 0);
+}
+
+} // namespace
+
+void TestDemoFigures::pointsAreListedBestFirst_data()
+{
+    addTenants();
+}
+
+// Every list of the points' takings puts the best first: the reports' bars and the
+// comparison the question card brings.
+void TestDemoFigures::pointsAreListedBestFirst()
+{
+    QFETCH(QString, domain);
+    const QDateTime now = m_made;
+    const FakeOwnerData& data = m_data[domain];
+    int lists = 0;
+    for (const QJsonValue& report : DemoReports::of(DemoFacts(data, now.date()), now)) {
+        const QJsonArray bars =
+                blockOf(report.toObject(), "bars", "Выручка по точкам")["items"].toArray();
+        for (qsizetype i = 1; i < bars.size(); ++i)
+            QVERIFY2(bars[i - 1]["value"].toDouble() >= bars[i]["value"].toDouble(),
+                     qPrintable(report["title"].toString() + ": " + bars[i]["label"].toString()));
+        lists += bars.isEmpty() ? 0 : 1;
+    }
+    QCOMPARE(lists, 5);
+    const DemoFacts facts(data, now.date());
+    const QString answer = streamed(FakeAiService::demoScriptFor(
+            data, now, {{"message", "Неделя; " + facts.pointNames().join(", ")}}));
+    const QRegularExpression line(QStringLiteral("^- «(.+)»: \\*\\*(.+?)\\*\\*"),
+                                  QRegularExpression::MultilineOption);
+    qint64 previous = std::numeric_limits<qint64>::max();
+    int points = 0;
+    for (auto it = line.globalMatch(answer); it.hasNext(); ++points) {
+        const qint64 revenue = kopecksOf(it.next().captured(2));
+        QVERIFY2(revenue >= 0 && revenue <= previous, qPrintable(answer));
+        previous = revenue;
+    }
+    QCOMPARE(points, facts.pointNames().size());
+}
+
+void TestDemoFigures::leastSoldAreTheLeastSold_data()
+{
+    addTenants();
+}
+
+// "Меньше всего продали" of each week names two dishes of that week, the smaller count first,
+// neither the dish that took the most nor one sold more than a dish left unnamed.
+void TestDemoFigures::leastSoldAreTheLeastSold()
+{
+    QFETCH(QString, domain);
+    const QDateTime now = m_made;
+    const FakeOwnerData& data = m_data[domain];
+    const DemoFacts facts(data, now.date());
+    const QJsonArray messages = FakeAiService::demoTranscripts(data, now).value("conv-demo-long");
+    const QRegularExpression named(QStringLiteral("\\*\\*(.+?)\\*\\* \\((\\d+) шт\\.\\)"));
+    int weeks = 0;
+    for (const QJsonValue& message : messages) {
+        const QString run = message["runId"].toString();
+        if (!run.endsWith("-worst"))
+            continue;
+        const int week = 13 - run.section('-', 2, 2).toInt();
+        const QList<DemoDishSales> dishes = facts.topDishes({7 * week + 6, 7 * week});
+        QList<DemoDishSales> least;
+        for (auto it = named.globalMatch(message["content"].toString()); it.hasNext();) {
+            const QRegularExpressionMatch found = it.next();
+            const auto dish = std::find_if(dishes.begin(), dishes.end(), [&](const auto& d) {
+                return d.name == found.captured(1);
+            });
+            QVERIFY2(dish != dishes.end(), qPrintable(found.captured(1)));
+            QCOMPARE(found.captured(2).toDouble(), dish->quantity);
+            least.append(*dish);
+        }
+        const QString text = message["content"].toString();
+        QCOMPARE(least.size(), 2);
+        QVERIFY2(least[0].quantity <= least[1].quantity, qPrintable(text));
+        QVERIFY2(least[0].name != dishes.first().name && least[1].name != dishes.first().name,
+                 qPrintable(text + " names the best-earning " + dishes.first().name));
+        for (const DemoDishSales& other : dishes.mid(1)) {
+            if (other.name != least[0].name && other.name != least[1].name)
+                QVERIFY2(other.quantity >= least[1].quantity, qPrintable(text + " " + other.name));
+        }
+        ++weeks;
+    }
+    QCOMPARE(weeks, 13);
+}
+
+void TestDemoFigures::weeklyTableLeadsWithItsWidestSums_data()
+{
+    addTenants();
+}
+
+// The table of the quarter's weeks takes its column widths from its first rows: the best week
+// leads, so no later sum is wider than the first.
+void TestDemoFigures::weeklyTableLeadsWithItsWidestSums()
+{
+    QFETCH(QString, domain);
+    const QJsonArray messages =
+            FakeAiService::demoTranscripts(m_data[domain], m_made).value("conv-demo-long");
+    QString table;
+    for (const QJsonValue& message : messages) {
+        if (message["runId"].toString() == "run-long-table")
+            table = message["content"].toString();
+    }
+    const QStringList rows = table.split('\n', Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(rows.size(), 13);
+    qint64 previous = std::numeric_limits<qint64>::max();
+    const qsizetype widest = rows.first().section('|', 2, 2).trimmed().size();
+    for (const QString& row : rows) {
+        const QString sum = row.section('|', 2, 2).trimmed();
+        const qint64 revenue = kopecksOf(sum);
+        QVERIFY2(revenue >= 0 && revenue <= previous, qPrintable(row));
+        QVERIFY2(sum.size() <= widest, qPrintable(row));
+        previous = revenue;
+    }
+}
+
+// Neither tenant names a person of the other (guests, staff, owner), and their write-offs are
+// their own: no line of one is the other's at the same place.
+void TestDemoFigures::tenantsHavePeopleAndWriteOffsOfTheirOwn()
+{
+    const FakeOwnerData& demo = m_data["demo"];
+    const FakeOwnerData& bistro = m_data["bistro"];
+    const QSet<QString> shared = peopleOf(demo) & peopleOf(bistro);
+    QVERIFY2(shared.isEmpty(), qPrintable(QStringList(shared.begin(), shared.end()).join(", ")));
+    QSet<QString> guests;
+    for (const QJsonValue& client : bistro.clients)
+        guests.insert(personOf(client.toObject()));
+    QCOMPARE(guests.size(), bistro.clients.size());
+    const auto lineOf = [](const QJsonValue& writeOff) {
+        const QJsonObject line = writeOff["warehouseWriteoffItems"][0].toObject();
+        return QStringLiteral("%1 %2 %3")
+                .arg(line["nomenclature"]["name"].toString())
+                .arg(line["quantity"].toDouble())
+                .arg(line["amount"].toDouble());
+    };
+    QVERIFY(!bistro.writeOffs.isEmpty());
+    for (qsizetype i = 0; i < std::min(demo.writeOffs.size(), bistro.writeOffs.size()); ++i)
+        QVERIFY2(lineOf(demo.writeOffs[i]) != lineOf(bistro.writeOffs[i]),
+                 qPrintable(lineOf(bistro.writeOffs[i])));
+}
+
+void TestDemoFigures::writeOffsSayWhatFitsTheirGoods_data()
+{
+    addTenants();
+}
+
+// A write-off's reason fits its goods (an expiry only of goods that perish, breakage only of
+// ware counted in pieces, a tasting only of food), its amount is its goods at their price,
+// the assistant's expiry plan names only goods that perish, and the write-off it records is
+// the owner's, who confirmed it.
+void TestDemoFigures::writeOffsSayWhatFitsTheirGoods()
+{
+    QFETCH(QString, domain);
+    const QDateTime now = m_made;
+    FakeOwnerData data = m_data[domain];
+    QHash<QString, double> priceOf;
+    for (const QJsonValue& row : data.remainings) {
+        const QString name = row["nomenclature"]["name"].toString();
+        if (goodOf(name) == name)
+            priceOf.insert(name, row["price"].toDouble());
+    }
+    QSet<QString> reasons;
+    for (const QJsonValue& writeOff : data.writeOffs) {
+        const QString reason = writeOff["warehouseWriteoffReason"]["name"].toString();
+        reasons.insert(reason);
+        double amount = 0;
+        for (const QJsonValue& line : writeOff["warehouseWriteoffItems"].toArray()) {
+            const QString good = line["nomenclature"]["name"].toString();
+            const bool pieces = line["nomenclature"]["measurementUnit"]["short_name"] == "шт";
+            const QString said = reason + " of " + good;
+            QVERIFY2(reason != "Истёк срок годности" || FakeOwnerData::perishes(good),
+                     qPrintable(said));
+            QVERIFY2(reason != "Бой посуды" || pieces, qPrintable(said));
+            QVERIFY2(reason != "Дегустация" || !pieces, qPrintable(said));
+            QVERIFY(priceOf.contains(good));
+            QCOMPARE(line["amount"].toDouble(),
+                     std::round(line["quantity"].toDouble() * priceOf.value(good)));
+            amount += line["amount"].toDouble();
+        }
+        QCOMPARE(writeOff["amount"].toDouble(), amount);
+    }
+    QVERIFY(reasons.contains("Истёк срок годности") && reasons.size() >= 3);
+    QJsonArray operations;
+    for (const FakeAiEvent& event :
+         FakeAiService::demoScriptFor(data, now, {{"message", "Спиши просроченное на складе"}})) {
+        if (event.type == "plan")
+            operations = event.data["plan"]["operations"].toArray();
+    }
+    QVERIFY(!operations.isEmpty());
+    const DemoFacts facts(data, now.date());
+    const QList<DemoGood> goods = facts.goods(facts.firstWarehouse()["id"].toInt());
+    for (const QJsonValue& operation : operations) {
+        const QString label = operation["label"].toString();
+        const auto named = std::find_if(goods.begin(), goods.end(), [&label](const DemoGood& g) {
+            return label.contains(g.name + QStringLiteral(" — "));
+        });
+        QVERIFY2(named != goods.end(), qPrintable(label));
+        QVERIFY2(FakeOwnerData::perishes(named->name), qPrintable(label));
+    }
+    const QJsonObject recorded =
+            data.writeOff(facts.firstWarehouse()["id"].toInt(), {{goods.first().remainingId, 1}},
+                          "Истёк срок годности", "По плану ассистента", now);
+    QVERIFY(!data.owner.isEmpty());
+    QCOMPARE(recorded["createdBy"].toObject(), data.owner);
+    QVERIFY(!peopleOf(m_data[domain == "demo" ? "bistro" : "demo"]).contains(personOf(data.owner)));
+}
+
+void TestDemoFigures::todayKeepsTheBusinessHours_data()
+{
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QTime>("clock");
+    for (const QString& domain : kTenants) {
+        for (const QTime& clock : {QTime(2, 30), QTime(12, 0)})
+            QTest::addRow("%s at %s", qPrintable(domain), qPrintable(clock.toString("hh:mm")))
+                    << domain << clock;
+    }
+}
+
+// The demo's day as it comes keeps the business's hours: today holds the shifts opened and the
+// orders done by the clock, each at the time a later start of the day has it too, and nothing
+// at night.
+void TestDemoFigures::todayKeepsTheBusinessHours()
+{
+    QFETCH(QString, domain);
+    QFETCH(QTime, clock);
+    const QDate today(2026, 12, 17);
+    const auto make = [&domain, &today](const QTime& at) {
+        return domain == "demo" ? FakeOwnerData::demo({today, at}, FakeToday::AsItComes)
+                                : FakeOwnerData::bistro({today, at}, FakeToday::AsItComes);
+    };
+    const FakeOwnerData data = make(clock);
+    // The day's orders as the last start of the day has them, made once for every row.
+    static QHash<QString, QHash<QString, QJsonObject>> laterOf;
+    if (!laterOf.contains(domain)) {
+        for (const QJsonValue& order : make(QTime(23, 59)).orders)
+            laterOf[domain].insert(order["uuid"].toString(), order.toObject());
+    }
+    const QHash<QString, QJsonObject>& later = laterOf[domain];
+    const QString todayText = today.toString(Qt::ISODate);
+    const QString opens = todayText + " 08:30:00";
+    const QString nowText = FakeOwnerData::timeText({today, clock});
+    int orders = 0;
+    for (const QJsonValue& order : data.orders) {
+        const QString created = order["created_at"].toString();
+        if (!created.startsWith(todayText))
+            continue;
+        ++orders;
+        QVERIFY2(created > opens && created <= nowText, qPrintable(created));
+        QCOMPARE(created, later.value(order["uuid"].toString())["created_at"].toString());
+    }
+    int shifts = 0;
+    for (const QJsonValue& shift : data.shifts) {
+        const QString opened = shift["created_at"].toString();
+        if (!opened.startsWith(todayText))
+            continue;
+        ++shifts;
+        QVERIFY2(opened >= opens && opened <= nowText, qPrintable(opened));
+    }
+    for (const QJsonValue& writeOff : data.writeOffs)
+        QVERIFY(writeOff["created_at"].toString() <= nowText);
+    QCOMPARE(orders > 0, clock >= QTime(12, 0));
+    QCOMPARE(shifts > 0, clock >= QTime(8, 30));
+}
+
+void TestDemoFigures::tablesTakenAreThoseEatenIn_data()
+{
+    addTenants();
+}
+
+// "Занято столов" counts the tables of the open orders eaten in: a pickup or a delivery takes
+// none, in every shift (the home tab's count, their sum, in reportsSayWhatTheHomeTabSays).
+void TestDemoFigures::tablesTakenAreThoseEatenIn()
+{
+    QFETCH(QString, domain);
+    const FakeOwnerData& data = m_data[domain];
+    QHash<QString, int> eatenIn;
+    int takeaway = 0;
+    for (const QJsonValue& order : data.orders) {
+        if (order["status"].toString() != "new" || !order["deleted_at"].isNull())
+            continue;
+        const bool atTable = order["source_type"].toString() == "self";
+        eatenIn[order["shift_uuid"].toString()] += atTable ? 1 : 0;
+        takeaway += atTable ? 0 : 1;
+    }
+    QVERIFY2(takeaway > 0, "no open order taken away or delivered to count");
+    for (const QJsonValue& shift : data.shifts)
+        QCOMPARE(shift["tablesCount"]["occupied"].toInt(), eatenIn.value(shift["uuid"].toString()));
+}
+
+void TestDemoFigures::goodsKeepTheirPriceAcrossBatches_data()
+{
+    addTenants();
+}
+
+// One good's unit price stays near its first batch's in every batch and warehouse, and every
+// live category a warehouse lists holds goods of it there.
+void TestDemoFigures::goodsKeepTheirPriceAcrossBatches()
+{
+    QFETCH(QString, domain);
+    const FakeOwnerData& data = m_data[domain];
+    QHash<QString, std::pair<double, double>> range;
+    QSet<std::pair<int, int>> held;
+    for (const QJsonValue& row : data.remainings) {
+        const QString good = goodOf(row["nomenclature"]["name"].toString());
+        const double price = row["price"].toDouble();
+        if (!range.contains(good))
+            range.insert(good, {price, price});
+        auto& [low, high] = range[good];
+        low = std::min(low, price);
+        high = std::max(high, price);
+        held.insert({row["warehouse_id"].toInt(), row["nomenclature"]["category_id"].toInt()});
+    }
+    QVERIFY(range.size() >= 8);
+    for (auto it = range.cbegin(); it != range.cend(); ++it)
+        QVERIFY2(it.value().second <= it.value().first * 1.25,
+                 qPrintable(QStringLiteral("%1: %2–%3")
+                                    .arg(it.key())
+                                    .arg(it.value().first)
+                                    .arg(it.value().second)));
+    for (const QJsonValue& warehouse : data.warehouses) {
+        for (const QJsonValue& category : data.categories) {
+            if (!category["deleted_at"].isNull())
+                continue;
+            QVERIFY2(held.contains({warehouse["id"].toInt(), category["id"].toInt()}),
+                     qPrintable(warehouse["name"].toString() + ": " + category["name"].toString()));
+        }
+    }
 }
 
 int main(int argc, char** argv)

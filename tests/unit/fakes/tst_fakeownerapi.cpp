@@ -377,14 +377,17 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock_data()
                 << false << clock << false;
     // The demo's business is large: once, where its hours are squeezed the most.
     QTest::newRow("demo at 00:05:00") << true << QTime(0, 5) << false;
-    // Today as it comes, before, at and after the first orders are done, and late.
-    for (const QTime& clock : {QTime(0, 5), QTime(9, 40), QTime(12, 0), QTime(18, 10)})
+    // Today as it comes: at night, before the first orders are done, after, and late.
+    for (const QTime& clock :
+         {QTime(0, 5), QTime(2, 30), QTime(8, 40), QTime(9, 40), QTime(12, 0), QTime(18, 10)})
         QTest::addRow("demo as it comes at %s", qPrintable(clock.toString("hh:mm:ss")))
                 << true << clock << true;
 }
 
-// Just after midnight as late in the evening: nothing of the data lies ahead of the clock, and
-// today's open shifts already hold orders, one after another in their order.
+// Just after midnight as late in the evening: nothing of the data lies ahead of the clock.
+// Squeezed, today's open shifts already hold orders, one after another in their order; as it
+// comes, today keeps the business's hours: a point's shift is there once the clock has passed
+// its opening, with the orders done by then, each at its usual time.
 void TestFakeOwnerApi::todayLiesBeforeTheClock()
 {
     QFETCH(bool, demo);
@@ -430,7 +433,12 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock()
             if (order.toObject().value("shift_uuid") == shift.value("uuid"))
                 created.append(order.toObject().value("created_at").toString());
         }
-        QVERIFY(!created.isEmpty());
+        QVERIFY(asItComes || !created.isEmpty());
+        if (asItComes && !created.isEmpty()) {
+            const QDateTime opened = QDateTime::fromString(shift.value("created_at").toString(),
+                                                           "yyyy-MM-dd hh:mm:ss");
+            QCOMPARE(created.first(), FakeOwnerData::timeText(opened.addSecs(30 * 60)));
+        }
         for (qsizetype i = 0; i < created.size(); ++i) {
             QVERIFY(created.at(i).startsWith(todayText));
             QVERIFY(created.at(i) >= shift.value("created_at").toString());
@@ -438,7 +446,14 @@ void TestFakeOwnerApi::todayLiesBeforeTheClock()
                 QVERIFY2(created.at(i) > created.at(i - 1), qPrintable(created.join(", ")));
         }
     }
-    QCOMPARE(todaysShifts, demo ? 5 : 2); // every point but the closed-down one
+    // Every point but the closed-down one; as it comes, those that have opened (from 08:30,
+    // five minutes apart).
+    int opened = 0;
+    for (const int point : {0, 1, 3, 4, 5})
+        opened += !asItComes || QTime(8, 30).addSecs(5 * 60 * point) <= clock ? 1 : 0;
+    QCOMPARE(todaysShifts, demo ? opened : 2);
+    if (asItComes && todaysShifts > 0)
+        QCOMPARE(firstOpened.mid(11), "08:30:00");
     // Once the clock has passed the day's usual hours, they are kept as they are.
     if (clock.hour() == 23)
         QCOMPARE(firstOpened.mid(11), "08:30:00");
