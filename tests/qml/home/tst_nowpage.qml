@@ -412,7 +412,7 @@ TestCase {
     function failureTexts(page) {
         const texts = []
         const walk = item => {
-            if (typeof item.text === "string" && item.text.indexOf("Не удалось") === 0 && item.visible && item.opacity > 0) {
+            if (typeof item.text === "string" && typeof item.font === "object" && item.text.indexOf("Не удалось") === 0 && item.visible && item.opacity > 0) {
                 let shown = true
                 for (let it = item; it && it !== page; it = it.parent)
                     shown = shown && it.visible && it.opacity > 0

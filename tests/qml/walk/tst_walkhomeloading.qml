@@ -161,7 +161,7 @@ WalkCase {
             return String(ordersOf(choice.days, choice.days, choice.point))
         if (figure.compare) {
             const previous = revenueOf(choice.days + 1, choice.days + 1, choice.point)
-            return figure.screen === "home" ? moneyText(previous) + "\u00A0₽" : moneyText(previous)
+            return figure.screen === "home" ? moneyText(previous) + " ₽" : moneyText(previous)
         }
         return moneyText(revenueOf(choice.days, choice.days, choice.point))
     }
