@@ -18,6 +18,7 @@
 #include <QtConcurrent>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 
 namespace {
@@ -60,7 +61,66 @@ bool onGuiThread()
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
+// Whatever a server announces or sends, a reply read whole is read no further than the cap; one
+// read as it arrives gives each piece to `take`, which keeps what it needs.
+class BodyWatch
+{
+public:
+    BodyWatch(QNetworkReply* reply, QEventLoop* loop, const AsyncHttpReply::BodyTaker& take)
+        : m_reply(reply)
+        , m_loop(loop)
+        , m_take(take)
+    {
+        if (m_take)
+            QObject::connect(reply, &QIODevice::readyRead, loop, [this] { drain(); });
+        else
+            QObject::connect(reply, &QNetworkReply::downloadProgress, loop,
+                             [this](qint64 received, qint64 total) { judge(received, total); });
+    }
+
+    // What is left once the reply finished.
+    void finish()
+    {
+        if (m_take && !m_failure)
+            drain();
+    }
+    void rethrow() const
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+    bool failed() const { return bool(m_failure); }
+
+private:
+    void judge(qint64 received, qint64 total)
+    {
+        if (received <= AsyncHttpReply::maxAnswerBytes && total <= AsyncHttpReply::maxAnswerBytes)
+            return;
+        m_failure = std::make_exception_ptr(BadAnswerException(BadAnswerException::Kind::TooLarge));
+        m_loop->quit();
+    }
+    void drain()
+    {
+        if (m_failure)
+            return;
+        try {
+            const QByteArray piece = m_reply->readAll();
+            if (!piece.isEmpty())
+                m_take(piece);
+        } catch (...) {
+            m_failure = std::current_exception();
+            m_loop->quit();
+        }
+    }
+
+    QNetworkReply* m_reply;
+    QEventLoop* m_loop;
+    const AsyncHttpReply::BodyTaker& m_take;
+    std::exception_ptr m_failure;
+};
+
+QNetworkReply* runBlocking(const Issue& issue, int timeoutMs,
+                           const AsyncHttpReply::BodyTaker& take = {})
 {
     const bool guiThread = onGuiThread();
     QNetworkAccessManager* manager = ThreadStorage::instance()->qnam();
@@ -76,48 +136,41 @@ QNetworkReply* runBlocking(const Issue& issue, int timeoutMs)
     }
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // Whatever a server announces or sends, the client reads no more than the cap.
-    bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop,
-                     [&loop, &tooLarge](qint64 received, qint64 total) {
-                         if (received <= AsyncHttpReply::maxAnswerBytes
-                             && total <= AsyncHttpReply::maxAnswerBytes)
-                             return;
-                         tooLarge = true;
-                         loop.quit();
-                     });
+    BodyWatch body(reply, &loop, take);
     if (!reply->isFinished()) {
         // A pool thread waiting on a slow server is no thread of the pool's: the requests of
         // every other screen and account start meanwhile, however many pages are on their way.
         PoolWaitGuard parked;
         loop.exec(QEventLoop::AllEvents);
     }
-    if (reply->isFinished() && !tooLarge)
+    if (reply->isFinished())
+        body.finish();
+    if (reply->isFinished() && !body.failed())
         return reply;
     reply->abort();
     reply->deleteLater();
-    if (tooLarge)
-        throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+    body.rethrow();
     if (g_stopped)
         throw NetworkException(QNetworkReply::OperationCanceledError);
     throw NetworkException(QNetworkReply::TimeoutError);
 }
 
-QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
+QFuture<QNetworkReply*> start(Issue issue, int timeoutMs, AsyncHttpReply::BodyTaker take = {})
 {
     // A request made on a pool thread is waited for there anyway (the list readers block on
     // each page): running it in place keeps that thread's connection and spares two thread
     // switches per exchange.
     if (AsyncHttpReply::pool()->contains(QThread::currentThread())) {
         try {
-            return QtFuture::makeReadyFuture(runBlocking(issue, timeoutMs));
+            return QtFuture::makeReadyFuture(runBlocking(issue, timeoutMs, take));
         } catch (...) {
             return QtFuture::makeExceptionalFuture<QNetworkReply*>(std::current_exception());
         }
     }
-    return QtConcurrent::run(AsyncHttpReply::pool(), [issue = std::move(issue), timeoutMs] {
-        return runBlocking(issue, timeoutMs);
-    });
+    return QtConcurrent::run(AsyncHttpReply::pool(),
+                             [issue = std::move(issue), timeoutMs, take = std::move(take)] {
+                                 return runBlocking(issue, timeoutMs, take);
+                             });
 }
 
 } // namespace
@@ -125,6 +178,13 @@ QFuture<QNetworkReply*> start(Issue issue, int timeoutMs)
 QFuture<QNetworkReply*> AsyncHttpReply::get(const QNetworkRequest& request)
 {
     return start([request](QNetworkAccessManager* m) { return m->get(request); }, defaultTimeoutMs);
+}
+
+QFuture<QNetworkReply*> AsyncHttpReply::getStreamed(const QNetworkRequest& request, int timeoutMs,
+                                                    BodyTaker take)
+{
+    return start([request](QNetworkAccessManager* m) { return m->get(request); }, timeoutMs,
+                 std::move(take));
 }
 
 QFuture<QNetworkReply*> AsyncHttpReply::post(const QNetworkRequest& request, const QByteArray& body,

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 
+#include <functional>
+
 class QHttpMultiPart;
 class QNetworkReply;
 class QThreadPool;
@@ -32,6 +34,12 @@ public:
     static QFuture<QNetworkReply*> sendCustomRequest(const QNetworkRequest& request,
                                                      const QByteArray& verb, const QByteArray& body,
                                                      int timeoutMs);
+    // The body as it arrives: `take` gets each piece on the request's thread and bounds what it
+    // keeps (it throws to stop the reading, which fails with what it threw); the reply comes
+    // back with nothing left to read. The cap of a whole answer does not apply.
+    using BodyTaker = std::function<void(const QByteArray& piece)>;
+    static QFuture<QNetworkReply*> getStreamed(const QNetworkRequest& request, int timeoutMs,
+                                               BodyTaker take);
     // The multipart object stays the caller's and must outlive the request.
     static QFuture<QNetworkReply*> post(const QNetworkRequest& request, QHttpMultiPart* multiPart,
                                         int timeoutMs);

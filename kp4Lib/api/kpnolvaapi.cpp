@@ -164,13 +164,13 @@ QPair<QDateTime, QDateTime> KPNolvaApi::previousPeriodBounds() const
     // The same wall time on the earlier day; a day's first or last instant stays its day's, also
     // where a clock change skips that day's midnight or repeats its last hour.
     const auto back = [&backDay](const QDateTime& moment) {
-        const QDateTime local = moment.toLocalTime();
-        const QDate day = backDay(local.date());
-        if (local == WallClock::dayStart(local.date()))
+        const WallClock local = WallClock::of(moment);
+        const QDate day = backDay(local.date);
+        if (moment == WallClock::dayStart(local.date))
             return WallClock::dayStart(day);
-        if (local == WallClock::dayEnd(local.date()))
+        if (moment == WallClock::dayEnd(local.date))
             return WallClock::dayEnd(day);
-        return WallClock{day, local.time()}.moment();
+        return WallClock{day, local.time}.moment();
     };
     return {back(chosen.periodStart), back(chosen.periodEnd)};
 }
@@ -299,7 +299,8 @@ APIFuture KPNolvaApi::requestPreviousPeriodOrders()
 
 QFuture<std::shared_ptr<OrdersRead>> KPNolvaApi::requestOrderRecords(const RequestStop& stop)
 {
-    return readOrderRecords(orderRecordsQuery(QDateTime::currentDateTime()), stop);
+    return readOrderRecords(
+            orderRecordsQuery(WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch())), stop);
 }
 
 QString KPNolvaApi::orderRecordsQuery(const QDateTime& now) const

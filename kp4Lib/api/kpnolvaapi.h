@@ -5,6 +5,7 @@
 #include "api/kpexception.h"
 #include "api/ownerquery.h"
 #include "api/requeststop.h"
+#include "entities/wallclock.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -124,7 +125,8 @@ private:
     // before any row of it reaches the window's thread.
     static QJsonObject pageOf(const QJsonObject& answer, const QString& key, int maxRows);
     // The selection of the moment; a chosen shift still open ends at `now`.
-    QuerySelection takeSelection(const QDateTime& now = QDateTime::currentDateTime()) const;
+    QuerySelection takeSelection(
+            const QDateTime& now = WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch())) const;
     // One exchange with the standard headers after the expiry rule. Once `stop` is set, or its
     // account has gone, it fails with StaleAnswerException, its failure unreported.
     APIFuture exchange(const QByteArray& verb, const QString& path, const QByteArray& body,

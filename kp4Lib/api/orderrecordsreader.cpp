@@ -238,19 +238,17 @@ OrderRecords::Text nameOf(const Json& person, Into& into)
     return into.joined(first.data(), qsizetype(first.size()), last.data(), qsizetype(last.size()));
 }
 
-// WallClock::fromText of UTF-8 text, without a QString for the usual pattern.
+// WallClock::fromText of UTF-8 text, without a QString: a byte past ASCII is no digit of the
+// pattern, so a text of other characters is refused as any other form.
 WallClock momentOf(std::string_view text)
 {
     constexpr size_t patternSize = 19;
-    if (text.size() == patternSize) {
-        char16_t wide[patternSize];
-        for (size_t i = 0; i < patternSize; ++i)
-            wide[i] = char16_t(static_cast<unsigned char>(text[i]));
-        const WallClock clock = WallClock::fromPattern(QStringView(wide, qsizetype(patternSize)));
-        if (clock.isValid())
-            return clock;
-    }
-    return WallClock::fromText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    if (text.size() != patternSize)
+        return {};
+    char16_t wide[patternSize];
+    for (size_t i = 0; i < patternSize; ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return WallClock::fromText(QStringView(wide, qsizetype(patternSize)));
 }
 
 // Cash and cashless summed apart, as the flat order record sums them.

@@ -1,5 +1,7 @@
 #include "api/ownerquery.h"
 
+#include "entities/wallclock.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -75,7 +77,10 @@ namespace OwnerQuery {
 
 QString dateTime(const QDateTime& moment)
 {
-    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-dd+hh:mm:ss"));
+    // The wall time of the instant, by the zone's spans: never Qt's reading of a local-time
+    // value again, which may pick the other occurrence of a repeated hour.
+    const WallClock wall = WallClock::of(moment);
+    return QDateTime(wall.date, wall.time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd+hh:mm:ss"));
 }
 
 QString value(const QString& text)

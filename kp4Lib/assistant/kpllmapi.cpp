@@ -1,11 +1,13 @@
 #include "assistant/kpllmapi.h"
 
 #include "api/asynchttpreply.h"
+#include "api/badanswerexception.h"
 #include "api/networkexception.h"
 #include "assistant/ailog.h"
 #include "assistant/llmapiexception.h"
 #include "assistant/llmdelays.h"
 #include "assistant/llmsessionexception.h"
+#include "assistant/messagesreader.h"
 #include "kp4config.h"
 
 #include <QJsonDocument>
@@ -164,16 +166,33 @@ QFuture<QJsonObject> KPLlmApi::executeRaw(Verb verb, const QString& path, const 
 
 QJsonObject KPLlmApi::parseReply(QNetworkReply* reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply->readAll();
+    return answerOf(reply, QJsonDocument::fromJson(body).object());
+}
+
+QJsonObject KPLlmApi::answerOf(QNetworkReply* reply, QJsonObject answer)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     reply->deleteLater();
     if (status == 0)
         throw NetworkException(
                 error != QNetworkReply::NoError ? error : QNetworkReply::UnknownNetworkError);
-    QJsonObject answer = QJsonDocument::fromJson(body).object();
     answer.insert(QStringLiteral("_status"), status);
     return answer;
+}
+
+QFuture<QJsonObject> KPLlmApi::readStreamed(const QString& path)
+{
+    const auto reader = std::make_shared<MessagesReader>();
+    const AsyncHttpReply::BodyTaker take = [reader](const QByteArray& piece) {
+        reader->take(piece);
+        if (reader->overCap())
+            throw BadAnswerException(BadAnswerException::Kind::TooLarge);
+    };
+    return AsyncHttpReply::getStreamed(buildRequest(path), LlmDelays::limit(kRequestTimeoutMs),
+                                       take)
+            .then([reader](QNetworkReply* reply) { return answerOf(reply, reader->answer()); });
 }
 
 QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
@@ -186,20 +205,24 @@ QFuture<QJsonObject> KPLlmApi::authorizedRequest(Verb verb, const QString& path,
                                                  const QByteArray& body, bool retryOn401,
                                                  int timeoutMs)
 {
+    return authorized([=] { return executeRaw(verb, path, body, timeoutMs); }, retryOn401);
+}
+
+QFuture<QJsonObject> KPLlmApi::authorized(const Exchange& exchange, bool retryOn401)
+{
     const quint64 generation = m_generation;
     return sessionForRequest()
             .then(this,
                   [=](const QString& token) {
                       if (generation != m_generation)
                           return dropped<QJsonObject>();
-                      return underSession(generation, executeRaw(verb, path, body, timeoutMs))
+                      return underSession(generation, exchange())
                               .then(this,
                                     [=](const QJsonObject& answer) {
                                         if (answer.value(QStringLiteral("_status")).toInt() == 401
                                             && retryOn401) {
                                             dropToken(token);
-                                            return authorizedRequest(verb, path, body, false,
-                                                                     timeoutMs);
+                                            return authorized(exchange, false);
                                         }
                                         return QtFuture::makeReadyFuture(answer);
                                     })
@@ -391,9 +414,9 @@ QFuture<QJsonObject> KPLlmApi::deleteConversation(const QString& id)
 
 QFuture<QJsonObject> KPLlmApi::loadMessages(const QString& id)
 {
-    return authorizedRequest(Verb::Get,
-                             QStringLiteral("/api/conversations/%1/messages").arg(pathSegment(id)),
-                             {}, true);
+    // Read as it arrives, a message at a time: a conversation of any length opens.
+    const QString path = QStringLiteral("/api/conversations/%1/messages").arg(pathSegment(id));
+    return authorized([this, path] { return readStreamed(path); }, true);
 }
 
 QFuture<QJsonObject> KPLlmApi::continueConversation(const QString& id)

@@ -106,6 +106,13 @@ private:
     QFuture<QString> sessionForRequest();
     QFuture<QJsonObject> authorizedRequest(Verb verb, const QString& path, const QByteArray& body,
                                            bool retryOn401, int timeoutMs);
+    // One exchange with the service under the session, asked again once after a 401.
+    using Exchange = std::function<QFuture<QJsonObject>()>;
+    QFuture<QJsonObject> authorized(const Exchange& exchange, bool retryOn401);
+    // A GET whose answer is read as it arrives (`MessagesReader`).
+    QFuture<QJsonObject> readStreamed(const QString& path);
+    // The answer form: `answer` with the reply's status; a reply without one fails.
+    static QJsonObject answerOf(QNetworkReply* reply, QJsonObject answer);
     // `answer` as it came, unless the session it was asked under has ended meanwhile: then
     // neither its answer nor its failure reaches the caller.
     QFuture<QJsonObject> underSession(quint64 generation, QFuture<QJsonObject> answer);

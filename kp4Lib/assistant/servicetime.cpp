@@ -9,12 +9,11 @@ QDateTime localMoment(const QString& text)
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         moment = QDateTime::fromString(text, Qt::ISODate);
-    if (moment.isValid())
-        return moment.toLocalTime();
-    // A local time a clock change skips or repeats: Qt keeps the wall time, and WallClock reads
-    // it as every other service time.
-    return moment.timeSpec() == Qt::LocalTime ? WallClock{moment.date(), moment.time()}.moment()
-                                              : QDateTime();
+    // A local time is read from its wall time (also where a clock change skips or repeats it),
+    // any other at its instant; either is held with the local offset in force there.
+    if (moment.timeSpec() == Qt::LocalTime)
+        return WallClock{moment.date(), moment.time()}.moment();
+    return moment.isValid() ? WallClock::fixedAt(moment.toMSecsSinceEpoch()) : QDateTime();
 }
 
 } // namespace ServiceTime

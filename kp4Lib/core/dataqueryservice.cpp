@@ -283,8 +283,9 @@ DataQueryService::StockValue DataQueryService::stockValueOf(const QJsonArray& re
             addSaturating(sum.lowQuantity, rowValue);
     }
     // Rounded once, at the end: rounding each row would drift by up to half a unit a row.
-    sum.total = std::round(sum.total);
-    sum.lowQuantity = std::round(sum.lowQuantity);
+    // By the money rule, kept doubles: a sum past every number stays one and fails the answer.
+    sum.total = JsonRead::roundHalfAway(sum.total);
+    sum.lowQuantity = JsonRead::roundHalfAway(sum.lowQuantity);
     return sum;
 }
 

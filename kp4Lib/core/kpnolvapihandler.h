@@ -5,6 +5,7 @@
 #include "analytics/orderitem.h"
 #include "analytics/shifttotals.h"
 #include "analytics/summaryfigures.h"
+#include "entities/wallclock.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,9 +79,9 @@ public:
     // What the orders figures of a period count under the current selection, for working
     // them out from OrderRecords away from the GUI thread; the comparison period counts staff
     // and guests of every shift. A chosen shift still open ends at `now`.
-    SummarySelection summarySelection(const QDateTime& start, const QDateTime& end,
-                                      bool dishesFromOrders,
-                                      const QDateTime& now = QDateTime::currentDateTime()) const;
+    SummarySelection summarySelection(
+            const QDateTime& start, const QDateTime& end, bool dishesFromOrders,
+            const QDateTime& now = WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch())) const;
     // The comparison period's, its revenue over time in columns of the current period's kind.
     SummarySelection previousSummarySelection() const;
     // The figures of updateRevenueByStaff, updateRevenueByHours and (when they were counted)
@@ -105,8 +106,9 @@ private:
         bool fixed = false;
     };
     // Chosen shifts bound revenue over time; failing them the period filter does.
-    BucketsPeriod bucketsPeriod(const QDateTime& start, const QDateTime& end,
-                                const QDateTime& now = QDateTime::currentDateTime()) const;
+    BucketsPeriod bucketsPeriod(
+            const QDateTime& start, const QDateTime& end,
+            const QDateTime& now = WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch())) const;
     QJsonArray flatOrdersOf(const QJsonObject& answer) const;
     // The columns of the current period's revenue over time.
     RevenueBuckets::Shape currentBucketsShape() const;

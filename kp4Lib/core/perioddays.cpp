@@ -14,17 +14,17 @@ QDateTime PeriodDays::endOf(QDate day)
 
 QDateTime PeriodDays::dayStart(const QDateTime& moment)
 {
-    return startOf(moment.toLocalTime().date());
+    return startOf(WallClock::of(moment).date);
 }
 
 QDateTime PeriodDays::dayEnd(const QDateTime& moment)
 {
-    return endOf(moment.toLocalTime().date());
+    return endOf(WallClock::of(moment).date);
 }
 
 QDateTime PeriodDays::shiftedDay(const QDateTime& moment, int days)
 {
-    return startOf(moment.toLocalTime().date().addDays(days));
+    return startOf(WallClock::of(moment).date.addDays(days));
 }
 
 QDateTime PeriodDays::day(int year, int month, int day)
@@ -41,7 +41,7 @@ QDateTime PeriodDays::moment(int year, int month, int day, int hours, int minute
 bool PeriodDays::sameDay(const QDateTime& first, const QDateTime& second)
 {
     return first.isValid() && second.isValid()
-           && first.toLocalTime().date() == second.toLocalTime().date();
+           && WallClock::of(first).date == WallClock::of(second).date;
 }
 
 int PeriodDays::firstDayColumn(int year, int month)
@@ -59,6 +59,6 @@ int PeriodDays::daysInMonth(int year, int month)
 QString PeriodDays::customName(const QDateTime& start, const QDateTime& end)
 {
     const QString format = QStringLiteral("dd.MM.yy");
-    return start.toLocalTime().date().toString(format) + QLatin1Char('-')
-           + end.toLocalTime().date().toString(format);
+    return WallClock::of(start).date.toString(format) + QLatin1Char('-')
+           + WallClock::of(end).date.toString(format);
 }

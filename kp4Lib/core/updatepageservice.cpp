@@ -416,7 +416,7 @@ void UpdatePageService::readSummaryOrdersAhead(FullRefresh& refresh)
     refresh.readAhead = true;
     auto ahead = std::make_shared<OrdersReadAhead>();
     ahead->account = refresh.account;
-    ahead->now = QDateTime::currentDateTime();
+    ahead->now = WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch());
     ahead->query = api->orderRecordsQuery(ahead->now);
     ahead->selection =
             handler->summarySelection(env->periodStart, env->periodEnd, shiftsChosen, ahead->now);

@@ -80,27 +80,17 @@ bool isDeleted(const QJsonObject& object)
     return !toText(object.value(QLatin1String("deleted_at"))).isEmpty();
 }
 
-QDateTime toDateTime(const QJsonValue& value, const QString& pattern)
+QDateTime toDateTime(const QJsonValue& value)
 {
-    const QString text = toText(value);
-    if (text.isEmpty())
-        return {};
-    // The owner API's own form is read by hand: Qt's pattern parser takes tens of microseconds
-    // a date, and the orders lists read two dates per order on the GUI thread. Its wall time
-    // also reads right in the hours a clock change skips or repeats, and is held with its
-    // offset, so neither reading it nor showing it looks the zone up again.
-    if (pattern == dateTimePattern()) {
-        const QDateTime read = WallClock::fromPattern(text).fixedMoment();
-        if (read.isValid())
-            return read;
-    }
-    // fromString with a pattern reads local time.
-    const QDateTime parsed = QDateTime::fromString(text, pattern);
-    return parsed.isValid() ? parsed : QDateTime();
+    // Read by hand (WallClock::fromPattern), not by Qt's pattern parser: the orders lists read
+    // two dates per order on the GUI thread.
+    return WallClock::fromText(toText(value)).moment();
 }
 
 double roundHalfAway(double value)
 {
+    // The money rule of wholeKopecks, kept a double: an amount past every number stays one, so
+    // the total it joins says so.
     return std::round(value);
 }
 

@@ -30,10 +30,10 @@ QJsonArray toArray(const QJsonValue& value);
 QJsonObject toObject(const QJsonValue& value);
 // Follows a path of keys through nested objects; a missing or non-object step reads as empty.
 QJsonValue at(const QJsonObject& object, std::initializer_list<const char*> path);
-// Local time in the given pattern; text that does not match (or no text) gives a null value.
-// The owner API's pattern gives the wall time's fixed moment (WallClock::fixedMoment): the local
-// instant, held with its offset.
-QDateTime toDateTime(const QJsonValue& value, const QString& pattern);
+// An owner-API date text ("yyyy-MM-dd hh:mm:ss", local time) as WallClock::fromText reads it,
+// the one reader of them all: the wall time's moment (WallClock::moment), the local instant
+// held with its offset; a text it refuses (or no text) gives a null value.
+QDateTime toDateTime(const QJsonValue& value);
 
 // "deleted_at" read as text and non-empty: the object counts nowhere any more.
 bool isDeleted(const QJsonObject& object);
@@ -44,7 +44,7 @@ inline QString dateTimePattern()
     return QStringLiteral("yyyy-MM-dd hh:mm:ss");
 }
 
-// Rounds to the nearest whole number, halves away from zero.
+// Rounds to the nearest whole number, halves away from zero: the money rule (wholeKopecks).
 double roundHalfAway(double value);
 
 } // namespace JsonRead

@@ -42,8 +42,8 @@ void Order::fromJson(const QJsonObject& json)
     commentText = toText(value("comment_text"));
     receipts = toArray(value("receipts"));
     paymentIcons = toArray(value("payment_icons"));
-    openDate = toDateTime(value("open_date"), dateTimePattern());
-    closeDate = toDateTime(value("close_date"), dateTimePattern());
+    openDate = toDateTime(value("open_date"));
+    closeDate = toDateTime(value("close_date"));
     shiftUuid = toText(value("shift_uuid"));
     sourceType = toText(value("source_type"));
     source = toText(value("source"));

@@ -91,6 +91,15 @@ inline T wholeSaturating(double value)
     return static_cast<T>(value);
 }
 
+// The one rounding rule for money: a figure in kopecks to whole kopecks, halves away from zero
+// (−6 172,5 is −6 173), here past the 64-bit ends stopped there; JsonRead::roundHalfAway is the
+// same rule for amounts kept as doubles (an amount past every number stays one, so the total
+// it joins can say so). Every line and total of money rounds in C++; QML rounds no money.
+inline std::int64_t wholeKopecks(double kopecks)
+{
+    return wholeSaturating<std::int64_t>(std::round(kopecks));
+}
+
 // A whole number as a narrower signed type: past the end of T stops at that end (a 64-bit count,
 // average or total where the interface reads an int).
 template<typename T, typename V>

@@ -22,6 +22,6 @@ void Transaction::fromJson(const QJsonObject& json)
     name = toText(value("name"));
     amount = toIntFigure(value("amount"));
     comment = toText(value("comment"));
-    createdAt = toDateTime(value("created_at"), dateTimePattern());
-    processedAt = toDateTime(value("processed_at"), dateTimePattern());
+    createdAt = toDateTime(value("created_at"));
+    processedAt = toDateTime(value("processed_at"));
 }

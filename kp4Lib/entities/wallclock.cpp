@@ -100,20 +100,6 @@ WallClock WallClock::fromPattern(QStringView text)
     return clock.isValid() ? clock : WallClock{};
 }
 
-WallClock WallClock::fromText(const QString& text)
-{
-    const WallClock clock = fromPattern(text);
-    if (clock.isValid() || text.isEmpty())
-        return clock;
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(text, Qt::ISODate);
-    // A local time a clock change skips is invalid in Qt yet keeps its wall time.
-    if (!moment.isValid() && moment.timeSpec() == Qt::LocalTime)
-        return WallClock{moment.date(), moment.time()};
-    return of(moment);
-}
-
 WallClock WallClock::of(const QDateTime& moment)
 {
     if (!moment.isValid())
@@ -128,22 +114,21 @@ QDateTime WallClock::moment() const
 {
     if (!isValid())
         return {};
-    return QDateTime::fromMSecsSinceEpoch(
-            readingOf(wallMsecs(date, time), ZoneOffsets::current()).instant, Qt::LocalTime);
-}
-
-QDateTime WallClock::fixedMoment() const
-{
-    if (!isValid())
-        return {};
     const Reading reading = readingOf(wallMsecs(date, time), ZoneOffsets::current());
     return QDateTime::fromMSecsSinceEpoch(reading.instant, Qt::OffsetFromUTC, reading.offset);
 }
 
+QDateTime WallClock::fixedAt(qint64 msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC,
+                                          ZoneOffsets::current().offsetAt(msecs));
+}
+
 QDateTime WallClock::now()
 {
+    ZoneOffsets::followSystemZone();
     const QDateTime& set = setMoment();
-    return set.isValid() ? set.toLocalTime() : QDateTime::currentDateTime();
+    return fixedAt(set.isValid() ? set.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch());
 }
 
 void WallClock::setNow(const QDateTime& moment)
@@ -158,6 +143,8 @@ QDateTime WallClock::dayStart(QDate day)
 
 QDateTime WallClock::dayEnd(QDate day)
 {
+    // The millisecond before the next day's first instant, with the offset in force at it: a
+    // change at that first instant is not the day's.
     const QDateTime next = dayStart(day.addDays(1));
-    return next.isValid() ? next.addMSecs(-1) : QDateTime();
+    return next.isValid() ? fixedAt(next.toMSecsSinceEpoch() - 1) : QDateTime();
 }

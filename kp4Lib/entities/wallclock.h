@@ -27,22 +27,27 @@ struct WallClock
 
     // "yyyy-MM-dd hh:mm:ss", local time; invalid when the text does not match exactly.
     static WallClock fromPattern(QStringView text);
-    // The pattern above, failing that ISO 8601 with milliseconds, failing that ISO 8601; a
-    // time with UTC or an offset is moved to local time (by the zone's spans, as `of`).
-    static WallClock fromText(const QString& text);
+    // The one reader of the owner API's date texts, which it sends in that pattern alone: every
+    // other text (ISO 8601 with a "T", a zone or an offset, fractions, no seconds, a date
+    // alone, "24:00:00") is invalid, for every reader of them, so no order counts in a figure
+    // that its list shows without a time.
+    static WallClock fromText(QStringView text) { return fromPattern(text); }
     static WallClock of(const QDateTime& moment);
 
     // The local instant this wall time reads as. A time a clock change skips reads as the first
     // instant after the gap, a time it repeats as its first occurrence; Qt leaves the one
     // invalid and picks either for the other. Invalid for an invalid wall time. The instant comes
-    // from the zone's spans (ZoneOffsets); making the local-time QDateTime is Qt's one
-    // conversion.
+    // from the zone's spans (ZoneOffsets) and is held with the offset in force there
+    // (Qt::OffsetFromUTC): its date, its time and its instant read, compare and reach QML with
+    // no look-up of the zone. A Qt::LocalTime value would not keep it: Qt 6.4 turns one back
+    // into an instant on each use, and in an hour repeated with standard time on both sides it
+    // may pick the other occurrence.
     QDateTime moment() const;
-    // The same instant, held with the offset in force there (Qt::OffsetFromUTC, or UTC where the
-    // offset is 0): its date, its time and its instant read, compare and reach QML with no
-    // look-up of the zone at all. The dates of rows read in bulk are held so.
-    QDateTime fixedMoment() const;
-    // The present local moment: the system clock, or the moment a test has set.
+    // An instant held with the offset in force there, as `moment` holds it.
+    static QDateTime fixedAt(qint64 msecs);
+    // The present moment, held with its offset: the system clock, or the moment a test has set.
+    // Asking the time is also when a change of the system's zone is looked for
+    // (ZoneOffsets::followSystemZone).
     static QDateTime now();
     // Makes `now` read the given moment until set again; an invalid one gives back the system
     // clock. Only for tests, which drive the days with it.

@@ -39,8 +39,7 @@ void WarehouseWriteOff::fromJson(const QJsonObject& json)
 
     const QJsonValue processedAt = json.value(QLatin1String("processed_at"));
     date = toDateTime(toText(processedAt).isEmpty() ? json.value(QLatin1String("created_at"))
-                                                    : processedAt,
-                      dateTimePattern());
+                                                    : processedAt);
 
     warehouseName = toText(at(json, {"warehouse", "name"}));
     reasonName = toText(at(json, {"warehouseWriteoffReason", "name"}));

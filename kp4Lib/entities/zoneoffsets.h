@@ -29,6 +29,12 @@ public:
     // day does.
     static qint64 systemReads();
 
+    // Looks whether the system's zone file (with TZ unset, the zone in force) is another one
+    // than when last looked: another target or another file (device, inode, size, change
+    // time). If so, every thread's spans start anew at their next conversion. One stat of the
+    // file and one read of its link.
+    static void followSystemZone();
+
 private:
     struct Span
     {
@@ -39,12 +45,14 @@ private:
 
     bool follows(const QByteArray& zone, bool isSet) const;
     void learnDayOf(qint64 msecs);
+    void learnBetween(qint64 from, int fromOffset, qint64 to, int toOffset);
     void keep(Span span);
     const Span* find(qint64 msecs);
 
     QByteArray m_zone;
     bool m_zoneIsSet = false;
     bool m_started = false;
+    quint64 m_systemZone = 0; // the generation of the system's zone the spans were learned in
     // Sorted, apart and never touching with the same offset.
     std::vector<Span> m_spans;
     std::size_t m_lastFound = 0;

@@ -422,6 +422,32 @@ void FakeAiService::addConversation(const QJsonObject& conversation, const QJson
     addConversationTo(m_own, conversation, messages);
 }
 
+void FakeAiService::addLongConversation(const QJsonObject& conversation, int answers,
+                                        qsizetype length)
+{
+    QJsonArray messages;
+    for (int i = 0; i < answers; ++i) {
+        messages.append(
+                QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                            {QStringLiteral("content"), QStringLiteral("Вопрос %1").arg(i)}});
+        messages.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                    {QStringLiteral("content"), longAnswer(i, length)},
+                                    {QStringLiteral("runId"), QStringLiteral("long-%1").arg(i)}});
+    }
+    addConversation(conversation, messages);
+}
+
+QString FakeAiService::longAnswer(int index, qsizetype length)
+{
+    const QString paragraph =
+            QStringLiteral("Ответ %1: выручка точки выросла за неделю на треть, средний чек тоже "
+                           "вырос.\n\n")
+                    .arg(index);
+    QString text = paragraph.repeated(length / paragraph.size() + 1);
+    text.truncate(length);
+    return text;
+}
+
 void FakeAiService::addConversationTo(Store& store, const QJsonObject& conversation,
                                       const QJsonArray& messages)
 {

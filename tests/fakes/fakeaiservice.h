@@ -140,6 +140,12 @@ public:
 
     // State the REST paths serve.
     void addConversation(const QJsonObject& conversation, const QJsonArray& messages = {});
+    // A long conversation: `answers` questions, each answered by `longAnswer` of `length`
+    // characters (the transcript keeps 1 MiB of an answer: 12 of those are a history of some
+    // 23 MiB of JSON).
+    void addLongConversation(const QJsonObject& conversation, int answers, qsizetype length);
+    // Paragraphs of Cyrillic prose, `length` characters, that Markdown shows as they stand.
+    static QString longAnswer(int index, qsizetype length);
     void setConversationLimit(int limit) { m_conversationLimit = limit; }
     void addReport(const QJsonObject& report);
     // A file of the service's, whose web address /api/files/<id>/link gives.

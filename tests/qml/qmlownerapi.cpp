@@ -253,6 +253,18 @@ QVariantList QmlOwnerApi::sampleLinks() const
     return links;
 }
 
+void QmlOwnerApi::setList(const QString& list, const QJsonArray& rows)
+{
+    FakeOwnerData data = m_fake.data();
+    const QHash<QString, QJsonArray*> lists{{QStringLiteral("users"), &data.users},
+                                            {QStringLiteral("clients"), &data.clients},
+                                            {QStringLiteral("orders"), &data.orders}};
+    if (QJsonArray* held = lists.value(list))
+        *held = rows;
+    m_fake.setData(data);
+    m_dataChanged = true;
+}
+
 void QmlOwnerApi::setPeopleCount(int users, int clients)
 {
     FakeOwnerData::Size size;

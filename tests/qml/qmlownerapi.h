@@ -57,6 +57,8 @@ public:
     // Serves `users` staff members and `clients` guests (generated) instead of the usual
     // few, so that their lists run over several pages.
     Q_INVOKABLE void setPeopleCount(int users, int clients);
+    // Serves these rows of a list ("users", "clients" or "orders") in place of the data set's.
+    Q_INVOKABLE void setList(const QString& list, const QJsonArray& rows);
     // Answers one page of a list path with `status`, until clearFaults().
     Q_INVOKABLE void failPage(const QString& path, int page, int status);
     // Answers one page of a list path with `rows` rows of its own, however many were asked for,

@@ -119,6 +119,16 @@ Rectangle {
         }
     }
 
+    // The guest's next orders while the list's end is near the view's bottom, also while
+    // the orders read so far do not fill it.
+    PagesToFill {
+        view: _list
+        rows: AppCore.env.clientOrderModel
+        listEnd: AppCore.env.clientOrderModel.listEnd
+        readNext: AppCore.env.clientOrderModel.loadNextPage
+        distance: _root.nextPageDistance
+    }
+
     Flickable {
         id: _list
 
@@ -132,10 +142,6 @@ Rectangle {
         contentHeight: _content.height
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
-        onContentYChanged: {
-            if (contentHeight - contentY - height < _root.nextPageDistance)
-                AppCore.env.clientOrderModel.loadNextPage()
-        }
 
         Column {
             id: _content

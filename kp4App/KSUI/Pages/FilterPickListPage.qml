@@ -37,20 +37,11 @@ Page {
     // The view is to show the rows that match `text`.
     signal searchRequested(string text)
 
-    function _loadWhileNearEnd() {
-        if (!pagedModel || !visible)
-            return
-        _listView.forceLayout()
-        const remaining = _listView.contentHeight - (_listView.contentY - _listView.originY) - _listView.height
-        if (remaining < DpiSettings.scaling(50))
-            pagedModel.loadNextPage()
-    }
-
     onVisibleChanged: {
         if (!visible)
             return
         searchRequested(_search.text)
-        _deferredCheck.restart()
+        _pagesToFill.checkLater()
     }
 
     background: Rectangle {
@@ -98,12 +89,20 @@ Page {
         // or not) then cancels a half-made row by an index the list no longer has.
         cacheBuffer: 0
         model: _page.view
-        onContentYChanged: _page._loadWhileNearEnd()
-        onContentHeightChanged: _deferredCheck.restart()
-        onHeightChanged: _deferredCheck.restart()
     }
 
-    // A later page that failed, told where the list stops.
+    PagesToFill {
+        id: _pagesToFill
+
+        view: _listView
+        rows: _page.pagedModel
+        listEnd: _page.pagedModel ? _page.pagedModel.listEnd : null
+        readNext: _page.pagedModel ? _page.pagedModel.loadNextPage : null
+        distance: DpiSettings.scaling(50)
+        enabled: !!_page.pagedModel && _page.visible
+    }
+
+    // A later page read or failed, told where the list stops.
     ListEndNote {
         id: _listEnd
 
@@ -123,29 +122,6 @@ Page {
         width: _listView.width - DpiSettings.scaling(22)
         // A later page that failed is told where the list ends instead.
         failed: _page.loadFailed && !(_page.pagedModel && _page.pagedModel.listEnd.failed)
-    }
-
-    // Rows of a new page may all be hidden by the search: the list does not change then, but
-    // may still be short of rows.
-    Connections {
-        target: _page.pagedModel
-        ignoreUnknownSignals: true
-
-        function onRowsInserted() {
-            _deferredCheck.restart()
-        }
-
-        function onModelReset() {
-            _deferredCheck.restart()
-        }
-    }
-
-    // Model changes reach the list's layout later: measured once they have.
-    Timer {
-        id: _deferredCheck
-
-        interval: 0
-        onTriggered: _page._loadWhileNearEnd()
     }
 
     FiltersFooter {

@@ -63,14 +63,6 @@ Rectangle {
         }
     }
 
-    // Also while the list does not fill its view, so that a search or a filter that keeps
-    // few orders goes on reading pages until the view is full or the pages end.
-    function loadNextPageIfNeeded() {
-        const bottom = _list.originY + _list.contentHeight + _list.bottomMargin - _list.contentY - _list.height
-        if (bottom < nextPageDistance)
-            AppCore.env.orderModel.loadNextPage()
-    }
-
     function openClient(clientId, clientUuid) {
         const id = Number(clientId) > 0 ? Number(clientId) : 0
         const uuid = typeof clientUuid === "string" ? clientUuid : ""
@@ -87,10 +79,6 @@ Rectangle {
         })
     }
 
-    function _pageAppended() {
-        _afterPage.restart()
-    }
-
     function _resetPeriod() {
         const now = new Date()
         _root.preperedPeriodClicked(now, new Date(now.getTime()), qsTr("Сегодня"))
@@ -98,8 +86,6 @@ Rectangle {
 
     color: Theme.colorBackgroundMain
 
-    Component.onCompleted: AppCore.env.orderModel.pageAppended.connect(_root._pageAppended)
-    Component.onDestruction: AppCore.env.orderModel.pageAppended.disconnect(_root._pageAppended)
 
     // Taps beside the controls end the search's editing; the list takes its own taps.
     MouseArea {
@@ -294,12 +280,6 @@ Rectangle {
         bottomMargin: DpiSettings.scaling(8)
         model: _root.ordersModel
 
-        onContentYChanged: _root.loadNextPageIfNeeded()
-        onContentHeightChanged: _root.loadNextPageIfNeeded()
-        onHeightChanged: _root.loadNextPageIfNeeded()
-        // The count changes while the list takes in new rows, before their cards are laid out
-        // and its content has grown: a check then would see the end still in view.
-        onCountChanged: _afterPage.restart()
 
         delegate: OrderDelegate {
             id: _card
@@ -350,7 +330,7 @@ Rectangle {
         }
     }
 
-    // A later page that failed, told where the list stops.
+    // A later page read or failed, told where the list stops.
     ListEndNote {
         id: _listEnd
 
@@ -361,17 +341,13 @@ Rectangle {
         listEnd: AppCore.env.orderModel.listEnd
     }
 
-    // A page that arrives may add no row to the view (a search or filter keeps none of it),
-    // and rows that do are laid out only after the count has changed: the check then runs,
-    // once the event loop has laid the list out, on the list as it is.
-    Timer {
-        id: _afterPage
-
-        interval: 0
-        onTriggered: {
-            _list.forceLayout()
-            _root.loadNextPageIfNeeded()
-        }
+    // The next page also while the list does not fill its view, so that a search or a filter
+    // that keeps few orders goes on reading pages until the view is full or the pages end.
+    PagesToFill {
+        view: _list
+        rows: _root.ordersModel
+        listEnd: AppCore.env.orderModel.listEnd
+        readNext: AppCore.env.orderModel.loadNextPage
+        distance: _root.nextPageDistance
     }
-
 }

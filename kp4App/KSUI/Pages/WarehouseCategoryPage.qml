@@ -8,8 +8,8 @@ import "../Features"
 import "../Widgets"
 
 // The goods of one category, in the warehouse chosen on the remains page (0: every
-// warehouse), read page by page while the list is scrolled, with the value of the category's
-// remains at the bottom. The page narrows and orders the shared remains view; an answer is
+// warehouse), read page by page while the list is scrolled or not filled, with the value of
+// the category's remains at the bottom. The page narrows and orders the shared remains view; an answer is
 // used only while it belongs to this page and to the switch state it shows.
 Rectangle {
     id: _page
@@ -226,12 +226,8 @@ Rectangle {
             amount: quantityRole
             measure: measurementRole
             isRunningOut: isCriticalRole
-            // Half a kopeck rounds up.
-            price: Math.round(priceRole * quantityRole)
-        }
-        onContentYChanged: {
-            if (contentHeight - contentY - height < DpiSettings.scaling(200))
-                AppCore.env.remainsModel.loadNextPage()
+            // Rounded by the core's one money rule, as the totals are.
+            price: AppCore.env.remainsModel.lineValue(priceRole, quantityRole)
         }
 
         Behavior on opacity {
@@ -241,7 +237,18 @@ Rectangle {
         }
     }
 
-    // A later page that failed, told where the list stops.
+    // Further pages while the goods shown do not fill the list, as when the search or the
+    // critical switch keeps few of the rows read so far; none for a listing still starting.
+    PagesToFill {
+        view: _goodsView
+        rows: AppCore.env.filterRemainsModel
+        listEnd: AppCore.env.remainsModel.listEnd
+        readNext: AppCore.env.remainsModel.loadNextPage
+        distance: DpiSettings.scaling(200)
+        enabled: !_page.isLoadingGoods && _page.goodsError === ""
+    }
+
+    // A later page read or failed, told where the list stops.
     ListEndNote {
         id: _goodsEnd
 

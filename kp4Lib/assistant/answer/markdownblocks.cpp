@@ -53,6 +53,8 @@ void MarkdownBlocks::append(QStringView text)
 {
     m_text += text;
     scan();
+    // What stands for the block follows the lines decided, so no later call carries it far.
+    carryTo(m_checked);
 }
 
 void MarkdownBlocks::finish()
@@ -87,6 +89,47 @@ QStringView firstLineAt(QStringView text, qsizetype from, qsizetype before)
     return line;
 }
 
+// The last line start in `(from, to]`, else -1.
+qsizetype lastLineStartIn(QStringView text, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = to; at > from; --at) {
+        const QChar before = text.at(at - 1);
+        if (before == QLatin1Char('\n')
+            || (before == QLatin1Char('\r')
+                && (at == text.size() || text.at(at) != QLatin1Char('\n'))))
+            return at;
+    }
+    return -1;
+}
+
+QByteArray MarkdownBlocks::carried(QStringView text, qsizetype* at, qsizetype line,
+                                   QByteArray standing)
+{
+    while (line - *at > kReadLength) {
+        qsizetype next = lastLineStartIn(text, *at, *at + kReadLength);
+        QByteArray read = standing;
+        if (next < 0) {
+            // A line longer than a step is read as its start and its end; one that runs on past
+            // `line` (the end of a text, not a line start) is read from its start.
+            const qsizetype end = MarkdownStructure::lineEnd(text, *at, &next);
+            if (next < 0 || next > line)
+                break;
+            qsizetype head = *at + kReadLength / 2;
+            if (text.at(head - 1).isHighSurrogate())
+                --head;
+            qsizetype tail = end - kReadLength / 2;
+            if (text.at(tail).isLowSurrogate())
+                ++tail;
+            read += text.sliced(*at, head - *at).toUtf8() + text.sliced(tail, next - tail).toUtf8();
+        } else {
+            read += text.sliced(*at, next - *at).toUtf8();
+        }
+        standing = MarkdownStructure::standIn(read, kReadLength);
+        *at = next;
+    }
+    return standing;
+}
+
 QString MarkdownBlocks::endOf(QStringView text)
 {
     if (text.size() <= 2 * kReadLength)
@@ -111,24 +154,36 @@ QString MarkdownBlocks::endOf(QStringView text)
             break;
         at = next;
     }
-    return firstLineAt(text, first, tail).toString() + QLatin1String("\n\n")
-           + text.sliced(tail).toString();
+    // Beyond its steps the block's first line, a blank line, stands for it.
+    QByteArray standing;
+    qsizetype at = first;
+    const qsizetype reach = tail - qsizetype(kEndSteps) * kReadLength;
+    if (reach > first) {
+        standing = firstLineAt(text, first, tail).toUtf8() + "\n\n";
+        at = lineStartFrom(text, reach, tail);
+    }
+    standing = carried(text, &at, tail, standing);
+    return QString::fromUtf8(standing) + text.sliced(at).toString();
 }
 
-MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end) const
+void MarkdownBlocks::carryTo(qsizetype line)
+{
+    const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
+    if (m_standingAt < base) {
+        m_standingAt = base;
+        m_standing.clear();
+    }
+    m_standing = carried(m_text, &m_standingAt, line, m_standing);
+}
+
+MarkdownBlocks::Reading MarkdownBlocks::readingFor(qsizetype line, qsizetype end)
 {
     const QStringView text(m_text);
-    const qsizetype base = m_cuts.isEmpty() ? 0 : m_cuts.last();
+    carryTo(line);
     Reading reading;
-    reading.from = base;
-    if (line - base > kReadLength) {
-        // The block's first line stands for what md4c would read before the part read: an open
-        // fence, HTML block or comment stays open over the blank line after it, anything else
-        // closes there.
-        reading.utf8 = firstLineAt(text, base, line).toUtf8() + "\n\n";
-        reading.fromBytes = reading.utf8.size();
-        reading.from = lineStartFrom(text, line - kReadLength, line);
-    }
+    reading.from = m_standingAt;
+    reading.utf8 = m_standing;
+    reading.fromBytes = reading.utf8.size();
     reading.utf8 += text.sliced(reading.from, end - reading.from).toUtf8();
     return reading;
 }
@@ -203,14 +258,16 @@ void MarkdownBlocks::scan()
     }
 }
 
-// md4c reads the open block up to `line` as closed there, the line (to `end`) starting anew.
+// md4c reads the open block up to `line` as closed there, the line (to `end`) starting anew, and
+// Qt's reader would not take the line into a list item left empty before it.
 bool MarkdownBlocks::cutsBefore(qsizetype line, qsizetype end)
 {
     const Reading reading = readingFor(line, end);
     const qsizetype lineBytes =
             reading.fromBytes
             + QStringView(m_text).sliced(reading.from, line - reading.from).toUtf8().size();
-    return MarkdownStructure::splitsAt(reading.utf8, lineBytes, reading.utf8.size());
+    return MarkdownStructure::splitsAt(reading.utf8, lineBytes, reading.utf8.size())
+           && !MarkdownStructure::endsInEmptyItem(reading.utf8, lineBytes);
 }
 
 bool MarkdownBlocks::endsInside() const

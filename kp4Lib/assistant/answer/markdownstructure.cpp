@@ -260,7 +260,237 @@ int onFirstText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*)
     return 1;
 }
 
+// A top-level block as `standIn` reads it: its kind, and where its first text (of a list, the
+// first text of its last item) stands and whether that text is code of a fence.
+struct TopBlock
+{
+    MD_BLOCKTYPE type = MD_BLOCK_DOC;
+    qsizetype anchor = -1;
+    bool anchorInFence = false;
+};
+
+struct StandInWatch
+{
+    const char* base = nullptr;
+    qsizetype size = 0;
+    // Where the probe's text begins: whatever is read from there on is not the text's own.
+    qsizetype probeAt = 0;
+    int depth = 0;
+    bool inFence = false;
+    TopBlock current;
+    TopBlock previous;
+    // The block the probe's text is read in, once seen.
+    bool probeSeen = false;
+    TopBlock probe;
+};
+
+int onStandInEnter(MD_BLOCKTYPE type, void* detail, void* user)
+{
+    auto* watch = static_cast<StandInWatch*>(user);
+    if (type == MD_BLOCK_DOC)
+        return 0;
+    if (watch->depth == 0) {
+        watch->previous = watch->current;
+        watch->current = TopBlock{type};
+    } else if (watch->depth == 1 && type == MD_BLOCK_LI) {
+        watch->current.anchor = -1;
+    }
+    if (type == MD_BLOCK_CODE)
+        watch->inFence = static_cast<const MD_BLOCK_CODE_DETAIL*>(detail)->fence_char != 0;
+    ++watch->depth;
+    return 0;
+}
+
+int onStandInLeave(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* watch = static_cast<StandInWatch*>(user);
+    if (type == MD_BLOCK_DOC)
+        return 0;
+    if (type == MD_BLOCK_CODE)
+        watch->inFence = false;
+    --watch->depth;
+    return 0;
+}
+
+int onStandInText(MD_TEXTTYPE, const MD_CHAR* text, MD_SIZE, void* user)
+{
+    auto* watch = static_cast<StandInWatch*>(user);
+    const auto at = std::uintptr_t(text);
+    const auto start = std::uintptr_t(watch->base);
+    if (at < start || at >= start + std::uintptr_t(watch->size))
+        return 0;
+    const qsizetype offset = qsizetype(at - start);
+    if (offset >= watch->probeAt) {
+        if (!watch->probeSeen) {
+            watch->probeSeen = true;
+            watch->probe = watch->current;
+        }
+        return 0;
+    }
+    if (watch->current.anchor < 0) {
+        watch->current.anchor = offset;
+        watch->current.anchorInFence = watch->inFence;
+    }
+    return 0;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Where the line that holds `at` begins.
+qsizetype lineStartOf(const QByteArray& utf8, qsizetype at)
+{
+    while (at > 0 && !isLineEnd(utf8.at(at - 1)))
+        --at;
+    return at;
+}
+
+qsizetype lineEndOf(const QByteArray& utf8, qsizetype at)
+{
+    while (at < utf8.size() && !isLineEnd(utf8.at(at)))
+        ++at;
+    return at;
+}
+
+bool blankBytes(const QByteArray& utf8, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (utf8.at(i) != ' ' && utf8.at(i) != '\t')
+            return false;
+    }
+    return true;
+}
+
+// Where the line before the line beginning at `lineStart` begins, -1 at the first line.
+qsizetype previousLineStart(const QByteArray& utf8, qsizetype lineStart)
+{
+    if (lineStart == 0)
+        return -1;
+    qsizetype end = lineStart - 1;
+    if (end > 0 && utf8.at(end) == '\n' && utf8.at(end - 1) == '\r')
+        --end;
+    return lineStartOf(utf8, end);
+}
+
+// The start of the last line with more than spaces and tabs before the line that holds `at`.
+qsizetype lastFilledLineBefore(const QByteArray& utf8, qsizetype at)
+{
+    for (qsizetype line = previousLineStart(utf8, lineStartOf(utf8, at)); line >= 0;
+         line = previousLineStart(utf8, line)) {
+        if (!blankBytes(utf8, line, lineEndOf(utf8, line)))
+            return line;
+    }
+    return -1;
+}
+
+// The line at `start` with an LF: a longer one than `longest` as its start and its end, never
+// half a character.
+QByteArray lineWithEnd(const QByteArray& utf8, qsizetype start, qsizetype longest)
+{
+    const qsizetype end = lineEndOf(utf8, start);
+    if (end - start <= longest)
+        return utf8.sliced(start, end - start) + '\n';
+    const auto continues = [&utf8](qsizetype at) {
+        return (uchar(utf8.at(at)) & 0xC0) == 0x80;
+    };
+    qsizetype head = start + longest / 2;
+    while (head > start && continues(head))
+        --head;
+    qsizetype tail = end - longest / 2;
+    while (tail < end && continues(tail))
+        ++tail;
+    return utf8.sliced(start, head - start) + utf8.sliced(tail, end - tail) + '\n';
+}
+
+// The text ends with a line of spaces and tabs only (a line end after it or not).
+bool endsWithBlankLine(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return false;
+    qsizetype end = utf8.size();
+    if (utf8.at(end - 1) == '\n')
+        --end;
+    if (end > 0 && utf8.at(end - 1) == '\r')
+        --end;
+    return blankBytes(utf8, lineStartOf(utf8, end), end);
+}
+
+// Whether the last list item md4c left held no text, and none came after it.
+struct EmptyItem
+{
+    bool hasText = false;
+    bool pending = false;
+};
+
+int onItemEnter(MD_BLOCKTYPE type, void*, void* user)
+{
+    if (type == MD_BLOCK_LI)
+        static_cast<EmptyItem*>(user)->hasText = false;
+    return 0;
+}
+
+int onItemLeave(MD_BLOCKTYPE type, void*, void* user)
+{
+    auto* item = static_cast<EmptyItem*>(user);
+    if (type == MD_BLOCK_LI) {
+        item->pending = !item->hasText;
+        item->hasText = true;
+    }
+    return 0;
+}
+
+int onItemText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void* user)
+{
+    auto* item = static_cast<EmptyItem*>(user);
+    item->hasText = true;
+    item->pending = false;
+    return 0;
+}
+
 } // namespace
+
+bool MarkdownStructure::endsInEmptyItem(const QByteArray& utf8, qsizetype at)
+{
+    EmptyItem item;
+    const MD_PARSER parser{0,      kDialect,   onItemEnter, onItemLeave, onSpan,
+                           onSpan, onItemText, nullptr,     nullptr};
+    MarkdownReads::parse(utf8.constData(), at, parser, &item);
+    return item.pending;
+}
+
+QByteArray MarkdownStructure::standIn(const QByteArray& utf8, qsizetype longest)
+{
+    // A paragraph after a blank line shows what is open: code or HTML begun before takes it in.
+    const QByteArray probed = utf8 + "\n\nx\n";
+    StandInWatch watch;
+    watch.base = probed.constData();
+    watch.size = probed.size();
+    watch.probeAt = probed.size() - 2;
+    const MD_PARSER parser{0,      kDialect,      onStandInEnter, onStandInLeave, onSpan,
+                           onSpan, onStandInText, nullptr,        nullptr};
+    MarkdownReads::parse(probed.constData(), probed.size(), parser, &watch);
+    const bool open = watch.probeSeen
+                      && (watch.probe.type == MD_BLOCK_CODE || watch.probe.type == MD_BLOCK_HTML);
+    const TopBlock last = open ? watch.probe : watch.previous;
+    if (!open
+        && (last.type == MD_BLOCK_CODE || last.type == MD_BLOCK_HTML || last.type == MD_BLOCK_DOC))
+        return {};
+    qsizetype line = -1;
+    if (last.anchor < 0)
+        line = lastFilledLineBefore(probed, watch.probeAt);
+    else if (last.anchorInFence)
+        line = lastFilledLineBefore(probed, last.anchor);
+    else
+        line = lineStartOf(probed, last.anchor);
+    if (line < 0 || line >= utf8.size())
+        return {};
+    QByteArray standing = lineWithEnd(utf8, line, longest);
+    if (endsWithBlankLine(utf8))
+        standing += '\n';
+    return standing;
+}
 
 bool MarkdownStructure::beginsWithEmptyHeading(QStringView markdown)
 {

@@ -15,6 +15,9 @@ public:
     // those of `utf8[at, end)`, with the same kinds, levels, lists, fences and the same code and
     // raw HTML text: `utf8[0, at)` is complete and closed where `at` begins. `at` is a line start.
     static bool splitsAt(const QByteArray& utf8, qsizetype at, qsizetype end);
+    // The last thing md4c reads in `utf8[0, at)` is a list item without text: Qt's reader puts
+    // the next text it reads, a paragraph after the list too, into that item.
+    static bool endsInEmptyItem(const QByteArray& utf8, qsizetype at);
     // A paragraph after the text and a blank line would be a block of its own: the text does
     // not end inside fenced code, an HTML block or a list item that would take it in.
     static bool endsClosed(QStringView markdown);
@@ -34,6 +37,13 @@ public:
         bool operator<(qsizetype offset) const { return at < offset; }
     };
     static QList<Shown> shownTexts(const QByteArray& utf8);
+    // A short text that leaves open for the lines after it what `utf8` leaves open at its end, so
+    // that md4c reads a line after a blank line after it as after `utf8`: the line that opened
+    // the fenced code or HTML block `utf8` ends inside; else the first line of its last block
+    // (of a list, of its last item; of one begun by a fence, the fence's line), none after
+    // closed code or HTML; each ends in a line end, and a blank line follows where `utf8` ends
+    // with one. A line longer than `longest` bytes stands as its start and its end.
+    static QByteArray standIn(const QByteArray& utf8, qsizetype longest);
     // md4c reads the text as nothing that shows: no block, span or text (only definitions,
     // blank lines).
     static bool showsNothing(QStringView markdown);

@@ -172,13 +172,21 @@ bool isShown(const Findings& findings, qsizetype at)
 // definition's destination md4c rejected ("[foo]: <bar>(baz)" is a paragraph) may make it one
 // md4c takes, and the text would vanish into it. Where md4c no longer shows such a text, the
 // ":" or "(" before it (past white space and quote marks) is escaped as well, which leaves the
-// paragraph md4c read. False when no such mark is found.
+// paragraph md4c read. False when no such mark is found. White space that ends a line is no such
+// text: escaped or not, md4c folds it into the line break ("foo  " before a line end).
 bool breaksBefore(const QByteArray& utf8, const Findings& findings, const QList<qsizetype>& starts,
                   QList<qsizetype>* breaks)
 {
     breaks->clear();
     for (const qsizetype start : starts) {
-        if (isShown(findings, start))
+        // Spaces and tabs at a line's end show as the line break they make, or as nothing; a
+        // NUL shows as the replacement character md4c gives for it, never text of the input.
+        qsizetype first = start;
+        while (first < utf8.size()
+               && (utf8.at(first) == ' ' || utf8.at(first) == '\t' || utf8.at(first) == '\0'))
+            ++first;
+        if (first == utf8.size() || utf8.at(first) == '\n' || utf8.at(first) == '\r'
+            || isShown(findings, first))
             continue;
         // Before the backslash that escapes the text's first character.
         qsizetype mark = start - (start > 0 && utf8.at(start - 1) == '\\' ? 2 : 1);

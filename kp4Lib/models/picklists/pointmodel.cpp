@@ -132,8 +132,7 @@ void PointModel::updateLastGeneralShifts(const QJsonObject& data)
         const auto shift = open.constFind(point->uuid);
         if (shift == open.cend())
             continue;
-        const QDateTime opened = JsonRead::toDateTime(shift->value(QLatin1String("created_at")),
-                                                      JsonRead::dateTimePattern());
+        const QDateTime opened = JsonRead::toDateTime(shift->value(QLatin1String("created_at")));
         if (opened.isValid() && opened.toSecsSinceEpoch() > 0)
             point->currentShiftCreatedAt = opened.toSecsSinceEpoch();
         // The cash journal names the shift by its number and finds its cash movements and

@@ -9,7 +9,7 @@ namespace {
 // Owner-API times are local wall-clock times.
 qint64 localEpochSeconds(const QJsonValue& value)
 {
-    const QDateTime time = JsonRead::toDateTime(value, JsonRead::dateTimePattern());
+    const QDateTime time = JsonRead::toDateTime(value);
     return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 

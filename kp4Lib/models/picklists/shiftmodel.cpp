@@ -99,9 +99,9 @@ QPair<QDateTime, QDateTime> ShiftModel::periodBoundsByUuids(const QList<QString>
     for (const Shift& shift : m_rows) {
         if (shift.createdAt < 1 || !uuids.contains(shift.uuid))
             continue;
-        const QDateTime opened = QDateTime::fromSecsSinceEpoch(shift.createdAt);
+        const QDateTime opened = WallClock::fixedAt(shift.createdAt * 1000);
         const QDateTime closed =
-                shift.closedAt < 1 ? now : QDateTime::fromSecsSinceEpoch(shift.closedAt);
+                shift.closedAt < 1 ? now : WallClock::fixedAt(shift.closedAt * 1000);
         if (!start.isValid() || opened < start)
             start = opened;
         if (!end.isValid() || closed > end)
@@ -146,7 +146,7 @@ bool ShiftModel::hasShifts(qint64 date) const
 {
     // The local calendar day, as every other day range of the system: the UTC day would put
     // a shift opened shortly after local midnight on the day before.
-    const QDate day = QDateTime::fromSecsSinceEpoch(date).date();
+    const QDate day = WallClock::fixedAt(date * 1000).date();
     const qint64 begin = WallClock::dayStart(day).toSecsSinceEpoch();
     const qint64 end = WallClock::dayStart(day.addDays(1)).toSecsSinceEpoch();
     return std::any_of(m_rows.cbegin(), m_rows.cend(), [&](const Shift& shift) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entities/wallclock.h"
 #include "models/base/selectablelistmodel.h"
 #include "models/picklists/shift.h"
 
@@ -43,9 +44,9 @@ public:
     void setSelectedByUuids(const QList<QString>& uuids) { syncSelectionByUuids(uuids); }
     // The earliest opening and the latest closing of the listed shifts; a shift still open
     // closes at `now`. Both invalid when no listed shift has an opening time.
-    QPair<QDateTime, QDateTime>
-    periodBoundsByUuids(const QList<QString>& uuids,
-                        const QDateTime& now = QDateTime::currentDateTime()) const;
+    QPair<QDateTime, QDateTime> periodBoundsByUuids(
+            const QList<QString>& uuids,
+            const QDateTime& now = WallClock::fixedAt(QDateTime::currentMSecsSinceEpoch())) const;
 
 public slots:
     void update(const QJsonObject& object);

@@ -73,6 +73,11 @@ void RemainsModel::loadNextPage()
         m_listEnd->readNext();
 }
 
+double RemainsModel::lineValue(double price, double quantity)
+{
+    return double(wholeKopecks(price * quantity));
+}
+
 QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseId) const
 {
     double total = 0;
@@ -85,10 +90,8 @@ QJsonObject RemainsModel::totalAmountByCategoryId(int categoryId, int wareHouseI
         if (row->isCritical)
             addSaturating(criticalTotal, value);
     }
-    // std::round takes halves away from zero; the totals are money, whole kopecks in 64 bits.
-    return {{QStringLiteral("totalAmount"), double(wholeSaturating<qint64>(std::round(total)))},
-            {QStringLiteral("criticalTotalAmount"),
-             double(wholeSaturating<qint64>(std::round(criticalTotal)))}};
+    return {{QStringLiteral("totalAmount"), double(wholeKopecks(total))},
+            {QStringLiteral("criticalTotalAmount"), double(wholeKopecks(criticalTotal))}};
 }
 
 int RemainsModel::countByCategoryAndWarehouseId(int categoryId, int warehouseId) const

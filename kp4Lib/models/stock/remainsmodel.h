@@ -52,6 +52,9 @@ public slots:
     void update(const QJsonObject& object);
     void loadNextPage();
     QJsonObject totalAmountByCategoryId(int categoryId, int wareHouseId) const;
+    // A line's value in whole kopecks: price × quantity by the one money rule (wholeKopecks),
+    // as the totals round.
+    Q_INVOKABLE static double lineValue(double price, double quantity);
 
 protected:
     QVariant roleValue(const Remains& row, int role) const override;

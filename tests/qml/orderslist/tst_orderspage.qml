@@ -211,6 +211,68 @@ SignedInCase {
         compare(AppCore.env.orderModel.rowCount(), AppCore.env.allOrdersCount)
     }
 
+    function test_narrowedOrdersReadOn_data() {
+        return ["found", "none", "failure"].map(found => ({ tag: found, found: found }))
+    }
+
+    // A search that keeps no order of the first page reads the later pages with no scrolling
+    // until its match shows or the pages end, with a spinner at the list's end while a page is
+    // on its way; a later page that fails is told there, and "Повторить" reads on.
+    function test_narrowedOrdersReadOn(data) {
+        selectAllDays()
+        const last = pagesCount()
+        verify(last >= 3, "pages: " + last)
+        if (data.found !== "none") {
+            // The first order of the last page, as the list reads it, is given a table no other
+            // order has; the listing then starts anew.
+            const view = createPage()
+            named(view.page, "searchField").text = "нет такого заказа"
+            tryVerify(() => AppCore.env.orderModel.rowCount() === AppCore.env.allOrdersCount, Waits.hang)
+            verify(FakeOwnerApi.waitForIdle())
+            const model = AppCore.env.orderModel
+            const uuid = model.data(model.index((last - 1) * 20, 0), 257)
+            const orders = FakeOwnerApi.dataOf("orders")
+            const order = orders.find(row => row.uuid === uuid)
+            verify(order, "no order " + uuid)
+            order.table = { "name": "Шафран", "hall": { "name": "Веранда" } }
+            FakeOwnerApi.setList("orders", orders)
+            named(view.page, "searchField").text = ""
+            view.page.visible = false
+            selectAllDays()
+        }
+        const view = createPage()
+        compare(AppCore.env.orderModel.rowCount(), 20)
+        const end = named(view.page, "ordersListEnd")
+        FakeOwnerApi.clearRequests()
+        FakeOwnerApi.hold("GET", ordersPath, data.found === "failure" ? 500 : 200)
+        named(view.page, "searchField").text = data.found === "none" ? "нет такого заказа" : "шафран"
+        tryVerify(() => FakeOwnerApi.heldCount("GET", ordersPath) === 1, Waits.hang, "page 2 was not asked for")
+        compare(asked(), [2])
+        compare(view.list.count, 0)
+        verify(end.visible)
+        verify(named(end, "listEndReading").visible)
+        FakeOwnerApi.stopHolding("GET", ordersPath)
+        verify(FakeOwnerApi.release("GET", ordersPath) === 1)
+        if (data.found === "failure") {
+            tryVerify(() => AppCore.env.orderModel.listEnd.failed, Waits.hang)
+            verify(FakeOwnerApi.waitForIdle())
+            compare(AppCore.env.orderModel.rowCount(), 20)
+            verify(named(end, "listEndFailed").visible)
+            verify(!named(end, "listEndReading").visible)
+            waitForRendering(view.page)
+            const retry = named(end, "listEndRetry")
+            mouseClick(retry, retry.width / 2, retry.height / 2)
+        }
+        tryVerify(() => AppCore.env.orderModel.rowCount() === AppCore.env.allOrdersCount, Waits.hang, "rows " + AppCore.env.orderModel.rowCount())
+        verify(FakeOwnerApi.waitForIdle())
+        compare(asked(), data.found === "failure" ? [2].concat(range(2, last)) : range(2, last))
+        compare(view.list.count, data.found === "none" ? 0 : 1)
+        verify(!AppCore.env.orderModel.listEnd.failed)
+        tryVerify(() => !end.visible, Waits.hang)
+        FakeOwnerApi.useOrdersPerShift(ordersPerShift)
+        selectAllDays()
+    }
+
     function scrollToEnd(list) {
         list.forceLayout()
         list.contentY = lastPosition(list)

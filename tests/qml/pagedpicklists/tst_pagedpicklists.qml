@@ -230,4 +230,64 @@ TestCase {
         page.visible = true
         tryVerify(() => data.model.rowCount() >= 28, Waits.hang)
     }
+
+    // Gives the fourth row of the third page a name no other row holds.
+    function nameOnlyOnPageThree(kind) {
+        const people = FakeOwnerApi.dataOf(kind.key)
+        people[53].firstname = "Шафран"
+        FakeOwnerApi.setList(kind.key, people)
+        return "шафран"
+    }
+
+    function test_narrowedReadsOn_data() {
+        const rows = []
+        for (const kind of kinds) {
+            for (const found of ["found", "none", "failure"])
+                rows.push(Object.assign({}, kind, { tag: kind.tag + ", " + found, found: found }))
+        }
+        return rows
+    }
+
+    // A search that keeps no row of the first page reads pages 2 and 3 with no scrolling until
+    // its matches show or the pages end, with a spinner at the list's end while a page is on
+    // its way; a later page that fails is told there, and "Повторить" reads on.
+    function test_narrowedReadsOn(data) {
+        startListing(data, 25)
+        const shown = openPage(data)
+        const end = findChild(shown.page, "pickListEnd")
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.requestCount(data.path), 0)
+        const name = data.found === "none" ? "нет такого имени" : nameOnlyOnPageThree(data)
+        verify(name !== "", "no name only on the third page")
+        FakeOwnerApi.hold("GET", data.path, data.found === "failure" ? 500 : 200)
+        findChild(shown.page, "search").text = name
+        tryVerify(() => FakeOwnerApi.heldCount("GET", data.path) === 1, Waits.hang, "page 2 was not asked for")
+        compare(FakeOwnerApi.pagesRequested(data.path), [2])
+        compare(shown.list.count, 0)
+        verify(end.visible)
+        verify(findChild(end, "listEndReading").visible)
+        FakeOwnerApi.stopHolding("GET", data.path)
+        verify(FakeOwnerApi.release("GET", data.path) === 1)
+        if (data.found === "failure") {
+            tryVerify(() => data.model.listEnd.failed, Waits.hang)
+            verify(FakeOwnerApi.waitForIdle())
+            compare(data.model.rowCount(), 25)
+            compare(shown.list.count, 0)
+            verify(findChild(end, "listEndFailed").visible)
+            verify(!findChild(end, "listEndReading").visible)
+            waitForRendering(shown.page)
+            const retry = findChild(end, "listEndRetry")
+            mouseClick(retry, retry.width / 2, retry.height / 2)
+        }
+        tryVerify(() => data.model.rowCount() === 60, Waits.hang, "rows " + data.model.rowCount())
+        verify(FakeOwnerApi.waitForIdle())
+        compare(FakeOwnerApi.pagesRequested(data.path), data.found === "failure" ? [2, 2, 3] : [2, 3])
+        if (data.found === "none")
+            compare(shown.list.count, 0)
+        else
+            compare(shown.list.count, 1)
+        verify(!data.model.listEnd.failed)
+        tryVerify(() => !end.visible, Waits.hang)
+        FakeOwnerApi.setPeopleCount(60, 60)
+    }
 }

@@ -370,4 +370,70 @@ StockCase {
         tryCompare(view, "count", 45, Waits.hang)
         back(page, goods)
     }
+
+    function test_narrowedGoodsReadOn_data() {
+        const rows = []
+        for (const narrowing of ["search", "critical"]) {
+            for (const found of ["found", "none", "failure"])
+                rows.push({ tag: narrowing + ", " + found, narrowing: narrowing, found: found })
+        }
+        return rows
+    }
+
+    // 45 goods of one category, three pages of 20: a search or the critical switch that keeps
+    // no row of page 1 reads page 2 and 3 with no scrolling, until its matches show or the pages
+    // end; a later page that fails is told where the list stops, and "Повторить" reads on.
+    function test_narrowedGoodsReadOn(data) {
+        const stock = []
+        for (let id = 1; id <= 45; ++id) {
+            // Rows 43 and 45, on page 3, are the only matches (when any match).
+            const match = data.found !== "none" && (id === 43 || id === 45)
+            stock.push(remainsRow(id, 2, 2, match ? "Шафран " + id : "Товар " + id, id, 100, match))
+        }
+        FakeOwnerApi.setRemainings(stock)
+        const page = createTemporaryObject(_remainsPage, _case)
+        tryVerify(() => chips(page).autoSelected, Waits.hang)
+        clickWarehouse(chips(page), 2)
+        const goods = openGoods(page, 2, "Выпечка")
+        const view = goodsView(goods)
+        const end = findChild(goods, "goodsListEnd")
+        compare(view.count, 20)
+        verify(FakeOwnerApi.waitForIdle())
+        const model = AppCore.env.remainsModel
+        compare(model.rowCount(), 20)
+        // Page 2 is held a while (and then fails, in the failure's case): the list's end shows
+        // that it reads.
+        FakeOwnerApi.hold("GET", remainsPath, data.found === "failure" ? 500 : 200)
+        if (data.narrowing === "search")
+            findChild(goods, "goodsSearch").text = "шафран"
+        else
+            mouseClick(findChild(goods, "criticalOnlySwitch"))
+        tryVerify(() => FakeOwnerApi.heldCount("GET", remainsPath) === 1, Waits.hang, "page 2 was not asked for")
+        compare(FakeOwnerApi.pagesRequested(remainsPath).slice(-1), [2])
+        compare(view.count, 0)
+        verify(end.visible)
+        verify(findChild(end, "listEndReading").visible)
+        verify(!findChild(end, "listEndFailed").visible)
+        FakeOwnerApi.stopHolding("GET", remainsPath)
+        releaseHeld(remainsPath)
+        if (data.found === "failure") {
+            tryVerify(() => model.listEnd.failed, Waits.hang)
+            verify(FakeOwnerApi.waitForIdle())
+            compare(model.rowCount(), 20)
+            compare(view.count, 0)
+            verify(end.visible)
+            verify(findChild(end, "listEndFailed").visible)
+            verify(!findChild(end, "listEndReading").visible)
+            FakeOwnerApi.clearFaults()
+            waitForRendering(goods)
+            const retry = findChild(end, "listEndRetry")
+            mouseClick(retry, retry.width / 2, retry.height / 2)
+        }
+        tryVerify(() => model.rowCount() === 45, Waits.hang, "rows " + model.rowCount())
+        verify(FakeOwnerApi.waitForIdle())
+        compare(goodsNames(goods), data.found === "none" ? [] : ["Шафран 43", "Шафран 45"])
+        verify(!model.listEnd.failed)
+        tryVerify(() => !end.visible, Waits.hang)
+        back(page, goods)
+    }
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <numeric>
 
 using namespace AnalyticsFixtures;
 
@@ -197,14 +198,17 @@ void TestRevenueBuckets::timeZones()
     QFETCH(int, utcOrderHour);
     QFETCH(qint64, localOrderRevenue);
     useTimeZone(zone);
-    // Times with an offset move to local time; the service's own pattern is local already.
+    // The service's own pattern is local time in every zone; a time with a zone or an offset is
+    // none of its texts, refused as by every other reader of them (the orders list too), so it
+    // counts in no column, wherever the instant would fall.
     const QJsonArray orders{paidOrder("2024-05-01T21:30:00Z", 100),
                             paidOrder("2024-05-01T21:30:00.250Z", 20),
                             paidOrder("2024-05-01 10:15:00", 3)};
     const QList<qint64> revenues =
             revenuesOf(RevenueBuckets(dayStart(day), dayEnd(day), true).aggregate(orders));
-    QCOMPARE(revenues.at(utcOrderHour), 120);
+    QCOMPARE(revenues.at(utcOrderHour), utcOrderHour == 10 ? localOrderRevenue : 0);
     QCOMPARE(revenues.at(10), localOrderRevenue);
+    QCOMPARE(std::accumulate(revenues.cbegin(), revenues.cend(), qint64(0)), localOrderRevenue);
 }
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "analytics/revenueranking.h"
 #include "analytics/shifttotals.h"
 #include "analytics/summaryfigures.h"
+#include "analytics/weightedmean.h"
 #include "api/orderrecordsreader.h"
 #include "entities/jsonread.h"
 #include "entities/orderrecords.h"
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -289,6 +291,41 @@ void TestSaturatingSums::rule_data()
     QTest::newRow("read: the largest, cut")
             << Figure([] { return JsonRead::toTruncatedInt64(QJsonValue(kMax)); })
             << QVariant(kMax);
+
+    // The one money rule: halves away from zero, a line as its total.
+    QTest::newRow("money: a negative half")
+            << Figure([] { return qint64(wholeKopecks(-6172.5)); }) << QVariant(qint64(-6173));
+    QTest::newRow("money: a positive half")
+            << Figure([] { return qint64(wholeKopecks(6172.5)); }) << QVariant(qint64(6173));
+    QTest::newRow("money: a line as its total")
+            << Figure([] { return qint64(RemainsModel::lineValue(-2469, 2.5)); })
+            << QVariant(qint64(-6173));
+    QTest::newRow("money: past the top")
+            << Figure([] { return qint64(wholeKopecks(1e300)); }) << QVariant(kMax);
+
+    // A mean of food costs: what it weighs never passes an end, and it stays between the
+    // values that counted.
+    const auto mean = [](std::initializer_list<std::pair<qint64, qint64>> given) {
+        return Figure([parts = std::vector<std::pair<qint64, qint64>>(given)] {
+            WeightedMean mean;
+            for (const auto& [value, weight] : parts)
+                mean.add(value, weight);
+            return mean.mean();
+        });
+    };
+    QTest::newRow("mean: weights of 4e15 kopecks")
+            << mean({{3000, 4'000'000'000'000'000}, {3250, 4'000'000'000'000'000}})
+            << QVariant(qint64(3125));
+    QTest::newRow("mean: the largest weights")
+            << mean({{3000, kMax}, {3250, kMax}, {3500, kMax}}) << QVariant(qint64(3250));
+    QTest::newRow("mean: the largest values and weights")
+            << mean({{kMax, kMax}, {kMax, kMax}, {kMax, kMax}, {kMax, kMax}}) << QVariant(kMax);
+    // (2^63 − 1 − 2^63) / 2 is −½, away from zero −1.
+    QTest::newRow("mean: the ends of the range")
+            << mean({{kMax, kMax}, {kMin, kMax}}) << QVariant(qint64(-1));
+    QTest::newRow("mean: a half rounded away from zero")
+            << mean({{-1, 1}, {-2, 1}}) << QVariant(qint64(-2));
+    QTest::newRow("mean: no weight") << mean({{3000, 0}, {3250, -5}}) << QVariant(qint64(0));
 }
 
 void TestSaturatingSums::rule()

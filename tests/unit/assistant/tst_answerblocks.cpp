@@ -48,6 +48,22 @@ void showAll(AnswerBlocks& blocks)
     QVERIFY(!blocks.pending());
 }
 
+// `text` given to both in pieces of 1 to `maxPiece` characters (none when it is 0), then
+// finished.
+void streamInPieces(const QString& text, int maxPiece, quint32 seed, AnswerBlocks& blocks,
+                    MarkdownBlocks& cut)
+{
+    QRandomGenerator random(seed);
+    for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
+        const qsizetype piece = qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
+        blocks.append(text.mid(at, piece));
+        cut.append(QStringView(text).mid(at, piece));
+        at += piece;
+    }
+    blocks.finish();
+    cut.finish();
+}
+
 QStringList blocksOf(const MarkdownBlocks& blocks)
 {
     QStringList texts;
@@ -245,6 +261,8 @@ private slots:
     void historyIsShownHalfAFrameAStep_data();
     void historyIsShownHalfAFrameAStep();
     void streamingOnReadsTheHistoryFirst();
+    void openerOnAnyLineIsFound_data();
+    void openerOnAnyLineIsFound();
 };
 
 void TestAnswerBlocks::cutsFallBetweenBlocksOnly_data()
@@ -448,6 +466,34 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows_data()
     QTest::newRow("image named by a reference defined in another block")
             << "Смотрите ![график][1] и ![1][].\n\nДальше.\n\n[1]: https://tracker.example/p.png\n"
             << 3 << 1000;
+    // CommonMark's examples of hard line breaks, one after another and as blocks of their own.
+    const QStringList breaks = {"foo  \nbaz\n",
+                                "foo\\\nbaz\n",
+                                "foo       \nbaz\n",
+                                "foo  \n     bar\n",
+                                "foo\\\n     bar\n",
+                                "*foo  \nbar*\n",
+                                "*foo\\\nbar*\n",
+                                "`code  \nspan`\n",
+                                "`code\\\nspan`\n",
+                                "<a href=\"foo  \nbar\">\n",
+                                "<a href=\"foo\\\nbar\">\n",
+                                "foo\\\n",
+                                "foo  \n",
+                                "### foo\\\n",
+                                "### foo  \n"};
+    // Qt's reader puts the text after a list item left empty into that item: no cut there
+    // (shapes a fuzzer found, with vertical tabs, NUL and lone surrogates).
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    QTest::newRow("empty item, vertical tabs, lone surrogates")
+            << high + "\v\n\n\na\n*     \n\n\v\n" + low + low << 1 << 1000;
+    QTest::newRow("empty item, NUL, vertical tabs")
+            << "\n\n*\v\v\na" + high + "\v\n\n" + QChar(0) + "a\n" + high + "*\n\n*\n\na" + high
+                       + "\t  "
+            << 1 << 1000;
+    QTest::newRow("hard line breaks joined") << breaks.join(QString()) << 1 << 1000;
+    QTest::newRow("hard line breaks as blocks") << breaks.join(QLatin1Char('\n')) << 1 << 1000;
     for (const LabelCase& item : labelCases())
         QTest::newRow(item.name) << item.text << 1 << 1000;
     // Short blocks share rows: a few per answer, not one each.
@@ -477,18 +523,9 @@ void TestAnswerBlocks::blocksShowWhatTheWholeShows()
         QAbstractItemModelTester tester(&streamed,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         MarkdownBlocks streamedBlocks;
-        QRandomGenerator random(20261217);
-        for (qsizetype at = 0; maxPiece > 0 && at < text.size();) {
-            const qsizetype piece =
-                    qMin<qsizetype>(random.bounded(1, maxPiece + 1), text.size() - at);
-            streamed.append(text.mid(at, piece));
-            streamedBlocks.append(QStringView(text).mid(at, piece));
-            at += piece;
-        }
-        streamed.finish();
+        streamInPieces(text, maxPiece, 20261217, streamed, streamedBlocks);
         // What one flush brings past a piece is read a step a frame.
         showAll(streamed);
-        streamedBlocks.finish();
         if (maxPiece > 0)
             QCOMPARE(blocksOf(streamedBlocks), blocksOf(wholeBlocks));
         const AnswerBlocks& blocks = maxPiece > 0 ? streamed : fromHistory;
@@ -1163,6 +1200,9 @@ void TestAnswerBlocks::capCutsAtACharacterOutsideWhatIsOpen_data()
             {"open comment at the cut", upTo(QStringLiteral("<!--\n"), code)},
             {"surrogate pair at the cut",
              QStringLiteral("а").repeated(cap - 1) + QStringLiteral("🙂🙂 конец")},
+            {"long last line after a blank line",
+             upTo(QStringLiteral("Начало.\n\n").repeated(cap / 9 - 4000),
+                  QStringLiteral("слово "))},
             {"paragraph after a closed fence",
              upTo(QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Выручка. "))},
     };
@@ -1456,6 +1496,105 @@ void TestAnswerBlocks::streamingOnReadsTheHistoryFirst()
     replayed.finish();
     showAll(replayed);
     compareWithStreamed(replayed, text);
+}
+
+// What opens code or HTML over blank lines, with lines that would be blocks of their own outside
+// it, and the line that closes it.
+struct Opener
+{
+    const char* name;
+    QString open;
+    QString indent;
+    QString close;
+};
+
+// An answer whose second block holds `opener` on its first line, on its second, or after more
+// than 4 096 characters of a paragraph, and runs past 4 096 characters after it: the blocks
+// md4c reads in it, one by one.
+QStringList openerAnswer(const Opener& opener, int position)
+{
+    QString block;
+    if (position == 1)
+        block = QStringLiteral("Вот запрос:\n");
+    if (position == 2) {
+        for (int line = 0; line < 45; ++line)
+            block += QStringLiteral("Строка %1 пояснения: что запрос выбирает, из каких таблиц и "
+                                    "почему именно так, с примерами.\n")
+                             .arg(line);
+    }
+    block += opener.open + QLatin1Char('\n');
+    for (int line = 0; line < 50; ++line)
+        block += opener.indent
+                 + QStringLiteral("select * from orders where id = %1 and point = 'Вокзал' order "
+                                  "by created_at desc;\n\n")
+                           .arg(line)
+                 + opener.indent
+                 + (line % 2 ? QStringLiteral("# не заголовок %1\n\n")
+                             : QStringLiteral("- не пункт %1\n\n"))
+                           .arg(line);
+    block += opener.close + QStringLiteral("\n\n");
+    // No cut falls before a list item: it may go on with a list before it.
+    const QString start = QStringLiteral("Начало.\n\n");
+    if (block.at(0).isDigit())
+        return {start + block, QStringLiteral("После *так*.\n\n"),
+                QStringLiteral("```\nкод\n```\n\n"), QStringLiteral("Итог.")};
+    return {start, block, QStringLiteral("После *так*.\n\n"), QStringLiteral("```\nкод\n```\n\n"),
+            QStringLiteral("Итог.")};
+}
+
+// Wherever on the lines of a block a fence, `<pre>` or comment opens, however far the block
+// runs, the cuts fall around it as md4c reads the whole answer: streamed by 7 and by 400
+// characters, and from the history, the same blocks show the same as the whole.
+void TestAnswerBlocks::openerOnAnyLineIsFound_data()
+{
+    QTest::addColumn<QStringList>("blocks");
+    const QList<Opener> openers = {
+            {"backtick fence", QStringLiteral("```sql  запрос"), {}, QStringLiteral("```")},
+            {"tilde fence", QStringLiteral("~~~~ python x=1"), {}, QStringLiteral("~~~~~")},
+            {"fence in a list item", QStringLiteral("1. Выполните:\n   ```sql"),
+             QStringLiteral("   "), QStringLiteral("   ```")},
+            {"pre", QStringLiteral("<pre class=\"sql\">"), {}, QStringLiteral("</pre>")},
+            {"comment", QStringLiteral("<!-- заметка"), {}, QStringLiteral("-->")},
+    };
+    const char* positions[] = {"on the first line", "on a later line", "past 4 096 characters"};
+    for (const Opener& opener : openers) {
+        for (int position = 0; position < 3; ++position)
+            QTest::addRow("%s %s", opener.name, positions[position])
+                    << openerAnswer(opener, position);
+    }
+}
+
+void TestAnswerBlocks::openerOnAnyLineIsFound()
+{
+    QFETCH(QStringList, blocks);
+    const QString text = blocks.join(QString());
+    QVERIFY(text.size() - text.indexOf(QLatin1String("select"))
+            > MarkdownBlocks::kReadLength + 512);
+    const QStringList whole = describedHtml(markdownHtml(safeMarkdown(text)));
+    AnswerBlocks fromHistory;
+    QAbstractItemModelTester historyTester(&fromHistory,
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fromHistory.setText(text, true);
+    showAll(fromHistory);
+    // Whole, streamed by up to 7 and 400 characters, and from the history (0).
+    for (const int maxPiece : {int(text.size()), 7, 400, 0}) {
+        AnswerBlocks streamed;
+        QAbstractItemModelTester tester(&streamed,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        MarkdownBlocks cut;
+        streamInPieces(text, maxPiece, 20261218, streamed, cut);
+        showAll(streamed);
+        if (maxPiece > 0)
+            QCOMPARE(blocksOf(cut), blocks);
+        const AnswerBlocks& shown = maxPiece > 0 ? streamed : fromHistory;
+        QStringList described;
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            QVERIFY(!shown.index(row).data(AnswerBlocks::PlainRole).toBool());
+            described += describedHtmls(shownHtmls(shown.index(row)));
+        }
+        QCOMPARE(described, whole);
+        QCOMPARE(shown.safeText(), fromHistory.safeText());
+    }
 }
 
 #include "tst_answerblocks.moc"

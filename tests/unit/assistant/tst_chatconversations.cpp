@@ -1,10 +1,13 @@
 #include "assistant/chatconversations.h"
 #include "assistant/conversationsmodel.h"
+#include "assistant/messagesreader.h"
 #include "chattest_helpers.h"
 #include "testenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +26,7 @@ private slots:
 
     void lateHistoryOfAnotherConversationIsIgnored();
     void refusedHistoryIsReported();
+    void historyWithAMessageBeyondItsCapIsReported();
     void conversationLimitIsReported_data();
     void conversationLimitIsReported();
     void deletionWithoutAnAnswerKeepsTheRow();
@@ -120,6 +124,20 @@ void TestChatConversations::refusedHistoryIsReported()
     QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить диалог"));
     QCOMPARE(m_histories->size(), 0);
     QCOMPARE(m_conversations->currentId(), QStringLiteral("c1"));
+}
+
+// A history is read a message at a time; one message longer than a whole reply may be stops the
+// reading, and the owner is told as of any history that did not come.
+void TestChatConversations::historyWithAMessageBeyondItsCapIsReported()
+{
+    const QString content(MessagesReader::kMessageBytes, QLatin1Char('a'));
+    m_ai->addConversation(conversation(QStringLiteral("c1")),
+                          QJsonArray{QJsonObject{{"role", "user"}, {"content", "Привет"}},
+                                     QJsonObject{{"role", "assistant"}, {"content", content}}});
+    show(QStringLiteral("c1"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->size(), 1, kHangMs);
+    QCOMPARE(m_errors->first().first().toString(), QStringLiteral("Не удалось загрузить диалог"));
+    QCOMPARE(m_histories->size(), 0);
 }
 
 void TestChatConversations::conversationLimitIsReported_data()

@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void historyShowsWhatTheRunShowed_data();
     void historyShowsWhatTheRunShowed();
     void messageWithoutTextOrFilesShowsNoRow();
+    void conversationOfTwelveMebibyteAnswersOpens();
 
 private:
     std::unique_ptr<TestController> makeController();
@@ -212,6 +214,28 @@ void TestChatHistory::messageWithoutTextOrFilesShowsNoRow()
     QCOMPARE(describeTranscript(*m_chat->messages()),
              (QStringList{"user|Спиши молоко", "assistant|Предлагаю|run=r1",
                           "assistant|Списано|run=r2", "user||attachments=1"}));
+}
+
+// A history longer than any one reply may be (12 answers of the most an answer keeps, some
+// 23 MiB of JSON) is read a message at a time: it opens with every answer whole.
+void TestChatHistory::conversationOfTwelveMebibyteAnswersOpens()
+{
+    constexpr int answers = 12;
+    // Reading it on a loaded machine takes what it takes: the request's limit is not under test.
+    LlmDelays::setLimitFactor(100);
+    const auto restore = qScopeGuard([] { LlmDelays::setLimitFactor(0); });
+    m_backend.ai().addLongConversation(conversation(QStringLiteral("long")), answers,
+                                       ChatMessagesModel::kMaxAnswerLength);
+    m_chat->activate();
+    QTRY_COMPARE_WITH_TIMEOUT(m_chat->messages()->rowCount(), 2 * answers, kHangMs);
+    settle();
+    QCOMPARE(m_errors->size(), 0);
+    for (int i = 0; i < answers; ++i) {
+        const QModelIndex answer = m_chat->messages()->index(2 * i + 1);
+        QCOMPARE(answer.data(ChatMessagesModel::TypeRole).toString(), QStringLiteral("assistant"));
+        QVERIFY(answer.data(ChatMessagesModel::ContentRole).toString()
+                == FakeAiService::longAnswer(i, ChatMessagesModel::kMaxAnswerLength));
+    }
 }
 
 int main(int argc, char** argv)

@@ -137,6 +137,15 @@ void TestSafeMarkdown::sanitize_data()
                                              << "[foo]\\: \\<bar\\>(baz)\n\n[foo]";
     QTest::newRow("link md4c rejects") << "[x](<bar>(baz))"
                                        << "[x]\\(\\<bar\\>(baz))";
+    // The spaces before the line break inside the tag make a hard break once it is text: the
+    // rest of the answer keeps its Markdown.
+    QTest::newRow("tag over a hard line break") << "<a href=\"foo  \nbar\">\n\n*так*"
+                                                << "\\<a href\\=\\\"foo  \nbar\\\"\\>\n\n*так*";
+    // A NUL shows as md4c's replacement character, so no text of the tag was lost.
+    QTest::newRow("tag over a line that begins with NUL")
+            << QStringLiteral("<a href=\"foo\n") + QChar(0) + QStringLiteral("bar\">\n\n*так*")
+            << QStringLiteral("\\<a href\\=\\\"foo\n") + QChar(0)
+                       + QStringLiteral("bar\\\"\\>\n\n*так*");
 }
 
 void TestSafeMarkdown::sanitize()

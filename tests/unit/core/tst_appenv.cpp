@@ -99,7 +99,9 @@ void TestAppEnv::firstStartDefaults()
     QCOMPARE(env.isUsePeriodFilter, true);
     QCOMPARE(env.periodStart, QDateTime(today, QTime(0, 0)));
     QCOMPARE(env.periodEnd, QDateTime(today, QTime(23, 59, 59, 999)));
-    QCOMPARE(env.periodStart.timeSpec(), Qt::LocalTime);
+    // Held with the offset in force, as every instant the day code makes.
+    QVERIFY(env.periodStart.timeSpec() != Qt::LocalTime);
+    QCOMPARE(env.periodStart.offsetFromUtc(), QDateTime(today, QTime(0, 0)).offsetFromUtc());
     QVERIFY(env.selectedShiftUuids.isEmpty());
     QVERIFY(env.selectedPaymentStatusKeys.isEmpty());
     QVERIFY(env.selectedPaymentMethodKeys.isEmpty());

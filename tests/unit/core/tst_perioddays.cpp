@@ -70,7 +70,10 @@ void TestPeriodDays::dayRange()
     const QDateTime end = PeriodDays::dayEnd(moment);
     QCOMPARE(start, day.startOfDay());
     QCOMPARE(end, QDateTime(day, QTime(23, 59, 59, 999)));
-    QCOMPARE(start.timeSpec(), Qt::LocalTime);
+    // Held with the offset in force, as every instant the day code makes.
+    QCOMPARE(start.timeSpec(), Qt::OffsetFromUTC);
+    QCOMPARE(start.offsetFromUtc(), day.startOfDay().offsetFromUtc());
+    QCOMPARE(start.time(), QTime(0, 0));
 }
 
 void TestPeriodDays::customName_data()
@@ -249,12 +252,13 @@ void TestPeriodDays::serviceTimesOverClockChanges()
     QFETCH(QString, text);
     QFETCH(QString, moment);
     const TestEnvironment::LocalZone local(zone);
-    QTEST(stamp(JsonRead::toDateTime(QJsonValue(text), JsonRead::dateTimePattern())), "moment");
+    QTEST(stamp(JsonRead::toDateTime(QJsonValue(text))), "moment");
     QTEST(stamp(WallClock::fromText(text).moment()), "moment");
-    // The same wall time written as ISO 8601 without an offset reads alike.
+    // The same wall time written as ISO 8601 is none of the owner API's texts: refused.
     QString iso = text;
     iso[10] = u'T';
-    QTEST(stamp(WallClock::fromText(iso).moment()), "moment");
+    QVERIFY(!WallClock::fromText(iso).isValid());
+    QVERIFY(JsonRead::toDateTime(QJsonValue(iso)).isNull());
 }
 
 int main(int argc, char** argv)

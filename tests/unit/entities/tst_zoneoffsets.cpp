@@ -1,11 +1,17 @@
 // Local times through the zone's cached spans, against Qt's own conversion in zones whose clocks
 // skip or repeat an hour (midnight included), and the system's setting read only to learn a day.
+#include "api/ownerquery.h"
+#include "core/perioddays.h"
 #include "entities/jsonread.h"
 #include "entities/wallclock.h"
 #include "entities/zoneoffsets.h"
 #include "testenvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -50,6 +56,11 @@ private slots:
     void readsAsQtReads();
     void followsAChangeOfZone();
     void readsTheSettingOnlyToLearnADay();
+    void repeatedMidnightsAsZoneinfo_data();
+    void repeatedMidnightsAsZoneinfo();
+    void twoChangesInOneDay_data();
+    void twoChangesInOneDay();
+    void followsTheSystemZoneFile();
 };
 
 void TestZoneOffsets::readsAsQtReads_data()
@@ -100,7 +111,6 @@ void TestZoneOffsets::readsAsQtReads()
     TestEnvironment::LocalZone local(zone);
     const qint64 expected = qtInstantOf(date, time);
     const qint64 midnight = qtInstantOf(date, QTime(0, 0));
-    const QDateTime qtReading = QDateTime::fromMSecsSinceEpoch(expected, Qt::LocalTime);
     // Qt's wall time at the instant, and the offset it gives there.
     const QDateTime qtWall = QDateTime::fromMSecsSinceEpoch(qtWallAt(expected), Qt::UTC);
     const int qtOffset = int((qtWallAt(expected) - expected) / 1000);
@@ -108,19 +118,16 @@ void TestZoneOffsets::readsAsQtReads()
 
     const auto check = [&] {
         const WallClock clock{date, time};
-        // Qt's local-time value of the instant (one that cannot tell a repeated hour's first
-        // occurrence from its second where both are standard time, as Moscow's in 2014).
-        const QDateTime moment = clock.moment();
-        QCOMPARE(moment, qtReading);
-        QCOMPARE(moment.timeSpec(), Qt::LocalTime);
-        // The fixed moment: the same instant, wall time and offset as Qt's reading of it.
-        const QDateTime fixed = clock.fixedMoment();
+        // The same instant, wall time and offset as Qt's reading of it, held with the offset
+        // (a local-time value cannot tell a repeated hour's first occurrence from its second
+        // where both are standard time, as Moscow's in 2014).
+        const QDateTime fixed = clock.moment();
+        QVERIFY(fixed.timeSpec() != Qt::LocalTime);
         QCOMPARE(fixed.toMSecsSinceEpoch(), expected);
         QCOMPARE(fixed.date(), qtWall.date());
         QCOMPARE(fixed.time(), qtWall.time());
         QCOMPARE(fixed.offsetFromUtc(), qtOffset);
-        const QDateTime read =
-                JsonRead::toDateTime(patternText(date, time), JsonRead::dateTimePattern());
+        const QDateTime read = JsonRead::toDateTime(patternText(date, time));
         QCOMPARE(read.toMSecsSinceEpoch(), expected);
         QCOMPARE(read.offsetFromUtc(), qtOffset);
         // From the instant back to the wall time.
@@ -149,8 +156,8 @@ void TestZoneOffsets::followsAChangeOfZone()
     for (const QByteArray& zone : zones) {
         TestEnvironment::LocalZone local(zone);
         const qint64 expected = qtInstantOf(clock.date, clock.time);
-        QCOMPARE(clock.fixedMoment().toMSecsSinceEpoch(), expected);
-        QCOMPARE(clock.fixedMoment().offsetFromUtc(), int((qtWallAt(expected) - expected) / 1000));
+        QCOMPARE(clock.moment().toMSecsSinceEpoch(), expected);
+        QCOMPARE(clock.moment().offsetFromUtc(), int((qtWallAt(expected) - expected) / 1000));
     }
 }
 
@@ -167,7 +174,7 @@ void TestZoneOffsets::readsTheSettingOnlyToLearnADay()
     const auto readAll = [&texts] {
         qint64 last = 0;
         for (const QString& text : texts) {
-            const QDateTime read = JsonRead::toDateTime(text, JsonRead::dateTimePattern());
+            const QDateTime read = JsonRead::toDateTime(text);
             QVERIFY(read.isValid());
             QVERIFY(read.toMSecsSinceEpoch() >= last);
             last = read.toMSecsSinceEpoch();
@@ -183,5 +190,165 @@ void TestZoneOffsets::readsTheSettingOnlyToLearnADay()
     QCOMPARE(ZoneOffsets::systemReads(), learned);
 }
 
-QTEST_GUILESS_MAIN(TestZoneOffsets)
+// Days whose midnight a change to another standard time repeats (or whose last hours it does),
+// where Qt 6.4 cannot tell the two occurrences of a local time apart. The expected instants
+// and offsets are Python's zoneinfo's (the first occurrence, fold 0):
+//   datetime(y, m, d, tzinfo=ZoneInfo(zone), fold=0).timestamp() and its utcoffset().
+void TestZoneOffsets::repeatedMidnightsAsZoneinfo_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("startOffset");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<int>("endOffset");
+    QTest::addColumn<QString>("lastText");
+    const auto row = [](const char* zone, QDate day, qint64 start, int startOffset, qint64 end,
+                        int endOffset, const char* lastText) {
+        QTest::newRow(zone) << QByteArray(zone) << day << start << startOffset << end << endOffset
+                            << QString::fromLatin1(lastText);
+    };
+    // The day whose midnight repeats: its first instant, its last millisecond, and the last
+    // second of the day before as a period's end is written.
+    row("Asia/Magadan", {2014, 10, 26}, 1414238400000, 43200, 1414331999999, 36000,
+        "2014-10-25+23:59:59");
+    row("Asia/Chita", {2014, 10, 26}, 1414245600000, 36000, 1414339199999, 28800,
+        "2014-10-25+23:59:59");
+    row("Asia/Colombo", {2006, 4, 15}, 1145037600000, 21600, 1145125799999, 19800,
+        "2006-04-14+23:59:59");
+    row("Europe/Lisbon", {1976, 9, 26}, 212540400000, 3600, 212630399999, 0, "1976-09-25+23:59:59");
+    row("America/Guyana", {1992, 3, 29}, 701838000000, -10800, 701927999999, -14400,
+        "1992-03-28+23:59:59");
+    row("Antarctica/Casey", {2023, 3, 9}, 1678280400000, 39600, 1678377599999, 28800,
+        "2023-03-08+23:59:59");
+}
+
+void TestZoneOffsets::repeatedMidnightsAsZoneinfo()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, day);
+    QFETCH(qint64, start);
+    QFETCH(int, startOffset);
+    QFETCH(qint64, end);
+    QFETCH(int, endOffset);
+    QFETCH(QString, lastText);
+    TestEnvironment::LocalZone local(zone);
+    // The system's conversion picks an occurrence by the offset it used last: each order of
+    // readings is tried, after a reading on either side of the change.
+    for (const qint64 before : {start - 3 * 3600 * 1000, end, start + 3600 * 1000}) {
+        (void)QDateTime::fromMSecsSinceEpoch(before, Qt::LocalTime).toString();
+        const QDateTime first = WallClock::dayStart(day);
+        const QDateTime last = WallClock::dayEnd(day);
+        const QDateTime lastBefore = PeriodDays::endOf(day.addDays(-1));
+        QCOMPARE(first.toMSecsSinceEpoch(), start);
+        QCOMPARE(first.offsetFromUtc(), startOffset);
+        QCOMPARE(first.time(), QTime(0, 0));
+        QCOMPARE(last.toMSecsSinceEpoch(), end);
+        QCOMPARE(last.offsetFromUtc(), endOffset);
+        QCOMPARE(last.time(), QTime(23, 59, 59, 999));
+        QCOMPARE(lastBefore.toMSecsSinceEpoch(), start - 1);
+        QCOMPARE(OwnerQuery::dateTime(lastBefore), lastText);
+        QCOMPARE(OwnerQuery::dateTime(first),
+                 day.toString(u"yyyy-MM-dd") + QStringLiteral("+00:00:00"));
+        // An instant kept, used again after other readings, stays itself.
+        (void)QDateTime::fromMSecsSinceEpoch(end, Qt::LocalTime).toString();
+        QCOMPARE(first.addSecs(60).toMSecsSinceEpoch(), start + 60000);
+        QCOMPARE(WallClock::of(first).date, day);
+        QCOMPARE(WallClock::of(lastBefore).date, day.addDays(-1));
+        QVERIFY(PeriodDays::sameDay(first, last));
+        QVERIFY(!PeriodDays::sameDay(first, lastBefore));
+    }
+}
+
+// A rule whose summer time begins and ends within one UTC day: both ends of the day read the
+// same offset, the hours between another.
+void TestZoneOffsets::twoChangesInOneDay_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("inside");
+    QTest::addColumn<int>("offset");
+    // Julian day 100 is 10 April: an hour ahead from 02:00 to 20:00 UTC.
+    const QByteArray rule("AAA-1BBB,J100/3,J100/22");
+    QTest::newRow("the day's summer time")
+            << rule << QDateTime({2024, 4, 10}, {12, 0}, Qt::UTC) << 7200;
+    QTest::newRow("its last hour") << rule << QDateTime({2024, 4, 10}, {19, 30}, Qt::UTC) << 7200;
+    QTest::newRow("after it") << rule << QDateTime({2024, 4, 10}, {20, 30}, Qt::UTC) << 3600;
+    QTest::newRow("before it") << rule << QDateTime({2024, 4, 10}, {1, 59}, Qt::UTC) << 3600;
+}
+
+void TestZoneOffsets::twoChangesInOneDay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, inside);
+    QFETCH(int, offset);
+    TestEnvironment::LocalZone local(zone);
+    const qint64 at = inside.toMSecsSinceEpoch();
+    QCOMPARE(int((qtWallAt(at) - at) / 1000), offset);
+    // The day's ends read first, so the day is learned from them.
+    const qint64 dayStart = QDateTime(inside.date(), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    QCOMPARE(ZoneOffsets::current().offsetAt(dayStart), 3600);
+    QCOMPARE(ZoneOffsets::current().offsetAt(at), offset);
+    QCOMPARE(WallClock::fixedAt(at).offsetFromUtc(), offset);
+}
+
+namespace {
+
+// Run in a private mount namespace of its own, with TZ unset: a zone file bound over the
+// system's, read, another bound over it, the time asked, read again.
+int followInNamespace()
+{
+    const auto bind = [](const char* zone) {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("--bind"),
+                                  QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone),
+                                  QStringLiteral("/etc/localtime")})
+               == 0;
+    };
+    qunsetenv("TZ");
+    const WallClock clock{QDate(2024, 3, 5), QTime(10, 0)};
+    if (!bind("Europe/Moscow") || clock.moment().offsetFromUtc() != 10800)
+        return 2;
+    if (!bind("Asia/Tokyo"))
+        return 3;
+    // Within the learned spans nothing looks at the file; asking the time does.
+    (void)WallClock::now();
+    const QDateTime read = clock.moment();
+    const QDateTime other = WallClock{QDate(2024, 3, 9), QTime(10, 0)}.moment();
+    if (read.offsetFromUtc() != 32400 || other.offsetFromUtc() != 32400)
+        return 4;
+    if (read.toMSecsSinceEpoch()
+        != QDateTime(clock.date, clock.time, Qt::OffsetFromUTC, 32400).toMSecsSinceEpoch())
+        return 5;
+    return 0;
+}
+
+} // namespace
+
+void TestZoneOffsets::followsTheSystemZoneFile()
+{
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("no unshare here to make a private mount namespace");
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("-rm"), QStringLiteral("true")});
+    if (!probe.waitForFinished(-1) || probe.exitCode() != 0)
+        QSKIP("this machine lets the test make no private mount namespace");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(unshare, {QStringLiteral("-rm"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--follow-zone-file")});
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitCode(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--follow-zone-file") == 0) {
+        QCoreApplication app(argc, argv);
+        return followInNamespace();
+    }
+    QCoreApplication app(argc, argv);
+    TestZoneOffsets test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_zoneoffsets.moc"
