@@ -22,9 +22,13 @@ void clearOne(QObject* object)
             object->setProperty("currentIndex", 0);
     }
     // A list stands at its top; across, a list is a row of pages or chips whose place another
-    // part may own (the tabs' view).
-    if (object->inherits("QQuickFlickable"))
-        object->setProperty("contentY", object->property("originY"));
+    // part may own (the tabs' view). One already at its top is left alone: setting its place
+    // stops what moves it, and the tabs' view would halt in the middle of its slide.
+    if (object->inherits("QQuickFlickable")) {
+        const QVariant top = object->property("originY");
+        if (!qFuzzyCompare(object->property("contentY").toReal(), top.toReal()))
+            object->setProperty("contentY", top);
+    }
 }
 
 void walk(QObject* object, QSet<QObject*>& seen, const std::function<void(QObject*)>& visit)

@@ -277,11 +277,6 @@ WalkCase {
         change(mainPage, data)
         verifyLoading(mainPage, data, path)
         releaseUntilSettled(mainPage, data, path)
-        // Another account's session lands on the home tab: the owner goes back to the figure.
-        if (data.change === "account" && figure.screen === "orders") {
-            openTab(mainPage, "Главная")
-            openTab(mainPage, "Заказы")
-        }
         if (outcome === 200) {
             verifyAnswered(mainPage, data)
             return
