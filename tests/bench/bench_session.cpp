@@ -599,6 +599,9 @@ QObject* transcriptList(QQuickWindow* window)
 // Moves the list `viewports` viewports a frame towards its top until it is there.
 bool scrollToTop(QObject* list, double viewports)
 {
+    // As the owner's own move (a drag, a flick, the wheel) does: the list stops keeping to its
+    // end, which would take it back there each time a row above is laid out.
+    list->setProperty("stickToBottom", false);
     QTimer step;
     step.setInterval(16);
     QObject::connect(&step, &QTimer::timeout, list, [list, viewports, &step] {
