@@ -28,7 +28,8 @@ std::vector<bool> membersOf(const QList<QString>& texts, const QList<QString>& c
 }
 
 // RevenueRanking over texts of the records: each distinct text is turned into its name once,
-// and names are ranked in the order they first appear, with the same saturating sums.
+// and people are ranked in the order they first appear, with the same saturating sums. A person
+// with an id is filed by it (two of one name are two entries), one without by the name.
 class TextRanking
 {
 public:
@@ -39,29 +40,47 @@ public:
         , m_nameOf(std::move(nameOf))
     {}
 
-    void add(Text text, qint64 amount)
+    void add(Text text, qint64 amount) { add(text, 0, amount); }
+
+    void add(Text text, qint64 id, qint64 amount)
     {
-        int& slot = m_slotOfText[text];
-        if (slot < 0) {
-            const QString name = m_nameOf(text);
-            const auto found = m_slotOfName.constFind(name);
-            slot = found != m_slotOfName.constEnd() ? *found : int(m_sums.size());
-            if (slot == int(m_sums.size())) {
-                m_slotOfName.insert(name, slot);
-                m_sums.append({name, 0});
+        int slot = -1;
+        if (id > 0) {
+            auto found = m_slotOfId.constFind(id);
+            if (found == m_slotOfId.constEnd())
+                found = m_slotOfId.insert(id,
+                                          newSlot(RevenueRanking::keyOf(id, m_nameOf(text)), text));
+            slot = *found;
+        } else {
+            int& ofText = m_slotOfText[text];
+            if (ofText < 0) {
+                const QString name = m_nameOf(text);
+                const QString key = RevenueRanking::keyOf(0, name);
+                const auto found = m_slotOfKey.constFind(key);
+                ofText = found != m_slotOfKey.constEnd() ? *found : newSlot(key, text);
             }
+            slot = ofText;
         }
-        addSaturating(m_sums[slot].second, amount);
+        addSaturating(m_sums[slot].revenue, amount);
     }
 
     QJsonArray entries(int limit = -1) const { return RevenueRanking::entriesOf(m_sums, limit); }
 
 private:
+    int newSlot(const QString& key, Text text)
+    {
+        const int slot = int(m_sums.size());
+        m_slotOfKey.insert(key, slot);
+        m_sums.append({key, m_nameOf(text), 0});
+        return slot;
+    }
+
     std::vector<int> m_slotOfText;
     NameOf m_nameOf;
-    QHash<QString, int> m_slotOfName;
-    // Each name once, in the order it first appeared, with its sum.
-    QList<std::pair<QString, qint64>> m_sums;
+    QHash<QString, int> m_slotOfKey;
+    QHash<qint64, int> m_slotOfId;
+    // Each key once, in the order it first appeared, with its name and sum.
+    QList<RevenueRanking::Sum> m_sums;
 };
 
 } // namespace
@@ -116,8 +135,9 @@ SummaryFigures SummaryFigures::of(const OrderRecords& records, const SummarySele
                 addSaturating(overTime[bucket], order.paid);
         }
         if (order.paid != 0 && (ofChosenShift || !selection.staffOfShiftsOnly)) {
-            waiters.add(order.user, order.paid);
-            clients.add(order.hasClient ? order.client : 0, order.paid);
+            waiters.add(order.user, order.userId, order.paid);
+            clients.add(order.hasClient ? order.client : 0, order.hasClient ? order.clientId : 0,
+                        order.paid);
         }
         if (!selection.dishesFromOrders || !byShift || !chosenShift[order.shift])
             continue;

@@ -303,10 +303,13 @@ void addOrder(const Json& raw, Into& into)
     order.point = internText(at(raw, "point_uuid"), into);
     order.shift = internText(at(raw, "shift_uuid"), into);
     order.user = nameOf(at(at(raw, "createdBy"), "userGeneral"), into);
+    order.userId = wholeOf(at(raw, "created_by"));
     const Json client = at(raw, "client");
     order.hasClient = !isEmptyObject(client);
-    if (order.hasClient)
+    if (order.hasClient) {
         order.client = nameOf(client, into);
+        order.clientId = wholeOf(at(client, "id"));
+    }
     auto moment = textOf(at(raw, "closed_at"));
     if (moment.empty())
         moment = textOf(at(raw, "created_at"));

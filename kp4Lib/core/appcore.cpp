@@ -416,6 +416,8 @@ void AppCore::signedIn(const QString& domain, const QString& username, const QSt
     env->accountsArray = apiHandler.selectAccountsArray(entry);
     env->save();
     env->selectEntity = QStringLiteral("business");
+    // The account's figures are on their way: none of what stood before shows meanwhile.
+    updatePageService.showAccountLoading();
     env->notify(AppEnv::AllGroups);
 }
 
@@ -439,6 +441,8 @@ QFuture<void> AppCore::update()
     followToday(env);
     // A newer full refresh reapplies the selection and runs the summary itself.
     const AnswerGate::Ticket ticket = gate.ask(AnswerGate::Kind::FullRefresh);
+    // Every figure is read again: none shows until the summary after the refresh brings it.
+    updatePageService.showSummaryLoading();
     return updatePageService.updateAll().then(qApp, [this, ticket] {
         if (!gate.holds(ticket))
             return;
@@ -539,6 +543,20 @@ void AppCore::disableComparisonPeriod()
 {
     env->showPreviousPeriodAmounts = false;
     env->notify(AppEnv::Selection);
+}
+
+void AppCore::retrySummary()
+{
+    updatePageService.updateSummaryPage();
+}
+
+void AppCore::retryOrders()
+{
+    // The statuses give the rows their colours: without them page 1 is not read either.
+    if (env->listFailures->orderStatuses)
+        update();
+    else
+        updatePageService.updateOrdersPage();
 }
 
 void AppCore::selectedOrderStatuses()

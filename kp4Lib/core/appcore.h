@@ -83,6 +83,11 @@ public slots:
                         const QString& periodName);
     void selectedComparisonPeriod(const QString& comparisonPeriodName);
     void disableComparisonPeriod();
+    // "Повторить" of the home tab's and the staff page's failure note: the summary of the
+    // choice on screen read again, each figure loading until its answer.
+    void retrySummary();
+    // "Повторить" of the orders tab: page 1 of the choice on screen read again.
+    void retryOrders();
     void selectedOrderStatuses();
     void resetOrderStatuses();
     void selectedOrderSourceTypes();

@@ -386,11 +386,13 @@ void AppEnv::clearAccountRows()
     previousPeriodStart = QDateTime();
     previousPeriodEnd = QDateTime();
     allOrdersCount = 0;
+    ordersCountKnown = false;
     ordersAmountMin = 0;
     ordersAmountMax = 0;
     ordersAmountRangeInitialized = false;
     // As at start: nothing has been read for the next account yet.
-    isLoadingSummary = isLoadingRevenueByStaff = isLoadingTopDishes = true;
+    isLoadingSummary = isLoadingRevenueByStaff = isLoadingTopDishes = isLoadingFigures = true;
+    isLoadingComparison = false;
     summaryOrdersFailed = summaryPointsFailed = summaryTopDishesFailed = false;
     comparisonFailed = false;
     listFailures->clear();

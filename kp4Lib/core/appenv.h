@@ -117,6 +117,9 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
                        selectionChanged)
     Q_PROPERTY(QString selectedSourceTypeName MEMBER selectedSourceTypeName NOTIFY selectionChanged)
     Q_PROPERTY(int allOrdersCount MEMBER allOrdersCount NOTIFY figuresChanged)
+    // "Всего заказов" stands for the listing on screen: false from the moment a new listing is
+    // asked for until its page 1 is applied, so no earlier choice's count shows meanwhile.
+    Q_PROPERTY(bool ordersCountKnown MEMBER ordersCountKnown NOTIFY figuresChanged)
     Q_PROPERTY(int ordersAmountMin MEMBER ordersAmountMin NOTIFY figuresChanged)
     Q_PROPERTY(int ordersAmountMax MEMBER ordersAmountMax NOTIFY figuresChanged)
     Q_PROPERTY(bool ordersAmountRangeInitialized MEMBER ordersAmountRangeInitialized NOTIFY
@@ -155,6 +158,12 @@ class AppEnv : public QObject, public IOwnerSelection, public IDisplaySettings
     Q_PROPERTY(bool isLoadingSummary MEMBER isLoadingSummary NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingRevenueByStaff MEMBER isLoadingRevenueByStaff NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingTopDishes MEMBER isLoadingTopDishes NOTIFY loadingChanged)
+    // The tiles and the figure rows (the points and their period's shifts) are on their way
+    // for the choice on screen: from the choice, the pull or the sign-in until that read ends.
+    Q_PROPERTY(bool isLoadingFigures MEMBER isLoadingFigures NOTIFY loadingChanged)
+    // The comparison of the choice on screen is on its way: its badges and previous figures
+    // are not this choice's until both of its reads have ended.
+    Q_PROPERTY(bool isLoadingComparison MEMBER isLoadingComparison NOTIFY loadingChanged)
     // The latest summary refresh could not read its orders (revenue over time, by staff and by
     // client), its points (figures, payment types) or its top dishes: the cards say so
     // instead of "no data".
@@ -371,6 +380,7 @@ public:
     QString selectedPaymentMethodName;
     QString selectedSourceTypeName;
     int allOrdersCount = 0;
+    bool ordersCountKnown = false;
     // Kopecks; set once per account.
     int ordersAmountMin = 0;
     int ordersAmountMax = 0;
@@ -400,6 +410,8 @@ public:
     bool isLoadingSummary = true;
     bool isLoadingRevenueByStaff = true;
     bool isLoadingTopDishes = true;
+    bool isLoadingFigures = true;
+    bool isLoadingComparison = false;
     bool summaryOrdersFailed = false;
     bool summaryPointsFailed = false;
     bool summaryTopDishesFailed = false;

@@ -222,9 +222,10 @@ void KPNolvApiHandler::initializeOrdersAmountRangeIfNeeded(const QJsonArray& ord
 
 // --- Revenue over time, staff, guests, dishes, comparison -------------------------------------
 
-QJsonArray KPNolvApiHandler::aggregateRevenueByField(const QJsonArray& orders, const QString& key)
+QJsonArray KPNolvApiHandler::aggregateRevenueByField(const QJsonArray& orders, const QString& key,
+                                                     const QString& idKey)
 {
-    return RevenueRanking::byField(orders, key);
+    return RevenueRanking::byField(orders, key, idKey);
 }
 
 KPNolvApiHandler::BucketsPeriod KPNolvApiHandler::bucketsPeriod(const QDateTime& start,
@@ -268,16 +269,20 @@ void KPNolvApiHandler::updateRevenueByStaff(const QJsonObject& answer)
         }
         orders = ofShifts;
     }
-    env->revenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"));
-    env->revenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"));
+    env->revenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"),
+                                                    QStringLiteral("created_by"));
+    env->revenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"),
+                                                    QStringLiteral("client_id"));
     env->notify(AppEnv::Figures);
 }
 
 void KPNolvApiHandler::updatePreviousRevenueByStaff(const QJsonObject& answer)
 {
     const QJsonArray orders = flatOrdersOf(answer);
-    env->previousRevenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"));
-    env->previousRevenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"));
+    env->previousRevenueByWaiters = aggregateRevenueByField(orders, QStringLiteral("user_name"),
+                                                            QStringLiteral("created_by"));
+    env->previousRevenueByClients = aggregateRevenueByField(orders, QStringLiteral("client_name"),
+                                                            QStringLiteral("client_id"));
     env->notify(AppEnv::Figures);
 }
 

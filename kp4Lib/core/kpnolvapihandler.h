@@ -62,7 +62,8 @@ public:
     void initializeOrdersAmountRangeIfNeeded(const QJsonArray& orders);
 
     // Revenue over time, by staff and by guest, top dishes and the comparison period.
-    static QJsonArray aggregateRevenueByField(const QJsonArray& orders, const QString& key);
+    static QJsonArray aggregateRevenueByField(const QJsonArray& orders, const QString& key,
+                                              const QString& idKey = QString());
     QJsonArray aggregateRevenueByHours(const QJsonArray& orders, const QDateTime& start,
                                        const QDateTime& end) const;
     static QJsonArray getTopDishes(const QJsonArray& items, int count);

@@ -33,6 +33,9 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -40,6 +43,19 @@ namespace {
 int pagesCountOf(const QJsonObject& answer)
 {
     return answer.value(QLatin1String("pagesCount")).toInt();
+}
+
+// "totalCount" as a count of orders: a whole number from 0 to the int's end, written as a
+// number. Anything else (missing, text, a fraction, negative, past the int) is no count.
+std::optional<int> orderCountOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double count = value.toDouble();
+    if (!std::isfinite(count) || std::trunc(count) != count || count < 0
+        || count > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(count);
 }
 
 bool isStale(const std::exception& error)
@@ -253,7 +269,13 @@ QList<UpdatePageService::Step> UpdatePageService::fullRefreshSteps()
              {}},
             {"first orders page",
              Kind::FirstOrdersPage,
-             [this](const RequestStop&) { return requestFlatFirstOrdersPage(); },
+             [this](const RequestStop&) {
+                 // The count is read again with the rows: none shows until this page is
+                 // applied, or its failure told.
+                 env->ordersCountKnown = false;
+                 env->notify(AppEnv::Figures);
+                 return requestFlatFirstOrdersPage();
+             },
              [this](const QJsonObject& page) { applyOrdersFirstPage(page); },
              {PointsStep, ShiftsStep, OrderStatusesStep},
              {}},
@@ -435,7 +457,12 @@ void UpdatePageService::applyOrdersFirstPage(const QJsonObject& page)
     env->listFailures->set(ListFailures::List::Orders, false);
     handler->applyFlatOrdersPage(page);
     env->orderModel->paging.startListing(pagesCountOf(page));
-    env->allOrdersCount = page.value(QLatin1String("totalCount")).toInt();
+    // A count that is no count is a bad answer: the rows listed are what is known. Never fewer
+    // than those.
+    const int listed = env->orderModel->rowCount();
+    env->allOrdersCount = std::max(
+            orderCountOf(page.value(QLatin1String("totalCount"))).value_or(listed), listed);
+    env->ordersCountKnown = true;
     env->notify(AppEnv::Figures);
 }
 
@@ -473,6 +500,33 @@ void UpdatePageService::updateSummaryAfterRefresh()
     runSummary(std::move(ahead));
 }
 
+// A failure told before gives way to the loading state: it is told again only if the read to
+// come fails too.
+void UpdatePageService::showSummaryLoading()
+{
+    env->isLoadingSummary = true;
+    env->isLoadingFigures = true;
+    env->isLoadingRevenueByStaff = true;
+    env->isLoadingTopDishes = true;
+    env->summaryOrdersFailed = false;
+    env->summaryPointsFailed = false;
+    env->summaryTopDishesFailed = false;
+    // Each comparison run raises its own mark; this one is read again by the run to come.
+    if (env->showPreviousPeriodAmounts) {
+        env->isLoadingComparison = true;
+        env->comparisonFailed = false;
+    }
+    emitChanged();
+}
+
+void UpdatePageService::showAccountLoading()
+{
+    showSummaryLoading();
+    env->ordersCountKnown = false;
+    env->listFailures->set(ListFailures::List::Orders, false);
+    env->notify(AppEnv::Figures);
+}
+
 void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
 {
     auto run = std::make_shared<SummaryRun>();
@@ -482,14 +536,8 @@ void UpdatePageService::runSummary(std::shared_ptr<OrdersReadAhead> ahead)
     // The orders read of the run overtaken asks for no further page, the read ahead included.
     summaryRead.stop();
     summaryRead = ahead ? ahead->stop : run->ticket.stop;
-    env->isLoadingSummary = true;
-    env->isLoadingRevenueByStaff = true;
-    env->isLoadingTopDishes = true;
-    env->summaryOrdersFailed = false;
-    // The figures have no loading cover: a failure stays told until a sound answer replaces
-    // it, so no earlier choice's figures show meanwhile.
-    env->summaryTopDishesFailed = false;
-    emitChanged();
+    // Every figure of the run shows its loading state until its own read ends.
+    showSummaryLoading();
     // With shifts chosen the sales query cannot express the selection; the orders can.
     run->topDishesFromOrders = !env->isUsePeriodFilter && !env->selectedShiftUuids.isEmpty();
 
@@ -588,6 +636,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                   [this, run](const QJsonObject& answer) {
                       if (!isCurrent(*run))
                           return;
+                      env->isLoadingFigures = false;
                       if (isFailedList(answer))
                           failSummaryPoints();
                       else
@@ -605,6 +654,7 @@ void UpdatePageService::requestSummaryPoints(const std::shared_ptr<SummaryRun>& 
                 if (!isCurrent(*run))
                     return;
                 failSummaryPoints();
+                env->isLoadingFigures = false;
                 env->isLoadingSummary = false;
                 emitChanged();
             });
@@ -678,8 +728,9 @@ void UpdatePageService::finishSummaryIfDone(const std::shared_ptr<SummaryRun>& r
     emitChanged();
 }
 
-// The comparison's two reads, its shifts and its orders: the failure mark goes up with the
-// first of them that fails and comes down once both have been applied without one.
+// The comparison's two reads, its shifts and its orders: asked, the comparison is loading (an
+// earlier failure gives way); the failure mark goes up with the first of them that fails, and
+// the loading mark comes down with it or once both have been applied.
 struct UpdatePageService::ComparisonRun
 {
     AnswerGate::Ticket ticket;
@@ -693,6 +744,10 @@ void UpdatePageService::updateComparisonData()
         return;
     auto run = std::make_shared<ComparisonRun>();
     run->ticket = gate->ask(AnswerGate::Kind::Comparison);
+    // Its badges wait for both reads; an earlier failure gives way to the loading state.
+    env->isLoadingComparison = true;
+    env->comparisonFailed = false;
+    emitChanged();
     // The cards show the comparison period's bounds before its answers come, if they ever do.
     const auto [previousStart, previousEnd] = api->previousPeriodBounds();
     env->setPreviousPeriod(previousStart, previousEnd);
@@ -730,16 +785,24 @@ void UpdatePageService::endComparisonRead(ComparisonRun& run, bool failed)
         return;
     --run.reading;
     run.failed = run.failed || failed;
-    const bool mark = run.failed || (run.reading > 0 && env->comparisonFailed);
-    if (mark == env->comparisonFailed)
+    // Told failed with the first read that fails; loaded once both were applied.
+    const bool mark = run.failed;
+    const bool loading = run.reading > 0 && !run.failed;
+    if (mark == env->comparisonFailed && loading == env->isLoadingComparison)
         return;
     env->comparisonFailed = mark;
+    env->isLoadingComparison = loading;
     emitChanged();
 }
 
 void UpdatePageService::updateOrdersPage()
 {
+    // The new listing's count and failure are its own: loading until its page 1 ends.
     env->orderModel->resetModel();
+    env->allOrdersCount = 0;
+    env->ordersCountKnown = false;
+    env->listFailures->set(ListFailures::List::Orders, false);
+    env->notify(AppEnv::Figures);
     const AnswerGate::Ticket ticket = gate->ask(AnswerGate::Kind::FirstOrdersPage);
     requestFlatFirstOrdersPage()
             .then(qApp,

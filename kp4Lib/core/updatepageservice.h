@@ -58,6 +58,12 @@ public slots:
     void updateSummaryAfterRefresh();
     void updateOrdersPage();
     void updateComparisonData();
+    // Every figure of the summary shows its loading state, as from a new choice, until the
+    // summary run that follows brings its answers (a full refresh's, or a run of its own).
+    void showSummaryLoading();
+    // The same, and the orders tab's count, for a session just begun: what stood before it,
+    // failures of reads asked before it included, is not the account's.
+    void showAccountLoading();
 
 signals:
     void updateAllFinished();

@@ -31,6 +31,10 @@ public:
         // The same of the guest; 0 when the order has no guest.
         Text client = 0;
         bool hasClient = false;
+        // The staff member's ("created_by") and the guest's ("client"."id") ids; 0 where the
+        // answer has none, and then the name tells them apart.
+        qint64 userId = 0;
+        qint64 clientId = 0;
         // Paid in cash and cashless: the order's revenue on the dashboard.
         qint64 paid = 0;
         // What its live lines sum to, as the order list shows it.

@@ -351,8 +351,8 @@ void FakeHttpServer::dispatch(const RecordedRequest& request, QTcpSocket* socket
         m_held.append({exact, act});
     else if (fault.hold && m_passedHolds[faultKey]++ >= fault.holdAfter)
         m_held.append({exact, act});
-    else if (fault.delayMs > 0)
-        QTimer::singleShot(fault.delayMs, this, act);
+    else if (const int delayMs = fault.delayMs > 0 ? fault.delayMs : m_answerDelayMs; delayMs > 0)
+        QTimer::singleShot(delayMs, this, act);
     else
         act();
 }

@@ -119,6 +119,9 @@ public:
     void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     void setFallback(Handler handler);
     void setFault(const QByteArray& method, const QString& path, const FakeFault& fault);
+    // Every answer of a route without a delay of its own comes this late (the demo's slow
+    // services, for a person to see what shows while an answer is on its way); 0: at once.
+    void setAnswerDelay(int delayMs) { m_answerDelayMs = delayMs; }
     // Drops every fault; answers already held back stay held until released.
     void clearFaults();
     // While paused, every request is parked as a held one, whatever its route or fault: a
@@ -160,4 +163,5 @@ private:
     QList<std::pair<QString, std::function<void()>>> m_held;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
+    int m_answerDelayMs = 0;
 };

@@ -104,6 +104,17 @@ QJsonObject announcing(QJsonObject page, int pages)
     return page;
 }
 
+QJsonObject withTotalCount(QJsonObject page, const QJsonValue& count)
+{
+    QJsonObject meta = page.value(QLatin1String("_meta")).toObject();
+    if (count.isUndefined())
+        meta.remove(QStringLiteral("totalCount"));
+    else
+        meta.insert(QStringLiteral("totalCount"), count);
+    page.insert(QStringLiteral("_meta"), meta);
+    return page;
+}
+
 QJsonObject failure(int status, const QString& message)
 {
     return {{QStringLiteral("name"), QStringLiteral("Error")},
@@ -246,6 +257,8 @@ void FakeOwnerApi::serveList(const QString& path, Rows rows, bool spa, int defau
               QJsonObject answer = pageOf(rows(dataFor(request), query), query, defaultPerPage);
               if (const int announced = m_announcedPages.value(path); announced > 0)
                   answer = announcing(answer, announced);
+              if (const auto count = m_totalCounts.constFind(path); count != m_totalCounts.cend())
+                  answer = withTotalCount(answer, *count);
               if (const QHash<int, int> filled = m_filledPages.value(path); filled.contains(page)) {
                   const QByteArray body =
                           withNumberedRows(answer, page * 1000000, filled.value(page));

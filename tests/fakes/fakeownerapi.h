@@ -51,6 +51,7 @@ public:
         m_pageFaults.clear();
         m_announcedPages.clear();
         m_filledPages.clear();
+        m_totalCounts.clear();
     }
     // Answers one page of a list path with `rows` rows of its own ({"id": n, "uuid": "row-n"},
     // numbered from the page's first row on), however many were asked for, as a server that
@@ -60,6 +61,12 @@ public:
     // as many rows as they would hold full), as a business far larger than the data set does.
     // 0 announces what the rows make again.
     void announcePages(const QString& path, int pages) { m_announcedPages.insert(path, pages); }
+    // Every page of a list path says `count` as its "_meta"."totalCount", whatever it is (an
+    // undefined value leaves the member out), as a server whose count is broken does.
+    void announceTotalCount(const QString& path, const QJsonValue& count)
+    {
+        m_totalCounts.insert(path, count);
+    }
     // Forgets every access token, as a server does when it expires them early.
     void revokeAccessTokens() { m_accessTokens.clear(); }
     // Forgets every token it issued, access and refresh, as the demo services do when they
@@ -125,6 +132,7 @@ private:
     QHash<QString, QSet<int>> m_pageFaults;
     QHash<QString, int> m_pageFaultStatus;
     QHash<QString, int> m_announcedPages;
+    QHash<QString, QJsonValue> m_totalCounts;
     QHash<QString, QHash<int, int>> m_filledPages;
     int m_tokenCounter = 0;
     // Names the tokens of one run of the server.

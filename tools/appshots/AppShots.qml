@@ -454,12 +454,9 @@ Item {
             name: "home-comparison",
             enter: () => {
                 scrollHome("")
-                _root.comparedSince = Date.now()
                 AppCore.selectedComparisonPeriod("Неделя")
             },
-            // The comparison answers raise no loading flag: wait for last week's revenue, or
-            // a while when the demo has none.
-            ready: () => AppCore.env.showPreviousPeriodAmounts && (AppCore.env.business.lastRevenue > 0 || Date.now() - _root.comparedSince > 3000)
+            ready: () => AppCore.env.showPreviousPeriodAmounts && figuresSettled()
         },
         {
             name: "home-comparison-cards",
@@ -506,17 +503,95 @@ Item {
             },
             ready: () => !AppCore.env.summaryPointsFailed && figuresSettled()
         },
+        // Every figure of a new choice loading: the points and the orders held at the demo
+        // services until the picture is taken, then let go.
         {
             name: "home-loading",
             enter: () => {
                 AppCore.disableComparisonPeriod()
-                scrollHome("paymentsCard")
-                // The demo answers too fast to catch a refresh in flight: raise the flags
-                // that the summary refresh raises; the next state's refresh clears them.
-                AppCore.env.isLoadingSummary = true
-                AppCore.env.isLoadingRevenueByStaff = true
-                AppCore.env.isLoadingTopDishes = true
-            }
+                scrollHome("")
+                services.hold("GET", "/nolva/v1/points")
+                services.hold("GET", "/nolva/v1/orders")
+                AppCore.retrySummary()
+            },
+            ready: () => AppCore.env.isLoadingFigures && AppCore.env.isLoadingRevenueByStaff
+        },
+        {
+            name: "home-loading-cards",
+            enter: () => scrollHome("paymentsCard")
+        },
+        {
+            name: "home-loaded",
+            shot: false,
+            enter: () => {
+                services.releaseHeld()
+                services.clearDelays()
+            },
+            ready: () => figuresSettled()
+        },
+        // The comparison of the choice on its way: no badge until it answers.
+        {
+            name: "home-comparison-loading",
+            enter: () => {
+                scrollHome("")
+                services.hold("GET", "/nolva/v1/shifts")
+                AppCore.selectedComparisonPeriod("Неделя")
+            },
+            ready: () => AppCore.env.isLoadingComparison
+        },
+        {
+            name: "home-comparison-loaded",
+            shot: false,
+            enter: () => {
+                services.releaseHeld()
+                services.clearDelays()
+            },
+            ready: () => !AppCore.env.isLoadingComparison && figuresSettled()
+        },
+        // The staff page while the ranking of the choice is on its way, beside the comparison.
+        {
+            name: "revenue-page-loading",
+            enter: () => {
+                const now = Parts.findItem(mainPage(), item => item.hasOwnProperty("showAllWaitersClicked"))
+                now.showAllWaitersClicked()
+                services.hold("GET", "/nolva/v1/orders")
+                AppCore.retrySummary()
+            },
+            ready: () => currentHas("pageTitle") && !app.stack.busy && AppCore.env.isLoadingRevenueByStaff
+        },
+        {
+            name: "revenue-page-loaded",
+            shot: false,
+            enter: () => {
+                services.releaseHeld()
+                services.clearDelays()
+                AppCore.disableComparisonPeriod()
+                app.stack.currentItem.closeClicked()
+            },
+            ready: () => Parts.isMainPage(app.stack.currentItem) && !app.stack.busy && figuresSettled()
+        },
+        // The orders tab after page 1 of a new period failed: no count of another period, the
+        // note and "Повторить".
+        {
+            name: "orders-count-failed",
+            enter: () => {
+                app.window.ensureMainPage("orders")
+                services.refuse("GET", "/nolva/v1/orders")
+                const now = new Date()
+                AppCore.selectedPeriod(PeriodDays.shiftedDay(now, -7), PeriodDays.dayEnd(now), "7 дней")
+            },
+            ready: () => AppCore.env.listFailures.orders && figuresSettled()
+        },
+        {
+            name: "orders-count-recovered",
+            shot: false,
+            enter: () => {
+                services.clearDelays()
+                const now = new Date()
+                AppCore.selectedPeriod(PeriodDays.dayStart(now), PeriodDays.dayEnd(now), "Сегодня")
+                app.window.ensureMainPage("home")
+            },
+            ready: () => !AppCore.env.listFailures.orders && AppCore.env.ordersCountKnown && figuresSettled()
         },
         {
             name: "home-empty",
@@ -566,7 +641,6 @@ Item {
         },
         todayState("home-today")
     ].concat(_root.filtersScreenStates(), _root.reportStates) // qmllint disable
-    property double comparedSince: 0
 
     // The order filters screen from the orders tab: as it opens, with pending chips and a
     // narrowed amount, with many chips wrapping, a pick list and the custom period, then the
@@ -1185,7 +1259,7 @@ Item {
     }
 
     function figuresSettled() {
-        return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes
+        return !AppCore.env.isLoadingSummary && !AppCore.env.isLoadingFigures && !AppCore.env.isLoadingRevenueByStaff && !AppCore.env.isLoadingTopDishes && !AppCore.env.isLoadingComparison
     }
 
 

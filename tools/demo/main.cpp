@@ -26,6 +26,10 @@ int main(int argc, char** argv)
                       QStringLiteral("port"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("port-file"), QStringLiteral("Write the port here."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("slow"),
+                      QStringLiteral("Every answer comes this many seconds late, to see what the "
+                                     "app shows while it waits (0: at once)."),
+                      QStringLiteral("seconds"), QStringLiteral("0")});
     parser.process(app);
 
     // A six-point business with more than a year of history, and a second tenant of its own;
@@ -33,6 +37,8 @@ int main(int argc, char** argv)
     // of the day to the next, each there once the clock has reached it.
     FakeOwnerApi ownerApi;
     ownerApi.useDemoData(QDateTime::currentDateTime(), FakeToday::AsItComes);
+    const double slowSeconds = parser.value(QStringLiteral("slow")).toDouble();
+    ownerApi.setAnswerDelay(int(qBound(0.0, slowSeconds, 600.0) * 1000));
     if (!ownerApi.listen(parser.value(QStringLiteral("port")).toUShort())) {
         QTextStream(stderr) << "cannot listen\n";
         return 1;

@@ -3,7 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import kp4App
 
-// The states around the home cards: loading, could not load, loaded; and the pull-to-refresh
+// The states around the home cards: loading, the screen's failure note, the comparison
+// loading, loaded; and the pull-to-refresh
 // indicator while pulled a third, two thirds and all the way, and while refreshing.
 GalleryPage {
     spacing: 8
@@ -45,14 +46,23 @@ GalleryPage {
     }
 
     Caption {
-        text: "HomeCard: не удалось загрузить"
+        text: "FailureNote: не удалось загрузить (одна на экран)"
     }
 
-    HomeCard {
+    FailureNote {
         width: parent.width
-        isFailed: true
+        failed: true
+        text: "Не удалось загрузить данные: заказы, сравнение с прошлым периодом"
+    }
 
-        SampleView {}
+    Caption {
+        text: "LoadingNote: сравнение загружается"
+    }
+
+    LoadingNote {
+        width: parent.width
+        loading: true
+        text: "Загружается сравнение"
     }
 
     Caption {

@@ -1,7 +1,7 @@
 import QtQuick
 import kp4App
 
-// The payments card with sample takings: plain, beside a previous period, loading, failed.
+// The payments card with sample takings: plain, beside a previous period, loading.
 Flickable {
     id: _page
 
@@ -40,16 +40,6 @@ Flickable {
         HomeCard {
             width: parent.width
             isLoading: true
-
-            PaymentsView {
-                width: parent.width
-            }
-        }
-
-        HomeCard {
-            width: parent.width
-
-            isFailed: true
 
             PaymentsView {
                 width: parent.width

@@ -1,7 +1,7 @@
 import QtQuick
 import kp4App
 
-// The top-dishes card, and the empty, failed and loading states of the home cards.
+// The top-dishes card, and the empty and loading states of the home cards.
 GalleryPage {
     spacing: 12
 
@@ -18,16 +18,6 @@ GalleryPage {
                 { name: "Чизкейк", revenue: 1205000 },
                 { name: "Морс клюквенный", revenue: 640000 }
             ]
-        }
-    }
-
-    HomeCard {
-        width: parent.width
-        isFailed: true
-
-        TopDishesView {
-            width: parent.width
-            currency: "₽"
         }
     }
 

@@ -7,7 +7,7 @@ import "../Shared/comparison.js" as Comparison
 
 // Revenue ranked by staff member or by client: the total of all names, the first names
 // (or all of them) with bars, and their comparison with the previous period. The lists
-// arrive ranked, largest first; the two periods are matched by name.
+// arrive ranked, largest first; the two periods are matched by person (previousAmountOf).
 Item {
     id: _root
 
@@ -62,6 +62,20 @@ Item {
 
     function _ratio(value, measure) {
         return measure > 0 ? value / measure : 0
+    }
+
+    // The previous amount of the same person: matched by the entry's "key" where both periods
+    // have one (two people of one name are two people), by the name otherwise.
+    function previousAmountOf(entry) {
+        const key = entry && entry.key !== undefined ? String(entry.key) : ""
+        if (key === "")
+            return previousAmountByName(entry && entry.name !== undefined ? String(entry.name) : "")
+        const list = _list(previousItems)
+        for (let i = 0; i < list.length; ++i) {
+            if (list[i] && list[i].key === key)
+                return _revenueOf(list[i])
+        }
+        return 0
     }
 
     function previousAmountByName(name) {
@@ -142,7 +156,7 @@ Item {
                     width: _root.width
                     title: modelData && modelData.name !== undefined ? String(modelData.name) : ""
                     amount: _root._revenueOf(modelData)
-                    previousAmount: _root.previousAmountByName(title)
+                    previousAmount: _root.previousAmountOf(modelData)
                     ratio: _root._ratio(amount, _root.maxValue)
                     previousRatio: _root._ratio(previousAmount, _root.previousMaxValue)
                     barColor: _root._palette[index % _root._palette.length]

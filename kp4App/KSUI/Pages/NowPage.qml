@@ -22,14 +22,34 @@ Page {
     // comparison period's figures of the same object.
     readonly property var figures: isBusinessSelect ? AppCore.env.business : AppCore.env.point
     readonly property bool isComparisonShown: AppCore.env.showPreviousPeriodAmounts
-    // The comparison lines stand only beside the comparison period's own figures: one that
-    // could not be read says so under the chips instead of comparing with an empty period.
-    readonly property bool isCompared: isComparisonShown && !AppCore.env.comparisonFailed
-    // The tiles and the figure rows all come from the points and their period's shifts: shown
-    // only from a sound answer for the choice on the screen. A read that failed puts its failure
-    // in the tiles' place and hides the rows until a sound answer comes (they have no loading
-    // cover, so the failure stays told meanwhile), never the figures of another choice or zeros.
-    readonly property bool isFiguresFailed: AppCore.env.summaryPointsFailed
+    // The comparison of the choice on screen is on its way: no badge, no previous figure until
+    // it has answered (the chips say it loads).
+    readonly property bool isComparisonLoading: isComparisonShown && AppCore.env.isLoadingComparison
+    readonly property bool isComparisonFailed: isComparisonShown && AppCore.env.comparisonFailed
+    // The comparison lines stand only beside the comparison period's own figures for this
+    // choice: while they load, or when they could not be read, no line compares with an empty
+    // or an earlier period.
+    readonly property bool isCompared: isComparisonShown && !isComparisonLoading && !isComparisonFailed
+    // The tiles and the figure rows all come from the points and their period's shifts: from
+    // the moment a choice changes until that read ends they show their loading state, and
+    // nothing when it failed (the page's failure note says so), never the figures of another
+    // choice or zeros.
+    readonly property bool isFiguresLoading: AppCore.env.isLoadingFigures
+    readonly property bool isFiguresFailed: AppCore.env.summaryPointsFailed && !isFiguresLoading
+    // What the choice's reads could not bring, told once for the whole page.
+    readonly property var failedReads: {
+        const reads = []
+        if (isFiguresFailed)
+            reads.push(qsTr("показатели точек"))
+        if (AppCore.env.summaryOrdersFailed)
+            reads.push(qsTr("заказы"))
+        // With shifts chosen the dishes come from the same orders read.
+        if (AppCore.env.summaryTopDishesFailed && (AppCore.env.isUsePeriodFilter || !AppCore.env.summaryOrdersFailed))
+            reads.push(qsTr("продажи блюд"))
+        if (isComparisonFailed && _comparisonPeriodRow.visible)
+            reads.push(qsTr("сравнение с прошлым периодом"))
+        return reads
+    }
     property var model: [
         {
             "imageSource": "qrc:/icons/reciept-gray.svg",
@@ -206,12 +226,22 @@ Page {
             onComparisonDisabled: AppCore.disableComparisonPeriod()
         }
 
-        // The comparison period's figures could not be read: the lines beside the figures
-        // do not compare with that period.
-        LoadFailedNote {
-            objectName: "comparisonFailed"
+        // The comparison of this choice on its way: its lines wait for it.
+        LoadingNote {
+            objectName: "comparisonLoading"
             width: parent.width
-            failed: _comparisonPeriodRow.visible && _root.isComparisonShown && AppCore.env.comparisonFailed
+            text: qsTr("Загружается сравнение")
+            loading: _comparisonPeriodRow.visible && _root.isComparisonLoading
+        }
+
+        // The one note of the page for what its reads could not bring, with a way to read
+        // them again.
+        FailureNote {
+            objectName: "homeFailure"
+            width: parent.width
+            failed: _root.failedReads.length > 0
+            text: qsTr("Не удалось загрузить данные: %1").arg(_root.failedReads.join(", "))
+            onRetryClicked: AppCore.retrySummary()
         }
 
         Flickable {
@@ -237,98 +267,113 @@ Page {
                 width: _nowView.width
                 spacing: DpiSettings.scaling(8)
 
+                // The tiles and the figure rows: one read brings them, so they load, fail and
+                // come back together.
                 Item {
+                    objectName: "figures"
                     width: parent.width
-                    height: _headerFlow.height + DpiSettings.scaling(12)
+                    height: _figuresColumn.height
+                    visible: !_root.isFiguresFailed
 
-                    Grid {
-                        id: _headerFlow
-
-                        objectName: "tiles"
-                        readonly property real tileWidth: (width - columnSpacing) / 2
+                    Column {
+                        id: _figuresColumn
 
                         width: parent.width
-                        columns: 2
-                        columnSpacing: DpiSettings.scaling(5)
-                        rowSpacing: DpiSettings.scaling(5)
-                        opacity: _root.isFiguresFailed ? 0 : 1
+                        spacing: DpiSettings.scaling(8)
+                        opacity: _root.isFiguresLoading ? 0 : 1
 
-                        ComparisonMoneyView {
-                            objectName: "revenueTile"
-                            width: _headerFlow.tileWidth
-                            title: qsTr("Выручка")
-                            value: _root.figures.revenue
-                            previousValue: _root.figures.lastRevenue
-                            currency: AppCore.env.currency
-                            isComparsionVisible: _root.isCompared
-                            percents: _root.percentOf(value, previousValue)
+                        Item {
+                            width: parent.width
+                            height: _headerFlow.height + DpiSettings.scaling(12)
+
+                            Grid {
+                                id: _headerFlow
+
+                                objectName: "tiles"
+                                readonly property real tileWidth: (width - columnSpacing) / 2
+
+                                width: parent.width
+                                columns: 2
+                                columnSpacing: DpiSettings.scaling(5)
+                                rowSpacing: DpiSettings.scaling(5)
+
+                                ComparisonMoneyView {
+                                    objectName: "revenueTile"
+                                    width: _headerFlow.tileWidth
+                                    title: qsTr("Выручка")
+                                    value: _root.figures.revenue
+                                    previousValue: _root.figures.lastRevenue
+                                    currency: AppCore.env.currency
+                                    isComparsionVisible: _root.isCompared
+                                    percents: _root.percentOf(value, previousValue)
+                                }
+
+                                ComparisonMoneyView {
+                                    objectName: "avgReceiptTile"
+                                    width: _headerFlow.tileWidth
+                                    title: qsTr("Средний чек")
+                                    value: _root.figures.avgReceipt
+                                    previousValue: _root.figures.lastAvgReceipt
+                                    currency: AppCore.env.currency
+                                    isComparsionVisible: _root.isCompared
+                                    percents: _root.percentOf(value, previousValue)
+                                }
+
+                                ComparisonMoneyView {
+                                    objectName: "profitTile"
+                                    width: _headerFlow.tileWidth
+                                    title: qsTr("Прибыль")
+                                    value: _root.figures.profit
+                                    previousValue: _root.figures.lastProfit
+                                    currency: AppCore.env.currency
+                                    isComparsionVisible: _root.isCompared
+                                    percents: _root.percentOf(value, previousValue)
+                                }
+
+                                // Hundredths of a percent read through the money formatter: 3250 is 32,50 %.
+                                ComparisonMoneyView {
+                                    objectName: "foodCostTile"
+                                    width: _headerFlow.tileWidth
+                                    title: qsTr("Фудкост")
+                                    value: _root.figures.foodCost
+                                    previousValue: _root.figures.lastFoodCost
+                                    currency: "%"
+                                    isComparsionVisible: _root.isCompared
+                                    percents: _root.percentOf(value, previousValue)
+                                }
+                            }
                         }
 
-                        ComparisonMoneyView {
-                            objectName: "avgReceiptTile"
-                            width: _headerFlow.tileWidth
-                            title: qsTr("Средний чек")
-                            value: _root.figures.avgReceipt
-                            previousValue: _root.figures.lastAvgReceipt
-                            currency: AppCore.env.currency
-                            isComparsionVisible: _root.isCompared
-                            percents: _root.percentOf(value, previousValue)
-                        }
+                        // A fixed number of rows, so a changed figure rebinds a row instead of
+                        // rebuilding it, and hiding a row animates.
+                        Repeater {
+                            model: _root.model.length
 
-                        ComparisonMoneyView {
-                            objectName: "profitTile"
-                            width: _headerFlow.tileWidth
-                            title: qsTr("Прибыль")
-                            value: _root.figures.profit
-                            previousValue: _root.figures.lastProfit
-                            currency: AppCore.env.currency
-                            isComparsionVisible: _root.isCompared
-                            percents: _root.percentOf(value, previousValue)
-                        }
+                            NowDelegate {
+                                required property int index
+                                readonly property var descriptor: _root.model[index]
 
-                        // Hundredths of a percent read through the money formatter: 3250 is 32,50 %.
-                        ComparisonMoneyView {
-                            objectName: "foodCostTile"
-                            width: _headerFlow.tileWidth
-                            title: qsTr("Фудкост")
-                            value: _root.figures.foodCost
-                            previousValue: _root.figures.lastFoodCost
-                            currency: "%"
-                            isComparsionVisible: _root.isCompared
-                            percents: _root.percentOf(value, previousValue)
+                                objectName: "figureRow" + index
+                                width: _nowView.width
+                                // As the row itself says: a collapsed row takes no room.
+                                visible: height > 0
+                                imageSource: descriptor["imageSource"]
+                                text: descriptor["text"]
+                                isMoney: descriptor["isMoney"]
+                                value: descriptor["value"] !== undefined ? descriptor["value"] : ""
+                                previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
+                                isVisisble: descriptor["isVisible"]
+                                isComparisonVisible: _root.isCompared && descriptor["isComparisonItem"]
+                                currency: AppCore.env.currency
+                                previousPeriodLabel: _root.rowsPeriodLabel
+                            }
                         }
                     }
 
-                    LoadFailedCover {
-                        objectName: "figuresFailedCover"
-                        anchors.bottomMargin: DpiSettings.scaling(12)
-                        visible: _root.isFiguresFailed
-                    }
-                }
-
-                // A fixed number of rows, so a changed figure rebinds a row instead of
-                // rebuilding it, and hiding a row animates.
-                Repeater {
-                    model: _root.model.length
-
-                    NowDelegate {
-                        required property int index
-                        readonly property var descriptor: _root.model[index]
-
-                        objectName: "figureRow" + index
-                        width: _nowView.width
-                        // As the row itself says (a collapsed row takes no room), and hidden while
-                        // the figures failed.
-                        visible: height > 0 && !_root.isFiguresFailed
-                        imageSource: descriptor["imageSource"]
-                        text: descriptor["text"]
-                        isMoney: descriptor["isMoney"]
-                        value: descriptor["value"] !== undefined ? descriptor["value"] : ""
-                        previousValue: descriptor["previousValue"] !== undefined ? descriptor["previousValue"] : 0
-                        isVisisble: descriptor["isVisible"]
-                        isComparisonVisible: _root.isCompared && descriptor["isComparisonItem"]
-                        currency: AppCore.env.currency
-                        previousPeriodLabel: _root.rowsPeriodLabel
+                    LoadingCover {
+                        objectName: "figuresLoadingCover"
+                        anchors.bottomMargin: DpiSettings.scaling(8)
+                        visible: _root.isFiguresLoading
                     }
                 }
 
@@ -352,7 +397,7 @@ Page {
                         objectName: "paymentsCard"
                         width: _cards.width
                         isLoading: AppCore.env.isLoadingSummary
-                        isFailed: AppCore.env.summaryPointsFailed
+                        isFailed: _root.isFiguresFailed
 
                         PaymentsView {
                             id: _paymentsView

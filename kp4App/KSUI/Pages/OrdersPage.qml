@@ -19,6 +19,9 @@ Rectangle {
 
     property var ordersModel: AppCore.env.filteredOrdersModel
     readonly property real nextPageDistance: DpiSettings.scaling(50)
+    // Page 1 of the listing on screen, or the order statuses its rows are coloured by, could not
+    // be read (a later page's failure is told where the list ends).
+    readonly property bool isFirstPageFailed: (AppCore.env.listFailures.orders && !AppCore.env.orderModel.listEnd.failed) || AppCore.env.listFailures.orderStatuses
 
     signal openAllFiltersClicked
     signal selectPointsClicked
@@ -199,22 +202,35 @@ Rectangle {
         height: DpiSettings.scaling(16)
         spacing: DpiSettings.scaling(5)
 
+        // The note and its "Повторить" take the count's line while page 1 could not be read.
         Label {
             anchors.verticalCenter: parent.verticalCenter
+            visible: !_root.isFirstPageFailed
             text: qsTr("Всего заказов:")
             textFormat: Text.PlainText
             color: Theme.colorTextSecondary
             font.pixelSize: DpiSettings.fontScaling(14)
         }
 
+        // The count of the listing on screen, from its page 1: none while that page is on its
+        // way (a spinner) or could not be read (the note says so).
         Label {
             objectName: "ordersCount"
             anchors.verticalCenter: parent.verticalCenter
+            visible: AppCore.env.ordersCountKnown && !_root.isFirstPageFailed
             text: String(AppCore.env.allOrdersCount)
             textFormat: Text.PlainText
             color: Theme.colorTextPrimary
             font.pixelSize: DpiSettings.fontScaling(14)
             font.weight: Font.DemiBold
+        }
+
+        KPWaiter {
+            objectName: "ordersCountLoading"
+            anchors.verticalCenter: parent.verticalCenter
+            width: DpiSettings.scaling(16)
+            height: DpiSettings.scaling(16)
+            visible: !AppCore.env.ordersCountKnown && !_root.isFirstPageFailed
         }
 
         // The first page or the order statuses the refresh could not read: the cards shown,
@@ -223,7 +239,22 @@ Rectangle {
         LoadFailedNote {
             objectName: "ordersLoadFailed"
             anchors.verticalCenter: parent.verticalCenter
-            failed: (AppCore.env.listFailures.orders && !AppCore.env.orderModel.listEnd.failed) || AppCore.env.listFailures.orderStatuses
+            failed: _root.isFirstPageFailed
+        }
+
+        Label {
+            objectName: "ordersRetry"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: _root.isFirstPageFailed
+            text: qsTr("Повторить")
+            textFormat: Text.PlainText
+            color: Theme.colorBrand
+            font.pixelSize: DpiSettings.fontScaling(14)
+            font.weight: Font.DemiBold
+
+            TapHandler {
+                onTapped: AppCore.retryOrders()
+            }
         }
     }
 

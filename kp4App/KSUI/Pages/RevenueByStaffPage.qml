@@ -18,6 +18,24 @@ Rectangle {
     // The lint of Qt 6.4 knows no QJsonArray; QML gets the lists as arrays.
     readonly property var items: isClients ? AppCore.env.revenueByClients : AppCore.env.revenueByWaiters // qmllint disable type
     readonly property var previousItems: isClients ? AppCore.env.previousRevenueByClients : AppCore.env.previousRevenueByWaiters // qmllint disable type
+    // The ranking of the choice on screen: loading from the moment the choice changes until its
+    // orders answer, nothing when they failed (the failure note says so).
+    readonly property bool isLoading: AppCore.env.isLoadingRevenueByStaff
+    readonly property bool isFailed: AppCore.env.summaryOrdersFailed && !isLoading
+    readonly property bool isComparisonShown: AppCore.env.showPreviousPeriodAmounts && AppCore.env.isUsePeriodFilter
+    readonly property bool isComparisonLoading: isComparisonShown && AppCore.env.isLoadingComparison
+    readonly property bool isComparisonFailed: isComparisonShown && AppCore.env.comparisonFailed
+    // The previous period's lines only once the comparison of this choice has answered: a
+    // comparison that failed never reads as an empty period.
+    readonly property bool isCompared: isComparisonShown && !isComparisonLoading && !isComparisonFailed
+    readonly property var failedReads: {
+        const reads = []
+        if (isFailed)
+            reads.push(qsTr("заказы"))
+        if (isComparisonFailed)
+            reads.push(qsTr("сравнение с прошлым периодом"))
+        return reads
+    }
 
     signal closeClicked
     signal preperedPeriodClicked(date start, date end, string periodName)
@@ -103,6 +121,21 @@ Rectangle {
             onComparisonDisabled: AppCore.disableComparisonPeriod() // qmllint disable
             onComparisonPeriodSelected: periodName => AppCore.selectedComparisonPeriod(periodName) // qmllint disable
         }
+
+        LoadingNote {
+            objectName: "comparisonLoading"
+            width: parent.width
+            text: qsTr("Загружается сравнение")
+            loading: _root.isComparisonLoading && !_root.isLoading
+        }
+
+        FailureNote {
+            objectName: "rankingFailure"
+            width: parent.width
+            failed: _root.failedReads.length > 0
+            text: qsTr("Не удалось загрузить данные: %1").arg(_root.failedReads.join(", "))
+            onRetryClicked: AppCore.retrySummary() // qmllint disable
+        }
     }
 
     Flickable {
@@ -128,10 +161,24 @@ Rectangle {
             items: _root.items
             previousItems: _root.previousItems
             currency: AppCore.env.currency
-            isComparisonVisible: AppCore.env.showPreviousPeriodAmounts
+            isComparisonVisible: _root.isCompared
             previousPeriodLabel: Utils.formatPeriodLabel(AppCore.env.previousPeriodStart, AppCore.env.previousPeriodEnd, "d MMMM")
             showAll: true
-            loadFailed: AppCore.env.summaryOrdersFailed
+            visible: !_root.isFailed
+            opacity: _root.isLoading ? 0 : 1
+        }
+    }
+
+    // The ranking of this choice on its way.
+    Item {
+        x: _list.x
+        y: _list.y
+        width: _list.width
+        height: DpiSettings.scaling(120)
+        visible: _root.isLoading
+
+        LoadingCover {
+            objectName: "rankingLoadingCover"
         }
     }
 }

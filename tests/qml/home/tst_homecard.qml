@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import kp4App
 
-// The frame of the home cards: its size around the view, the loading cover and the notice
-// that replaces "no data" when the data could not be loaded.
+// The frame of the home cards: its size around the view, the loading cover that hides the view,
+// and no card while its data could not be loaded (the page tells that once).
 TestCase {
     id: _case
 
@@ -59,24 +59,25 @@ TestCase {
         compare(card.visible, false)
     }
 
+    // Loading: the cover over the plate, the view hidden under it. Failed: no card (the page's
+    // one note tells it), until a new read loads again.
     function test_covers_data() {
         return [
-            { tag: "loaded", loading: false, failed: false, loadingCover: false, failedCover: false },
-            { tag: "loading", loading: true, failed: false, loadingCover: true, failedCover: false },
-            { tag: "failed", loading: false, failed: true, loadingCover: false, failedCover: true },
-            { tag: "reloading after a failure", loading: true, failed: true, loadingCover: true, failedCover: false }
+            { tag: "loaded", loading: false, failed: false, shown: true, loadingCover: false, view: true },
+            { tag: "loading", loading: true, failed: false, shown: true, loadingCover: true, view: false },
+            { tag: "failed", loading: false, failed: true, shown: false, loadingCover: false, view: false },
+            { tag: "reloading after a failure", loading: true, failed: true, shown: true, loadingCover: true, view: false }
         ]
     }
 
     function test_covers(data) {
         const card = createTemporaryObject(_card, _case, { isLoading: data.loading, isFailed: data.failed })
         const loading = findChild(card, "loadingCover")
-        const failed = findChild(card, "failedCover")
+        compare(card.visible, data.shown)
         compare(loading.visible, data.loadingCover)
-        compare(failed.visible, data.failedCover)
+        compare(findChild(card, "cardContent").opacity, data.view ? 1 : 0)
         compare(String(loading.color), "#99000000")
-        if (data.failedCover)
-            compare(failed.children[0].text, "Не удалось загрузить данные")
+        compare(card.height, 120 + 32)
     }
 
     // The loading cover takes no input: the view under it still answers.

@@ -15,7 +15,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed", "comparisonFailed"]
+    readonly property var envKeys: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedShiftName", "selectedPeriodName", "showPreviousPeriodAmounts", "comparisonPeriodName", "previousPeriodStart", "previousPeriodEnd", "isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes", "isLoadingFigures", "isLoadingComparison", "summaryOrdersFailed", "summaryPointsFailed", "summaryTopDishesFailed", "comparisonFailed"]
     readonly property var figureKeys: ["revenue", "lastRevenue", "avgReceipt", "lastAvgReceipt", "profit", "lastProfit", "foodCost", "lastFoodCost", "receipts", "lastReceipts", "openOrders", "awaitingProfit", "tableBusy", "tableAll", "guests", "lastGuests", "replenishmentPointsSum", "lastReplenishmentPointsSum", "expensePointsSum", "lastExpensePointsSum", "discountSum", "lastDiscountSum"]
     property var savedEnv: ({})
 
@@ -399,32 +399,59 @@ TestCase {
         AppCore.env[data.list] = held
     }
 
-    // A request the core reports as failed covers its cards with a notice, not "no data".
-    function test_failedLoadsCoverTheirCards_data() {
+    // A read the core reports as failed takes its figures away, never "no data", and the page's
+    // one note says what failed, whatever feeds several cards.
+    function test_failedReadsToldOnce_data() {
         return [
-            { tag: "orders", flag: "summaryOrdersFailed", cards: ["revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard"] },
-            { tag: "points", flag: "summaryPointsFailed", cards: ["paymentsCard"] },
-            { tag: "top dishes", flag: "summaryTopDishesFailed", cards: ["topDishesCard"] }
+            { tag: "orders", flag: "summaryOrdersFailed", cards: ["revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard"], told: "заказы" },
+            { tag: "points", flag: "summaryPointsFailed", cards: ["paymentsCard"], figures: true, told: "показатели точек" },
+            { tag: "top dishes", flag: "summaryTopDishesFailed", cards: ["topDishesCard"], told: "продажи блюд" }
         ]
     }
 
-    function test_failedLoadsCoverTheirCards(data) {
+    function failureTexts(page) {
+        const texts = []
+        const walk = item => {
+            if (typeof item.text === "string" && typeof item.font === "object" && item.text.indexOf("Не удалось") === 0 && item.visible && item.opacity > 0) {
+                let shown = true
+                for (let it = item; it && it !== page; it = it.parent)
+                    shown = shown && it.visible && it.opacity > 0
+                if (shown)
+                    texts.push(item.text)
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(page)
+        return texts
+    }
+
+    function test_failedReadsToldOnce(data) {
         AppCore.env.isLoadingSummary = false
         AppCore.env.isLoadingRevenueByStaff = false
         AppCore.env.isLoadingTopDishes = false
+        AppCore.env.isLoadingFigures = false
         AppCore.env[data.flag] = true
         const page = makePage()
-        for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"]) {
-            const cover = findChild(findChild(page, name), "failedCover")
-            compare(cover.visible, data.cards.includes(name), name)
-        }
+        for (const name of ["paymentsCard", "revenueByHoursCard", "revenueByWaitersCard", "revenueByClientsCard", "topDishesCard"])
+            compare(findChild(page, name).visible, !data.cards.includes(name), name)
+        compare(findChild(page, "figures").visible, !data.figures)
+        compare(failureTexts(page), ["Не удалось загрузить данные: " + data.told])
+        verify(findChild(findChild(page, "homeFailure"), "failureRetry").visible)
+        // A new read of the choice shows its loading state in the failure's place.
+        AppCore.env[data.flag] = false
+        AppCore.env.isLoadingFigures = true
+        compare(failureTexts(page), [])
+        verify(findChild(page, "figuresLoadingCover").visible)
+        compare(findChild(page, "figures").children[0].opacity, 0)
     }
 
-    // A comparison the core could not read says so under its chips while that comparison is
-    // shown, and no line compares with it as with an empty previous period.
-    function test_failedComparisonIsTold_data() {
+    // The comparison lines stand only once the comparison of this choice has answered: while it
+    // loads the chips say so, and one the core could not read is named in the page's note.
+    function test_comparisonShownOnlyOnceRead_data() {
         return [
             { tag: "failed and shown", periods: true, shown: true, failed: true, told: true, lines: false },
+            { tag: "loading", periods: true, shown: true, loading: true, lines: false, loadingNote: true },
             { tag: "read", periods: true, shown: true, failed: false, told: false, lines: true },
             { tag: "switched off", periods: true, shown: false, failed: true, told: false, lines: false },
             { tag: "shifts chosen", periods: false, shown: true, failed: true, told: false, lines: false }
@@ -436,17 +463,22 @@ TestCase {
                 findChild(page, "paymentsView").isComparisonVisible]
     }
 
-    function test_failedComparisonIsTold(data) {
+    function test_comparisonShownOnlyOnceRead(data) {
+        AppCore.env.isLoadingFigures = false
         AppCore.env.isUsePeriodFilter = data.periods
         AppCore.env.showPreviousPeriodAmounts = data.shown
-        AppCore.env.comparisonFailed = data.failed
+        AppCore.env.comparisonFailed = !!data.failed
+        AppCore.env.isLoadingComparison = !!data.loading
         const page = makePage()
-        const note = findChild(page, "comparisonFailed")
-        compare(note.visible, data.told)
-        compare(note.text, "Не удалось загрузить данные")
+        const note = findChild(page, "homeFailure")
+        compare(note.visible, !!data.told)
+        compare(findChild(page, "comparisonLoading").visible, !!data.loadingNote)
         compare(comparisonLinesOf(page), [data.lines, data.lines, data.lines])
+        if (data.loadingNote)
+            compare(findChild(findChild(page, "comparisonLoading"), "loadingText").text, "Загружается сравнение")
         if (!data.told)
             return
+        compare(failureTexts(page), ["Не удалось загрузить данные: сравнение с прошлым периодом"])
         const selector = findChild(page, "comparisonSelector")
         verify(note.height > 0)
         verify(note.y >= selector.y + selector.height)

@@ -14,7 +14,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    readonly property var envKeys: ["selectEntity", "showPreviousPeriodAmounts", "revenueByWaiters", "revenueByClients", "previousRevenueByWaiters", "previousRevenueByClients", "previousPaymentTypes", "summaryOrdersFailed", "summaryPointsFailed"]
+    readonly property var envKeys: ["selectEntity", "showPreviousPeriodAmounts", "revenueByWaiters", "revenueByClients", "previousRevenueByWaiters", "previousRevenueByClients", "previousPaymentTypes", "summaryOrdersFailed", "summaryPointsFailed", "isLoadingFigures"]
     property var savedEnv: ({})
 
     Component {
@@ -110,6 +110,7 @@ TestCase {
         verify(findChild(page, "revenueByWaitersCard").isFailed)
         verify(findChild(page, "revenueByClientsCard").isFailed)
         verify(!findChild(page, "paymentsCard").isFailed)
+        AppCore.env.isLoadingFigures = false
         AppCore.env.summaryPointsFailed = true
         verify(findChild(page, "paymentsCard").isFailed)
     }

@@ -14,7 +14,7 @@ TestCase {
     visible: true
 
     property var saved: ({})
-    readonly property var touched: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedPeriodName", "selectedShiftName", "showPreviousPeriodAmounts", "comparisonPeriodName", "revenueByWaiters", "revenueByClients", "previousRevenueByWaiters", "previousRevenueByClients", "summaryOrdersFailed"]
+    readonly property var touched: ["selectEntity", "selectedPointsName", "isUsePeriodFilter", "selectedPeriodName", "selectedShiftName", "showPreviousPeriodAmounts", "comparisonPeriodName", "revenueByWaiters", "revenueByClients", "previousRevenueByWaiters", "previousRevenueByClients", "summaryOrdersFailed", "isLoadingRevenueByStaff", "isLoadingComparison", "comparisonFailed"]
 
     Component {
         id: _pageComponent
@@ -53,6 +53,9 @@ TestCase {
         AppCore.env.selectedShiftName = ""
         AppCore.env.showPreviousPeriodAmounts = false
         AppCore.env.summaryOrdersFailed = false
+        AppCore.env.isLoadingRevenueByStaff = false
+        AppCore.env.isLoadingComparison = false
+        AppCore.env.comparisonFailed = false
         AppCore.env.revenueByWaiters = [{ name: "Анна", revenue: 3000 }, { name: "Борис", revenue: 2000 }, { name: "Вера", revenue: 1000 }, { name: "Глеб", revenue: 500 }]
         AppCore.env.revenueByClients = [{ name: "Иван", revenue: 7000 }]
         AppCore.env.previousRevenueByWaiters = [{ name: "Анна", revenue: 6000 }]
@@ -255,14 +258,38 @@ TestCase {
         compare(findChild(page, "title").mapToItem(page, 0, 0).y, 20)
     }
 
-    function test_failedRequestIsNotNoData() {
+    // The ranking and its comparison for the choice on screen only: loading under a cover, a
+    // failed read named in the page's one note (never "no data" or an empty previous period).
+    function test_readsOfTheChoice_data() {
+        return [
+            { tag: "read", ranking: true, lines: true },
+            { tag: "orders loading", loading: true, ranking: false, cover: true, lines: true },
+            { tag: "orders failed", failed: true, ranking: false, told: "заказы", lines: true },
+            { tag: "comparison loading", comparisonLoading: true, ranking: true, lines: false, comparisonNote: true },
+            { tag: "comparison failed", comparisonFailed: true, ranking: true, told: "сравнение с прошлым периодом", lines: false },
+            { tag: "both failed", failed: true, comparisonFailed: true, ranking: false, told: "заказы, сравнение с прошлым периодом", lines: false }
+        ]
+    }
+
+    function test_readsOfTheChoice(data) {
         AppCore.env.revenueByWaiters = []
+        AppCore.env.showPreviousPeriodAmounts = true
+        AppCore.env.isLoadingRevenueByStaff = !!data.loading
+        AppCore.env.summaryOrdersFailed = !!data.failed
+        AppCore.env.isLoadingComparison = !!data.comparisonLoading
+        AppCore.env.comparisonFailed = !!data.comparisonFailed
         const page = createPage("waiters")
         const ranking = findChild(page, "ranking")
-        verify(findChild(ranking, "emptyText").visible)
-        AppCore.env.summaryOrdersFailed = true
-        verify(ranking.loadFailed)
-        verify(!findChild(ranking, "emptyText").visible)
-        verify(findChild(ranking, "failedText").visible)
+        compare(ranking.visible && ranking.opacity > 0, data.ranking)
+        compare(findChild(ranking, "emptyText").visible && ranking.visible && ranking.opacity > 0, data.ranking)
+        compare(findChild(page, "rankingLoadingCover").parent.visible, !!data.cover)
+        compare(ranking.isComparisonVisible, data.lines)
+        compare(findChild(page, "comparisonLoading").visible, !!data.comparisonNote)
+        const note = findChild(page, "rankingFailure")
+        compare(note.visible, !!data.told)
+        if (data.told) {
+            compare(findChild(note, "failureText").text, "Не удалось загрузить данные: " + data.told)
+            verify(findChild(note, "failureRetry").visible)
+        }
     }
 }

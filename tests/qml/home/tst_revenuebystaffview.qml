@@ -168,6 +168,24 @@ TestCase {
         compare(findChild(view, "totalComparison").caption, "Меньше, чем 8 декабря")
     }
 
+    // Two people of one name are two lines, each beside its own previous amount (by "key"); a
+    // person the answer gives no id is matched by the name.
+    function test_namesakesCompareWithThemselves() {
+        const view = createView({
+            items: [{ name: "Мария Кузнецова", key: "id:11", revenue: 1200 },
+                    { name: "Мария Кузнецова", key: "id:12", revenue: 300 },
+                    { name: "Анна Ли", key: "name:Анна Ли", revenue: 120 }],
+            previousItems: [{ name: "Мария Кузнецова", key: "id:12", revenue: 600 },
+                            { name: "Анна Ли", key: "name:Анна Ли", revenue: 60 }],
+            isComparisonVisible: true,
+            showAll: true
+        })
+        const rows = lineRows(view)
+        compare(rows.map(row => row.title), ["Мария Кузнецова", "Мария Кузнецова", "Анна Ли"])
+        compare(rows.map(row => row.previousAmount), [0, 600, 60])
+        compare(rows.map(row => findChild(row, "comparison").badgeText), ["+100%", "-50%", "+100%"])
+    }
+
     function test_emptyAgainstPrevious() {
         const view = createView({ items: [], previousItems: entries([500]), isComparisonVisible: true })
         const line = findChild(view, "totalComparison")

@@ -91,6 +91,13 @@ TestCase {
         return Parts.findItem(root, item => item.text === text && typeof item.font === "object" && shows(item))
     }
 
+    // Every drawer and popup has gone from the window's overlay: a press on one still closing
+    // would be its own.
+    function waitForPopupsGone() {
+        const popupsGone = () => Array.from(windowRoot().children).every(layer => layer === window.contentItem || Array.from(layer.children).every(item => !item.visible))
+        tryVerify(popupsGone, Waits.hang, "a popup stays open")
+    }
+
     // Waits until the item stands still on screen (a tab or a page slides in), then taps it.
     function tap(item, what) {
         verify(item, "nothing to tap: " + (what || ""))

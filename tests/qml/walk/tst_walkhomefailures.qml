@@ -6,8 +6,9 @@ import kp4Test
 // The home tab when a read of the figures of a choice fails: "Сегодня", then "30 дней", then
 // "Сегодня" again while the points, the period's shifts or the orders fail in each way a read
 // fails. What that read shows (the tiles and the figure rows, or the chart) shows no figure,
-// neither the month's under today's name nor zeros, but the failure, once, until a sound read
-// brings today's own figures back; what the other reads show stays today's own.
+// neither the month's under today's name nor zeros, and the page's one note says what failed,
+// once, until a sound read brings today's own figures back; what the other reads show stays
+// today's own.
 WalkCase {
     id: _case
 
@@ -32,21 +33,21 @@ WalkCase {
         return named(named(mainPage, "revenueByHoursChart"), "totalLabel")
     }
 
-    // Where a read's failure shows: the figures' cover for the points and their shifts, the
-    // chart card's cover for the orders.
-    function coverOf(mainPage, read) {
-        if (read === "orders")
-            return named(named(mainPage, "revenueByHoursCard"), "failedCover")
-        return named(mainPage, "figuresFailedCover")
+    // Where a read's failure shows: the home tab's one failure note, whatever read failed.
+    function coverOf(mainPage) {
+        return named(mainPage, "homeFailure")
+    }
+
+    // What the note says of each read.
+    function failureOf(read) {
+        return failedText + ": " + (read === "orders" ? "заказы" : "показатели точек")
     }
 
     // The close icon of the period button: back to "Сегодня", once the drawer that chose the
     // period has gone (a press on a drawer still closing would be its own).
     function resetToToday(mainPage) {
         const button = named(mainPage, "periodButton")
-        // The popups live in the window's overlay, beside its content item.
-        const popupsGone = () => Array.from(windowRoot().children).every(layer => layer === window.contentItem || Array.from(layer.children).every(item => !item.visible))
-        tryVerify(popupsGone, Waits.hang, "a popup stays open")
+        waitForPopupsGone()
         tap(parts.findItem(button, item => String(item.source).indexOf("close-white") >= 0 && shows(item)), "the period's cross")
         tryVerify(() => textItem(button, "Сегодня") !== null, Waits.hang, "the button does not show Сегодня")
     }
@@ -90,7 +91,7 @@ WalkCase {
     function test_failedReadShowsItsFailureOnly(data) {
         const mainPage = signInByTyping()
         const figuresFailed = data.read !== "orders"
-        const cover = coverOf(mainPage, data.read)
+        const cover = coverOf(mainPage)
         const labels = figureLabels(mainPage)
         const total = chartTotal(mainPage)
         verify(!shows(cover))
@@ -113,12 +114,13 @@ WalkCase {
         failRead(mainPage, data)
         verify(textItem(named(mainPage, "periodButton"), "Сегодня") !== null)
         verify(shows(cover), "the failure does not show")
-        verify(textItem(cover, failedText) !== null)
+        verify(textItem(cover, failureOf(data.read)) !== null, "the note does not say what failed")
         if (figuresFailed) {
             for (const label of labels)
                 verify(!shows(label), "a figure shows: " + label.text)
             verify(textItem(mainPage, month[0]) === null, "the month's revenue shows under Сегодня")
-            verify(shows(named(named(mainPage, "paymentsCard"), "failedCover")), "the payments card shows no failure")
+            // The payments card comes from the same read: gone with the figures, not told again.
+            verify(!shows(named(mainPage, "paymentsCard")), "the payments card shows")
             // The orders were read: the chart is today's own.
             compare(total.text, todayTotal)
         } else {

@@ -47,9 +47,10 @@ OrderRecords recordsOf(const QList<QByteArray>& pages, bool apart = false)
 bool sameOrder(const OrderRecords::Order& a, const OrderRecords::Order& b)
 {
     return a.point == b.point && a.shift == b.shift && a.user == b.user && a.client == b.client
-           && a.hasClient == b.hasClient && a.paid == b.paid && a.totalMoney == b.totalMoney
-           && a.moment.date == b.moment.date && a.moment.time == b.moment.time
-           && a.firstLine == b.firstLine && a.lineCount == b.lineCount;
+           && a.hasClient == b.hasClient && a.userId == b.userId && a.clientId == b.clientId
+           && a.paid == b.paid && a.totalMoney == b.totalMoney && a.moment.date == b.moment.date
+           && a.moment.time == b.moment.time && a.firstLine == b.firstLine
+           && a.lineCount == b.lineCount;
 }
 
 bool sameLine(const OrderRecords::Line& a, const OrderRecords::Line& b)
@@ -75,6 +76,7 @@ private slots:
     void pagesQtReadsSameFigures_data();
     void pagesQtReadsSameFigures();
     void comparisonPeriodSameAsFromTheAnswer();
+    void namesakesAreTwoPeople();
     void pagesOfTheWrongShape_data();
     void pagesOfTheWrongShape();
     void pageCounts_data();
@@ -295,6 +297,63 @@ void TestSummaryFigures::comparisonPeriodSameAsFromTheAnswer()
     QCOMPARE(figures.revenueByClients, m_env->previousRevenueByClients);
     QCOMPARE(figures.revenueByHours, m_env->previousRevenueByHours);
     QVERIFY(!figures.countedTopDishes);
+}
+
+// Two guests and two staff members called alike are two people each, told apart by their ids;
+// people the answer gives no id are told apart by their names. Both readings agree.
+void TestSummaryFigures::namesakesAreTwoPeople()
+{
+    const auto order = [](const char* uuid, const char* createdBy, const char* staff,
+                          const char* client, int amount) {
+        return QStringLiteral(R"({"uuid": "%1", "point_uuid": "p1", "shift_uuid": "s1",
+            "created_at": "2024-05-01 10:00:00", %2 "createdBy": {"userGeneral": %3},
+            "client": %4, "receipts": [{"type": "sale", "is_paid": true,
+            "receiptItems": [{"menu": {"name": "Чай"}, "total": %5}],
+            "receiptPayments": [{"paymentType": {"type": "cash"}, "amount": %5}]}]})")
+                .arg(QLatin1String(uuid), QLatin1String(createdBy), QString::fromUtf8(staff),
+                     QString::fromUtf8(client))
+                .arg(amount);
+    };
+    const char* maria = R"({"firstname": "Мария", "lastname": "Кузнецова")";
+    const QString maria1 =
+            QString::fromUtf8(maria) + ", \"id\": 11, \"phone_number\": \"+79211316760\"}";
+    const QString maria2 =
+            QString::fromUtf8(maria) + ", \"id\": 12, \"phone_number\": \"+79211063352\"}";
+    const QString staff = QString::fromUtf8(maria) + "}";
+    const char* ivan = R"({"firstname": "Иван", "lastname": "Петров"})";
+    const char* anna = R"({"firstname": "Анна", "lastname": "Ли"})";
+    const QStringList orders{
+            order("o1", R"("created_by": 7,)", staff.toUtf8(), maria1.toUtf8(), 1000),
+            order("o2", R"("created_by": 8,)", staff.toUtf8(), maria2.toUtf8(), 300),
+            order("o3", R"("created_by": 7,)", staff.toUtf8(), maria1.toUtf8(), 200),
+            order("o4", "", ivan, anna, 50), order("o5", "", ivan, anna, 70)};
+    const QByteArray page = QStringLiteral(R"({"items": [%1], "_meta": {"pageCount": 1}})")
+                                    .arg(orders.join(QLatin1Char(',')))
+                                    .toUtf8();
+    const SummaryFigures figures = SummaryFigures::of(
+            recordsOf({page}),
+            m_handler->summarySelection(m_env->periodStart, m_env->periodEnd, false));
+    const auto people = [](const QJsonArray& entries) {
+        QStringList texts;
+        for (const QJsonValue& value : entries) {
+            const QJsonObject entry = value.toObject();
+            texts.append(QStringLiteral("%1 %2=%3")
+                                 .arg(entry.value("key").toString(), entry.value("name").toString(),
+                                      QString::number(entry.value("revenue").toInteger())));
+        }
+        return texts;
+    };
+    QCOMPARE(people(figures.revenueByWaiters),
+             (QStringList{QStringLiteral("id:7 Мария Кузнецова=1200"),
+                          QStringLiteral("id:8 Мария Кузнецова=300"),
+                          QStringLiteral("name:Иван Петров Иван Петров=120")}));
+    QCOMPARE(people(figures.revenueByClients),
+             (QStringList{QStringLiteral("id:11 Мария Кузнецова=1200"),
+                          QStringLiteral("id:12 Мария Кузнецова=300"),
+                          QStringLiteral("name:Анна Ли Анна Ли=120")}));
+    const SummaryFigures fromAnswer = fromTheAnswer(answerOf({page}));
+    QCOMPARE(fromAnswer.revenueByWaiters, figures.revenueByWaiters);
+    QCOMPARE(fromAnswer.revenueByClients, figures.revenueByClients);
 }
 
 void TestSummaryFigures::pagesOfTheWrongShape_data()

@@ -49,14 +49,15 @@ const QHash<QByteArray, QByteArray>& expectedGroups()
              "selectedSourceTypeName", "orderAmountFilterEnabled", "orderAmountFilterMin",
              "orderAmountFilterMax", "showPreviousPeriodAmounts", "comparisonPeriodName"});
         put("figuresChanged",
-            {"allOrdersCount", "ordersAmountMin", "ordersAmountMax", "ordersAmountRangeInitialized",
-             "selectedSells", "totalSelectedSells", "revenueByWaiters", "revenueByClients",
-             "revenueByHours", "topDishes", "previousPaymentTypes", "previousPeriodStart",
-             "previousPeriodEnd", "previousRevenueByWaiters", "previousRevenueByClients",
-             "previousRevenueByHours"});
-        put("loadingChanged", {"isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes",
-                               "summaryOrdersFailed", "summaryPointsFailed",
-                               "summaryTopDishesFailed", "comparisonFailed"});
+            {"allOrdersCount", "ordersCountKnown", "ordersAmountMin", "ordersAmountMax",
+             "ordersAmountRangeInitialized", "selectedSells", "totalSelectedSells",
+             "revenueByWaiters", "revenueByClients", "revenueByHours", "topDishes",
+             "previousPaymentTypes", "previousPeriodStart", "previousPeriodEnd",
+             "previousRevenueByWaiters", "previousRevenueByClients", "previousRevenueByHours"});
+        put("loadingChanged",
+            {"isLoadingSummary", "isLoadingRevenueByStaff", "isLoadingTopDishes",
+             "isLoadingFigures", "isLoadingComparison", "summaryOrdersFailed",
+             "summaryPointsFailed", "summaryTopDishesFailed", "comparisonFailed"});
         return of;
     }();
     return groups;

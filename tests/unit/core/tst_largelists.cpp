@@ -1,4 +1,5 @@
 #include "api/badanswerexception.h"
+#include "core/listfailures.h"
 #include "pagedlists.h"
 #include "testenvironment.h"
 #include "testshard.h"
@@ -85,6 +86,8 @@ private slots:
     void thousandsOfAnnouncedPages();
     void pageHoldsWhatWasAsked_data();
     void pageHoldsWhatWasAsked();
+    void totalCountOfEveryShape_data();
+    void totalCountOfEveryShape();
 
 private:
     const PagedKind* m_kind = nullptr;
@@ -226,6 +229,47 @@ void TestLargeLists::pageHoldsWhatWasAsked()
     m_kind->loadNextPage(m_env);
     QVERIFY(settlePool());
     QCOMPARE(m_fake.requestsTo(m_kind->path).size(), 1);
+}
+
+// "Всего заказов" of a page 1 of 20 rows whose "totalCount" comes in every shape: a whole number
+// from 0 to the int's end is the count, never below the rows listed; anything else is a bad
+// answer, and the count is the rows listed.
+void TestLargeLists::totalCountOfEveryShape_data()
+{
+    QTest::addColumn<QJsonValue>("totalCount");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("a count") << QJsonValue(57) << 57;
+    QTest::newRow("the int's end") << QJsonValue(2147483647.0) << 2147483647;
+    QTest::newRow("fewer than listed") << QJsonValue(5) << 20;
+    QTest::newRow("zero") << QJsonValue(0) << 20;
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 20;
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 20;
+    QTest::newRow("text") << QJsonValue(QStringLiteral("57")) << 20;
+    QTest::newRow("negative") << QJsonValue(-5) << 20;
+    QTest::newRow("fractional") << QJsonValue(57.5) << 20;
+    QTest::newRow("past the int") << QJsonValue(2147483648.0) << 20;
+    QTest::newRow("past 64 bits") << QJsonValue(1e20) << 20;
+    QTest::newRow("an object") << QJsonValue(QJsonObject{{"value", 57}}) << 20;
+}
+
+void TestLargeLists::totalCountOfEveryShape()
+{
+    QFETCH(QJsonValue, totalCount);
+    QFETCH(int, shown);
+    const QString path = kNolva + "/orders";
+    QAbstractItemModelTester tester(m_env->orderModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_fake.announcePages(path, kPagesOfSizeTable);
+    m_fake.announceTotalCount(path, totalCount);
+    m_fake.fillPage(path, 1, 20);
+    QVERIFY(settlePool());
+    // The orders tab's read of page 1 for the choice on screen.
+    m_core->updatePageService.updateOrdersPage();
+    QVERIFY(!m_env->ordersCountKnown);
+    QTRY_VERIFY_WITH_TIMEOUT(m_env->ordersCountKnown, kHangMs);
+    QCOMPARE(m_env->orderModel->rowCount(), 20);
+    QCOMPARE(m_env->allOrdersCount, shown);
+    QVERIFY(!m_env->listFailures->orders);
 }
 
 int main(int argc, char** argv)
