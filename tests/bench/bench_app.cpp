@@ -312,8 +312,10 @@ bool transcriptRows()
     const double open = closing.values.value(QStringLiteral("open_rss_kib"));
     const double after = closing.values.value(QStringLiteral("after_rss_kib"));
     std::printf("resident memory: %.0f MiB before a conversation of 10 answers of 1 MiB, %.0f MiB "
-                "shown, %.0f MiB once another is shown\n",
-                before / 1024, open / 1024, after / 1024);
+                "shown, %.0f MiB once another is shown, %.0f MiB once the script engine's "
+                "garbage is collected\n",
+                before / 1024, open / 1024, after / 1024,
+                closing.values.value(QStringLiteral("collected_rss_kib")) / 1024);
     goal("14", "resident memory after closing 10 answers of 1 MiB / before opening them",
          after / before, "<= 1.2");
     return true;

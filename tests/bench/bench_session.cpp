@@ -20,7 +20,8 @@
 //   --scroll               20 answers of 256 KB opened and shown, then the list scrolled from
 //                          its end to its top three viewports a frame: the longest frame gap
 //   --closing              the resident memory before a conversation of 10 answers of 1 MiB
-//                          opens, once it is shown and read through, and once another is shown
+//                          opens, once it is shown and read through, once another is shown,
+//                          and once the script engine has collected its garbage
 //   --hostile PORT         the summary's orders read from a server of answers at their cap
 //                          that cost nothing to send: the peak resident memory above the
 //                          signed-in client, the records budget and how the read ended
@@ -41,6 +42,7 @@
 #include "entities/orderrecords.h"
 #include "models/orders/ordermodel.h"
 #include "plainhttp.h"
+#include "platform/freedmemory.h"
 #include "platform/memorycredentialstore.h"
 #include "platform/remoteloadguard.h"
 #include "testenvironment.h"
@@ -599,6 +601,9 @@ QObject* transcriptList(QQuickWindow* window)
 // Moves the list `viewports` viewports a frame towards its top until it is there.
 bool scrollToTop(QObject* list, double viewports)
 {
+    // As the owner's own move (a drag, a flick, the wheel) does: the list stops keeping to its
+    // end, which would take it back there each time a row above is laid out.
+    list->setProperty("stickToBottom", false);
     QTimer step;
     step.setInterval(16);
     QObject::connect(&step, &QTimer::timeout, list, [list, viewports, &step] {
@@ -688,6 +693,11 @@ int closing()
     transcript.loadFromMessagesJson(conversationOf(1, QStringLiteral("Другой ответ.")));
     settle(2000);
     printMemory("after");
+    // What of it is the script engine's garbage, not yet collected: the texts the rows read.
+    bench.engine.collectGarbage();
+    settle(500);
+    FreedMemory::giveBack();
+    printMemory("collected");
     return 0;
 }
 

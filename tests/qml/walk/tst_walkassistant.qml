@@ -33,13 +33,25 @@ WalkCase {
         return found
     }
 
-    // The text of the transcript's last row of that type, as it shows.
+    // The texts an item shows.
+    function shownTexts(item) {
+        return findAll(item, inner => typeof inner.text === "string" && typeof inner.font === "object" && shows(inner)).map(inner => inner.text)
+    }
+
+    // The text of the transcript's last row of that type, as it shows; of an answer, the text of
+    // every row of it the list has made (its blocks, slices and pieces), in order.
     function lastRowText(page, type) {
+        if (type === "assistant") {
+            const parts = findAll(page, item => item.hasOwnProperty("blockRow") && item.hasOwnProperty("subRow") && shows(item))
+            const last = parts.reduce((most, part) => Math.max(most, part.message), -1)
+            return parts.filter(part => part.message === last && !part.footer)
+                .sort((a, b) => a.parent.y - b.parent.y)
+                .map(part => shownTexts(part).join(" ")).join(" ")
+        }
         const rows = findAll(page, item => item.hasOwnProperty("maxBubbleWidth") && item.type === type && shows(item))
         if (rows.length === 0)
             return ""
-        const texts = findAll(rows[rows.length - 1], item => typeof item.text === "string" && typeof item.font === "object" && shows(item))
-        return texts.map(item => item.text).join(" ")
+        return shownTexts(rows[rows.length - 1]).join(" ")
     }
 
     // Typed into the chat's field key by key and sent with its button.
