@@ -11,6 +11,8 @@ public:
     // in `text`, up to the first that does not or that is no JSON; empty when `text` does not
     // begin an object. Of a key given twice the last whole one counts, as for the whole text.
     static QJsonObject wholeMembers(const QByteArray& text);
+    // One JSON value as Qt reads it, undefined when it is not one.
+    static QJsonValue valueOf(const QByteArray& value);
 
 private:
     static qsizetype skipSpace(const QByteArray& text, qsizetype at);
@@ -19,6 +21,4 @@ private:
     static qsizetype endOfString(const QByteArray& text, qsizetype at);
     static qsizetype endOfNested(const QByteArray& text, qsizetype at);
     static qsizetype endOfValue(const QByteArray& text, qsizetype at);
-    // One JSON value as Qt reads it, undefined when it is not one.
-    static QJsonValue valueOf(const QByteArray& value);
 };

@@ -1,8 +1,8 @@
 #include "assistant/messagesreader.h"
 
 #include "assistant/chatmessagesmodel.h"
+#include "assistant/jsonprefix.h"
 
-#include <QJsonDocument>
 #include <QJsonValue>
 
 namespace {
@@ -10,16 +10,6 @@ namespace {
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// One JSON value from its text; undefined when it does not parse.
-QJsonValue parsed(const QByteArray& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        return QJsonValue(QJsonValue::Undefined);
-    return document.array().at(0);
 }
 
 } // namespace
@@ -129,7 +119,7 @@ void MessagesReader::takeByte(char c)
     case Place::Colon:
         if (c == ':') {
             m_place = Place::Value;
-            if (parsed(m_key.bytes).toString() == QLatin1String("messages")) {
+            if (JsonPrefix::valueOf(m_key.bytes).toString() == QLatin1String("messages")) {
                 if (m_messagesSeen)
                     return fail();
                 m_messagesSeen = true;
@@ -230,7 +220,7 @@ void MessagesReader::valueEnded()
 void MessagesReader::keepMessage()
 {
     hold();
-    QJsonValue message = parsed(m_value.bytes);
+    QJsonValue message = JsonPrefix::valueOf(m_value.bytes);
     m_value.clear();
     if (message.isUndefined())
         return fail();
@@ -252,7 +242,7 @@ QJsonObject MessagesReader::answer() const
         return {};
     QJsonObject object;
     if (!m_others.isEmpty()) {
-        const QJsonValue others = parsed('{' + m_others + '}');
+        const QJsonValue others = JsonPrefix::valueOf('{' + m_others + '}');
         if (!others.isObject())
             return {};
         object = others.toObject();
