@@ -1,6 +1,7 @@
 #include "assistant/transcriptrows.h"
 
 #include "assistant/answer/answerblocks.h"
+#include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/plainpieces.h"
 #include "assistant/answer/tableslices.h"
 #include "assistant/chatmessagesmodel.h"
@@ -10,6 +11,21 @@ namespace {
 using MessageRoles = ChatMessagesModel::ChatRoles;
 
 const QString kCursor = QStringLiteral(" ▍");
+
+// The rows of a slice's table: a line each, for a height estimated before it is laid out. A
+// cell's text is escaped in the HTML, so every "<tr" opens a row.
+int tableRows(const QVariant& html)
+{
+    return int(html.toString().count(QLatin1String("<tr")));
+}
+
+// A slice's layout: its cells, what Qt spends on a table (a slice fits half a frame).
+double sliceMicros(const QVariant& html)
+{
+    const QString text = html.toString();
+    const qsizetype cells = text.count(QLatin1String("<td")) + text.count(QLatin1String("<th"));
+    return double(cells) * MarkdownLayoutCost::kPerCellBarUs;
+}
 
 // Follows `model` for `receiver`: rows inserted and changed as they are; anything else (a reset,
 // rows removed or moved, a new order) as the model read anew.
@@ -282,6 +298,7 @@ QVariant TranscriptRows::data(const QModelIndex& index, int role) const
     case LinesRole:
         return at.part == BlockPart   ? block.data(AnswerBlocks::LinesRole)
                : at.part == PiecePart ? piece.data(PlainPieces::LinesRole)
+               : at.part == SlicePart ? QVariant(tableRows(piece.data(TableSlices::HtmlRole)))
                                       : QVariant(0);
     case CharactersRole:
         return at.part == BlockPart   ? block.data(AnswerBlocks::CharactersRole)
@@ -294,6 +311,13 @@ QVariant TranscriptRows::data(const QModelIndex& index, int role) const
                || ((at.part == SlicePart || at.part == PiecePart) && at.sub == 0);
     case EndsTextRole:
         return message.blocks && offset == message.count() - 2;
+    case CostRole:
+        return at.part == BlockPart
+                       ? MarkdownLayoutCost::micros(block.data(AnswerBlocks::SourceRole).toString())
+               : at.part == PiecePart
+                       ? PlainPieces::micros(piece.data(PlainPieces::PieceRole).toString())
+               : at.part == SlicePart ? sliceMicros(piece.data(TableSlices::HtmlRole))
+                                      : 0.0;
     default:
         return {};
     }
@@ -314,7 +338,8 @@ QHash<int, QByteArray> TranscriptRows::roleNames() const
                   {CharactersRole, "characters"},
                   {OpensRole, "opens"},
                   {BeginsBlockRole, "beginsBlock"},
-                  {EndsTextRole, "endsText"}});
+                  {EndsTextRole, "endsText"},
+                  {CostRole, "cost"}});
     return names;
 }
 

@@ -49,6 +49,8 @@ public:
         // The block, or piece, is shown (else a run not shown yet: lines and characters only).
         ShownRole,
         BlankRole,
+        // What the row's height is estimated from until it is laid out: its lines (a slice's
+        // table rows) and characters.
         LinesRole,
         CharactersRole,
         // The first row of the answer's bubble.
@@ -56,7 +58,10 @@ public:
         // The row begins a block: not a second slice or piece of one.
         BeginsBlockRole,
         // The last row of the answer's text, before its footer.
-        EndsTextRole
+        EndsTextRole,
+        // What laying the row's text out costs the window, in microseconds (`MarkdownLayoutCost`):
+        // a block's reading into HTML and layout, a piece's layout, a slice's cells.
+        CostRole
     };
     Q_ENUM(Roles)
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import kp4Lib
 import "../Shared"
@@ -8,7 +10,8 @@ import "../UIKit"
 // bubble, the thumbs under it). Each draws its stretch of the bubble: the first row rounds its
 // top, the footer its bottom. A row or piece not shown yet is as tall as its text is estimated
 // to take: its lines, and its characters wrapped at the text's width, each a line of the
-// answer's font. The answer's rows arrive made safe (no raw HTML, no images, no links but http,
+// answer's font; so is a row shown that waits for its text (`laidOut`), which the view gives it
+// after a frame is drawn. The answer's rows arrive made safe (no raw HTML, no images, no links but http,
 // https and tel); a piece is plain text.
 Item {
     id: _root
@@ -32,6 +35,14 @@ Item {
     required property var blocks
     required property int blockRow
     required property int subRow
+    // What laying out the row's text costs, in microseconds (`TranscriptRows`).
+    required property real cost
+    // The row's text is given to its text element. A row the list made while the owner moved it
+    // waits for the view to lay it out (`AiTranscriptView`), some rows a frame.
+    property bool laidOut: true
+    // How tall the row was when it was last laid out as wide as now (0: never), which it takes
+    // while it waits for its text instead of the estimate: made again, it lays out in place.
+    property real keptHeight: 0
 
     readonly property bool footer: part === TranscriptRows.FooterPart
     readonly property bool piece: part === TranscriptRows.PiecePart
@@ -49,7 +60,7 @@ Item {
     readonly property real above: (opens ? DpiSettings.scaling(14) : 0) + (!opens && beginsBlock && !hidden ? DpiSettings.scaling(6) : 0)
     readonly property real overlap: slice && !beginsBlock ? 4 : 0
     readonly property real estimated: (lines + Math.ceil(characters * _metrics.averageCharacterWidth / Math.max(1, textWidth))) * _metrics.lineSpacing
-    readonly property real textHeight: hidden || footer ? 0 : shown ? Math.max(0, (piece ? _plainText.height : _richText.height) - overlap) : estimated
+    readonly property real textHeight: hidden || footer ? 0 : shown && laidOut ? Math.max(0, (piece ? _plainText.height : _richText.height) - overlap) : estimated
     readonly property var _sources: Utils.asList(sources)
     readonly property bool thumbsShown: runId !== "" && !isStreaming
     // Where the bubble ends in the row.
@@ -58,7 +69,7 @@ Item {
     signal feedbackClicked(string runId, string value)
 
     width: ListView.view ? ListView.view.width : 0
-    height: footer ? bubbleBottom + (thumbsShown ? DpiSettings.scaling(24) : 0) + DpiSettings.scaling(4) : above + textHeight
+    height: footer ? bubbleBottom + (thumbsShown ? DpiSettings.scaling(24) : 0) + DpiSettings.scaling(4) : shown && !laidOut && keptHeight > 0 ? keptHeight : above + textHeight
 
     FontMetrics {
         id: _metrics
@@ -92,7 +103,7 @@ Item {
         y: _root.above - _root.overlap
         width: _root.textWidth
         visible: _root.shown && !_root.piece && !_root.footer && !_root.hidden
-        text: _root.shown && !_root.piece && !_root.footer ? _root.text : ""
+        text: _root.shown && _root.laidOut && !_root.piece && !_root.footer ? _root.text : ""
         textFormat: Text.RichText
         color: Theme.colorTextPrimary
     }
@@ -104,7 +115,7 @@ Item {
         y: _root.above
         width: _root.textWidth
         visible: _root.shown && _root.piece
-        text: _root.shown && _root.piece ? _root.text : ""
+        text: _root.shown && _root.laidOut && _root.piece ? _root.text : ""
         textFormat: Text.PlainText
         color: Theme.colorTextPrimary
     }
@@ -118,12 +129,18 @@ Item {
         sources: _root.footer ? _root._sources : []
     }
 
-    AiFeedbackThumbs {
-        x: _root.bubbleX
-        y: _root.bubbleBottom + DpiSettings.scaling(2)
-        visible: _root.footer && _root.thumbsShown
-        runId: _root.runId
-        feedback: _root.feedback
-        onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
+    // The thumbs are items of the footer only: every row making them (two emoji laid out) cost
+    // about a tenth of a row's making.
+    Repeater {
+        model: _root.footer ? 1 : 0
+
+        delegate: AiFeedbackThumbs {
+            x: _root.bubbleX
+            y: _root.bubbleBottom + DpiSettings.scaling(2)
+            visible: _root.thumbsShown
+            runId: _root.runId
+            feedback: _root.feedback
+            onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
+        }
     }
 }

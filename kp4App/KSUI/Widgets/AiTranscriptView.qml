@@ -16,9 +16,13 @@ import "../UIKit"
 // what leaves it, however long the answers. While an answer has rows still to show (one opened
 // from the history), once a frame is drawn the list asks for the rows and pieces not shown yet
 // among the items it made, where each comes nearest the middle of the viewport, and steps the
-// answers it shows; while the owner reads further up, the first row shown in the viewport stays
-// where it is on the screen: at once, and again a frame later for what the rows above it laid
-// out once drawn, unless the list was moved meanwhile.
+// answers it shows. A row of an answer the list makes while the owner has moved it waits for its
+// text, as tall as its text is estimated to take; once a frame is drawn the list lays out the
+// rows waiting nearest the middle of the viewport, some half a frame of text (`layoutBudget`),
+// before it steps anything, so a fast move back through long answers makes rows, not their
+// layout, whatever their count. While the owner reads further up, the first row shown in the
+// viewport stays where it is on the screen: at once, and again a frame later for what the rows
+// above it laid out once drawn, unless the list was moved meanwhile.
 Item {
     id: _root
 
@@ -44,6 +48,15 @@ Item {
         property Item readRow: null
         property real readOffset: 0
         property real readContentY: 0
+        // Some row made waits for its text (`AiAnswerPart.laidOut`).
+        property bool rowsWait: false
+        // The heights of the answers' rows laid out, by `rowKey`, for the rows made again; the
+        // transcript read anew forgets them.
+        property var keptHeights: ({})
+        // What laying out the rows waiting may cost after a frame, in microseconds (their `cost`):
+        // half a frame. The row nearest the middle of the viewport is laid out whatever it costs
+        // (a row fits half a frame but for a long block laid out once).
+        readonly property real layoutBudget: 8333
 
         // The rows of answers the list has made (each the item of its row's loader), in no order.
         function madeRows(): var {
@@ -57,28 +70,77 @@ Item {
             return rows
         }
 
-        // The first row shown in the viewport, if any: what the owner reads. A row's place is its
-        // loader's.
+        // What a row of an answer is known by among the heights kept: its place in the transcript
+        // and the width it was laid out at.
+        function rowKey(row: var): string {
+            return [width, row.message, row.part, row.blockRow, row.subRow].join("/")
+        }
+
+        // The first row shown in the viewport, if any, one laid out before one waiting for its text
+        // (which shows none yet): what the owner reads. A row's place is its loader's.
         function rowRead(rows: var): var {
             let read = null
             for (const row of rows) {
                 const top = row.parent.y
-                if (row.shown && !row.hidden && row.height > 0 && top + row.height > contentY && top < contentY + height && (!read || top < read.parent.y))
+                if (row.shown && !row.hidden && row.height > 0 && top + row.height > contentY && top < contentY + height && (!read || (row.laidOut && !read.laidOut) || (row.laidOut === read.laidOut && top < read.parent.y)))
                     read = row
             }
             return read
         }
 
-        // One step of the rows still to show, made after a frame is drawn. A step that changes
-        // nothing drawn still asks for the next frame.
+        // Lays out the rows waiting for their text, nearest the middle of the viewport first, within
+        // `layoutBudget`; true when there were any.
+        function layOutWaiting(rows: var): bool {
+            const middle = contentY + height / 2
+            const distance = row => Math.abs(row.parent.y + row.height / 2 - middle)
+            const waiting = rows.filter(row => !row.laidOut).sort((a, b) => distance(a) - distance(b))
+            let spent = 0
+            let left = false
+            for (const row of waiting) {
+                // A run of rows not shown yet has no text to lay out.
+                const cost = row.shown ? row.cost : 0
+                if (spent > 0 && spent + cost > layoutBudget) {
+                    left = true
+                    break
+                }
+                spent += cost
+                row.laidOut = true
+            }
+            rowsWait = left
+            return waiting.length > 0
+        }
+
+        // One step of the rows still to show, made after a frame is drawn: the rows waiting for
+        // their text laid out, or else the answers stepped. A step that changes nothing drawn still
+        // asks for the next frame.
         function showMore() {
             const held = readRow && !stickToBottom && Math.abs(contentY - readContentY) < 1 ? readRow : null
             if (held)
                 contentY = held.parent.y - readOffset
             readRow = null
-            if (!_rows.pending)
+            if (!_rows.pending && !rowsWait)
                 return
             const rows = madeRows()
+            const anchor = !stickToBottom ? rowRead(rows) : null
+            const below = anchor && anchor === held ? readOffset : anchor ? anchor.parent.y - contentY : 0
+            if (!layOutWaiting(rows))
+                stepAnswers(rows)
+            if (anchor) {
+                forceLayout()
+                contentY = anchor.parent.y - below
+                readRow = anchor
+                readOffset = below
+                readContentY = contentY
+            }
+            if (_root.Window.window)
+                _root.Window.window.update()
+        }
+
+        // Asks for the rows and pieces not shown yet among `rows`, each where it comes nearest the
+        // middle of the viewport, and steps each answer they belong to.
+        function stepAnswers(rows: var) {
+            if (!_rows.pending)
+                return
             const middle = contentY + height / 2
             const answers = []
             for (const row of rows) {
@@ -94,19 +156,8 @@ Item {
                 else
                     row.blocks.want(row.blockRow, at)
             }
-            const anchor = !stickToBottom ? rowRead(rows) : null
-            const below = anchor && anchor === held ? readOffset : anchor ? anchor.parent.y - contentY : 0
             for (const answer of answers)
                 answer.step()
-            if (anchor) {
-                forceLayout()
-                contentY = anchor.parent.y - below
-                readRow = anchor
-                readOffset = below
-                readContentY = contentY
-            }
-            if (_root.Window.window)
-                _root.Window.window.update()
         }
 
         anchors.fill: parent
@@ -133,6 +184,7 @@ Item {
         Connections {
             function onModelReset() {
                 _list.stickToBottom = true
+                _list.keptHeights = {}
             }
 
             target: _rows
@@ -145,7 +197,7 @@ Item {
                 // qmllint enable
             }
 
-            target: _rows.pending || _list.readRow ? _root.Window.window : null
+            target: _rows.pending || _list.readRow || _list.rowsWait ? _root.Window.window : null
         }
 
         // A message's row or a part of an answer: each kind a component of its own, given the
@@ -188,7 +240,9 @@ Item {
                     width: _row.width
                     part: _row.part
                     message: _row.model.message
-                    text: _row.model.text
+                    laidOut: _list.stickToBottom
+                    // Read once laid out: a block's HTML is made when first asked for.
+                    text: laidOut ? _row.model.text : ""
                     shown: _row.model.shown
                     blank: _row.model.blank
                     lines: _row.model.lines
@@ -196,6 +250,7 @@ Item {
                     opens: _row.model.opens
                     beginsBlock: _row.model.beginsBlock
                     endsText: _row.model.endsText
+                    cost: _row.model.cost
                     isStreaming: _row.model.isStreaming
                     sources: _row.model.sources
                     runId: _row.model.runId
@@ -204,6 +259,19 @@ Item {
                     blockRow: _row.model.blockRow
                     subRow: _row.model.subRow
                     onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
+                    // As it was made: the list taking hold of its end, or letting go, lays out no
+                    // row made already.
+                    Component.onCompleted: {
+                        laidOut = laidOut
+                        if (!laidOut) {
+                            keptHeight = _list.keptHeights[_list.rowKey(this)] ?? 0
+                            _list.rowsWait = true
+                        }
+                    }
+                    onHeightChanged: {
+                        if (laidOut && shown && !footer)
+                            _list.keptHeights[_list.rowKey(this)] = height
+                    }
                 }
             }
         }

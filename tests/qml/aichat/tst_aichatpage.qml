@@ -408,7 +408,9 @@ TestCase {
         verify(html.length > tableSlices(page).length, "slices far below the view are not made")
         verify(html[html.length - 1].indexOf("Точка 109") >= 0)
         verify(html.every(text => text.indexOf("▍") < 0))
-        // Each slice's text on the edge of the one above: their border, spacing and border overlap.
+        // Each slice's text on the edge of the one above, once laid out (a slice made while the list
+        // was away from its end waits for a frame): their border, spacing and border overlap.
+        tryVerify(() => tableSlices(page).every(text => text.parent.laidOut), runMs, "the slices laid out")
         const slices = tableSlices(page)
         const top = text => text.mapToItem(view.contentItem, 0, 0).y
         for (let i = 1; i < slices.length; ++i)
@@ -417,7 +419,7 @@ TestCase {
         // when the view comes back to it.
         view.positionViewAtEnd()
         tryVerify(() => !tableSlices(page).some(text => text.parent.subRow === 0), runMs, "the first slice released")
-        verify(tableSlices(page).some(text => text.text.indexOf("Точка 109") >= 0))
+        tryVerify(() => tableSlices(page).some(text => text.text.indexOf("Точка 109") >= 0), runMs, "the last slice laid out")
         view.positionViewAtBeginning()
         tryVerify(() => tableSlices(page).some(text => text.parent.subRow === 0 && text.text === firstText), runMs, "the first slice made again")
     }

@@ -9,7 +9,8 @@ import "../aireports"
 // rows it shows and the runs of rows between them that lie in its cache, shows the answer's end
 // first and the rest a step a frame, and what the owner reads further up stays where it is while
 // the rows above it arrive; another conversation opened after reading further up opens at its
-// end. A block of hundreds of KB shown as text is laid out the same way, its pieces a step a
+// end. Moved back fast, the page makes the rows it comes to and lays them out in the frames
+// after. A block of hundreds of KB shown as text is laid out the same way, its pieces a step a
 // frame.
 AssistantWindowCase {
     id: _case
@@ -179,6 +180,133 @@ AssistantWindowCase {
         waitForRendering(app.chat)
         compare(read.text, text)
         fuzzyCompare(read.mapToItem(list, 0, 0).y, top, 1)
+    }
+
+    // Sections of prose, each with a short table after it.
+    function sections(count) {
+        let text = ""
+        for (let at = 1; at <= count; ++at)
+            text += "## Раздел " + at + "\n\n" + "Выручка точки выросла, средний чек тоже; гости приходят чаще. ".repeat(12) + "\n\n| Точка | Выручка |\n|---|---:|\n" + "| Вокзал | 1 000 ₽ |\n".repeat(8) + "\n"
+        return text
+    }
+
+    // Tables each laid out in some slices, a line between them.
+    function tables(count) {
+        let text = ""
+        for (let at = 1; at <= count; ++at)
+            text += "Точки, часть " + at + ".\n\n| Точка | Выручка | Гости |\n|---|---:|---:|\n" + "| Вокзал | 1 000 ₽ | 12 |\n".repeat(40) + "\n"
+        return text
+    }
+
+    // The answer's parts the page made whose text holds text (a footer's thumbs are no text).
+    function withText(parts) {
+        return parts.filter(part => !part.footer && findAll(part, item => item.hasOwnProperty("hoveredLink") && item.text !== "").length > 0)
+    }
+
+    // The first part shown in the viewport, one laid out before one waiting for its text: what
+    // the owner reads.
+    function partRead(app) {
+        const list = transcript(app)
+        let read = null
+        for (const part of partItems(app)) {
+            const top = part.parent.y
+            if (part.shown && !part.hidden && part.height > 0 && top + part.height > list.contentY && top < list.contentY + list.height && (!read || (part.laidOut && !read.laidOut) || (part.laidOut === read.laidOut && top < read.parent.y)))
+                read = part
+        }
+        return read
+    }
+
+    function test_aMoveBackMakesRowsThatWaitForTheirText_data() {
+        return [
+            { tag: "prose and tables", text: sections(40) },
+            { tag: "tables in slices", text: tables(12) },
+            { tag: "a table shown as text", text: "Разбор.\n\n| Точка | Выручка |\n|---|---:|\n" + "| Вокзал | 1 000 ₽ |\n".repeat(3000) + "\nИтог." }
+        ]
+    }
+
+    // Read to its end, the answer is moved back three viewports at once, as a fast flick moves it
+    // in a frame: the list makes the rows it comes to, as tall as their text is estimated to take,
+    // and none lays out its text in that move; in the frames after it they are laid out, nearest
+    // the middle of the viewport first, at most half a frame of text a frame but for a single
+    // row, and the first row with its text at the top of the viewport stays where it is.
+    function test_aMoveBackMakesRowsThatWaitForTheirText(data) {
+        const app = openAssistant()
+        fromHistory("back-" + (++serial) + "-" + data.tag.length, "Длинный разбор", data.text)
+        const list = transcript(app)
+        tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        waitForRendering(app.chat)
+        const before = partItems(app)
+        compare(withText(before).length, before.filter(part => part.shown && !part.hidden && !part.footer).length)
+
+        // As the owner's own move does: the list lets go of its end.
+        list.stickToBottom = false
+        let mostInAFrame = 0
+        let laidOut = []
+        const frame = () => {
+            const now = partItems(app).filter(part => part.laidOut && part.shown && !part.footer && before.indexOf(part) < 0 && laidOut.indexOf(part) < 0)
+            const cost = now.reduce((sum, part) => sum + part.cost, 0)
+            if (now.length > 1)
+                mostInAFrame = Math.max(mostInAFrame, cost)
+            laidOut = laidOut.concat(now)
+        }
+        const window = app.chat.Window.window
+        window.frameSwapped.connect(frame)
+        list.contentY -= 3 * list.height
+        const made = partItems(app).filter(part => before.indexOf(part) < 0 && !part.footer)
+        verify(made.length > 0)
+        compare(withText(made).length, 0)
+        verify(made.every(part => !part.laidOut && part.height > 0), made.map(part => part.height))
+        // Fewer rows than a row of a line each would make: as tall as their text.
+        verify(made.length < list.height * 4 / 20, made.length)
+        // What the owner reads once there is text in view stays where it is.
+        tryVerify(() => textsInView(app).length > 0, Waits.hang, "text in view")
+        const read = partRead(app)
+        verify(read.laidOut)
+        const top = read.parent.y - list.contentY
+
+        tryVerify(() => partItems(app).every(part => part.laidOut), Waits.hang, "every row made laid out")
+        waitForRendering(app.chat)
+        window.frameSwapped.disconnect(frame)
+        verify(laidOut.length > 0)
+        verify(mostInAFrame <= list.layoutBudget, mostInAFrame)
+        fuzzyCompare(read.parent.y - list.contentY, top, 1)
+        compare(withText([read]).length, 1)
+        verify(textsInView(app).length > 0)
+    }
+
+    // Moved back through rows it has laid out before, the list makes them as tall as they were
+    // laid out, so laying them out again moves nothing on the screen.
+    function test_rowsMadeAgainTakeTheHeightTheyHad() {
+        const app = openAssistant()
+        fromHistory("again-" + (++serial), "Длинный разбор", sections(40))
+        const list = transcript(app)
+        tryVerify(() => !lastAnswer().blocks.pending, Waits.hang, "every row shown")
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        waitForRendering(app.chat)
+        list.stickToBottom = false
+        const heights = {}
+        const keep = () => partItems(app).forEach(part => heights[list.rowKey(part)] = part.height)
+        keep()
+        list.contentY -= 3 * list.height
+        tryVerify(() => partItems(app).every(part => part.laidOut), Waits.hang, "the rows above laid out")
+        waitForRendering(app.chat)
+        keep()
+        // Away and back: the rows in view are released and made again.
+        const back = list.contentY
+        const read = partRead(app)
+        list.contentY += 3 * list.height
+        tryVerify(() => partItems(app).every(part => part.laidOut), Waits.hang, "the rows below laid out")
+        verify(partItems(app).indexOf(read) < 0, "released")
+        list.contentY = back
+        const made = partItems(app).filter(part => !part.laidOut && !part.footer)
+        verify(made.length > 1, made.length)
+        compare(made.map(part => part.height), made.map(part => heights[list.rowKey(part)]))
+        const again = partRead(app)
+        const top = again.parent.y - list.contentY
+        tryVerify(() => partItems(app).every(part => part.laidOut), Waits.hang, "laid out again")
+        compare(made.map(part => part.height), made.map(part => heights[list.rowKey(part)]))
+        compare(again.parent.y - list.contentY, top)
     }
 
     // Read further up in one conversation, the owner opens another from the history: it opens

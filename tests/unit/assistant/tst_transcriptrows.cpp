@@ -191,6 +191,8 @@ private slots:
     void historyRowsFollowTheStepsWhereverTheViewAsks();
     void messagesAroundTheAnswersAreRowsOfTheirOwn();
     void pendingIsAnyAnswerPending();
+    void rowsTellWhatTheirHeightAndLayoutAreEstimatedFrom_data();
+    void rowsTellWhatTheirHeightAndLayoutAreEstimatedFrom();
 };
 
 void TestTranscriptRows::rowsFollowTheModelsUnderThem_data()
@@ -376,5 +378,51 @@ void TestTranscriptRows::pendingIsAnyAnswerPending()
 }
 
 QTEST_MAIN(TestTranscriptRows)
+
+void TestTranscriptRows::rowsTellWhatTheirHeightAndLayoutAreEstimatedFrom_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("tableRows");
+    QTest::addRow("prose") << answerShape(QStringLiteral("prose")) << 0;
+    QTest::addRow("fence") << answerShape(QStringLiteral("fence")) << 0;
+    // Tables laid out in slices as they are shown (a longer one shows as its text).
+    QTest::addRow("table") << QStringLiteral("Разбор.\n\n") + table(40, 3) << 40;
+    QTest::addRow("wide table") << table(12, 24) << 12;
+}
+
+// Opened from the history and shown, every row of text tells what laying it out costs, so a view
+// lays out some rows a frame, and what its height is estimated from until then: a slice's lines
+// are its table's rows, the header's in the first.
+void TestTranscriptRows::rowsTellWhatTheirHeightAndLayoutAreEstimatedFrom()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, tableRows);
+    ChatMessagesModel messages;
+    TranscriptRows rows;
+    rows.setSource(&messages);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    messages.loadFromMessagesJson(historyOf(answer));
+    AnswerBlocks* blocks = messages.rows().last().blocks.get();
+    while (blocks->pending())
+        blocks->step();
+    int slices = 0;
+    int sliceLines = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QModelIndex at = rows.index(row);
+        const auto part = Rows::Part(at.data(Rows::PartRole).toInt());
+        const double cost = at.data(Rows::CostRole).toDouble();
+        const bool text =
+                (part == Rows::BlockPart || part == Rows::SlicePart || part == Rows::PiecePart)
+                && !at.data(Rows::BlankRole).toBool();
+        QVERIFY2(text ? cost > 0 : cost == 0, qPrintable(QString::number(row)));
+        if (part == Rows::SlicePart) {
+            ++slices;
+            QVERIFY(at.data(Rows::LinesRole).toInt() > 0);
+            sliceLines += at.data(Rows::LinesRole).toInt();
+        }
+    }
+    QCOMPARE(slices > 1, tableRows > 0);
+    QCOMPARE(sliceLines, tableRows > 0 ? tableRows + 1 : 0);
+}
 
 #include "tst_transcriptrows.moc"
