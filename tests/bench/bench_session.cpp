@@ -627,24 +627,12 @@ struct TranscriptBench
     qint64 longest = 0;
     double idle = 0;
     QObject* list = nullptr;
-    QQuickWindow* window = nullptr;
 
     bool open()
     {
-        window = transcriptWindow(engine, transcript, clock, longest, &idle);
+        QQuickWindow* window = transcriptWindow(engine, transcript, clock, longest, &idle);
         list = window ? transcriptList(window) : nullptr;
         return list;
-    }
-    // The window draws `ms` on, counted from its next frame: what the event loop was given
-    // before may hold that frame long (a conversation opened lays out its end in it).
-    void settleDrawn(int ms)
-    {
-        bool drawn = false;
-        const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped,
-                                                                window, [&drawn] { drawn = true; });
-        waitFor([&] { return drawn; });
-        QObject::disconnect(frames);
-        settle(ms);
     }
     // The event loop runs `ms` on.
     void settle(int ms)
@@ -664,7 +652,7 @@ int scrollBack()
         text += longAnswer();
     bench.transcript.loadFromMessagesJson(conversationOf(20, text));
     showEveryRow(bench.transcript);
-    bench.settleDrawn(1000);
+    bench.settle(1000);
     bench.longest = 0;
     QElapsedTimer scrolling;
     scrolling.start();
