@@ -341,7 +341,7 @@ TestCase {
         const view = list(page)
         view.stickToBottom = false
         view.positionViewAtBeginning()
-        tryVerify(() => plainPieces(page).length > 0 && plainPieces(page)[0].parent.subRow === 0 && plainPieces(page)[0].parent.shown, runMs, "the first piece shown")
+        tryVerify(() => plainPieces(page).length > 0 && plainPieces(page)[0].parent.subRow === 0 && plainPieces(page)[0].parent.shown && plainPieces(page)[0].parent.laidOut, runMs, "the first piece shown")
         const first = plainPieces(page)[0]
         const firstText = first.text
         compare(first.textFormat, Text.PlainText)
