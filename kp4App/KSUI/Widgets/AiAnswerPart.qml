@@ -11,8 +11,9 @@ import "../UIKit"
 // top, the footer its bottom. A row or piece not shown yet is as tall as its text is estimated
 // to take: its lines, and its characters wrapped at the text's width, each a line of the
 // answer's font; so is a row shown that waits for its text (`laidOut`), which the view gives it
-// after a frame is drawn. The answer's rows arrive made safe (no raw HTML, no images, no links but http,
-// https and tel); a piece is plain text.
+// after a frame is drawn, unless it keeps the height it was laid out at. The answer's rows
+// arrive made safe (no raw HTML, no images, no links but http, https and tel); a piece is plain
+// text.
 Item {
     id: _root
 

@@ -17,12 +17,13 @@ import "../UIKit"
 // from the history), once a frame is drawn the list asks for the rows and pieces not shown yet
 // among the items it made, where each comes nearest the middle of the viewport, and steps the
 // answers it shows. A row of an answer the list makes while the owner has moved it waits for its
-// text, as tall as its text is estimated to take; once a frame is drawn the list lays out the
-// rows waiting nearest the middle of the viewport, some half a frame of text (`layoutBudget`),
-// before it steps anything, so a fast move back through long answers makes rows, not their
-// layout, whatever their count. While the owner reads further up, the first row shown in the
-// viewport stays where it is on the screen: at once, and again a frame later for what the rows
-// above it laid out once drawn, unless the list was moved meanwhile.
+// text, as tall as it was when last laid out, or else as its text is estimated to take; once a
+// frame is drawn the list lays out the rows waiting nearest the middle of the viewport, some
+// half a frame of text (`layoutBudget`), before it steps anything, so a fast move back through
+// long answers makes rows, not their layout, whatever their count. While the owner reads further
+// up, the first row shown in the viewport stays where it is on the screen: at once, and again a
+// frame later for what the rows above it laid out once drawn, unless the list was moved
+// meanwhile.
 Item {
     id: _root
 
@@ -96,8 +97,8 @@ Item {
             return read
         }
 
-        // Lays out the rows waiting for their text, nearest the middle of the viewport first, within
-        // `layoutBudget`; true when there were any.
+        // Lays out the rows waiting for their text, nearest the middle of the viewport first,
+        // within `layoutBudget`; true when there were any.
         function layOutWaiting(rows: var): bool {
             const middle = contentY + height / 2
             const distance = row => Math.abs(row.parent.y + row.height / 2 - middle)
