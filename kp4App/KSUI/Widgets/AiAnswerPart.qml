@@ -49,7 +49,11 @@ Item {
     readonly property real above: (opens ? DpiSettings.scaling(14) : 0) + (!opens && beginsBlock && !hidden ? DpiSettings.scaling(6) : 0)
     readonly property real overlap: slice && !beginsBlock ? 4 : 0
     readonly property real estimated: (lines + Math.ceil(characters * _metrics.averageCharacterWidth / Math.max(1, textWidth))) * _metrics.lineSpacing
-    readonly property real textHeight: hidden || footer ? 0 : shown ? Math.max(0, (piece ? _plainText.height : _richText.height) - overlap) : estimated
+    // A table's slice holds no typing cursor: drawn after the answer's last slice while it
+    // streams, so the slice is not laid out again as the table or the answer ends.
+    readonly property bool sliceCursor: slice && endsText && isStreaming
+    readonly property real shownHeight: piece ? _plainText.height : (text !== "" ? _richText.height : 0) + (sliceCursor ? _cursor.height : 0)
+    readonly property real textHeight: hidden || footer ? 0 : shown ? Math.max(0, shownHeight - overlap) : estimated
     readonly property var _sources: Utils.asList(sources)
     readonly property bool thumbsShown: runId !== "" && !isStreaming
     // Where the bubble ends in the row.
@@ -94,6 +98,17 @@ Item {
         visible: _root.shown && !_root.piece && !_root.footer && !_root.hidden
         text: _root.shown && !_root.piece && !_root.footer ? _root.text : ""
         textFormat: Text.RichText
+        color: Theme.colorTextPrimary
+    }
+
+    Text {
+        id: _cursor
+
+        x: _richText.x
+        y: _richText.y + (_root.text !== "" ? _richText.height : 0)
+        visible: _root.sliceCursor
+        text: "\u258D"
+        font: _richText.font
         color: Theme.colorTextPrimary
     }
 

@@ -772,13 +772,14 @@ void AnswerBlocks::appendSlices(qsizetype block, bool plain, bool grown)
 
 // The open block as a table in slices, when it is one: a flush lays out its last slice only,
 // which holds half a frame of rows at most. An open block that could not be read in slices once
-// never can: its head and rows only grow.
+// never can: its head and rows only grow. A table with a row too costly for a slice shows as
+// text while it streams (`setOpen`), and is read in slices again once the answer ends.
 bool AnswerBlocks::sliceOpen(QStringView openText)
 {
     if (m_openUnsliced || TableSlices::headLength(openText) == 0)
         return false;
     m_slicesHold = m_slicesOpen->setText(openText, m_slicesHold, !m_finished, sliceReader());
-    m_openUnsliced = !m_slicesHold;
+    m_openUnsliced = !m_slicesHold && !m_slicesOpen->rowBeyondASlice();
     return m_slicesHold;
 }
 
