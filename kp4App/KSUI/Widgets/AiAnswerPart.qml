@@ -124,34 +124,24 @@ Item {
         color: Theme.colorTextPrimary
     }
 
-    // The footer's parts are made for the footer only: every row of text is made as the list
-    // comes to it, and the thumbs' emoji alone cost each row a look-up in the emoji font.
-    Loader {
+    AiSourcePills {
         id: _pills
 
         x: _richText.x
         y: _root.opens ? DpiSettings.scaling(14) : visible ? DpiSettings.scaling(6) : 0
         width: _root.textWidth
-        height: item ? (item as Item).height : 0
-        active: _root.footer
-        visible: _root.footer && _root._sources.length > 0
-
-        sourceComponent: AiSourcePills {
-            width: _pills.width
-            sources: _root._sources
-        }
+        sources: _root.footer ? _root._sources : []
     }
 
-    Loader {
+    AiFeedbackThumbs {
         x: _root.bubbleX
         y: _root.bubbleBottom + DpiSettings.scaling(2)
-        active: _root.footer
+        // Made for the footer only: every row of text is made as the list comes to it, and the
+        // thumbs' emoji alone cost each row a look-up in the emoji font.
+        made: _root.footer
         visible: _root.footer && _root.thumbsShown
-
-        sourceComponent: AiFeedbackThumbs {
-            runId: _root.runId
-            feedback: _root.feedback
-            onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
-        }
+        runId: _root.runId
+        feedback: _root.feedback
+        onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
     }
 }

@@ -1115,8 +1115,8 @@ void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep_data()
             << longRows(QStringLiteral("выручка ").repeated(300), 3) << 61 << false << true;
     QTest::newRow("cells of a long word")
             << longRows(QStringLiteral("выручка").repeated(430), 6) << 400 << true << true;
-    QTest::newRow("a long row by 1") << longRows(QStringLiteral("выручка ").repeated(300), 1) << 1
-                                     << false << true;
+    QTest::newRow("a long row by 1")
+            << longRows(QStringLiteral("выручка ").repeated(300), 1) << 1 << false << true;
 }
 
 void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
