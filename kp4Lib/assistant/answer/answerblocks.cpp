@@ -579,7 +579,8 @@ const QString& AnswerBlocks::safeOpen() const
 
 // A block too costly to lay out once, or longer than `kMarkdownLength`, shows as its text; so
 // does an open block too costly to lay out again on each flush, until it closes. An open table
-// streams in slices whatever its length, as a flush lays out only its last slice (see `setOpen`);
+// streams in slices whatever its length, as a flush lays out only its last slice, unless a row
+// alone is too costly for a slice (see `sliceOpen`);
 // once it closes or the answer ends it is judged by its cost as any block, never by its length
 // (a table is read a slice at a time).
 bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open)

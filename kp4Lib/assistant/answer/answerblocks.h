@@ -26,9 +26,9 @@
 // once it closes or the answer ends. A block whose layout would hold the window for more than
 // six frames even once (a list of hundreds of items) always shows as its text. A block shown
 // as text is given in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a
-// table laid out as Markdown is given in slices of its rows (`TableSlices`), so a flush, or the
-// table closing, lays out only its last slice. Blocks shown as text or in slices are rows of
-// their own.
+// table laid out as Markdown is given in slices of its rows (`TableSlices`), so a flush lays out
+// only its last slice and the table closing none that showed its rows complete. Blocks shown as
+// text or in slices are rows of their own.
 //
 // An answer read anew (`setText`: from the history) is read and given to the view half a frame
 // a step (`pending`, `step`, one step a frame): it is cut into blocks in pieces of the text,
