@@ -235,8 +235,9 @@ void AnswerBlocks::readStreamed()
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.append(read);
     m_unreadAt += piece;
-    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore);
-    // The view lays out at once what a streamed piece closes: no more than half a frame of it.
+    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore, 0);
+    // The view lays out at once what a streamed piece closes: no more than half a frame of it (a
+    // table's layout costs more than reading its slices).
     const double layoutPerCharacter = counts.micros() / double(qMax<qsizetype>(1, piece));
     m_pieceSize = qBound(kFirstPiece, qMin(m_pieceSize, qsizetype(kStepUs / layoutPerCharacter)),
                          kMaxPiece);
@@ -290,13 +291,26 @@ qsizetype AnswerBlocks::nextPiece() const
     return piece;
 }
 
-// The next piece as long as the blocks this one held let the cutting fit half a frame.
-void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks)
+// The next piece as long as the blocks this one held, and the tables' slices read of them, let
+// the cutting fit half a frame: thousands of small tables are as many tables read into HTML.
+void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks, double slicesUs)
 {
     const double perCharacter =
             kScanPerCharacterUs
-            + kScanPerBlockUs * double(blocks) / double(qMax<qsizetype>(1, piece));
+            + (kScanPerBlockUs * double(blocks) + slicesUs) / double(qMax<qsizetype>(1, piece));
     m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), kMaxPiece);
+}
+
+// What reading the slices of the tables among the rows from `fromRow` cost.
+double AnswerBlocks::slicesReadUs(qsizetype fromRow) const
+{
+    double us = 0;
+    for (qsizetype row = fromRow; row < m_slicesClosed.size(); ++row) {
+        if (const TableSlices* slices = m_slicesClosed.at(row))
+            us += kSliceReadUs * slices->rowCount()
+                  + kSliceReadPerCharacterUs * double(rowSource(row).size());
+    }
+    return us;
 }
 
 bool AnswerBlocks::readPiece()
@@ -311,8 +325,9 @@ bool AnswerBlocks::readPiece()
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, all && m_finished);
     countClosed(closedBefore);
+    const qsizetype rowsBefore = m_rowFirst.size();
     addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
-    sizeNextPiece(piece, closedNow - closedBefore);
+    sizeNextPiece(piece, closedNow - closedBefore, slicesReadUs(rowsBefore));
     return all;
 }
 

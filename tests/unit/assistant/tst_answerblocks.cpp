@@ -260,6 +260,7 @@ private slots:
     void blockIsReadWithTheDefinitionsItNames();
     void historyIsShownHalfAFrameAStep_data();
     void historyIsShownHalfAFrameAStep();
+    void historyReadsSmallTablesHalfAFrameAStep();
     void streamingOnReadsTheHistoryFirst();
     void openerOnAnyLineIsFound_data();
     void openerOnAnyLineIsFound();
@@ -1508,6 +1509,35 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
     QVERIFY(wanted);
     QVERIFY(steps > 2);
     QCOMPARE(pendingChanged.count(), 2);
+    compareWithStreamed(blocks, text);
+}
+
+// Reading an answer of thousands of small tables anew, each is read into the HTML of its slice
+// as its piece of the text is read: a step reads half a frame of them (or the 4 KB of its
+// piece at least), not a piece sized for the cutting into blocks alone.
+void TestAnswerBlocks::historyReadsSmallTablesHalfAFrameAStep()
+{
+    const QString table = QStringLiteral("| а | б |\n|---|---|\n| 1 | 2 |\n\n");
+    const QString text = table.repeated(3000);
+    AnswerBlocks blocks;
+    QAbstractItemModelTester tester(&blocks,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    blocks.setText(text, true);
+    const double perTable = AnswerBlocks::kSliceReadUs
+                            + AnswerBlocks::kSliceReadPerCharacterUs * double(table.size() - 1);
+    const qsizetype inAPiece = AnswerBlocks::kFirstPiece / table.size() + 2;
+    const qsizetype mostTables = qMax(qsizetype(AnswerBlocks::kStepUs / perTable), inAPiece);
+    qsizetype read = blocks.findChildren<TableSlices*>().size();
+    qsizetype steps = 0;
+    for (; blocks.pending() && steps < 100000; ++steps) {
+        blocks.step();
+        const qsizetype now = blocks.findChildren<TableSlices*>().size();
+        QVERIFY2(now - read <= mostTables, qPrintable(QString::number(now - read)));
+        read = now;
+    }
+    QVERIFY(!blocks.pending());
+    // Every table was read, a slice each.
+    QVERIFY(read >= 3000);
     compareWithStreamed(blocks, text);
 }
 
