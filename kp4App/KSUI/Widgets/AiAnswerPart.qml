@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import kp4Lib
 import "../Shared"
@@ -61,7 +59,11 @@ Item {
     readonly property real above: (opens ? DpiSettings.scaling(14) : 0) + (!opens && beginsBlock && !hidden ? DpiSettings.scaling(6) : 0)
     readonly property real overlap: slice && !beginsBlock ? 4 : 0
     readonly property real estimated: (lines + Math.ceil(characters * _metrics.averageCharacterWidth / Math.max(1, textWidth))) * _metrics.lineSpacing
-    readonly property real textHeight: hidden || footer ? 0 : shown && laidOut ? Math.max(0, (piece ? _plainText.height : _richText.height) - overlap) : estimated
+    // A table's slice holds no typing cursor: drawn after the answer's last slice while it
+    // streams, so the slice is not laid out again as the table or the answer ends.
+    readonly property bool sliceCursor: slice && endsText && isStreaming
+    readonly property real shownHeight: piece ? _plainText.height : (text !== "" ? _richText.height : 0) + (sliceCursor ? _cursor.height : 0)
+    readonly property real textHeight: hidden || footer ? 0 : shown && laidOut ? Math.max(0, shownHeight - overlap) : estimated
     readonly property var _sources: Utils.asList(sources)
     readonly property bool thumbsShown: runId !== "" && !isStreaming
     // Where the bubble ends in the row.
@@ -113,6 +115,17 @@ Item {
         color: Theme.colorTextPrimary
     }
 
+    Text {
+        id: _cursor
+
+        x: _richText.x
+        y: _richText.y + (_root.text !== "" ? _richText.height : 0)
+        visible: _root.sliceCursor
+        text: "\u258D"
+        font: _richText.font
+        color: Theme.colorTextPrimary
+    }
+
     AiMessageText {
         id: _plainText
 
@@ -134,18 +147,15 @@ Item {
         sources: _root.footer ? _root._sources : []
     }
 
-    // The thumbs are items of the footer only: every row making them (two emoji laid out) cost
-    // about a tenth of a row's making.
-    Repeater {
-        model: _root.footer ? 1 : 0
-
-        delegate: AiFeedbackThumbs {
-            x: _root.bubbleX
-            y: _root.bubbleBottom + DpiSettings.scaling(2)
-            visible: _root.thumbsShown
-            runId: _root.runId
-            feedback: _root.feedback
-            onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
-        }
+    AiFeedbackThumbs {
+        x: _root.bubbleX
+        y: _root.bubbleBottom + DpiSettings.scaling(2)
+        // Made for the footer only: every row of text is made as the list comes to it, and the
+        // thumbs' emoji alone cost each row a look-up in the emoji font.
+        made: _root.footer
+        visible: _root.footer && _root.thumbsShown
+        runId: _root.runId
+        feedback: _root.feedback
+        onFeedbackClicked: (runId, value) => _root.feedbackClicked(runId, value)
     }
 }

@@ -9,6 +9,8 @@ Row {
 
     property string runId
     property string feedback
+    // The thumbs are made: false leaves the row empty, for a row that never shows them.
+    property bool made: true
 
     signal feedbackClicked(string runId, string value)
 
@@ -16,7 +18,7 @@ Row {
     spacing: DpiSettings.scaling(4)
 
     Repeater {
-        model: [{ text: "👍", value: "up" }, { text: "👎", value: "down" }]
+        model: _root.made ? [{ text: "👍", value: "up" }, { text: "👎", value: "down" }] : []
 
         delegate: AiFeedbackThumb {
             required property var modelData

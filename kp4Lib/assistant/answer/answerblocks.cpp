@@ -235,8 +235,9 @@ void AnswerBlocks::readStreamed()
     const qsizetype closedBefore = m_blocks.closedCount();
     m_blocks.append(read);
     m_unreadAt += piece;
-    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore);
-    // The view lays out at once what a streamed piece closes: no more than half a frame of it.
+    sizeNextPiece(piece, m_blocks.closedCount() - closedBefore, 0);
+    // The view lays out at once what a streamed piece closes: no more than half a frame of it (a
+    // table's layout costs more than reading its slices).
     const double layoutPerCharacter = counts.micros() / double(qMax<qsizetype>(1, piece));
     m_pieceSize = qBound(kFirstPiece, qMin(m_pieceSize, qsizetype(kStepUs / layoutPerCharacter)),
                          kMaxPiece);
@@ -290,13 +291,26 @@ qsizetype AnswerBlocks::nextPiece() const
     return piece;
 }
 
-// The next piece as long as the blocks this one held let the cutting fit half a frame.
-void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks)
+// The next piece as long as the blocks this one held, and the tables' slices read of them, let
+// the cutting fit half a frame: thousands of small tables are as many tables read into HTML.
+void AnswerBlocks::sizeNextPiece(qsizetype piece, qsizetype blocks, double slicesUs)
 {
     const double perCharacter =
             kScanPerCharacterUs
-            + kScanPerBlockUs * double(blocks) / double(qMax<qsizetype>(1, piece));
+            + (kScanPerBlockUs * double(blocks) + slicesUs) / double(qMax<qsizetype>(1, piece));
     m_pieceSize = qBound(kFirstPiece, qsizetype(kStepUs / perCharacter), kMaxPiece);
+}
+
+// What reading the slices of the tables among the rows from `fromRow` cost.
+double AnswerBlocks::slicesReadUs(qsizetype fromRow) const
+{
+    double us = 0;
+    for (qsizetype row = fromRow; row < m_slicesClosed.size(); ++row) {
+        if (const TableSlices* slices = m_slicesClosed.at(row))
+            us += kSliceReadUs * slices->rowCount()
+                  + kSliceReadPerCharacterUs * double(rowSource(row).size());
+    }
+    return us;
 }
 
 bool AnswerBlocks::readPiece()
@@ -311,8 +325,9 @@ bool AnswerBlocks::readPiece()
     const qsizetype closedNow = m_blocks.closedCount();
     gatherDefinitions(closedBefore, all && m_finished);
     countClosed(closedBefore);
+    const qsizetype rowsBefore = m_rowFirst.size();
     addRows(placeClosed(closedBefore, closedNow), closedBefore, false);
-    sizeNextPiece(piece, closedNow - closedBefore);
+    sizeNextPiece(piece, closedNow - closedBefore, slicesReadUs(rowsBefore));
     return all;
 }
 
@@ -579,7 +594,8 @@ const QString& AnswerBlocks::safeOpen() const
 
 // A block too costly to lay out once, or longer than `kMarkdownLength`, shows as its text; so
 // does an open block too costly to lay out again on each flush, until it closes. An open table
-// streams in slices whatever its length, as a flush lays out only its last slice (see `setOpen`);
+// streams in slices whatever its length, as a flush lays out only its last slice, unless a row
+// alone is too costly for a slice (see `sliceOpen`);
 // once it closes or the answer ends it is judged by its cost as any block, never by its length
 // (a table is read a slice at a time).
 bool AnswerBlocks::showsPlain(QStringView text, const MarkdownLayoutCost::Counts& counts, bool open)
@@ -772,13 +788,14 @@ void AnswerBlocks::appendSlices(qsizetype block, bool plain, bool grown)
 
 // The open block as a table in slices, when it is one: a flush lays out its last slice only,
 // which holds half a frame of rows at most. An open block that could not be read in slices once
-// never can: its head and rows only grow.
+// never can: its head and rows only grow. A table with a row too costly for a slice shows as
+// text while it streams (`setOpen`), and is read in slices again once the answer ends.
 bool AnswerBlocks::sliceOpen(QStringView openText)
 {
     if (m_openUnsliced || TableSlices::headLength(openText) == 0)
         return false;
     m_slicesHold = m_slicesOpen->setText(openText, m_slicesHold, !m_finished, sliceReader());
-    m_openUnsliced = !m_slicesHold;
+    m_openUnsliced = !m_slicesHold && !m_slicesOpen->rowBeyondASlice();
     return m_slicesHold;
 }
 

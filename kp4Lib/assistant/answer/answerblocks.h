@@ -26,9 +26,9 @@
 // once it closes or the answer ends. A block whose layout would hold the window for more than
 // six frames even once (a list of hundreds of items) always shows as its text. A block shown
 // as text is given in pieces (`PlainPieces`), so a flush lays out only the piece that grew; a
-// table laid out as Markdown is given in slices of its rows (`TableSlices`), so a flush, or the
-// table closing, lays out only its last slice. Blocks shown as text or in slices are rows of
-// their own.
+// table laid out as Markdown is given in slices of its rows (`TableSlices`), so a flush lays out
+// only its last slice and the table closing none that showed its rows complete. Blocks shown as
+// text or in slices are rows of their own.
 //
 // An answer read anew (`setText`: from the history) is read and given to the view half a frame
 // a step (`pending`, `step`, one step a frame): it is cut into blocks in pieces of the text,
@@ -93,6 +93,11 @@ public:
     // the text around each cut, and each character.
     static constexpr double kScanPerBlockUs = 3.5;
     static constexpr double kScanPerCharacterUs = 0.25;
+    // What reading a closed table's slices into HTML costs the piece it closes in (release
+    // libraries: Qt's reader and its HTML take some 110 µs for a slice of one row of three
+    // cells, 1.2 ms for one of 30 rows): each slice, and each character of the table.
+    static constexpr double kSliceReadUs = 80.0;
+    static constexpr double kSliceReadPerCharacterUs = 1.25;
     static constexpr qsizetype kFirstPiece = 4096;
     static constexpr qsizetype kMaxPiece = 16 * kFirstPiece;
     // The longest block laid out as Markdown (but a table in slices, read a slice at a time): a
@@ -172,7 +177,8 @@ private:
     const QString& htmlOf(qsizetype row) const;
     static QVariant gapData(qsizetype lines, qsizetype characters, int role);
     qsizetype nextPiece() const;
-    void sizeNextPiece(qsizetype piece, qsizetype blocks);
+    void sizeNextPiece(qsizetype piece, qsizetype blocks, double slicesUs);
+    double slicesReadUs(qsizetype fromRow) const;
     bool readPiece();
     void endReading();
     void readStreamed();

@@ -47,7 +47,7 @@ QVariant TableSlices::data(const QModelIndex& index, int role) const
         return {};
     if (index.row() < m_closed.size())
         return m_closed.at(index.row());
-    return m_streaming ? htmlWithCursor(m_openHtml) : m_openHtml;
+    return m_openHtml;
 }
 
 QHash<int, QByteArray> TableSlices::roleNames() const
@@ -87,7 +87,7 @@ void TableSlices::reset()
 bool TableSlices::setText(QStringView block, bool grown, bool streaming, const SafeReader& safe)
 {
     m_safe = safe;
-    m_streaming = streaming;
+    m_rowBeyondASlice = false;
     if (!grown || !m_valid) {
         beginResetModel();
         reset();
@@ -105,8 +105,11 @@ bool TableSlices::setText(QStringView block, bool grown, bool streaming, const S
         endResetModel();
         return m_valid;
     }
-    // The row that was open is the first slice closed now, or still the open one.
+    // The row that was open is the first slice closed now, or still the open one. A slice whose
+    // HTML stays as it was is not told changed, so a table that ends (its last row complete, the
+    // answer or the table closing) lays nothing out again.
     const int wasOpen = int(m_closed.size());
+    const QString wasOpenHtml = m_openHtml;
     QStringList closing;
     if (!scanRows(block, !streaming, closing) || !readOpen(block, wasOpen + closing.size())) {
         beginResetModel();
@@ -118,9 +121,12 @@ bool TableSlices::setText(QStringView block, bool grown, bool streaming, const S
         beginInsertRows(QModelIndex(), wasOpen + 1, wasOpen + int(closing.size()));
         m_closed += closing;
         endInsertRows();
-        emit dataChanged(index(wasOpen), index(wasOpen), {HtmlRole});
+        if (m_closed.at(wasOpen) != wasOpenHtml)
+            emit dataChanged(index(wasOpen), index(wasOpen), {HtmlRole});
+        emit dataChanged(index(rowCount() - 1), index(rowCount() - 1), {HtmlRole});
+    } else if (m_openHtml != wasOpenHtml) {
+        emit dataChanged(index(rowCount() - 1), index(rowCount() - 1), {HtmlRole});
     }
-    emit dataChanged(index(rowCount() - 1), index(rowCount() - 1), {HtmlRole});
     return true;
 }
 
@@ -141,8 +147,9 @@ bool TableSlices::scanRows(QStringView block, bool complete, QStringList& closin
         const qsizetype lineEnd = MarkdownStructure::lineEnd(block, at, &next);
         if (next < 0 && !complete) {
             const QStringView arriving = block.sliced(at);
-            if (!m_blankSeen && beginsWithBar(arriving) && !fitsTheOpenSlice(arriving)
-                && !closeSlice(block, at, closing))
+            if (!m_blankSeen && beginsWithBar(arriving)
+                && ((!fitsTheOpenSlice(arriving) && !closeSlice(block, at, closing))
+                    || !fitsAStreamedSlice(arriving, complete)))
                 return false;
             break;
         }
@@ -153,7 +160,8 @@ bool TableSlices::scanRows(QStringView block, bool complete, QStringList& closin
         } else {
             if (m_blankSeen || !beginsWithBar(line))
                 return false;
-            if (!fitsTheOpenSlice(line) && !closeSlice(block, at, closing))
+            if ((!fitsTheOpenSlice(line) && !closeSlice(block, at, closing))
+                || !fitsAStreamedSlice(line, complete))
                 return false;
             m_openCost += MarkdownLayoutCost::micros(line);
             ++m_rows;
@@ -168,6 +176,18 @@ bool TableSlices::scanRows(QStringView block, bool complete, QStringList& closin
 bool TableSlices::fitsTheOpenSlice(QStringView row) const
 {
     return m_rows == 0 || m_openCost + MarkdownLayoutCost::micros(row) <= kSliceUs;
+}
+
+// While the table streams, a row that begins a slice fits half a frame alone: a row that does
+// not (cells of words thousands of characters long, a table of some forty columns) could not be
+// laid out as a table once it is complete within a frame, nor at each flush while it arrives.
+// A closed table is laid out once, a row a slice whatever it costs.
+bool TableSlices::fitsAStreamedSlice(QStringView row, bool complete)
+{
+    if (complete || m_rows > 0 || m_headCost + MarkdownLayoutCost::micros(row) <= kSliceUs)
+        return true;
+    m_rowBeyondASlice = true;
+    return false;
 }
 
 // The open slice closes before the row at `at`, which begins the next one.

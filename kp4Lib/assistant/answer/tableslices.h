@@ -19,7 +19,8 @@
 // takes the column widths of the first, so the columns line up. The cuts depend only on the
 // text: a closed slice never changes, and as the table grows only the last slice is read and laid
 // out again, so a flush lays out half a frame of it at most (a row still arriving shows while its
-// slice fits with it). Its "html" ends in the typing cursor while the answer streams.
+// slice fits with it). Its "html" never holds the typing cursor (the view draws it after the
+// table), so a slice that ends as it showed is not laid out again.
 class TableSlices : public QAbstractListModel
 {
     Q_OBJECT
@@ -50,9 +51,12 @@ public:
 
     // The block's text: `grown` when it is the text given before with more after it, so only the
     // last slice is looked at again; `streaming` while the block is open and the answer streams
-    // (its last line may still grow; the last slice shows the cursor). False, and no slices,
-    // when Qt does not read the block as one table.
+    // (its last line may still grow). False, and no slices, when Qt does not read the block as
+    // one table, or while it streams when a row alone does not fit a slice (`rowBeyondASlice`).
     bool setText(QStringView block, bool grown, bool streaming, const SafeReader& safe);
+    // The last `setText` failed as the streaming table has a row that alone does not fit a slice:
+    // it shows as text until it closes or the answer ends.
+    bool rowBeyondASlice() const { return m_rowBeyondASlice; }
 
     // The Markdown of the last slice as it shows: a row still arriving when the slice fits with it.
     QString openMarkdown() const;
@@ -63,6 +67,7 @@ private:
     void reset();
     bool scanRows(QStringView block, bool complete, QStringList& closing);
     bool fitsTheOpenSlice(QStringView row) const;
+    bool fitsAStreamedSlice(QStringView row, bool complete);
     bool closeSlice(QStringView block, qsizetype at, QStringList& closing);
     bool readOpen(QStringView block, qsizetype closedCount);
     bool readOpen(QStringView block) { return readOpen(block, m_closed.size()); }
@@ -83,6 +88,6 @@ private:
     QString m_openRows;
     // A blank line ends the table: only blank lines may follow it.
     bool m_blankSeen = false;
-    bool m_streaming = false;
+    bool m_rowBeyondASlice = false;
     bool m_valid = false;
 };

@@ -424,6 +424,38 @@ TestCase {
         tryVerify(() => tableSlices(page).some(text => text.parent.subRow === 0 && text.text === firstText), runMs, "the first slice made again")
     }
 
+    // The typing cursor follows a table's last slice while the answer streams, apart from the
+    // slice's text: as the answer ends the slice keeps its text element and its text (it is not
+    // laid out again), and only the cursor goes.
+    function test_tableEndsAsItShowed() {
+        let rows = "| Точка | Выручка |\n|---|---:|\n"
+        for (let row = 0; row < 30; ++row)
+            rows += "| Точка " + row + " | " + (1000 * row) + " ₽ |\n"
+        FakeAiService.setRunScript([{ type: "token", data: { text: rows } }, { type: "done", data: {} }])
+        FakeAiService.holdStreams(1)
+        const page = openChat().page
+        send(page, "Таблица")
+        tryVerify(() => FakeAiService.heldStreams() === 1, runMs)
+        // The run's start and the table.
+        FakeAiService.releaseEvents(2)
+        tryVerify(() => tableSlices(page).some(text => text.text.indexOf("Точка 29") >= 0), runMs)
+        const slices = tableSlices(page)
+        verify(slices.length >= 2, "the table in slices")
+        const last = slices[slices.length - 1]
+        const lastText = last.text
+        const cursor = part => find(part, item => item.text === "\u258D")
+        verify(slices.every(text => text.text.indexOf("▍") < 0), "no slice holds the cursor")
+        verify(cursor(last.parent).visible, "the cursor after the last slice")
+        verify(!cursor(slices[0].parent).visible)
+        const height = last.parent.height
+        FakeAiService.releaseEvents(1)
+        tryVerify(() => !AppCore.aiChat.busy && !lastRow().isStreaming, runMs)
+        verify(tableSlices(page)[tableSlices(page).length - 1] === last, "the last slice keeps its text element")
+        compare(last.text, lastText)
+        verify(!cursor(last.parent).visible)
+        verify(last.parent.height < height, "the cursor's line goes with it")
+    }
+
     function test_everyRowOfAnAnswerShowsWhole_data() {
         let table = "| Неделя | Выручка |\n|---|---:|\n"
         for (let row = 0; row < 60; ++row)

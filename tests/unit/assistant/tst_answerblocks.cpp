@@ -260,6 +260,7 @@ private slots:
     void blockIsReadWithTheDefinitionsItNames();
     void historyIsShownHalfAFrameAStep_data();
     void historyIsShownHalfAFrameAStep();
+    void historyReadsSmallTablesHalfAFrameAStep();
     void streamingOnReadsTheHistoryFirst();
     void openerOnAnyLineIsFound_data();
     void openerOnAnyLineIsFound();
@@ -1029,21 +1030,24 @@ void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
         for (const QList<QVariant>& change : std::as_const(changed))
             QVERIFY(change.first().toModelIndex().row() >= closed.size());
         closed = slices->htmls().first(slices->rowCount() - 1);
-        // The open slice ends in the typing cursor.
-        QVERIFY(slices->index(slices->rowCount() - 1)
-                        .data(TableSlices::HtmlRole)
-                        .toString()
-                        .contains(QStringLiteral("\u258D")));
+        // No slice holds the typing cursor: the view draws it after the table.
+        QVERIFY(!slices->index(slices->rowCount() - 1)
+                         .data(TableSlices::HtmlRole)
+                         .toString()
+                         .contains(QStringLiteral("\u258D")));
     }
-    // The table closes as the next block begins: its slices stay, only the last one changes.
+    // The table closes as the next block begins, then the answer ends: its slices stay as they
+    // showed, the last one too (its rows were complete), so none is laid out again.
+    const QStringList shown = slices->htmls();
     changed.clear();
+    QSignalSpy inserted(slices, &QAbstractItemModel::rowsInserted);
     streamed.append(QStringLiteral("\nИтог."));
     streamed.finish();
     QCOMPARE(streamed.rowCount(), 2);
     QCOMPARE(slicesOf(streamed.index(0)), slices);
-    QCOMPARE(slices->htmls().first(closed.size()), closed);
-    for (const QList<QVariant>& change : std::as_const(changed))
-        QVERIFY(change.first().toModelIndex().row() >= closed.size());
+    QCOMPARE(slices->htmls(), shown);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(inserted.size(), 0);
     QCOMPARE(reset.size(), 0);
     QVERIFY(slices->rowCount() >= 4);
     QVERIFY(!slices->index(slices->rowCount() - 1)
@@ -1080,33 +1084,40 @@ void TestAnswerBlocks::tableGrowsInSlicesClosedOnce()
 }
 
 // A table streams as a table in slices at every step once its head has arrived, however the
-// tokens fall: never as text meanwhile, a flush laying out at most half a frame of its last
-// slice (or its one row). Once it ends it is what the whole answer read at once shows: a table,
-// or its text when it is too costly to lay out once.
+// tokens fall, a flush laying out at most half a frame of its last slice: never as text
+// meanwhile, unless a row arrives that alone takes a slice past half a frame (`textOnce`), from
+// which on it shows as text until the answer ends, never back. Once it ends it is what the
+// whole answer read at once shows: a table, or its text when it is too costly to lay out once.
 void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("token");
     QTest::addColumn<bool>("plainAtEnd");
+    QTest::addColumn<bool>("textOnce");
 
     QString narrow = QStringLiteral("| Точка |\n|---|\n");
     for (int row = 0; row < 150; ++row)
         narrow += QStringLiteral("| Точка %1 |\n").arg(row);
     for (const int token : {7, 61}) {
-        QTest::addRow("60 rows by %d", token) << tableOf(60) << token << false;
-        QTest::addRow("150 rows by %d", token) << tableOf(150) << token << true;
+        QTest::addRow("60 rows by %d", token) << tableOf(60) << token << false << false;
+        QTest::addRow("150 rows by %d", token) << tableOf(150) << token << true << false;
     }
-    QTest::newRow("60 rows by 1") << tableOf(60) << 1 << false;
-    QTest::newRow("150 rows of one column by 1") << narrow << 1 << false;
+    QTest::newRow("60 rows by 1") << tableOf(60) << 1 << false << false;
+    QTest::newRow("150 rows of one column by 1") << narrow << 1 << false << false;
     QTest::newRow("150 rows of one column by 61, CR line ends")
-            << QString(narrow).replace(QLatin1Char('\n'), QLatin1Char('\r')) << 61 << false;
-    // A row that alone takes a slice past half a frame shows once it is complete.
+            << QString(narrow).replace(QLatin1Char('\n'), QLatin1Char('\r')) << 61 << false
+            << false;
+    // Rows that alone take a slice past half a frame: the table, laid out once as it ends, or
+    // too costly for that (cells of words thousands of characters long).
+    const auto longRows = [](const QString& cell, int rows) {
+        return tableOf(2) + QStringLiteral("| %1 | 1 | 2 |\n").arg(cell).repeated(rows);
+    };
     QTest::newRow("rows longer than a slice")
-            << tableOf(2)
-                       + QStringLiteral("| %1 | 1 | 2 |\n")
-                                 .arg(QStringLiteral("выручка ").repeated(300))
-                                 .repeated(3)
-            << 61 << false;
+            << longRows(QStringLiteral("выручка ").repeated(300), 3) << 61 << false << true;
+    QTest::newRow("cells of a long word")
+            << longRows(QStringLiteral("выручка").repeated(430), 6) << 400 << true << true;
+    QTest::newRow("a long row by 1")
+            << longRows(QStringLiteral("выручка ").repeated(300), 1) << 1 << false << true;
 }
 
 void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
@@ -1114,6 +1125,7 @@ void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
     QFETCH(QString, text);
     QFETCH(int, token);
     QFETCH(bool, plainAtEnd);
+    QFETCH(bool, textOnce);
     AnswerBlocks streamed;
     QAbstractItemModelTester tester(&streamed,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -1122,13 +1134,20 @@ void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
     TableSlices* slices = nullptr;
     std::unique_ptr<QAbstractItemModelTester> slicesTester;
     QStringList closed;
+    bool asText = false;
     for (qsizetype at = 0; at < text.size(); at += token) {
         streamed.append(text.mid(at, token));
         if (at + token < head)
             continue;
         QCOMPARE(streamed.rowCount(), 1);
         const QModelIndex table = streamed.index(0);
-        QVERIFY2(!table.data(AnswerBlocks::PlainRole).toBool(), qPrintable(QString::number(at)));
+        const bool plain = table.data(AnswerBlocks::PlainRole).toBool();
+        QVERIFY2(plain == asText || (textOnce && plain), qPrintable(QString::number(at)));
+        asText = plain;
+        if (plain) {
+            QVERIFY(!slicesOf(table));
+            continue;
+        }
         if (!slices) {
             slices = slicesOf(table);
             QVERIFY(slices);
@@ -1142,11 +1161,12 @@ void TestAnswerBlocks::longTableStreamsAsATableAtEveryStep()
         const qsizetype rows =
                 MarkdownLayoutCost::count(QStringView(open).sliced(TableSlices::headLength(open)))
                         .textLines;
-        QVERIFY2(MarkdownLayoutCost::fitsAFlush(open) || rows == 1,
+        QVERIFY2(MarkdownLayoutCost::fitsAFlush(open),
                  qPrintable(QStringLiteral("%1 µs in %2 rows")
                                     .arg(MarkdownLayoutCost::micros(open))
                                     .arg(rows)));
     }
+    QCOMPARE(asText, textOnce);
     streamed.finish();
 
     AnswerBlocks atOnce;
@@ -1489,6 +1509,35 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
     QVERIFY(wanted);
     QVERIFY(steps > 2);
     QCOMPARE(pendingChanged.count(), 2);
+    compareWithStreamed(blocks, text);
+}
+
+// Reading an answer of thousands of small tables anew, each is read into the HTML of its slice
+// as its piece of the text is read: a step reads half a frame of them (or the 4 KB of its
+// piece at least), not a piece sized for the cutting into blocks alone.
+void TestAnswerBlocks::historyReadsSmallTablesHalfAFrameAStep()
+{
+    const QString table = QStringLiteral("| а | б |\n|---|---|\n| 1 | 2 |\n\n");
+    const QString text = table.repeated(3000);
+    AnswerBlocks blocks;
+    QAbstractItemModelTester tester(&blocks,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    blocks.setText(text, true);
+    const double perTable = AnswerBlocks::kSliceReadUs
+                            + AnswerBlocks::kSliceReadPerCharacterUs * double(table.size() - 1);
+    const qsizetype inAPiece = AnswerBlocks::kFirstPiece / table.size() + 2;
+    const qsizetype mostTables = qMax(qsizetype(AnswerBlocks::kStepUs / perTable), inAPiece);
+    qsizetype read = blocks.findChildren<TableSlices*>().size();
+    qsizetype steps = 0;
+    for (; blocks.pending() && steps < 100000; ++steps) {
+        blocks.step();
+        const qsizetype now = blocks.findChildren<TableSlices*>().size();
+        QVERIFY2(now - read <= mostTables, qPrintable(QString::number(now - read)));
+        read = now;
+    }
+    QVERIFY(!blocks.pending());
+    // Every table was read, a slice each.
+    QVERIFY(read >= 3000);
     compareWithStreamed(blocks, text);
 }
 
