@@ -198,9 +198,9 @@ AssistantWindowCase {
         return text
     }
 
-    // The answer's parts the page made whose text holds text (a footer's thumbs are no text).
+    // The answer's parts the page made whose text shows text (a footer's thumbs are no text).
     function withText(parts) {
-        return parts.filter(part => !part.footer && findAll(part, item => item.hasOwnProperty("hoveredLink") && item.text !== "").length > 0)
+        return parts.filter(part => !part.footer && findAll(part, item => item.hasOwnProperty("hoveredLink") && item.visible && item.text !== "").length > 0)
     }
 
     // The first part shown in the viewport, one laid out before one waiting for its text: what
