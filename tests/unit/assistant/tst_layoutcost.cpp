@@ -1,0 +1,209 @@
+#include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/plainpieces.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+// What Qt itself lays out of a text, against what the transcript counts it to cost. Qt's time is
+// not measured here (it depends on the machine): Qt shapes the text, as wide and in the font the
+// transcript's blocks take, and says which glyphs it drew from which font; each glyph then costs
+// what it was measured to cost in a release build (a text element laying it out and making its
+// glyph nodes): a glyph of a colour font, whose bitmaps Qt decodes from PNG each time, 90 µs as
+// plain text and 480 µs as rich text, any other glyph 1 µs (rich: 2 µs).
+class TestLayoutCost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void piecesFitAStepByWhatQtLaysOut_data();
+    void piecesFitAStepByWhatQtLaysOut();
+    void blockEstimateCoversWhatQtLaysOut_data();
+    void blockEstimateCoversWhatQtLaysOut();
+    void cutsEndWhatQtDrawsAsOneCharacter_data();
+    void cutsEndWhatQtDrawsAsOneCharacter();
+};
+
+namespace {
+
+constexpr double kStepUs = MarkdownLayoutCost::kFrameUs / 2;
+
+struct Glyphs
+{
+    qsizetype colour = 0;
+    qsizetype other = 0;
+
+    double micros(double perColour, double perOther) const
+    {
+        return double(colour) * perColour + double(other) * perOther;
+    }
+};
+
+bool isColourFont(const QRawFont& font)
+{
+    for (const char* table : {"CBDT", "COLR", "sbix", "SVG "}) {
+        if (!font.fontTable(table).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The glyphs Qt lays `text` out in, 320 px wide in the transcript's 15 px font.
+Glyphs laidOut(const QString& text)
+{
+    QFont font;
+    font.setPixelSize(15);
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    Glyphs glyphs;
+    layout.beginLayout();
+    for (qreal y = 0;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(320);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const qsizetype count = run.glyphIndexes().size();
+        (isColourFont(run.rawFont()) ? glyphs.colour : glyphs.other) += count;
+    }
+    return glyphs;
+}
+
+QString repeatedTo(const QString& unit, qsizetype size)
+{
+    return unit.repeated(int(size / unit.size()) + 1);
+}
+
+bool anyColourGlyph()
+{
+    return laidOut(QStringLiteral("🍰😊")).colour > 0;
+}
+
+} // namespace
+
+// Every script, and emoji alone, in prose and in words too long for a line.
+void TestLayoutCost::piecesFitAStepByWhatQtLaysOut_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const qsizetype size = 24 * 1024;
+    QTest::newRow("Cyrillic prose")
+            << repeatedTo(QStringLiteral("Выручка за неделю ровная, гости рады. "), size);
+    QTest::newRow("Latin lines")
+            << repeatedTo(QStringLiteral("Revenue is steady this week.\n"), size);
+    QTest::newRow("Arabic prose")
+            << repeatedTo(QStringLiteral("الإيرادات مستقرة هذا الأسبوع. "), size);
+    QTest::newRow("Hebrew prose") << repeatedTo(QStringLiteral("ההכנסות יציבות השבוע. "), size);
+    QTest::newRow("CJK prose") << repeatedTo(QStringLiteral("营业额本周稳定增长。"), size);
+    QTest::newRow("Devanagari prose")
+            << repeatedTo(QStringLiteral("इस सप्ताह राजस्व स्थिर है। "), size);
+    QTest::newRow("emoji prose")
+            << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.\n\n"),
+                          size);
+    QTest::newRow("a line of emoji") << repeatedTo(QStringLiteral("🍰☕📈🥐😊🎉"), size);
+    QTest::newRow("emoji with spaces") << repeatedTo(QStringLiteral("🍰 😊 "), size);
+    QTest::newRow("emoji sequences")
+            << repeatedTo(QStringLiteral("👩‍👩‍👧👍🏽🇷🇺❤️1️⃣"), size);
+    QTest::newRow("a word without spaces") << repeatedTo(QStringLiteral("выручкаточки"), size);
+    QTest::newRow("digits") << repeatedTo(QStringLiteral("1234567890"), size);
+}
+
+// Each piece, laid out by Qt, fits half a frame, and its estimate (what a step counts it at) is at
+// least what Qt laid out, so a step that counts half a frame lays out no more.
+void TestLayoutCost::piecesFitAStepByWhatQtLaysOut()
+{
+    QFETCH(QString, text);
+    if (!anyColourGlyph())
+        QSKIP("no colour emoji font here");
+    PlainPieces pieces;
+    pieces.setText(text, false);
+    QVERIFY(pieces.closedCount() > 0);
+    for (const QString& piece : pieces.pieces()) {
+        const double qt = laidOut(piece).micros(90.0, 1.0) + PlainPieces::kPerPieceUs;
+        QVERIFY2(qt <= kStepUs, qPrintable(QStringLiteral("%1 µs for %2 units")
+                                                   .arg(qt)
+                                                   .arg(piece.size())));
+        QVERIFY2(PlainPieces::micros(piece) >= qt,
+                 qPrintable(QStringLiteral("%1 µs estimated, %2 µs laid out")
+                                    .arg(PlainPieces::micros(piece))
+                                    .arg(qt)));
+    }
+}
+
+// Blocks about as costly as half a frame (what decides whether an open block is laid out again at
+// each flush, and how many blocks join a row).
+void TestLayoutCost::blockEstimateCoversWhatQtLaysOut_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Cyrillic prose")
+            << QStringLiteral("Выручка за неделю ровная, гости рады. ").repeated(50);
+    QTest::newRow("CJK prose") << QStringLiteral("营业额本周稳定增长。").repeated(200);
+    QTest::newRow("Arabic prose") << QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ").repeated(60);
+    QTest::newRow("emoji prose")
+            << QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.").repeated(4);
+    QTest::newRow("a line of emoji") << QStringLiteral("🍰☕📈🥐😊🎉").repeated(6);
+    QTest::newRow("one emoji in prose")
+            << QStringLiteral("Выручка ровная, гости рады. ").repeated(40) + QStringLiteral("😊");
+}
+
+void TestLayoutCost::blockEstimateCoversWhatQtLaysOut()
+{
+    QFETCH(QString, text);
+    if (!anyColourGlyph())
+        QSKIP("no colour emoji font here");
+    const double qt = laidOut(text).micros(480.0, 2.0);
+    QVERIFY2(MarkdownLayoutCost::micros(text) >= qt,
+             qPrintable(QStringLiteral("%1 µs estimated, %2 µs laid out")
+                                .arg(MarkdownLayoutCost::micros(text))
+                                .arg(qt)));
+}
+
+void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Lines without spaces, so every cut is one the length forces.
+    QTest::newRow("families, skin tones, flags, keycaps")
+            << repeatedTo(QStringLiteral("👩‍👩‍👧👍🏽🇷🇺🇫🇷❤️1️⃣🏳️‍🌈"), 40 * 1024);
+    // A run of flags whose first cut would fall between the two halves of a flag.
+    QTest::newRow("flags after letters")
+            << QStringLiteral("ы").repeated(100) + repeatedTo(QStringLiteral("🇷🇺🇫🇷"), 40 * 1024);
+    // Seven units, so a cut falls before a mark.
+    QTest::newRow("letters and their marks")
+            << repeatedTo(QStringLiteral("е\u0301ё\u0308\u0301ا\u064E"), 40 * 1024);
+}
+
+// A cut the length forces falls where a character Qt draws ends (a grapheme's boundary), so no
+// emoji sequence, flag or letter with its marks shows split across two pieces.
+void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter()
+{
+    QFETCH(QString, text);
+    PlainPieces pieces;
+    for (qsizetype at = 0; at < text.size(); at += 997)
+        pieces.setText(QStringView(text).first(qMin(text.size(), at + 997)), at > 0);
+    QCOMPARE(pieces.pieces().join(QString()), text);
+    QVERIFY(pieces.closedCount() > 2);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const QStringList all = pieces.pieces();
+    qsizetype end = 0;
+    for (qsizetype piece = 0; piece < pieces.closedCount(); ++piece) {
+        const QString& closed = all.at(piece);
+        end += closed.size();
+        graphemes.setPosition(end);
+        QVERIFY2(graphemes.isAtBoundary(), qPrintable(QStringLiteral("a cut at %1").arg(end)));
+        QVERIFY(PlainPieces::weight(closed) <= PlainPieces::kMaxPiece);
+    }
+}
+
+QTEST_MAIN(TestLayoutCost)
+#include "tst_layoutcost.moc"
