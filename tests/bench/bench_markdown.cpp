@@ -88,8 +88,10 @@ void plainPiecesAgainstLayout(QQmlEngine& engine)
             {"Arabic prose", QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ")},
             {"a word without spaces", QStringLiteral("выручкаточки")},
             {"digits", QStringLiteral("1234567890")},
-            {"emoji prose", QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
-                                           "😊🎉.\n")},
+            {"emoji prose",
+             QStringLiteral(
+                     "Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                     "😊🎉.\n")},
             {"a line of emoji", QStringLiteral("🍰☕📈🥐😊🎉")},
     };
     for (const auto& [name, unit] : shapes) {
@@ -149,8 +151,9 @@ void estimateAgainstLayout()
             {"Arabic prose", QString(), QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ")},
             {"a word without spaces", QString(), QStringLiteral("выручкаточки")},
             {"emoji prose", QString(),
-             QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
-                            "😊🎉. ")},
+             QStringLiteral(
+                     "Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                     "😊🎉. ")},
             {"a line of emoji", QString(), QStringLiteral("🍰☕📈🥐😊🎉")},
     };
     for (const Block& block : blocks) {

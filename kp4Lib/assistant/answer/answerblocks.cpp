@@ -741,6 +741,7 @@ void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
     if (grown && plain) {
         m_piecesOpen->setText(text, true);
         m_piecesClosed.append(m_piecesOpen);
+        showLater(m_piecesOpen);
         m_piecesOpen = newPieces();
     } else if (plain) {
         m_piecesClosed.append(newPieces());

@@ -206,9 +206,17 @@ void PlainPieces::setText(QStringView text, bool grown)
     const int wasOpen = m_shown.count();
     const bool changed = !closing.isEmpty() || open != m_open;
     if (!closing.isEmpty()) {
-        beginInsertRows(QModelIndex(), wasOpen + 1, wasOpen + int(closing.size()));
+        const qsizetype hidden = hiddenOfGrown(closing, open);
+        const qsizetype before = m_closed.size();
+        beginInsertRows(QModelIndex(), wasOpen + 1,
+                        wasOpen + int(closing.size() - hidden) + (hidden > 0 ? 1 : 0));
         addClosed(closing);
-        for (qsizetype i = 0; i < closing.size(); ++i)
+        m_shown.append();
+        if (hidden > 0) {
+            m_shown.appendHidden(hidden);
+            m_cursor = qMax(m_cursor, before + hidden + 1);
+        }
+        for (qsizetype i = 1 + hidden; i < closing.size(); ++i)
             m_shown.append();
         m_open = open.toString();
         endInsertRows();
@@ -217,6 +225,21 @@ void PlainPieces::setText(QStringView text, bool grown)
     }
     if (changed)
         emit dataChanged(index(wasOpen), index(wasOpen), {PieceRole, LinesRole, CharactersRole});
+}
+
+// Of the pieces that closed as the text grew, how many after the first (the piece that was
+// open) wait for the steps: what arrived shows at once while it lays out within half a frame,
+// the open piece and the latest first, so a flush of a line of emoji lays out no more than one
+// of prose does.
+qsizetype PlainPieces::hiddenOfGrown(const QStringList& closing, QStringView open)
+{
+    double spent = micros(open) + micros(closing.first());
+    qsizetype shownFrom = closing.size();
+    while (shownFrom > 1 && spent + micros(closing.at(shownFrom - 1)) <= kFlushUs) {
+        spent += micros(closing.at(shownFrom - 1));
+        --shownFrom;
+    }
+    return shownFrom - 1;
 }
 
 double PlainPieces::micros(QStringView piece)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/shownrowsmodel.h"
 
 #include <QAbstractListModel>
@@ -20,12 +21,14 @@
 // cut at a line end is shown without it, as the view stacks the pieces, and its other line ends as
 // "\n".
 //
-// The pieces that grew on (`setText` with `grown`) are shown at once: they are what arrived. A
-// text given anew (a history, a block cut anew as the answer ends) shows only its open last piece
-// at first; the others are shown by `showWanted` and `showFromEnd`, as much as a step's budget
-// lays out (`micros`), so a block of a mebibyte is laid out over frames, not in one. Until a
-// piece is shown, each run of pieces not shown yet is one model row, a gap (`ShownRows`), which
-// gives only what its height is estimated from ("lines", "characters").
+// The pieces that grew on (`setText` with `grown`) are shown at once while they lay out within
+// half a frame, the latest first: they are what arrived; those before them, as the pieces of a
+// text given anew, are shown by the steps. A text given anew (a history, a block cut anew as the
+// answer ends) shows only its open last piece at first; the others are shown by `showWanted` and
+// `showFromEnd`, as much as a step's budget lays out (`micros`), so a block of a mebibyte is laid
+// out over frames, not in one. Until a piece is shown, each run of pieces not shown yet is one
+// model row, a gap (`ShownRows`), which gives only what its height is estimated from ("lines",
+// "characters").
 class PlainPieces : public ShownRowsModel
 {
     Q_OBJECT
@@ -59,6 +62,8 @@ public:
     // The most units a cut steps back to end a character whole (an emoji sequence, a letter and
     // its marks); a longer one is cut between whole units.
     static constexpr qsizetype kLongestCharacter = 32;
+    // What a flush shows at once of the pieces that grew: half a frame.
+    static constexpr double kFlushUs = MarkdownLayoutCost::kFrameUs / 2;
 
     explicit PlainPieces(QObject* parent = nullptr);
 
@@ -90,6 +95,7 @@ public:
     bool showFromEnd(double* spent, double budget);
 
 private:
+    static qsizetype hiddenOfGrown(const QStringList& closing, QStringView open);
     static qsizetype unitWeight(QChar c, qsizetype* run);
     static bool endsBefore(QStringView text, qsizetype from, qsizetype at);
     static qsizetype cutAfter(QStringView text, qsizetype from);

@@ -970,14 +970,20 @@ void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
     for (qsizetype at = 0; at < text.size();) {
         at = qMin(text.size(), at + random.bounded(1, 3000));
         changed.clear();
+        // Every row but the open one holds pieces closed before (or a run of them not shown yet).
+        const int rowsBefore = pieces.rowCount() - 1;
         pieces.setText(QStringView(text).first(at), true);
         QCOMPARE(pieces.pieces().join(QString()), text.first(at));
         QCOMPARE(pieces.pieces().first(closed.size()), closed);
         for (const QList<QVariant>& change : std::as_const(changed))
-            QVERIFY(change.first().toModelIndex().row() >= closed.size());
+            QVERIFY(change.first().toModelIndex().row() >= rowsBefore);
         closed = pieces.pieces().first(pieces.closedCount());
     }
     QCOMPARE(reset.size(), 0);
+    // What a flush did not show at once, the steps show.
+    double spent = 0;
+    QVERIFY(pieces.showFromEnd(&spent, 1e12));
+    QCOMPARE(pieces.rowCount(), pieces.closedCount() + 1);
     QVERIFY(pieces.closedCount() >= text.size() / PlainPieces::kMaxPiece);
     qsizetype start = 0;
     for (int row = 0; row < pieces.closedCount(); ++row) {

@@ -1,9 +1,11 @@
 #include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/plainpieces.h"
 
+#include <QAbstractItemModelTester>
 #include <QFont>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -25,6 +27,8 @@ private slots:
     void blockEstimateCoversWhatQtLaysOut();
     void cutsEndWhatQtDrawsAsOneCharacter_data();
     void cutsEndWhatQtDrawsAsOneCharacter();
+    void aFlushShowsHalfAFrameOfWhatArrived_data();
+    void aFlushShowsHalfAFrameOfWhatArrived();
 };
 
 namespace {
@@ -98,17 +102,17 @@ void TestLayoutCost::piecesFitAStepByWhatQtLaysOut_data()
     const qsizetype size = 24 * 1024;
     QTest::newRow("Cyrillic prose")
             << repeatedTo(QStringLiteral("Выручка за неделю ровная, гости рады. "), size);
-    QTest::newRow("Latin lines")
-            << repeatedTo(QStringLiteral("Revenue is steady this week.\n"), size);
-    QTest::newRow("Arabic prose")
-            << repeatedTo(QStringLiteral("الإيرادات مستقرة هذا الأسبوع. "), size);
+    QTest::newRow("Latin lines") << repeatedTo(QStringLiteral("Revenue is steady this week.\n"),
+                                               size);
+    QTest::newRow("Arabic prose") << repeatedTo(QStringLiteral("الإيرادات مستقرة هذا الأسبوع. "),
+                                                size);
     QTest::newRow("Hebrew prose") << repeatedTo(QStringLiteral("ההכנסות יציבות השבוע. "), size);
     QTest::newRow("CJK prose") << repeatedTo(QStringLiteral("营业额本周稳定增长。"), size);
     QTest::newRow("Devanagari prose")
             << repeatedTo(QStringLiteral("इस सप्ताह राजस्व स्थिर है। "), size);
-    QTest::newRow("emoji prose")
-            << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.\n\n"),
-                          size);
+    QTest::newRow("emoji prose") << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 "
+                                                              "довольны 😊🎉.\n\n"),
+                                               size);
     QTest::newRow("a line of emoji") << repeatedTo(QStringLiteral("🍰☕📈🥐😊🎉"), size);
     QTest::newRow("emoji with spaces") << repeatedTo(QStringLiteral("🍰 😊 "), size);
     QTest::newRow("emoji sequences")
@@ -129,9 +133,8 @@ void TestLayoutCost::piecesFitAStepByWhatQtLaysOut()
     QVERIFY(pieces.closedCount() > 0);
     for (const QString& piece : pieces.pieces()) {
         const double qt = laidOut(piece).micros(90.0, 1.0) + PlainPieces::kPerPieceUs;
-        QVERIFY2(qt <= kStepUs, qPrintable(QStringLiteral("%1 µs for %2 units")
-                                                   .arg(qt)
-                                                   .arg(piece.size())));
+        QVERIFY2(qt <= kStepUs,
+                 qPrintable(QStringLiteral("%1 µs for %2 units").arg(qt).arg(piece.size())));
         QVERIFY2(PlainPieces::micros(piece) >= qt,
                  qPrintable(QStringLiteral("%1 µs estimated, %2 µs laid out")
                                     .arg(PlainPieces::micros(piece))
@@ -149,8 +152,9 @@ void TestLayoutCost::blockEstimateCoversWhatQtLaysOut_data()
             << QStringLiteral("Выручка за неделю ровная, гости рады. ").repeated(50);
     QTest::newRow("CJK prose") << QStringLiteral("营业额本周稳定增长。").repeated(200);
     QTest::newRow("Arabic prose") << QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ").repeated(60);
-    QTest::newRow("emoji prose")
-            << QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны 😊🎉.").repeated(4);
+    QTest::newRow("emoji prose") << QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                                                   "😊🎉.")
+                                            .repeated(4);
     QTest::newRow("a line of emoji") << QStringLiteral("🍰☕📈🥐😊🎉").repeated(6);
     QTest::newRow("one emoji in prose")
             << QStringLiteral("Выручка ровная, гости рады. ").repeated(40) + QStringLiteral("😊");
@@ -173,8 +177,9 @@ void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter_data()
     QTest::addColumn<QString>("text");
 
     // Lines without spaces, so every cut is one the length forces.
-    QTest::newRow("families, skin tones, flags, keycaps")
-            << repeatedTo(QStringLiteral("👩‍👩‍👧👍🏽🇷🇺🇫🇷❤️1️⃣🏳️‍🌈"), 40 * 1024);
+    QTest::newRow("families, skin tones, flags, keycaps") << repeatedTo(
+            QStringLiteral("👩‍👩‍👧👍🏽🇷🇺🇫🇷❤️1️⃣🏳️‍🌈"),
+            40 * 1024);
     // A run of flags whose first cut would fall between the two halves of a flag.
     QTest::newRow("flags after letters")
             << QStringLiteral("ы").repeated(100) + repeatedTo(QStringLiteral("🇷🇺🇫🇷"), 40 * 1024);
@@ -203,6 +208,68 @@ void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter()
         QVERIFY2(graphemes.isAtBoundary(), qPrintable(QStringLiteral("a cut at %1").arg(end)));
         QVERIFY(PlainPieces::weight(closed) <= PlainPieces::kMaxPiece);
     }
+}
+
+void TestLayoutCost::aFlushShowsHalfAFrameOfWhatArrived_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flush");
+    // Some of what arrives waits for the steps: what arrived costs more than half a frame.
+    QTest::addColumn<bool>("waits");
+
+    const QString emoji = repeatedTo(QStringLiteral("🍰☕📈🥐😊🎉"), 32 * 1024);
+    QTest::newRow("a line of emoji by 400") << emoji << 400 << true;
+    QTest::newRow("a line of emoji by 4 000") << emoji << 4000 << true;
+    QTest::newRow("emoji prose by 400")
+            << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                                         "😊🎉.\n"),
+                          32 * 1024)
+            << 400 << false;
+    QTest::newRow("prose by 4 000")
+            << repeatedTo(QStringLiteral("Выручка за неделю ровная, гости рады.\n"), 64 * 1024)
+            << 4000 << false;
+}
+
+// A flush shows at once what arrived while it lays out within half a frame (the piece that grew
+// and the open one whatever they cost); what it left is shown by the steps, half a frame each,
+// and in the end every piece is shown.
+void TestLayoutCost::aFlushShowsHalfAFrameOfWhatArrived()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flush);
+    QFETCH(bool, waits);
+    PlainPieces pieces;
+    QAbstractItemModelTester tester(&pieces,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&pieces, &QAbstractItemModel::rowsInserted);
+    bool waited = false;
+    for (qsizetype at = 0; at < text.size(); at += flush) {
+        inserted.clear();
+        const int wasOpen = pieces.rowCount() - 1;
+        pieces.setText(QStringView(text).first(qMin(text.size(), at + flush)), true);
+        // The rows the flush inserted, after the one that was open and grew.
+        double shown =
+                PlainPieces::micros(pieces.index(wasOpen).data(PlainPieces::PieceRole).toString());
+        for (int row = wasOpen + 1; row < pieces.rowCount(); ++row) {
+            const QModelIndex index = pieces.index(row);
+            waited = waited || !index.data(PlainPieces::ShownRole).toBool();
+            shown += PlainPieces::micros(index.data(PlainPieces::PieceRole).toString());
+        }
+        const double open = PlainPieces::micros(pieces.openPiece());
+        QVERIFY2(shown <= PlainPieces::kFlushUs + open,
+                 qPrintable(QStringLiteral("%1 µs shown").arg(shown)));
+        // A step shows half a frame of what waits.
+        double spent = 0;
+        const qsizetype unshown = pieces.unshown();
+        pieces.showFromEnd(&spent, PlainPieces::kFlushUs);
+        QVERIFY(pieces.unshown() < unshown || unshown == 0);
+        QVERIFY(spent <= PlainPieces::kFlushUs || unshown - pieces.unshown() == 1);
+    }
+    QCOMPARE(waited, waits);
+    double spent = 0;
+    QVERIFY(pieces.showFromEnd(&spent, 1e12));
+    QCOMPARE(pieces.rowCount(), pieces.closedCount() + 1);
+    QCOMPARE(pieces.pieces().join(QString()), text);
 }
 
 QTEST_MAIN(TestLayoutCost)
