@@ -67,7 +67,9 @@ Item {
     }
 
     // The row's stretch of the bubble: the first row and the footer clip a rounded rectangle to
-    // their part of it.
+    // their part of it; a row between them fills its own height and a pixel more, which the row
+    // below (stacked above it) covers, so no seam shows at a fractional edge. Nothing of it
+    // reaches into a neighbour's text: rows are made in any order as the list scrolls.
     Item {
         x: _root.bubbleX
         y: _root.opens ? DpiSettings.scaling(4) : 0
@@ -76,10 +78,12 @@ Item {
         clip: _root.opens || _root.footer
 
         Rectangle {
-            y: _root.opens ? 0 : -_root.radius
+            readonly property bool rounded: _root.opens || _root.footer
+
+            y: _root.footer && !_root.opens ? -_root.radius : 0
             width: parent.width
-            height: parent.height + (_root.opens ? 0 : _root.radius) + (_root.footer ? 0 : _root.radius)
-            radius: _root.opens || _root.footer ? _root.radius : 0
+            height: parent.height + (rounded ? (_root.opens && _root.footer ? 0 : _root.radius) : 1)
+            radius: rounded ? _root.radius : 0
             color: Theme.colorBackgroundSecondary
         }
     }

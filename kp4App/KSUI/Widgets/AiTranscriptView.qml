@@ -157,7 +157,11 @@ Item {
 
             required property var model
             required property int part
+            required property int index
 
+            // A row stacks above the rows before it whatever order they were made in, so a
+            // slice's top edge, drawn over the slice above, shows.
+            z: index
             width: ListView.view ? ListView.view.width : 0
             height: item ? (item as Item).height : 0
             sourceComponent: part === TranscriptRows.MessagePart ? _messageRow : _answerPart

@@ -422,6 +422,42 @@ TestCase {
         tryVerify(() => tableSlices(page).some(text => text.parent.subRow === 0 && text.text === firstText), runMs, "the first slice made again")
     }
 
+    function test_everyRowOfAnAnswerShowsWhole_data() {
+        let table = "| Неделя | Выручка |\n|---|---:|\n"
+        for (let row = 0; row < 60; ++row)
+            table += "| Неделя " + row + " | " + (1000 + row) + " ₽ |\n"
+        return [
+            { tag: "a list between paragraphs", text: "За 7 дней:\n\n* «Кофейня»: 94 294,00 ₽\n* «Бистро»: 92 253,00 ₽\n\nВместе: 186 547,00 ₽" },
+            { tag: "a table in slices", text: "По неделям:\n\n" + table + "\nИтог." }
+        ]
+    }
+
+    // Each row the list draws of a streamed answer shows its text to its last line: no row's
+    // bubble reaches over the row above or below it, whichever of them was made last.
+    function test_everyRowOfAnAnswerShowsWhole(data) {
+        const script = []
+        for (let at = 0; at < data.text.length; at += 40)
+            script.push({ type: "token", data: { text: data.text.slice(at, at + 40) } })
+        const page = awaitAnswer(script.concat([{ type: "done", data: {} }])).page
+        const view = list(page)
+        waitForRendering(page, runMs)
+        const shot = grabImage(page)
+        const texts = answerParts(page).map(part => find(part, item => item.hasOwnProperty("hoveredLink") && item.visible && item.text !== "")).filter(text => {
+            const top = text.mapToItem(view, 0, 0).y
+            return top >= 0 && top + text.height <= view.height
+        })
+        verify(texts.length >= 2, texts.length)
+        for (const text of texts) {
+            // The band of the text's last line above its descenders holds glyphs or cell borders.
+            const at = text.mapToItem(page, 0, 0)
+            let ink = 0
+            for (let y = Math.round(text.height) - 12; y < Math.round(text.height) - 6; ++y)
+                for (let x = 0; x < text.width; ++x)
+                    ink += Qt.colorEqual(shot.pixel(Math.round(at.x + x), Math.round(at.y + y)), Theme.colorBackgroundSecondary) ? 0 : 1
+            verify(ink > 10, "the last line of row " + text.parent.blockRow + "." + text.parent.subRow + " drawn: " + ink)
+        }
+    }
+
     function test_answerHtmlAndImagesFetchNothing() {
         const page = awaitAnswer([
             { type: "token", data: { text: "<img src=\"http://ai.example.net/raw.png\"> <b>жирный</b>\n\n" } },
