@@ -33,8 +33,8 @@ public:
     // selector), above the character's own cost: Qt reads each glyph of a colour emoji font from
     // its PNG bitmap at every shaping and again for the item's glyph nodes, and a rich text is
     // shaped more than once (a 4 KB line of emoji laid out in 0.98 s, 240 µs a unit; 4 KB of
-    // prose with emoji 0.21 s).
-    static constexpr double kPerSymbolUnitUs = 250.0;
+    // prose with emoji 0.21 s; 300 µs leaves room for a loaded machine).
+    static constexpr double kPerSymbolUnitUs = 300.0;
     // Each character of a run without spaces past its 512th, above the character's own cost.
     static constexpr double kPerUnbrokenUs = 8.0;
     static constexpr qsizetype kWordLength = 512;

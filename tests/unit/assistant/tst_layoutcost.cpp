@@ -87,6 +87,13 @@ QString repeatedTo(const QString& unit, qsizetype size)
     return unit.repeated(int(size / unit.size()) + 1);
 }
 
+// A sentence of prose with emoji, ended by `end`.
+QString emojiProse(const QString& end)
+{
+    const QString first = QStringLiteral("Выручка 🍰 выросла ☕📈, ");
+    return first + QStringLiteral("гости 🥐 довольны 😊🎉.") + end;
+}
+
 bool anyColourGlyph()
 {
     return laidOut(QStringLiteral("🍰😊")).colour > 0;
@@ -110,9 +117,7 @@ void TestLayoutCost::piecesFitAStepByWhatQtLaysOut_data()
     QTest::newRow("CJK prose") << repeatedTo(QStringLiteral("营业额本周稳定增长。"), size);
     QTest::newRow("Devanagari prose")
             << repeatedTo(QStringLiteral("इस सप्ताह राजस्व स्थिर है। "), size);
-    QTest::newRow("emoji prose") << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 "
-                                                              "довольны 😊🎉.\n\n"),
-                                               size);
+    QTest::newRow("emoji prose") << repeatedTo(emojiProse(QStringLiteral("\n\n")), size);
     QTest::newRow("a line of emoji") << repeatedTo(QStringLiteral("🍰☕📈🥐😊🎉"), size);
     QTest::newRow("emoji with spaces") << repeatedTo(QStringLiteral("🍰 😊 "), size);
     QTest::newRow("emoji sequences")
@@ -152,9 +157,7 @@ void TestLayoutCost::blockEstimateCoversWhatQtLaysOut_data()
             << QStringLiteral("Выручка за неделю ровная, гости рады. ").repeated(50);
     QTest::newRow("CJK prose") << QStringLiteral("营业额本周稳定增长。").repeated(200);
     QTest::newRow("Arabic prose") << QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ").repeated(60);
-    QTest::newRow("emoji prose") << QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
-                                                   "😊🎉.")
-                                            .repeated(4);
+    QTest::newRow("emoji prose") << emojiProse(QString()).repeated(4);
     QTest::newRow("a line of emoji") << QStringLiteral("🍰☕📈🥐😊🎉").repeated(6);
     QTest::newRow("one emoji in prose")
             << QStringLiteral("Выручка ровная, гости рады. ").repeated(40) + QStringLiteral("😊");
@@ -221,10 +224,7 @@ void TestLayoutCost::aFlushShowsHalfAFrameOfWhatArrived_data()
     QTest::newRow("a line of emoji by 400") << emoji << 400 << true;
     QTest::newRow("a line of emoji by 4 000") << emoji << 4000 << true;
     QTest::newRow("emoji prose by 400")
-            << repeatedTo(QStringLiteral("Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
-                                         "😊🎉.\n"),
-                          32 * 1024)
-            << 400 << false;
+            << repeatedTo(emojiProse(QStringLiteral("\n")), 32 * 1024) << 400 << false;
     QTest::newRow("prose by 4 000")
             << repeatedTo(QStringLiteral("Выручка за неделю ровная, гости рады.\n"), 64 * 1024)
             << 4000 << false;
