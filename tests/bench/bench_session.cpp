@@ -677,11 +677,15 @@ int closing()
     transcript.loadFromMessagesJson(conversationOf(1, QStringLiteral("Короткий ответ.")));
     settle(1000);
     printMemory("before");
-    QString text;
-    while (text.size() < 1000 * 1024)
-        text += longAnswer();
     transcript.clearModel();
-    transcript.loadFromMessagesJson(conversationOf(10, text.left(1000 * 1024)));
+    {
+        // The bench's own copy of the answer goes before the closing: only the transcript's
+        // are measured.
+        QString text;
+        while (text.size() < 1000 * 1024)
+            text += longAnswer();
+        transcript.loadFromMessagesJson(conversationOf(10, text.left(1000 * 1024)));
+    }
     showEveryRow(transcript);
     settle(500);
     if (!scrollToTop(bench.list, 1))

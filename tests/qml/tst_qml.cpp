@@ -8,6 +8,7 @@
 #include "qmlaiservice.h"
 #include "qmlcredentials.h"
 #include "qmlheldinputs.h"
+#include "qmlliveobjects.h"
 #include "qmlloadedlibraries.h"
 #include "qmlnetworkcount.h"
 #include "qmlopenedlinks.h"
@@ -47,6 +48,7 @@ public slots:
         QmlAiService::install(QmlOwnerApi::server());
         QmlOpenedLinks::install();
         QmlLoadedLibraries::install();
+        QmlLiveObjects::install();
         QmlHeldInputs::install();
         QmlCredentials::install();
         qmlRegisterSingletonType("kp4Test", 1, 0, "Waits", [](QQmlEngine*, QJSEngine* engine) {

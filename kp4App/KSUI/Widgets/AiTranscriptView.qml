@@ -44,6 +44,14 @@ Item {
         property Item readRow: null
         property real readOffset: 0
         property real readContentY: 0
+        // The list is to go to its end once the frame's layout is done.
+        property bool endWanted: false
+
+        function keepToTheEnd() {
+            endWanted = stickToBottom && !dragging && !flicking && contentHeight > height
+            if (endWanted && _root.Window.window)
+                _root.Window.window.update()
+        }
 
         // The rows of answers the list has made (each the item of its row's loader), in no order.
         function madeRows(): var {
@@ -114,16 +122,14 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: DpiSettings.scaling(800)
 
-        onContentHeightChanged: {
-            if (stickToBottom && !dragging && !flicking && contentHeight > height)
-                positionViewAtEnd()
-        }
+        // Kept to its end once a frame, after the frame's layout: moved there at every change of
+        // the content's height inside a layout, the list would let go of its items and make a
+        // viewport's worth again at each new estimate of the end, a whole answer's rows in one
+        // frame, each of them (and its bindings) alive until the frame is done.
+        onContentHeightChanged: keepToTheEnd()
         // The list grows shorter when the input gains a row of files or a card shows: the last
         // message stays in view above them instead of going under them.
-        onHeightChanged: {
-            if (stickToBottom && !dragging && !flicking && contentHeight > height)
-                positionViewAtEnd()
-        }
+        onHeightChanged: keepToTheEnd()
         onDraggingChanged: if (dragging) stickToBottom = false
         onMovementStarted: stickToBottom = false
         onMovementEnded: stickToBottom = atYEnd
@@ -136,6 +142,16 @@ Item {
             }
 
             target: _rows
+        }
+
+        Connections {
+            function onAfterAnimating() {
+                _list.endWanted = false
+                if (_list.stickToBottom && !_list.dragging && !_list.flicking && _list.contentHeight > _list.height)
+                    _list.positionViewAtEnd()
+            }
+
+            target: _list.endWanted ? _root.Window.window : null
         }
 
         Connections {

@@ -202,4 +202,42 @@ AssistantWindowCase {
         verify(list.stickToBottom)
         verify(!textsInView(app).some(text => text.text.indexOf("Начало другого.") >= 0))
     }
+
+    // A conversation of long answers whose every row is shown at once, while the list keeps to
+    // its end: the list goes to its end once a frame, after the frame's layout, so no frame
+    // holds more of the answers' items than the viewport and its cache take. Moved there each
+    // time the content's height changed inside a layout, the list let go of its items and made
+    // a viewport's worth again at every new estimate of the end: one frame made hundreds of
+    // them, alive until it was done, and the script engine keeps room for every binding they
+    // had for as long as it runs.
+    function test_rowsShownAtOnceMakeAViewportOfItems() {
+        const app = openAssistant()
+        const section = "## Раздел\n\nТочка выросла на треть, см. отчёт по выручке.\n\n| Точка | Выручка |\n|---|---:|\n| Вокзал | 120 ₽ |\n\n"
+        let messages = []
+        for (let answer = 0; answer < 4; ++answer)
+            messages.push({ role: "user", content: "Вопрос " + answer }, { role: "assistant", content: section.repeat(150) })
+        FakeAiService.addConversation({ id: "many", title: "Много ответов", updatedAt: "2026-01-15T10:00:00Z" }, messages)
+        AppCore.aiChat.switchConversation("many")
+        const model = AppCore.aiChat.messages
+        tryVerify(() => AppCore.aiChat.currentConversationId === "many" && model.rowCount() === 8, Waits.hang, "the history shown")
+        const list = transcript(app)
+        tryVerify(() => list.atYEnd && partItems(app).length > 0, Waits.hang, "held on its end")
+        const window = list.Window.window
+        let most = 0
+        const count = () => most = Math.max(most, LiveObjects.count("AiAnswerPart_QML"))
+        window.afterAnimating.connect(count)
+        for (let row = 1; row < 8; row += 2) {
+            const blocks = model.data(model.index(row, 0), Qt.UserRole + 10)
+            while (blocks.pending)
+                blocks.step()
+        }
+        verify(list.model.rowCount() > 1000, list.model.rowCount())
+        waitForRendering(app.chat)
+        tryVerify(() => list.atYEnd, Waits.hang, "held on its end")
+        waitForRendering(app.chat)
+        window.afterAnimating.disconnect(count)
+        // What the list holds at rest, a few times over (the items a frame let go of and those
+        // made in their place); before, a frame held the whole last answer's rows, some 300.
+        verify(most <= 5 * partItems(app).length, most + " items in a frame, " + partItems(app).length + " at rest")
+    }
 }
