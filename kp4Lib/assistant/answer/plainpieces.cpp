@@ -75,9 +75,9 @@ QString PlainPieces::shown(QStringView piece, bool cut)
     return text;
 }
 
-// How much of a piece's bound the UTF-16 unit at `at` takes: one for a unit of prose, of any
-// script; `kSymbolWeight` for a unit of an emoji or symbol; two for a unit of a run without spaces
-// past its `MarkdownLayoutCost::kWordLength`th (`run` counts the run so far, in the piece).
+// How much of a piece's bound the UTF-16 unit `c` takes: one for a unit of prose, of any script;
+// `kSymbolWeight` for a unit of an emoji or symbol; two for a unit of a run without spaces past its
+// `MarkdownLayoutCost::kWordLength`th (`run` counts the run so far, in the piece).
 qsizetype PlainPieces::unitWeight(QChar c, qsizetype* run)
 {
     *run = c.isSpace() ? 0 : *run + 1;
@@ -150,8 +150,9 @@ qsizetype PlainPieces::cutAfter(QStringView text, qsizetype from)
             break;
         }
     }
-    // The unit after the cut tells whether it may fall there.
-    if (limit < 0 || limit == text.size())
+    // The character after the cut tells whether it may fall there (a skin tone, a flag's half).
+    if (limit < 0 || limit == text.size()
+        || (limit + 1 == text.size() && text.at(limit).isHighSurrogate()))
         return -1;
     if (space >= 0)
         return space;

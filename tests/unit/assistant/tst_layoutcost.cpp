@@ -182,13 +182,13 @@ void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter_data()
     // Lines without spaces, so every cut is one the length forces.
     QTest::newRow("families, skin tones, flags, keycaps") << repeatedTo(
             QStringLiteral("👩‍👩‍👧👍🏽🇷🇺🇫🇷❤️1️⃣🏳️‍🌈"),
-            40 * 1024);
+            12 * 1024);
     // A run of flags whose first cut would fall between the two halves of a flag.
     QTest::newRow("flags after letters")
-            << QStringLiteral("ы").repeated(100) + repeatedTo(QStringLiteral("🇷🇺🇫🇷"), 40 * 1024);
+            << QStringLiteral("ы").repeated(100) + repeatedTo(QStringLiteral("🇷🇺🇫🇷"), 12 * 1024);
     // Seven units, so a cut falls before a mark.
     QTest::newRow("letters and their marks")
-            << repeatedTo(QStringLiteral("е\u0301ё\u0308\u0301ا\u064E"), 40 * 1024);
+            << repeatedTo(QStringLiteral("е\u0301ё\u0308\u0301ا\u064E"), 12 * 1024);
 }
 
 // A cut the length forces falls where a character Qt draws ends (a grapheme's boundary), so no
@@ -196,10 +196,14 @@ void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter_data()
 void TestLayoutCost::cutsEndWhatQtDrawsAsOneCharacter()
 {
     QFETCH(QString, text);
+    // Streamed a unit at a time, so the text ends at every place a cut looks at.
     PlainPieces pieces;
-    for (qsizetype at = 0; at < text.size(); at += 997)
-        pieces.setText(QStringView(text).first(qMin(text.size(), at + 997)), at > 0);
+    for (qsizetype at = 1; at <= text.size(); ++at)
+        pieces.setText(QStringView(text).first(at), at > 1);
     QCOMPARE(pieces.pieces().join(QString()), text);
+    PlainPieces atOnce;
+    atOnce.setText(text, false);
+    QCOMPARE(atOnce.pieces(), pieces.pieces());
     QVERIFY(pieces.closedCount() > 2);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     const QStringList all = pieces.pieces();
