@@ -12,6 +12,7 @@
 #include "assistant/answer/answerblocks.h"
 #include "assistant/answer/markdownhtml.h"
 #include "assistant/answer/markdownlayoutcost.h"
+#include "assistant/answer/plainpieces.h"
 #include "assistant/answer/safemarkdown.h"
 #include "costlyanswers.h"
 
@@ -70,6 +71,46 @@ double leastLayoutUs(QObject* text, const QString& markdown)
                    });
 }
 
+// The first piece of 64 KB of each script and of emoji, as a block shown as text is cut: its
+// estimate over the layout of a plain text element as wide as the transcript's narrowest.
+void plainPiecesAgainstLayout(QQmlEngine& engine)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { wrapMode: Text.WrapAtWordBoundaryOrAnywhere; "
+                      "textFormat: Text.PlainText; font.pixelSize: 15; width: 320 }",
+                      QUrl());
+    std::unique_ptr<QObject> text(component.create());
+    if (!text)
+        return;
+    const std::pair<const char*, QString> shapes[] = {
+            {"Cyrillic prose", QStringLiteral("Выручка за неделю ровная. ")},
+            {"CJK prose", QStringLiteral("营业额本周稳定增长。")},
+            {"Arabic prose", QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ")},
+            {"a word without spaces", QStringLiteral("выручкаточки")},
+            {"digits", QStringLiteral("1234567890")},
+            {"emoji prose",
+             QStringLiteral(
+                     "Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                     "😊🎉.\n")},
+            {"a line of emoji", QStringLiteral("🍰☕📈🥐😊🎉")},
+    };
+    for (const auto& [name, unit] : shapes) {
+        PlainPieces pieces;
+        pieces.setText(repeatedTo(unit, 64 * 1024), false);
+        const QString piece = pieces.pieces().constFirst();
+        const double estimate = PlainPieces::micros(piece);
+        const double measured = leastUs([&] { text->setProperty("text", QString()); },
+                                        [&] {
+                                            text->setProperty("text", piece);
+                                            text->property("contentHeight"); // laid out
+                                        });
+        std::printf("a piece of %s, %lld units: estimate %.2f ms, laid out in %.2f ms\n", name,
+                    static_cast<long long>(piece.size()), estimate / 1e3, measured / 1e3);
+        std::printf("goal|7e|plain piece estimate / measured layout of %s|%.2f|>= 1\n", name,
+                    estimate / measured);
+    }
+}
+
 // Each shape a block can take, at sizes about the flush's and the block's budgets: the
 // estimate over the measured layout, at the narrowest and the widest text the blocks have.
 void estimateAgainstLayout()
@@ -106,6 +147,14 @@ void estimateAgainstLayout()
             {"comment openers", QString(), QStringLiteral("<!-- заметка &#x3c; ")},
             {"code lines", QStringLiteral("```sql\n"),
              QStringLiteral("select 7 as point, sum(revenue) from orders;\n")},
+            {"CJK prose", QString(), QStringLiteral("营业额本周稳定增长。")},
+            {"Arabic prose", QString(), QStringLiteral("الإيرادات مستقرة هذا الأسبوع. ")},
+            {"a word without spaces", QString(), QStringLiteral("выручкаточки")},
+            {"emoji prose", QString(),
+             QStringLiteral(
+                     "Выручка 🍰 выросла ☕📈, гости 🥐 довольны "
+                     "😊🎉. ")},
+            {"a line of emoji", QString(), QStringLiteral("🍰☕📈🥐😊🎉")},
     };
     for (const Block& block : blocks) {
         double least = 1e18;
@@ -124,6 +173,7 @@ void estimateAgainstLayout()
         std::printf("goal|7e|layout estimate / measured layout of %s|%.2f|>= 1\n", block.name,
                     least);
     }
+    plainPiecesAgainstLayout(engine);
 }
 
 // `size` characters of definitions, then as many of paragraphs each naming one of them.

@@ -344,7 +344,8 @@ void AnswerBlocks::endReading()
     hideRows();
     const QStringView openText = m_blocks.block(m_blocks.closedCount());
     setOpen(openText, showsPlain(openText, openCounts(), !m_finished));
-    showRows(false);
+    // The open block shown as text lays out its last piece in the same step.
+    showRows(false, m_openPlain ? PlainPieces::micros(m_piecesOpen->openPiece()) : 0);
 }
 
 // Every closed row one gap, with the sums its gaps' heights are estimated from.
@@ -384,11 +385,11 @@ bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
     return true;
 }
 
-// Half a frame of rows: those wanted, the pieces wanted of rows shown as text, the rest of those
-// pieces (of the latest rows first), then the rows from the end backwards.
-void AnswerBlocks::showRows(bool tell)
+// Half a frame of rows, with what the step laid out already (`spent`): those wanted, the pieces
+// wanted of rows shown as text, the rest of those pieces (of the latest rows first), then the rows
+// from the end backwards.
+void AnswerBlocks::showRows(bool tell, double spent)
 {
-    double spent = 0;
     qsizetype served = 0;
     while (served < m_wanted.size() && showRow(m_wanted.at(served), &spent, tell))
         ++served;
@@ -756,6 +757,7 @@ void AnswerBlocks::appendPieces(QStringView text, bool plain, bool grown)
     if (grown && plain) {
         m_piecesOpen->setText(text, true);
         m_piecesClosed.append(m_piecesOpen);
+        showLater(m_piecesOpen);
         m_piecesOpen = newPieces();
     } else if (plain) {
         m_piecesClosed.append(newPieces());

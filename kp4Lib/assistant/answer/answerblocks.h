@@ -185,7 +185,7 @@ private:
     void finishBlocks(qsizetype closedBefore);
     void hideRows();
     bool showRow(qsizetype row, double* spent, bool tell);
-    void showRows(bool tell);
+    void showRows(bool tell, double spent = 0);
     void showPieces(double* spent, bool wanted);
     void showLater(PlainPieces* pieces);
     void appendPieces(QStringView text, bool plain, bool grown);

@@ -12,7 +12,8 @@
 // about 0.8 ms) and each line break; a list costs Qt time with the square of its items (reading
 // it and laying it out), counted as the square of the list items in the block. Two kinds of
 // text Qt lays out far slower than prose are counted apart: emoji and symbols, which it shapes
-// from a fallback font (a 16 KB line of emoji took 205 ms, 2 KB of prose with them 17 ms), and
+// from a colour font's bitmaps (a 4 KB line of emoji took 0.98 s, 4 KB of prose with them
+// 0.21 s), and
 // a word too long for a line, which it breaks anywhere only after trying every word boundary
 // (16 KB took 0.2 to 0.47 s; 512 characters of comment openers lay out within the
 // estimate of their marks): each of their characters past the 512th. An over-estimate, so a
@@ -29,8 +30,11 @@ public:
     // 2 000 items took 0.8 s to read and lay out, 1 000 items 0.22 s.
     static constexpr double kPerListItemPairUs = 0.3;
     // Each UTF-16 unit of an emoji or symbol (a surrogate, U+2190 to U+2BFF, a variation
-    // selector), above the character's own cost.
-    static constexpr double kPerSymbolUnitUs = 9.0;
+    // selector), above the character's own cost: Qt reads each glyph of a colour emoji font from
+    // its PNG bitmap at every shaping and again for the item's glyph nodes, and a rich text is
+    // shaped more than once (a 4 KB line of emoji laid out in 0.98 s, 240 µs a unit; 4 KB of
+    // prose with emoji 0.21 s; 300 µs leaves room for a loaded machine).
+    static constexpr double kPerSymbolUnitUs = 300.0;
     // Each character of a run without spaces past its 512th, above the character's own cost.
     static constexpr double kPerUnbrokenUs = 8.0;
     static constexpr qsizetype kWordLength = 512;

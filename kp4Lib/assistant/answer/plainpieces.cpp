@@ -75,29 +75,93 @@ QString PlainPieces::shown(QStringView piece, bool cut)
     return text;
 }
 
+// How much of a piece's bound the UTF-16 unit `c` takes: one for a unit of prose, of any script;
+// `kSymbolWeight` for a unit of an emoji or symbol; two for a unit of a run without spaces past its
+// `MarkdownLayoutCost::kWordLength`th (`run` counts the run so far, in the piece).
+qsizetype PlainPieces::unitWeight(QChar c, qsizetype* run)
+{
+    *run = c.isSpace() ? 0 : *run + 1;
+    if (MarkdownLayoutCost::isSymbolUnit(c))
+        return kSymbolWeight;
+    return *run > MarkdownLayoutCost::kWordLength ? 2 : 1;
+}
+
+qsizetype PlainPieces::weight(QStringView piece)
+{
+    qsizetype run = 0;
+    qsizetype total = 0;
+    for (const QChar c : piece)
+        total += unitWeight(c, &run);
+    return total;
+}
+
+// A piece may end before `at`: not inside a surrogate pair, nor inside what Qt draws as one
+// character (before a mark, a variation selector, a joiner or a skin tone, after a joiner,
+// between the two regional indicators of a flag: those counted from `from`, where a piece
+// began).
+bool PlainPieces::endsBefore(QStringView text, qsizetype from, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isLowSurrogate() || c.isMark() || c == QChar(0x200D) || text.at(at - 1) == QChar(0x200D))
+        return false;
+    if (!c.isHighSurrogate() || at + 1 == text.size())
+        return true;
+    const char32_t u = QChar::surrogateToUcs4(c, text.at(at + 1));
+    if ((u >= 0x1F3FB && u <= 0x1F3FF) || (u >= 0xE0020 && u <= 0xE007F))
+        return false;
+    if (u < 0x1F1E6 || u > 0x1F1FF)
+        return true;
+    // Regional indicators pair from the first of their run.
+    qsizetype before = 0;
+    for (qsizetype i = at - 2; i >= from && text.at(i).isHighSurrogate() && i + 1 < at; i -= 2) {
+        const char32_t v = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        if (v < 0x1F1E6 || v > 0x1F1FF)
+            break;
+        ++before;
+    }
+    return before % 2 == 0;
+}
+
 // Where the piece that begins at `from` ends, or -1 while the text cannot tell yet. Only the
 // piece's own characters are looked at, so a line of any length is cut in time in proportion to
-// it. A "\r\n" is never split: a piece ending in one may be a character longer than `kMaxPiece`.
+// it. The bounds are weights (`weight`), so a piece of emoji is as costly to lay out as one of
+// prose, not as long. A "\r\n" is never split: a piece ending in one may be a unit over
+// `kMaxPiece`.
 qsizetype PlainPieces::cutAfter(QStringView text, qsizetype from)
 {
-    const qsizetype searchFrom = from + kMinPiece - 1;
-    if (searchFrom < text.size()) {
-        const QStringView window =
-                text.first(qMin(text.size(), from + kMaxPiece)).sliced(searchFrom);
-        for (qsizetype i = 0; i < window.size(); ++i) {
-            if (window.at(i) != QLatin1Char('\n') && window.at(i) != QLatin1Char('\r'))
-                continue;
-            return lineEndAt(text, searchFrom + i);
+    qsizetype total = 0;
+    qsizetype run = 0;
+    qsizetype space = -1;
+    qsizetype limit = -1;
+    for (qsizetype at = from; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (total >= kMinPiece - 1 && (c == QLatin1Char('\n') || c == QLatin1Char('\r')))
+            return lineEndAt(text, at);
+        const qsizetype w = unitWeight(c, &run);
+        if (total + w > kMaxPiece) {
+            limit = at;
+            break;
+        }
+        if (total >= kMinPiece && c == QLatin1Char(' '))
+            space = at + 1;
+        total += w;
+        if (total == kMaxPiece) {
+            limit = at + 1;
+            break;
         }
     }
-    if (text.size() < from + kMaxPiece)
+    // The character after the cut tells whether it may fall there (a skin tone, a flag's half).
+    if (limit < 0 || limit == text.size()
+        || (limit + 1 == text.size() && text.at(limit).isHighSurrogate()))
         return -1;
-    const qsizetype space =
-            text.sliced(from + kMinPiece, kMaxPiece - kMinPiece).lastIndexOf(QLatin1Char(' '));
     if (space >= 0)
-        return from + kMinPiece + space + 1;
-    const qsizetype end = from + kMaxPiece;
-    return text.at(end - 1).isHighSurrogate() ? end - 1 : end;
+        return space;
+    // Back to where a character Qt draws ends, within some units; else at least whole units.
+    for (qsizetype end = limit; end > from + 1 && end > limit - kLongestCharacter; --end) {
+        if (endsBefore(text, from, end))
+            return end;
+    }
+    return text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
 }
 
 // Closed pieces after the others, counted for the heights of the gaps they may fall in.
@@ -143,9 +207,17 @@ void PlainPieces::setText(QStringView text, bool grown)
     const int wasOpen = m_shown.count();
     const bool changed = !closing.isEmpty() || open != m_open;
     if (!closing.isEmpty()) {
-        beginInsertRows(QModelIndex(), wasOpen + 1, wasOpen + int(closing.size()));
+        const qsizetype hidden = hiddenOfGrown(closing, open);
+        const qsizetype before = m_closed.size();
+        beginInsertRows(QModelIndex(), wasOpen + 1,
+                        wasOpen + int(closing.size() - hidden) + (hidden > 0 ? 1 : 0));
         addClosed(closing);
-        for (qsizetype i = 0; i < closing.size(); ++i)
+        m_shown.append();
+        if (hidden > 0) {
+            m_shown.appendHidden(hidden);
+            m_cursor = qMax(m_cursor, before + hidden + 1);
+        }
+        for (qsizetype i = 1 + hidden; i < closing.size(); ++i)
             m_shown.append();
         m_open = open.toString();
         endInsertRows();
@@ -156,13 +228,25 @@ void PlainPieces::setText(QStringView text, bool grown)
         emit dataChanged(index(wasOpen), index(wasOpen), {PieceRole, LinesRole, CharactersRole});
 }
 
+// Of the pieces that closed as the text grew, how many after the first (the piece that was
+// open) wait for the steps: what arrived shows at once while it lays out within half a frame,
+// the open piece and the latest first, so a flush of a line of emoji lays out no more than one
+// of prose does.
+qsizetype PlainPieces::hiddenOfGrown(const QStringList& closing, QStringView open)
+{
+    double spent = micros(open) + micros(closing.first());
+    qsizetype shownFrom = closing.size();
+    while (shownFrom > 1 && spent + micros(closing.at(shownFrom - 1)) <= kFlushUs) {
+        spent += micros(closing.at(shownFrom - 1));
+        --shownFrom;
+    }
+    return shownFrom - 1;
+}
+
 double PlainPieces::micros(QStringView piece)
 {
-    const qsizetype symbols =
-            std::count_if(piece.begin(), piece.end(), MarkdownLayoutCost::isSymbolUnit);
-    return kPerPieceUs + double(piece.size()) * kPerCharacterUs
-           + double(piece.count(QLatin1Char('\n')) + piece.count(QLatin1Char('\r'))) * kPerLineUs
-           + double(symbols) * kPerSymbolUnitUs;
+    return kPerPieceUs + double(weight(piece)) * kPerCharacterUs
+           + double(piece.count(QLatin1Char('\n')) + piece.count(QLatin1Char('\r'))) * kPerLineUs;
 }
 
 void PlainPieces::want(int row, qreal at)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/answer/markdownlayoutcost.h"
 #include "assistant/answer/shownrowsmodel.h"
 
 #include <QAbstractListModel>
@@ -9,18 +10,25 @@
 
 // A block shown as its plain text, cut into pieces of a few KB for a view that lays out each in
 // a text element of its own: as the block grows only its last piece changes, so a flush lays out
-// what arrived, not the whole block. A piece ends after the first line end ("\n", "\r\n" or a
-// lone "\r") past `kMinPiece` characters; a line that runs past `kMaxPiece` is cut after its last
-// space before it (or at it, never inside a surrogate pair). The cuts depend only on the text, so
-// a closed piece never changes; the pieces joined are the text. A piece cut at a line end is
-// shown without it, as the view stacks the pieces, and its other line ends as "\n".
+// what arrived, not the whole block. Its bounds are weights, what its units cost Qt to lay out
+// against a unit of prose of any script (`weight`: a unit of an emoji, read from a colour font's
+// bitmaps, counts `kSymbolWeight`; a unit of a run without spaces past its 512th, which Qt
+// breaks only after trying every boundary, two), so a piece of emoji is as costly as one of
+// prose, not as long. A piece ends after the first line end ("\n", "\r\n" or a lone "\r") past
+// `kMinPiece`; a line that runs past `kMaxPiece` is cut after its last space before it (or at
+// it, never inside a surrogate pair, an emoji sequence or a letter and its marks). The cuts
+// depend only on the text, so a closed piece never changes; the pieces joined are the text. A piece
+// cut at a line end is shown without it, as the view stacks the pieces, and its other line ends as
+// "\n".
 //
-// The pieces that grew on (`setText` with `grown`) are shown at once: they are what arrived. A
-// text given anew (a history, a block cut anew as the answer ends) shows only its open last piece
-// at first; the others are shown by `showWanted` and `showFromEnd`, as much as a step's budget
-// lays out (`micros`), so a block of a mebibyte is laid out over frames, not in one. Until a
-// piece is shown, each run of pieces not shown yet is one model row, a gap (`ShownRows`), which
-// gives only what its height is estimated from ("lines", "characters").
+// The pieces that grew on (`setText` with `grown`) are shown at once while they lay out within
+// half a frame, the latest first: they are what arrived; those before them, as the pieces of a
+// text given anew, are shown by the steps. A text given anew (a history, a block cut anew as the
+// answer ends) shows only its open last piece at first; the others are shown by `showWanted` and
+// `showFromEnd`, as much as a step's budget lays out (`micros`), so a block of a mebibyte is laid
+// out over frames, not in one. Until a piece is shown, each run of pieces not shown yet is one
+// model row, a gap (`ShownRows`), which gives only what its height is estimated from ("lines",
+// "characters").
 class PlainPieces : public ShownRowsModel
 {
     Q_OBJECT
@@ -40,15 +48,22 @@ public:
 
     static constexpr qsizetype kMinPiece = 2048;
     static constexpr qsizetype kMaxPiece = 4096;
-    // What a text element takes to lay out a piece as text and make its item (release
-    // libraries, 320 px wide: 4 KB of a line without spaces or of digits about 2.5 to 3 ms, of
-    // 500 short lines 2 ms, of prose 1 ms): an over-estimate, as `MarkdownLayoutCost`'s.
+    // What a text element takes to lay out a piece as text and make its item, drawn by the
+    // software renderer (release libraries, 320 px wide, 15 px: 4 KB of prose, Cyrillic, Latin,
+    // Arabic, Hebrew or CJK, about 3 to 4 ms, of a line without spaces or of digits 4 to 5 ms, of
+    // 500 short lines 2 ms): an over-estimate, as `MarkdownLayoutCost`'s, for a unit of weight.
     static constexpr double kPerPieceUs = 150.0;
-    static constexpr double kPerCharacterUs = 0.75;
+    static constexpr double kPerCharacterUs = 1.0;
     static constexpr double kPerLineUs = 3.0;
-    // Each UTF-16 unit of an emoji or symbol, shaped from a fallback font (a 16 KB line of them
-    // held the window 0.7 to 1.1 s).
-    static constexpr double kPerSymbolUnitUs = 9.0;
+    // A UTF-16 unit of an emoji or symbol weighs 60 units of prose (60 µs): Qt reads each glyph
+    // of a colour emoji font from its PNG bitmap twice, as it shapes the text and as it makes
+    // the item's glyph nodes, 43 to 50 µs a unit in all (a 4 KB line of emoji 0.18 s).
+    static constexpr qsizetype kSymbolWeight = 60;
+    // The most units a cut steps back to end a character whole (an emoji sequence, a letter and
+    // its marks); a longer one is cut between whole units.
+    static constexpr qsizetype kLongestCharacter = 32;
+    // What a flush shows at once of the pieces that grew: half a frame.
+    static constexpr double kFlushUs = MarkdownLayoutCost::kFrameUs / 2;
 
     explicit PlainPieces(QObject* parent = nullptr);
 
@@ -69,6 +84,8 @@ public:
 
     // What laying out `piece` as text costs the window.
     static double micros(QStringView piece);
+    // The piece's length in units of prose it costs as much as to lay out.
+    static qsizetype weight(QStringView piece);
     // The view reaches model row `row`, a gap, `at` so far into it (0 its top, 1 its bottom):
     // the piece there is shown first.
     void want(int row, qreal at);
@@ -78,6 +95,9 @@ public:
     bool showFromEnd(double* spent, double budget);
 
 private:
+    static qsizetype hiddenOfGrown(const QStringList& closing, QStringView open);
+    static qsizetype unitWeight(QChar c, qsizetype* run);
+    static bool endsBefore(QStringView text, qsizetype from, qsizetype at);
     static qsizetype cutAfter(QStringView text, qsizetype from);
     static qsizetype lineEndAt(QStringView text, qsizetype at);
     static QString shown(QStringView piece, bool cut);

@@ -24,6 +24,13 @@ void ShownRows::append()
     ++m_rows;
 }
 
+void ShownRows::appendHidden(qsizetype rows)
+{
+    m_entries.append({m_rows, m_rows + rows - 1, true});
+    m_rows += rows;
+    m_unshown += rows;
+}
+
 int ShownRows::modelRowOf(qsizetype row) const
 {
     const auto after =

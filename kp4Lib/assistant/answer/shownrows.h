@@ -33,6 +33,8 @@ public:
     void hideAll(qsizetype rows);
     // A shown row after the others.
     void append();
+    // `rows` rows more, not shown yet: one gap.
+    void appendHidden(qsizetype rows);
 
     int count() const { return int(m_entries.size()); }
     const Entry& at(int modelRow) const { return m_entries.at(modelRow); }

@@ -971,26 +971,44 @@ void TestAnswerBlocks::plainPiecesCloseOnceAndJoinToTheText()
     for (qsizetype at = 0; at < text.size();) {
         at = qMin(text.size(), at + random.bounded(1, 3000));
         changed.clear();
+        // Every row but the open one holds pieces closed before (or a run of them not shown yet).
+        const int rowsBefore = pieces.rowCount() - 1;
         pieces.setText(QStringView(text).first(at), true);
         QCOMPARE(pieces.pieces().join(QString()), text.first(at));
         QCOMPARE(pieces.pieces().first(closed.size()), closed);
         for (const QList<QVariant>& change : std::as_const(changed))
-            QVERIFY(change.first().toModelIndex().row() >= closed.size());
+            QVERIFY(change.first().toModelIndex().row() >= rowsBefore);
         closed = pieces.pieces().first(pieces.closedCount());
     }
     QCOMPARE(reset.size(), 0);
+    // What a flush did not show at once, the steps show.
+    double spent = 0;
+    QVERIFY(pieces.showFromEnd(&spent, 1e12));
+    QCOMPARE(pieces.rowCount(), pieces.closedCount() + 1);
     QVERIFY(pieces.closedCount() >= text.size() / PlainPieces::kMaxPiece);
     qsizetype start = 0;
     for (int row = 0; row < pieces.closedCount(); ++row) {
         const QString& piece = closed.at(row);
-        QVERIFY(piece.size() >= PlainPieces::kMinPiece - 1);
-        QVERIFY(piece.size() <= PlainPieces::kMaxPiece);
+        // The bounds are of the piece's weight; a cut the length forces steps back to end a
+        // character whole.
+        QVERIFY(PlainPieces::weight(piece) >= PlainPieces::kMinPiece - 1);
+        QVERIFY(PlainPieces::weight(piece) <= PlainPieces::kMaxPiece);
         QVERIFY(!piece.back().isHighSurrogate());
-        // A line end is "\n", "\r\n" or a lone "\r".
+        // A line end is "\n", "\r\n" or a lone "\r"; one is in reach where what comes before it
+        // weighs at least the lower bound and with it at most the upper.
         static const QRegularExpression lineEndChar(QStringLiteral("[\r\n]"));
         static const QRegularExpression trailingEnd(QStringLiteral("(\r\n|\n|\r)$"));
-        const qsizetype lineEnd = text.indexOf(lineEndChar, start + PlainPieces::kMinPiece - 1);
-        const bool lineInReach = lineEnd >= 0 && lineEnd < start + PlainPieces::kMaxPiece;
+        const QStringView from = QStringView(text).sliced(start);
+        bool lineInReach = false;
+        for (qsizetype end = text.indexOf(lineEndChar, start); end >= 0;
+             end = text.indexOf(lineEndChar, end + 1)) {
+            if (PlainPieces::weight(from.first(end - start + 1)) > PlainPieces::kMaxPiece)
+                break;
+            if (PlainPieces::weight(from.first(end - start)) >= PlainPieces::kMinPiece - 1) {
+                lineInReach = true;
+                break;
+            }
+        }
         const QRegularExpressionMatch trailing = trailingEnd.match(piece);
         QCOMPARE(trailing.hasMatch(), lineInReach);
         // Shown without the line end the next piece stands for.

@@ -200,9 +200,11 @@ void TestAnswerWork::aLongLineWithoutSpacesIsCutIntoWholePieces()
     }
     const QStringList all = pieces.pieces();
     QCOMPARE(all.join(QString()), line);
+    // Each as heavy as the longest, but for the units a cut steps back not to split an emoji.
     for (qsizetype piece = 0; piece + 1 < all.size(); ++piece) {
-        QVERIFY(all.at(piece).size() >= PlainPieces::kMaxPiece - 1);
-        QVERIFY(all.at(piece).size() <= PlainPieces::kMaxPiece);
+        QVERIFY(PlainPieces::weight(all.at(piece))
+                > PlainPieces::kMaxPiece - 2 * PlainPieces::kSymbolWeight);
+        QVERIFY(PlainPieces::weight(all.at(piece)) <= PlainPieces::kMaxPiece);
         QVERIFY(!all.at(piece).back().isHighSurrogate());
     }
 }
