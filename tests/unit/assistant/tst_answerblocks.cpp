@@ -1543,7 +1543,8 @@ void TestAnswerBlocks::aFlushShowsHalfAFrameOfTheRowsItCloses_data()
 
     QString emoji;
     for (int paragraph = 0; paragraph < 120; ++paragraph)
-        emoji += QStringLiteral("Выручка %1 🍰 выросла ☕📈, гости 🥐 довольны "
+        emoji += QStringLiteral("Выручка %1 🍰 выросла ☕📈, гости 🥐 "
+                                "довольны "
                                 "😊🎉.\n\n")
                          .arg(paragraph);
     // Some eight paragraphs a flush, some four rows of half a frame.
