@@ -201,7 +201,8 @@ void TestTranscriptRows::rowsFollowTheModelsUnderThem_data()
     QTest::addColumn<int>("token");
     for (const char* shape : {"prose", "fence", "table", "wide table", "small tables"}) {
         for (const int token : {13, 400, 100000})
-            QTest::addRow("%s by %d", shape, token) << QString::fromLatin1(shape) << token;
+            QTest::newRow(QByteArray(shape) + " by " + QByteArray::number(token))
+                    << QString::fromLatin1(shape) << token;
     }
 }
 
