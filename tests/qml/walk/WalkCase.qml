@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import kp4App
 import kp4Lib
@@ -98,7 +99,26 @@ TestCase {
         tryVerify(popupsGone, Waits.hang, "a popup stays open")
     }
 
-    // Waits until the item stands still on screen (a tab or a page slides in), then taps it.
+    // Whether another popup than the one `item` is in is shown (a drawer, a dialog, also while
+    // it closes): it takes the taps meant for the window under it.
+    function underAPopup(item) {
+        const overlay = item.Overlay.overlay
+        if (!overlay)
+            return false
+        for (let at = 0; at < overlay.children.length; ++at) {
+            const child = overlay.children[at]
+            let inside = false
+            for (let up = item; up && !inside; up = up.parent)
+                inside = up === child
+            // A popup's own item; its dimmer is no popup of its own.
+            if (child.visible && !inside && String(child).startsWith("QQuickPopupItem"))
+                return true
+        }
+        return false
+    }
+
+    // Waits until the item stands still on screen (a tab or a page slides in), and no other popup
+    // lies over it, then taps it.
     function tap(item, what) {
         verify(item, "nothing to tap: " + (what || ""))
         let last = ""
@@ -107,7 +127,7 @@ TestCase {
             const here = p.x + "," + p.y
             const still = here === last
             last = here
-            return still && p.x >= 0 && p.x + item.width / 2 <= window.width && p.y >= 0 && p.y + item.height / 2 <= window.height
+            return still && p.x >= 0 && p.x + item.width / 2 <= window.width && p.y >= 0 && p.y + item.height / 2 <= window.height && !underAPopup(item)
         }, Waits.hang, "not still on screen: " + (what || ""))
         mouseClick(item)
     }
