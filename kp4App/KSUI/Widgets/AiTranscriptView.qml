@@ -184,7 +184,9 @@ Item {
         onHeightChanged: keepToTheEnd()
         onDraggingChanged: if (dragging) stickToBottom = false
         onMovementStarted: stickToBottom = false
-        onMovementEnded: stickToBottom = atYEnd
+        // A move that ends with the last row in view ends at the end, though rows the move made
+        // on its way, laid out after it, may have taken other heights than estimated.
+        onMovementEnded: stickToBottom = atYEnd || indexAt(width / 2, contentY + height - 1) === count - 1
 
         model: _rows
 

@@ -355,74 +355,12 @@ void AnswerBlocks::hideRows()
     m_shown.hideAll(rows);
     m_partial.clear();
     m_cursor = rows;
-    m_linesBefore.clear();
-    m_charactersBefore.clear();
-    countBefore(0);
-}
-
-// The lines and characters before each closed row, counted anew from row `from`: a block that
-// joins the row before `from` changes what comes after it.
-void AnswerBlocks::countBefore(qsizetype from)
-{
-    const qsizetype keep = qMax<qsizetype>(1, qMin(m_linesBefore.size(), from));
-    m_linesBefore.resize(keep);
-    m_charactersBefore.resize(keep);
-    m_linesBefore.first() = 0;
-    m_charactersBefore.first() = 0;
-    for (qsizetype row = keep - 1; row < m_countsClosed.size(); ++row) {
-        m_linesBefore.append(m_linesBefore.last() + m_countsClosed.at(row).textLines);
-        m_charactersBefore.append(m_charactersBefore.last() + m_countsClosed.at(row).characters);
+    m_linesBefore = {0};
+    m_charactersBefore = {0};
+    for (const MarkdownLayoutCost::Counts& counts : std::as_const(m_countsClosed)) {
+        m_linesBefore.append(m_linesBefore.last() + counts.textLines);
+        m_charactersBefore.append(m_charactersBefore.last() + counts.characters);
     }
-}
-
-// What showing a closed row lays out: of a row shown as text, its last piece (those before it
-// follow as the steps' budget lasts).
-double AnswerBlocks::rowCost(qsizetype row) const
-{
-    const PlainPieces* pieces = m_piecesClosed.at(row);
-    return pieces ? PlainPieces::micros(pieces->openPiece()) : m_countsClosed.at(row).micros();
-}
-
-// Of the rows a flush closed from `first`, how many from the first wait for the steps: the view
-// lays out at once half a frame of them with the row before them when a block joined it (one
-// row at least), the last first, as the owner reads there while the answer streams. A table in
-// slices is never one of them: it was laid out slice by slice as it streamed, and a gap would
-// lay all of it out again once shown.
-qsizetype AnswerBlocks::hiddenOfClosed(qsizetype first, bool joined) const
-{
-    double spent = joined && m_shown.isShown(first - 1) ? rowCost(first - 1) : 0;
-    qsizetype shownFrom = m_safeClosed.size();
-    while (shownFrom > first) {
-        const double cost = rowCost(shownFrom - 1);
-        if (spent > 0 && spent + cost > kStepUs)
-            break;
-        spent += cost;
-        --shownFrom;
-    }
-    for (qsizetype row = first; row < shownFrom; ++row) {
-        if (m_slicesClosed.at(row))
-            return row - first;
-    }
-    return shownFrom - first;
-}
-
-// The rows closed from `first` given to the view: the first `hidden` of them one gap (or more of
-// the gap before them), shown by the steps from the end backwards, the others shown.
-void AnswerBlocks::showClosed(qsizetype first, qsizetype hidden)
-{
-    // A row in a gap that a block joined changes the gap's height too.
-    countBefore(first);
-    if (hidden > 0) {
-        m_shown.appendHidden(hidden);
-        m_cursor = qMax(m_cursor, first + hidden);
-        // Their pieces are shown once the row is.
-        for (qsizetype row = first; row < first + hidden; ++row) {
-            if (m_piecesClosed.at(row))
-                m_partial.removeOne(m_piecesClosed.at(row));
-        }
-    }
-    for (qsizetype row = first + hidden; row < m_safeClosed.size(); ++row)
-        m_shown.append();
 }
 
 // Shows `row` unless it is shown or would take the step past its budget (one row always fits). A
@@ -433,7 +371,8 @@ bool AnswerBlocks::showRow(qsizetype row, double* spent, bool tell)
     if (m_shown.isShown(row))
         return true;
     PlainPieces* pieces = m_piecesClosed.at(row);
-    const double cost = rowCost(row);
+    const double cost =
+            pieces ? PlainPieces::micros(pieces->openPiece()) : m_countsClosed.at(row).micros();
     if (*spent > 0 && *spent + cost > kStepUs)
         return false;
     *spent += cost;
@@ -768,6 +707,7 @@ void AnswerBlocks::appendRow(qsizetype i, bool reuseOpen)
     m_htmlClosed.append(reuseOpen ? m_htmlOpen : QString());
     m_htmlRead.append(reuseOpen || plain || sliced);
     m_plainClosed.append(plain);
+    m_shown.append();
     int found = reuseOpen ? m_openFound : 0;
     if (sliced)
         readable(m_safeClosed.last(), false, &found);
@@ -910,22 +850,17 @@ void AnswerBlocks::closeBlocks(qsizetype closedBefore, bool finished)
     } else {
         const QList<bool> joins = placeClosed(closedBefore, closedNow);
         const int rowsBefore = m_shown.count();
-        const qsizetype first = m_safeClosed.size();
-        addRows(joins, closedBefore, true);
-        const qsizetype hidden = hiddenOfClosed(first, joins.first());
-        const bool gapGrows = hidden > 0 && m_shown.endsInGap();
-        const int added =
-                int(m_safeClosed.size() - first - hidden) + (hidden > 0 && !gapGrows ? 1 : 0);
+        const int added = int(joins.count(false));
         if (added > 0)
             beginInsertRows(QModelIndex(), rowsBefore + 1, rowsBefore + added);
-        showClosed(first, hidden);
+        addRows(joins, closedBefore, true);
         const bool joinedBefore = joins.first();
         m_openUnsliced = false;
         setOpen(openText, showsPlain(openText, openCounts(), !finished));
         if (added > 0)
             endInsertRows();
-        // The last row the blocks joined or the gap that grew, and the row that was open.
-        if (joinedBefore || gapGrows)
+        // The last row the blocks joined, and the row that was open.
+        if (joinedBefore)
             emit dataChanged(index(rowsBefore - 1), index(rowsBefore - 1));
         emit dataChanged(index(rowsBefore), index(rowsBefore));
     }

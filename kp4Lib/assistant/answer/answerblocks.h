@@ -18,10 +18,7 @@
 // paragraphs is some rows, not thousands of items; the rows depend only on the blocks, never
 // on how the text arrived. While the answer streams only the open last block, and the last row
 // it closes into, changes again, and it is made safe only while it is laid out as Markdown; a
-// closed block is done once, so a flush costs what arrived, not the whole answer. Of the rows a
-// flush closes, the view is given half a frame at once, the last first; the others are a gap
-// the steps show (below), so a flush of short paragraphs of emoji lays out no more than one of
-// prose. There is
+// closed block is done once, so a flush costs what arrived, not the whole answer. There is
 // always one row, the open block. Each row is also given as the HTML of its Markdown
 // (`markdownHtml`), read when it is first asked for, which the view lays out in time in
 // proportion to the text. An open block whose layout would take more than half a frame is
@@ -187,10 +184,6 @@ private:
     void readStreamed();
     void finishBlocks(qsizetype closedBefore);
     void hideRows();
-    void countBefore(qsizetype from);
-    double rowCost(qsizetype row) const;
-    qsizetype hiddenOfClosed(qsizetype first, bool joined) const;
-    void showClosed(qsizetype first, qsizetype hidden);
     bool showRow(qsizetype row, double* spent, bool tell);
     void showRows(bool tell, double spent = 0);
     void showPieces(double* spent, bool wanted);

@@ -26,10 +26,7 @@ void ShownRows::append()
 
 void ShownRows::appendHidden(qsizetype rows)
 {
-    if (endsInGap())
-        m_entries.last().last += rows;
-    else
-        m_entries.append({m_rows, m_rows + rows - 1, true});
+    m_entries.append({m_rows, m_rows + rows - 1, true});
     m_rows += rows;
     m_unshown += rows;
 }

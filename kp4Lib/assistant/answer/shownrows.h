@@ -8,8 +8,7 @@
 // a model row of its own, and each run of rows not shown yet is one model row, a gap, which the
 // view draws as the height its rows are estimated to take. So an answer of thousands of rows
 // opened from the history makes some items, not thousands, and a row shown later splits its
-// gap. Rows only ever go from not shown to shown; rows are added after the others, shown or
-// not yet.
+// gap. Rows only ever go from not shown to shown; rows added after the others are shown.
 class ShownRows
 {
 public:
@@ -34,9 +33,8 @@ public:
     void hideAll(qsizetype rows);
     // A shown row after the others.
     void append();
-    // `rows` rows more, not shown yet: one gap, or more of the last one.
+    // `rows` rows more, not shown yet: one gap.
     void appendHidden(qsizetype rows);
-    bool endsInGap() const { return !m_entries.isEmpty() && m_entries.last().gap; }
 
     int count() const { return int(m_entries.size()); }
     const Entry& at(int modelRow) const { return m_entries.at(modelRow); }

@@ -258,8 +258,10 @@ TestCase {
 
         mouseDrag(view, view.width / 2, view.height - 20, 0, -(view.contentHeight + view.height))
         tryVerify(() => !view.moving, runMs)
-        verify(view.atYEnd)
         verify(view.stickToBottom)
+        // The rows the drag made on its way are laid out after it, some a frame: the list keeps
+        // to its end as they take their heights.
+        tryVerify(() => view.atYEnd, runMs, "at the end once the rows made on the way are laid out")
         const grown = view.contentHeight
         FakeAiService.releaseEvents(10)
         tryVerify(() => view.contentHeight > grown, runMs)

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -262,8 +261,6 @@ private slots:
     void historyIsShownHalfAFrameAStep_data();
     void historyIsShownHalfAFrameAStep();
     void historyReadsSmallTablesHalfAFrameAStep();
-    void aFlushShowsHalfAFrameOfTheRowsItCloses_data();
-    void aFlushShowsHalfAFrameOfTheRowsItCloses();
     void streamingOnReadsTheHistoryFirst();
     void openerOnAnyLineIsFound_data();
     void openerOnAnyLineIsFound();
@@ -344,7 +341,6 @@ void TestAnswerBlocks::streamedAnswerEndsAsTheWholeRenderedAtOnce()
     AnswerBlocks atOnce;
     atOnce.append(kAnswer);
     atOnce.finish();
-    showAll(atOnce);
     QCOMPARE(streamed.safeBlocks(), atOnce.safeBlocks());
     // From the history: the same rows, showing the same.
     AnswerBlocks fromHistory;
@@ -898,7 +894,6 @@ void TestAnswerBlocks::crLineEndsCountAsLineEnds()
         for (qsizetype at = 0; at < answer.size(); at += 400)
             blocks.append(answer.mid(at, 400));
         blocks.finish();
-        showAll(blocks);
         QList<double> costs;
         for (int row = 0; row < blocks.rowCount(); ++row)
             costs.append(MarkdownLayoutCost::micros(
@@ -1448,7 +1443,6 @@ void compareWithStreamed(const AnswerBlocks& blocks, const QString& text)
     for (qsizetype at = 0; at < text.size(); at += 400)
         streamed.append(text.mid(at, 400));
     streamed.finish();
-    showAll(streamed);
     QCOMPARE(blocks.safeBlocks(), streamed.safeBlocks());
     QCOMPARE(blocks.rowCount(), streamed.rowCount());
     for (int row = 0; row < blocks.rowCount(); ++row) {
@@ -1533,78 +1527,6 @@ void TestAnswerBlocks::historyIsShownHalfAFrameAStep()
     QVERIFY(wanted);
     QVERIFY(steps > 2);
     QCOMPARE(pendingChanged.count(), 2);
-    compareWithStreamed(blocks, text);
-}
-
-void TestAnswerBlocks::aFlushShowsHalfAFrameOfTheRowsItCloses_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("flush");
-
-    QString emoji;
-    for (int paragraph = 0; paragraph < 120; ++paragraph)
-        emoji += QStringLiteral("Выручка %1 🍰 выросла ☕📈, гости 🥐 "
-                                "довольны "
-                                "😊🎉.\n\n")
-                         .arg(paragraph);
-    // Some eight paragraphs a flush, some four rows of half a frame.
-    QTest::newRow("emoji prose") << emoji << 400;
-    QString prose;
-    for (int paragraph = 0; paragraph < 60; ++paragraph)
-        prose += QStringLiteral("Абзац %1: выручка за неделю выросла, средний чек тоже, гости "
-                                "довольны новым меню и быстрой подачей; склад пополнен вовремя, "
-                                "смены закрыты без расхождений по кассе.\n\n")
-                         .arg(paragraph);
-    // What a flush of a fast run holds: some two rows of half a frame.
-    QTest::newRow("Cyrillic prose") << prose << int(AnswerBlocks::kFirstPiece);
-}
-
-// The rows a flush closes, with the row a block joined, are laid out by the view at once only as
-// far as half a frame of them (or one row), the last first, where the owner reads while the
-// answer streams; the rest are a gap the steps show, so the answer ends with every row shown, as
-// the whole read at once.
-void TestAnswerBlocks::aFlushShowsHalfAFrameOfTheRowsItCloses()
-{
-    QFETCH(QString, text);
-    QFETCH(int, flush);
-    AnswerBlocks blocks;
-    QAbstractItemModelTester tester(&blocks,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    bool leftToTheSteps = false;
-    for (qsizetype at = 0; at < text.size(); at += flush) {
-        QSet<QString> shownBefore;
-        const QList<Given> before = givenRows(blocks);
-        for (qsizetype row = 0; row + 1 < before.size(); ++row) {
-            if (before.at(row).shown)
-                shownBefore.insert(before.at(row).source);
-        }
-        blocks.append(text.mid(at, flush));
-        checkRowsCover(blocks, text.left(at + flush));
-        const QList<Given> after = givenRows(blocks);
-        double cost = 0;
-        int turned = 0;
-        for (qsizetype row = 0; row + 1 < after.size(); ++row) {
-            leftToTheSteps = leftToTheSteps || !after.at(row).shown;
-            if (!after.at(row).shown || shownBefore.contains(after.at(row).source))
-                continue;
-            cost += MarkdownLayoutCost::micros(after.at(row).source);
-            ++turned;
-        }
-        QVERIFY2(cost <= AnswerBlocks::kStepUs + 1 || turned == 1,
-                 qPrintable(QStringLiteral("%1 µs in %2 rows").arg(cost).arg(turned)));
-        // The rows above the last one closed before stay as they were, so the place read holds.
-        for (qsizetype row = 0; row + 2 < before.size(); ++row) {
-            QCOMPARE(after.at(row).shown, before.at(row).shown);
-            QCOMPARE(after.at(row).source, before.at(row).source);
-        }
-    }
-    QVERIFY(leftToTheSteps);
-    blocks.finish();
-    for (int steps = 0; blocks.pending() && steps < 100000; ++steps) {
-        const QList<Given> before = givenRows(blocks);
-        blocks.step();
-        checkStep(before, givenRows(blocks));
-    }
     compareWithStreamed(blocks, text);
 }
 
